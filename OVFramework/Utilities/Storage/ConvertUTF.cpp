@@ -195,7 +195,12 @@ OVRESULT ConvertString(ConstRCPtr<LIBuffer>& representation, const From* text, i
         representation = EmptyStringRepresentation<To>();
         return S_OK;
     }
-    const int64_t sourceUnits = count < 0 ? int64_t(std::char_traits<From>::length(text)) + 1 : count;
+    // An explicit count never reaches past the text's terminator.
+    int64_t sourceUnits = 0;
+    while ((count < 0 || sourceUnits < count) && text[sourceUnits] != 0)
+        ++sourceUnits;
+    if (count < 0 || sourceUnits < count)
+        ++sourceUnits;
     const int64_t capacity = unitsPerSourceUnit * sourceUnits + 1;
     RCPtr<LIBuffer> buffer = CreateUnits<To>(capacity);
     To* units = static_cast<To*>(buffer->GetData());

@@ -30,8 +30,9 @@ ConversionResult ConvertUTF8ToUTF16Range(const char** sourceStart, const char* s
 bool IsLegalUTF8(const char* bytes, int32_t length);
 
 // Replace the representation by a new string buffer holding the converted text, zero-terminated and
-// exactly sized. A count below 0 takes the whole zero-terminated text. E_FAIL when the text is ill-formed
-// or ends inside a character; the text before that point is kept.
+// exactly sized. A count below 0 takes the whole zero-terminated text; a count never reaches past the
+// terminator. E_FAIL when the text is ill-formed or ends inside a character; the text before that point
+// is kept.
 OVRESULT ConvertUTF16ToUTF8(ConstRCPtr<LIBuffer>& representation, const char16_t* text, int32_t count);
 OVRESULT ConvertUTF8ToUTF16(ConstRCPtr<LIBuffer>& representation, const char* text, int32_t count);
 

@@ -122,11 +122,11 @@ public:
                       {TypeName<StringT>::Method("Lock"), "utilities\\Storage/StringT", 751});
         }
         LIBuffer* buffer = WritableBuffer();
-        buffer->SetUnshareable(true);
         const uint32_t oldBytes = buffer->GetLength();
         buffer->SetLength(capacity * sizeof(C));
         if (buffer->GetLength() > oldBytes)
             buffer->Fill8(0, oldBytes, -1);
+        buffer->SetUnshareable(true);
         WritableUnits()[capacity - 1] = 0;
         return WritableUnits();
     }

@@ -108,6 +108,8 @@ TEST(ConvertUTFTest, StringConvertersSizeTheBufferExactly) {
     EXPECT_EQ(ConvertUTF8ToUTF16(wide, "abc", -1), S_OK);
     EXPECT_EQ(wide->GetLength(), 8u);
     EXPECT_EQ(Text<char16_t>(wide), std::u16string(u"abc", 4));
+    EXPECT_EQ(ConvertUTF8ToUTF16(wide, "ab", 10), S_OK); // a count past the terminator stops at it
+    EXPECT_EQ(Text<char16_t>(wide), std::u16string(u"ab", 3));
     EXPECT_EQ(ConvertUTF8ToUTF16(wide, "\xF0\x9F\x98\x80!", -1), S_OK);
     EXPECT_EQ(Text<char16_t>(wide), std::u16string(u"\xD83D\xDE00!", 4));
 }

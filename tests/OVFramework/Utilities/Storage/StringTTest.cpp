@@ -35,6 +35,7 @@ TEST(StringTTest, EmptyStringsShareOneBuffer) {
 TEST(StringTTest, ConstructionFromEitherWidth) {
     EXPECT_EQ(WString("gr\xC3\xBC\xC3\x9F"), u"grüß");
     EXPECT_EQ(WString("abc", 2), u"ab");
+    EXPECT_EQ(WString("abc", 10), u"abc");
     EXPECT_EQ(WString(UTF8String("\xE2\x82\xAC")), u"€");
     EXPECT_EQ(std::string(WString(u"€1").ToUTF8().GetBuffer()), "\xE2\x82\xAC"
                                                                 "1");
