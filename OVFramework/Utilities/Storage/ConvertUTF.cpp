@@ -2,7 +2,6 @@
 
 #include "OVFramework/Utilities/Storage/StringBuffer.h"
 
-#include <limits>
 #include <string>
 
 namespace OV {
@@ -177,15 +176,6 @@ bool IsLegalUTF8(const char* bytes, int32_t length) {
 
 namespace {
 
-// A new zero-filled string buffer of `units` units of C.
-template <class C>
-RCPtr<LIBuffer> CreateUnits(int64_t units) {
-    const int64_t bytes = units * static_cast<int64_t>(sizeof(C));
-    if (bytes > std::numeric_limits<uint32_t>::max())
-        RaiseBadAllocation();
-    return StringBuffer::Create(static_cast<uint32_t>(bytes), 0, true);
-}
-
 // The shared steps of both string converters: To and From are the target and source units; the target
 // takes at most unitsPerSourceUnit units for each source unit, plus the terminator.
 template <class To, class From, class Range>
@@ -202,7 +192,7 @@ OVRESULT ConvertString(ConstRCPtr<LIBuffer>& representation, const From* text, i
     if (count < 0 || sourceUnits < count)
         ++sourceUnits;
     const int64_t capacity = unitsPerSourceUnit * sourceUnits + 1;
-    RCPtr<LIBuffer> buffer = CreateUnits<To>(capacity);
+    RCPtr<LIBuffer> buffer = CreateStringBuffer<To>(capacity);
     To* units = static_cast<To*>(buffer->GetData());
     const From* source = text;
     To* target = units;

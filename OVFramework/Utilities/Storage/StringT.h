@@ -38,7 +38,9 @@ public:
 
     StringT() : m_representation(EmptyStringRepresentation<C>()) {}
 
-    explicit StringT(C unit) : m_representation(CreateUnits(unit == 0 ? 1 : 2)) { WritableUnits()[0] = unit; }
+    explicit StringT(C unit) : m_representation(CreateStringBuffer<C>(unit == 0 ? 1 : 2)) {
+        WritableUnits()[0] = unit;
+    }
 
     // Shares a shareable buffer; copies only the text out of a locked one.
     StringT(const StringT& other) : m_representation(other.IsLocked() ? nullptr : other.m_representation) {
@@ -76,7 +78,7 @@ public:
         if (IsLocked()) {
             WriteLocked(0, text, length);
         } else {
-            RCPtr<LIBuffer> buffer = CreateUnits(int64_t{length} + 1);
+            RCPtr<LIBuffer> buffer = CreateStringBuffer<C>(int64_t{length} + 1);
             std::memcpy(buffer->GetData(), text, length * sizeof(C));
             m_representation = buffer;
         }
@@ -314,12 +316,6 @@ private:
             return ConvertUTF8ToUTF16(representation, text, count);
         else
             return ConvertUTF16ToUTF8(representation, text, count);
-    }
-
-    static RCPtr<LIBuffer> CreateUnits(int64_t units) {
-        if (units * int64_t{sizeof(C)} > int64_t{UINT32_MAX})
-            RaiseBadAllocation();
-        return StringBuffer::Create(static_cast<uint32_t>(units * sizeof(C)), 0, true);
     }
 
     // The units of text before its first zero, at most limit.
