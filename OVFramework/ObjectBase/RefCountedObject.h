@@ -12,8 +12,16 @@ namespace OV {
 
 template <class T>
 class ConstRCPtr;
+template <class C, class O>
+class StringT;
 
-class IUndoable {
+// Something that can describe itself as UTF-16 text.
+class IStringable {
+public:
+    virtual StringT<char16_t, char> ToString() const = 0;
+};
+
+class IUndoable : public IStringable {
 public:
     virtual void Undo() = 0;
 };
@@ -29,6 +37,8 @@ public:
     LRefCountedObject(const LRefCountedObject&) {}
     LRefCountedObject& operator=(const LRefCountedObject&) { return *this; }
 
+    // The name of the object's class, "class OV::LRefCountedObject" for a plain object.
+    StringT<char16_t, char> ToString() const override;
     void Undo() override;
     virtual int32_t AddRef();
     virtual int32_t Release();
