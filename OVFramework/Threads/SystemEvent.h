@@ -1,0 +1,36 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace OV {
+
+// The system object behind the events: signalled or not, cleared by the one wait it releases
+// (auto-reset) or only by Reset (manual reset). A wait may cover several events at once.
+class SystemEvent {
+public:
+    explicit SystemEvent(bool autoReset) : m_autoReset(autoReset) {}
+    SystemEvent(const SystemEvent&) = delete;
+    SystemEvent& operator=(const SystemEvent&) = delete;
+
+    void Set();
+    void Reset();
+
+    // Waits until one of the events is signalled and consumes that event's signal. When several are,
+    // the lowest index wins and the others keep theirs. Answers the index, WaitTimedOut, or WaitFailed
+    // for an empty set.
+    static uint32_t WaitAny(std::span<SystemEvent* const> events, uint32_t milliseconds);
+
+private:
+    struct Waiter {
+        std::condition_variable wakeUp;
+    };
+
+    const bool m_autoReset;
+    bool m_signalled = false;
+    std::vector<Waiter*> m_waiters;
+};
+
+} // namespace OV
