@@ -17,9 +17,9 @@ struct RetriggerableThreader::State {
     std::atomic<bool> stop{false};
 };
 
-RetriggerableThreader::RetriggerableThreader(std::u16string name)
+RetriggerableThreader::RetriggerableThreader(const WString& name)
     : m_state(std::make_shared<State>()), m_thread([state = m_state] { return RunLoop(*state); }),
-      m_name(std::move(name)) {
+      m_name(name) {
     m_thread.SetPriorityBoost(false);
     m_thread.Resume();
 }

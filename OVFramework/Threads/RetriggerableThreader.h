@@ -5,10 +5,10 @@
 #include "OVFramework/Threads/LEvent.h"
 #include "OVFramework/Threads/Thread.h"
 #include "OVFramework/Threads/ThreadWorker.h"
+#include "OVFramework/Utilities/Storage/StringT.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 namespace OV {
 
@@ -16,11 +16,11 @@ namespace OV {
 inline constexpr uint32_t ThreadStopWaitMilliseconds = 60000;
 
 // One long-lived thread that sleeps until it is triggered, runs one task, signals the caller's done
-// event and sleeps again. One thread at a time may trigger it.
-class RetriggerableThreader {
+// event and sleeps again. One thread at a time may trigger it. Its text is its name.
+class RetriggerableThreader : public IStringable {
 public:
-    RetriggerableThreader() : RetriggerableThreader(std::u16string()) {}
-    explicit RetriggerableThreader(std::u16string name);
+    RetriggerableThreader() : RetriggerableThreader(WString()) {}
+    explicit RetriggerableThreader(const WString& name);
     RetriggerableThreader(const RetriggerableThreader&) = delete;
     RetriggerableThreader& operator=(const RetriggerableThreader&) = delete;
     // Stops the thread after its current task, waiting for it at most ThreadStopWaitMilliseconds.
@@ -36,7 +36,8 @@ public:
     // Lets the current task finish, ends the thread and waits for it at most ThreadStopWaitMilliseconds.
     // No task runs after this.
     void Stop();
-    void SetName(std::u16string name) { m_name = std::move(name); }
+    void SetName(const WString& name) { m_name = name; }
+    WString ToString() const override { return m_name; }
 
 private:
     // What the thread uses. The thread holds it too, so it outlives a threader that stopped waiting for
@@ -46,7 +47,7 @@ private:
 
     std::shared_ptr<State> m_state;
     Thread m_thread;
-    std::u16string m_name;
+    WString m_name;
 };
 
 } // namespace OV

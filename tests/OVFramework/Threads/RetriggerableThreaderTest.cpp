@@ -37,6 +37,7 @@ TEST(RetriggerableThreaderTest, RunsTheTaskWithItsParamsAndReleasesBoth) {
     EXPECT_EQ(params->GetReferenceCount(), 1);
     EXPECT_EQ(reader->GetReferenceCount(), 1);
     EXPECT_FALSE(threader.IsBusy());
+    EXPECT_TRUE(threader.ToString() == u"worker");
 }
 
 TEST(RetriggerableThreaderTest, RefusesATriggerWhileBusyAndTakesOneAfterTheDoneEvent) {
