@@ -41,20 +41,27 @@ Status AlsaDriver::outputName(unsigned index, std::string& name) {
     return nameAt(kWritable, index, name);
 }
 
-Status AlsaDriver::nameAt(unsigned capabilities, unsigned index, std::string& name) {
+std::optional<AlsaSequencer::Port> AlsaDriver::portAt(unsigned capabilities, unsigned index) {
     auto ports = sequencer_.ports(capabilities);
     if (index >= ports.size())
+        return std::nullopt;
+    return ports[index];
+}
+
+Status AlsaDriver::nameAt(unsigned capabilities, unsigned index, std::string& name) {
+    auto port = portAt(capabilities, index);
+    if (!port)
         return Status::BadDeviceIndex;
-    name = ports[index].name;
+    name = port->name;
     return Status::Ok;
 }
 
 Status AlsaDriver::openInput(unsigned index, InputCallback callback, std::uintptr_t instance,
                              std::shared_ptr<Input>& input) {
-    auto ports = sequencer_.ports(kReadable);
-    if (index >= ports.size())
+    auto device = portAt(kReadable, index);
+    if (!device)
         return Status::BadDeviceIndex;
-    snd_seq_addr_t source = ports[index].address;
+    snd_seq_addr_t source = device->address;
     int port = sequencer_.createPort("Flashwell input", kPrivate);
     if (port < 0)
         return Status::OpenFailed;
@@ -82,12 +89,12 @@ Status AlsaDriver::openInput(unsigned index, InputCallback callback, std::uintpt
 
 Status AlsaDriver::openOutput(unsigned index, OutputCallback callback, std::uintptr_t instance,
                               std::shared_ptr<Output>& output) {
-    auto ports = sequencer_.ports(kWritable);
-    if (index >= ports.size())
+    auto device = portAt(kWritable, index);
+    if (!device)
         return Status::BadDeviceIndex;
     if (mainPort_ < 0)
         return Status::OpenFailed;
-    snd_seq_addr_t destination = ports[index].address;
+    snd_seq_addr_t destination = device->address;
     auto self = std::make_shared<std::weak_ptr<Output>>();
     auto send = [this, destination, self](std::vector<std::uint8_t> message, std::uint64_t ticket) {
         if (sequencer_.send(mainPort_, &destination, message) < 0)

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace Platform::Midi {
 
@@ -36,6 +37,7 @@ private:
         std::weak_ptr<Output> output;
     };
 
+    std::optional<AlsaSequencer::Port> portAt(unsigned capabilities, unsigned index);
     Status nameAt(unsigned capabilities, unsigned index, std::string& name);
     void onEvent(const snd_seq_event_t& event);
     void vanish(int client, int port); // port -1: every port of the client

@@ -12,8 +12,9 @@ class Output;
 //   Data                  param1 = packed short message, status in the lowest byte; param2 = time stamp (ms)
 //   Error                 param1 = the stray byte; param2 = time stamp (ms)
 //   LongData, LongError   param1 = the returned Header*; param2 = time stamp (ms)
-// LongData returns a buffer that is full, holds the end of a system-exclusive message, or is given back by
-// stop or reset; LongError returns a buffer whose message was broken off by another status byte.
+// LongData returns a buffer that is full or holds the end of a system-exclusive message, and the empty
+// buffers that stop and reset give back; LongError returns a buffer whose message is broken: cut off by
+// another status byte, or unfinished when stop or reset gave it back.
 enum class InputMessage { Open, Close, Data, Error, LongData, LongError };
 
 // Messages of the output callback: Done has param1 = the Header* of the delivered long message.

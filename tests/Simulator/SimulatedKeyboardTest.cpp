@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace Simulator {
 namespace {
 
@@ -30,6 +32,16 @@ std::vector<std::string> deviceNames(SimulatedDriver& driver) {
         names.push_back(name);
     }
     return names;
+}
+
+// Polls what only shows as a state of the keyboard or the driver; false after five seconds.
+template <typename Condition>
+bool eventually(Condition condition) {
+    for (auto deadline = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < deadline;
+         std::this_thread::yield())
+        if (condition())
+            return true;
+    return false;
 }
 
 class SimulatedKeyboardTest : public testing::Test {
@@ -79,8 +91,7 @@ TEST_F(SimulatedKeyboardTest, ItsPortsAreGoneWhileItRestarts) {
     ASSERT_TRUE(host.nextMessage());
     ASSERT_TRUE(keyboard.waitForMode(KeyboardMode::Restarting, 5s));
     // The device goes right after its reply; a send that finds it gone fails.
-    while (host.send(kIdentityRequest) == Status::Ok)
-        std::this_thread::yield();
+    EXPECT_TRUE(eventually([&] { return host.send(kIdentityRequest) == Status::DeviceGone; }));
     EXPECT_TRUE(deviceNames(driver).empty());
 }
 
@@ -136,8 +147,7 @@ TEST_F(SimulatedKeyboardTest, ReportsAHostThatDoesNotWaitForTheAcknowledgement) 
               "block 0 was not acknowledged");
     // A host that goes on anyway breaks the rule, and the keyboard says so.
     host.send(TestSupport::hexChunk(std::vector<std::uint8_t>{0x00, 0x03, 1, 2, 3}));
-    while (keyboard.violations().empty())
-        std::this_thread::yield();
+    ASSERT_TRUE(eventually([&] { return !keyboard.violations().empty(); }));
     EXPECT_NE(keyboard.violations()[0].find("before the acknowledgement"), std::string::npos);
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/Midi/SimulatedDriver.h"
 
+#include "tests/Support/DeviceInbox.h"
 #include "tests/Support/MidiHost.h"
 
 #include <gtest/gtest.h>
@@ -13,41 +14,13 @@ namespace {
 
 using TestSupport::Bytes;
 using TestSupport::MidiHost;
+using TestSupport::sysExMessage;
 using namespace std::chrono_literals;
-
-// What a virtual device receives from the host, on the driver's thread.
-class Received {
-public:
-    DeviceHost::Receiver receiver() {
-        return [this](Bytes message) {
-            std::lock_guard lock(mutex_);
-            messages_.push_back(std::move(message));
-            arrived_.notify_all();
-        };
-    }
-    std::vector<Bytes> waitFor(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        arrived_.wait_for(lock, 5s, [&] { return messages_.size() >= count; });
-        return messages_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::vector<Bytes> messages_;
-};
-
-Bytes sysEx(std::size_t length) {
-    Bytes message(length, 0x11);
-    message.front() = 0xF0;
-    message.back() = 0xF7;
-    return message;
-}
 
 class SimulatedDriverTest : public testing::Test {
 protected:
     SimulatedDriver driver;
-    Received received;
+    TestSupport::DeviceInbox received;
     std::unique_ptr<VirtualDevice> device = driver.present("Test Device 1", received.receiver());
 };
 
@@ -79,7 +52,7 @@ TEST_F(SimulatedDriverTest, LongInputFillsBuffersByTheCompletionRule) {
         driver.faults("Test Device 1").inputPieceSize = pieceSize;
         MidiHost host(driver);
         ASSERT_EQ(host.open("Test Device"), Status::Ok);
-        Bytes message = sysEx(length);
+        Bytes message = sysExMessage(length);
         device->send(message);
         auto got = host.nextMessage();
         ASSERT_TRUE(got) << length << " bytes in pieces of " << pieceSize;
@@ -155,7 +128,7 @@ TEST_F(SimulatedDriverTest, SendsReachTheDeviceAndLongOnesAreDone) {
     MidiHost host(driver);
     ASSERT_EQ(host.open("Test"), Status::Ok);
     std::vector<Bytes> sent{
-        {0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7}, {0x90, 0x3C, 0x64}, {0xC0, 0x05}, sysEx(600)};
+        {0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7}, {0x90, 0x3C, 0x64}, {0xC0, 0x05}, sysExMessage(600)};
     for (auto& message : sent)
         EXPECT_EQ(host.send(message), Status::Ok);
     EXPECT_EQ(received.waitFor(sent.size()), sent);
@@ -219,8 +192,8 @@ TEST_F(SimulatedDriverTest, AMessageWithoutABufferIsLostWithoutHarmingTheNextOne
     input->prepare(buffer);
     input->addBuffer(buffer);
     input->start();
-    device->send(sysEx(300)); // the only buffer is filled, the rest finds none
-    device->send({0xFE});     // comes back as an empty "buffer" once the message is through
+    device->send(sysExMessage(300)); // the only buffer is filled, the rest finds none
+    device->send({0xFE});            // comes back as an empty "buffer" once the message is through
     {
         std::unique_lock lock(returned.mutex);
         ASSERT_TRUE(returned.arrived.wait_for(lock, 5s, [&] { return returned.buffers.size() == 2; }));
@@ -305,7 +278,7 @@ TEST_F(SimulatedDriverTest, AWithheldDoneLeavesTheHeaderToReset) {
     MidiHost host(driver);
     ASSERT_EQ(host.open("Test"), Status::Ok);
     // MidiHost resets the output when Done does not come, and then its header can be unprepared.
-    EXPECT_EQ(host.send(sysEx(9), 20ms), Status::SendFailed);
+    EXPECT_EQ(host.send(sysExMessage(9), 20ms), Status::SendFailed);
     EXPECT_EQ(received.waitFor(1).size(), 1u); // delivered all the same
     EXPECT_EQ(host.output()->close(), Status::Ok);
 }
@@ -323,7 +296,7 @@ TEST_F(SimulatedDriverTest, ADeviceThatVanishesWhileOpenFailsSendsButDeliversWha
     device->send({0xF0, 0x40, 0xF7});
     device.reset();
     EXPECT_EQ(host.output()->shortMessage(0x643C90), Status::DeviceGone);
-    EXPECT_EQ(host.send(sysEx(6)), Status::DeviceGone);
+    EXPECT_EQ(host.send(sysExMessage(6)), Status::DeviceGone);
     release.set_value();
     EXPECT_EQ(host.nextMessage(), (Bytes{0xF0, 0x40, 0xF7}));
     EXPECT_EQ(host.close(), Status::Ok); // closing a dead handle works

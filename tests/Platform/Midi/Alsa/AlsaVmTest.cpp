@@ -4,12 +4,12 @@
 #include "Platform/Midi/AlsaDeviceHost.h"
 #include "Platform/Midi/AlsaDriver.h"
 #include "Simulator/SimulatedKeyboard.h"
+#include "tests/Support/DeviceInbox.h"
 #include "tests/Support/ImageTransfer.h"
 #include "tests/Support/MidiHost.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <thread>
 
 namespace Platform::Midi {
@@ -31,13 +31,6 @@ bool waitForDevice(Driver& driver, const std::string& name, bool listed) {
     return false;
 }
 
-Bytes sysEx(std::size_t length) {
-    Bytes message(length, 0x22);
-    message.front() = 0xF0;
-    message.back() = 0xF7;
-    return message;
-}
-
 class AlsaVmTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -54,7 +47,7 @@ TEST_F(AlsaVmTest, LongInputFillsBuffersByTheCompletionRule) {
     ASSERT_EQ(midi.open("Test Device"), Status::Ok);
     for (auto [length, buffers] : {std::pair{600u, std::vector<std::uint32_t>{256, 256, 88}},
                                    std::pair{256u, std::vector<std::uint32_t>{256}}}) {
-        Bytes message = sysEx(length);
+        Bytes message = TestSupport::sysExMessage(length);
         device->send(message);
         EXPECT_EQ(midi.nextMessage(), message);
     }
@@ -62,14 +55,8 @@ TEST_F(AlsaVmTest, LongInputFillsBuffersByTheCompletionRule) {
 }
 
 TEST_F(AlsaVmTest, ShortMessagesGoBothWays) {
-    std::vector<Bytes> received;
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::unique_ptr<VirtualDevice> device = host.present("Test Device", [&](Bytes message) {
-        std::lock_guard lock(mutex);
-        received.push_back(std::move(message));
-        arrived.notify_all();
-    });
+    TestSupport::DeviceInbox inbox;
+    std::unique_ptr<VirtualDevice> device = host.present("Test Device", inbox.receiver());
     MidiHost midi(driver);
     ASSERT_EQ(midi.open("Test Device"), Status::Ok);
     std::vector<Bytes> messages{{0x90, 0x3C, 0x64}, {0xC0, 0x05}, {0xE0, 0x00, 0x40}};
@@ -78,9 +65,7 @@ TEST_F(AlsaVmTest, ShortMessagesGoBothWays) {
         EXPECT_EQ(midi.nextMessage(), message);
         EXPECT_EQ(midi.send(message), Status::Ok);
     }
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(arrived.wait_for(lock, 5s, [&] { return received.size() == messages.size(); }));
-    EXPECT_EQ(received, messages);
+    EXPECT_EQ(inbox.waitFor(messages.size()), messages);
     EXPECT_EQ(midi.timeStamps().size(), messages.size());
 }
 
