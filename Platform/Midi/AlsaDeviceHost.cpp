@@ -4,6 +4,13 @@
 
 namespace Platform::Midi {
 
+namespace {
+
+// Far more than any message of the devices simulated here.
+constexpr std::size_t kLongestMessage = 1 << 16;
+
+} // namespace
+
 class AlsaDeviceHost::Presented final : public VirtualDevice {
 public:
     Presented(AlsaDeviceHost& host, int port) : host_(host), port_(port) {}
@@ -60,6 +67,8 @@ void AlsaDeviceHost::onEvent(const snd_seq_event_t& event) {
     port.sysEx.insert(port.sysEx.end(), bytes.begin(), bytes.end());
     if (port.sysEx.back() == 0xF7)
         port.receiver(std::exchange(port.sysEx, {}));
+    else if (port.sysEx.size() > kLongestMessage)
+        port.sysEx.clear(); // a message without an end: dropped, it cannot be meant for a device
 }
 
 } // namespace Platform::Midi

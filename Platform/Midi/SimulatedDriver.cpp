@@ -27,7 +27,7 @@ private:
     std::shared_ptr<Device> device_;
 };
 
-SimulatedDriver::SimulatedDriver() = default;
+SimulatedDriver::SimulatedDriver(std::chrono::milliseconds latency) : latency_(latency) {}
 SimulatedDriver::~SimulatedDriver() = default;
 
 unsigned SimulatedDriver::inputCount() {
@@ -106,17 +106,19 @@ Status SimulatedDriver::openOutput(unsigned index, OutputCallback callback, std:
     DeviceFaults* faults = device->faults;
     auto self = std::make_shared<std::weak_ptr<Output>>();
     auto send = [this, device, faults, self](std::vector<std::uint8_t> message, std::uint64_t ticket) {
-        thread_.post([device, faults, self, message = std::move(message), ticket] {
-            {
-                std::lock_guard receiving(device->receiving);
-                if (device->receiver)
-                    device->receiver(message);
-            }
-            if (ticket == 0 || faults->doneNeverComes)
-                return;
-            if (auto output = self->lock())
-                output->complete(ticket);
-        });
+        thread_.post(
+            [device, faults, self, message = std::move(message), ticket] {
+                {
+                    std::lock_guard receiving(device->receiving);
+                    if (device->receiver)
+                        device->receiver(message);
+                }
+                if (ticket == 0 || faults->doneNeverComes)
+                    return;
+                if (auto output = self->lock())
+                    output->complete(ticket);
+            },
+            latency_);
         return Status::Ok;
     };
     auto opened = std::make_shared<Output>(callback, instance, OutputHooks{send, {}});
@@ -150,18 +152,20 @@ void SimulatedDriver::deliverToInputs(const std::shared_ptr<Device>& device,
     for (std::size_t begin = 0; begin < message.size(); begin += pieceSize) {
         std::vector<std::uint8_t> piece(message.begin() + begin,
                                         message.begin() + std::min(message.size(), begin + pieceSize));
-        thread_.post([this, device, piece = std::move(piece)] {
-            std::vector<std::shared_ptr<Input>> inputs;
-            {
-                std::lock_guard lock(mutex_);
-                std::erase_if(device->inputs, [](auto& input) { return input.expired(); });
-                for (auto& input : device->inputs)
-                    inputs.push_back(input.lock());
-            }
-            for (auto& input : inputs)
-                if (input)
-                    input->receive(piece);
-        });
+        thread_.post(
+            [this, device, piece = std::move(piece)] {
+                std::vector<std::shared_ptr<Input>> inputs;
+                {
+                    std::lock_guard lock(mutex_);
+                    std::erase_if(device->inputs, [](auto& input) { return input.expired(); });
+                    for (auto& input : device->inputs)
+                        inputs.push_back(input.lock());
+                }
+                for (auto& input : inputs)
+                    if (input)
+                        input->receive(piece);
+            },
+            latency_);
     }
 }
 
@@ -176,11 +180,13 @@ void SimulatedDriver::withdraw(const std::shared_ptr<Device>& device) {
                 open->vanish();
     }
     // Input the device sent before it went is still on its way, as on a wire; nothing comes after it.
-    thread_.post([inputs] {
-        for (auto& input : inputs)
-            if (auto open = input.lock())
-                open->vanish();
-    });
+    thread_.post(
+        [inputs] {
+            for (auto& input : inputs)
+                if (auto open = input.lock())
+                    open->vanish();
+        },
+        latency_);
     std::lock_guard receiving(device->receiving);
     device->receiver = nullptr;
 }

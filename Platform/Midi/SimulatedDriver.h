@@ -15,10 +15,10 @@ namespace Platform::Midi {
 
 // Virtual devices in this process. Every device presented here is listed both as an input and as an
 // output, in the order of presentation. Input, done messages and the devices' receivers all run on the
-// driver's one callback thread.
+// driver's one callback thread, `latency` after they were sent.
 class SimulatedDriver final : public Driver, public DeviceHost {
 public:
-    SimulatedDriver();
+    explicit SimulatedDriver(std::chrono::milliseconds latency = {});
     ~SimulatedDriver() override;
 
     unsigned inputCount() override;
@@ -52,6 +52,7 @@ private:
     std::mutex mutex_;
     std::vector<std::shared_ptr<Device>> devices_;
     std::map<std::string, std::unique_ptr<DeviceFaults>> faults_;
+    const std::chrono::milliseconds latency_;
     CallbackThread thread_; // last: it stops before the devices go
 };
 

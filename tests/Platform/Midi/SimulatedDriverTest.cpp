@@ -134,6 +134,22 @@ TEST_F(SimulatedDriverTest, SendsReachTheDeviceAndLongOnesAreDone) {
     EXPECT_EQ(received.waitFor(sent.size()), sent);
 }
 
+TEST(SimulatedDriverLatencyTest, MessagesTakeTheirTimeButKeepTheirOrder) {
+    SimulatedDriver driver(std::chrono::milliseconds(5));
+    TestSupport::DeviceInbox inbox;
+    auto device = driver.present("Slow", inbox.receiver());
+    MidiHost host(driver);
+    ASSERT_EQ(host.open("Slow"), Status::Ok);
+    std::vector<Bytes> sent{{0x90, 0x3C, 0x64}, sysExMessage(300), {0xC0, 0x05}};
+    for (auto& message : sent) {
+        EXPECT_EQ(host.send(message), Status::Ok);
+        device->send(message);
+    }
+    EXPECT_EQ(inbox.waitFor(sent.size()), sent);
+    for (auto& message : sent)
+        EXPECT_EQ(host.nextMessage(), message);
+}
+
 TEST_F(SimulatedDriverTest, RefusesBadShortMessagesAndHeaders) {
     MidiHost host(driver);
     ASSERT_EQ(host.open("Test"), Status::Ok);
