@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Platform/Midi/AlsaSequencer.h"
+#include "Platform/Midi/DeviceHost.h"
+
+#include <map>
+#include <mutex>
+
+namespace Platform::Midi {
+
+// Presents simulated devices as ports of an ALSA sequencer client, so that programs on the real sequencer
+// can find, read and write them.
+class AlsaDeviceHost final : public DeviceHost {
+public:
+    explicit AlsaDeviceHost(const std::string& clientName);
+    ~AlsaDeviceHost() override;
+
+    bool isOpen() const { return sequencer_.isOpen(); }
+    std::unique_ptr<VirtualDevice> present(const std::string& name, Receiver receiver) override;
+
+private:
+    class Presented;
+    struct Port {
+        Receiver receiver;
+        std::vector<std::uint8_t> sysEx; // a system-exclusive message that came in pieces so far
+    };
+
+    void onEvent(const snd_seq_event_t& event);
+    void withdraw(int port);
+
+    std::mutex mutex_; // held while a receiver runs
+    std::map<int, Port> ports_;
+    AlsaSequencer sequencer_; // last: its reader stops before the ports go
+};
+
+} // namespace Platform::Midi

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Platform/Midi/CallbackThread.h"
+#include "Platform/Midi/DeviceFaults.h"
+#include "Platform/Midi/DeviceHost.h"
+#include "Platform/Midi/Driver.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Platform::Midi {
+
+// Virtual devices in this process. Every device presented here is listed both as an input and as an
+// output, in the order of presentation. Input, done messages and the devices' receivers all run on the
+// driver's one callback thread, `latency` after they were sent.
+class SimulatedDriver final : public Driver, public DeviceHost {
+public:
+    explicit SimulatedDriver(std::chrono::milliseconds latency = {});
+    ~SimulatedDriver() override;
+
+    unsigned inputCount() override;
+    Status inputName(unsigned index, std::string& name) override;
+    unsigned outputCount() override;
+    Status outputName(unsigned index, std::string& name) override;
+    Status openInput(unsigned index, InputCallback callback, std::uintptr_t instance,
+                     std::shared_ptr<Input>& input) override;
+    Status openOutput(unsigned index, OutputCallback callback, std::uintptr_t instance,
+                      std::shared_ptr<Output>& output) override;
+
+    std::unique_ptr<VirtualDevice> present(const std::string& name, Receiver receiver) override;
+
+    // The switches for every device of this name, now and later.
+    DeviceFaults& faults(const std::string& name);
+
+private:
+    struct Device;
+    class Presented;
+
+    std::shared_ptr<Device> deviceAt(unsigned index);
+    std::shared_ptr<Device> openable(unsigned index, Status& status);
+    // Lists a new handle with its device, unless the device vanished meanwhile.
+    template <typename OpenHandle>
+    Status list(const std::shared_ptr<Device>& device, std::vector<std::weak_ptr<OpenHandle>>& handles,
+                std::shared_ptr<OpenHandle> opened, std::shared_ptr<OpenHandle>& handle);
+    Status nameAt(unsigned index, std::string& name);
+    void deliverToInputs(const std::shared_ptr<Device>& device, std::vector<std::uint8_t> message);
+    void withdraw(const std::shared_ptr<Device>& device);
+
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Device>> devices_;
+    std::map<std::string, std::unique_ptr<DeviceFaults>> faults_;
+    const std::chrono::milliseconds latency_;
+    CallbackThread thread_; // last: it stops before the devices go
+};
+
+} // namespace Platform::Midi

@@ -1,0 +1,42 @@
+#include "Platform/Midi/SystemDriver.h"
+
+#include "Platform/Midi/AlsaDriver.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace Platform::Midi {
+
+namespace {
+
+void (*simulatedSetup)(SimulatedDriver&) = nullptr;
+
+Driver& chooseDriver() {
+    const char* choice = std::getenv("FLASHWELL_MIDI");
+    std::string name = choice && *choice ? choice : "alsa";
+    if (name == "alsa") {
+        static AlsaDriver alsa;
+        return alsa;
+    }
+    if (name == "simulated") {
+        static SimulatedDriver simulated;
+        if (simulatedSetup)
+            simulatedSetup(simulated);
+        return simulated;
+    }
+    throw std::invalid_argument("FLASHWELL_MIDI is \"" + name + "\"; it must be \"alsa\" or \"simulated\"");
+}
+
+} // namespace
+
+void setSimulatedDriverSetup(void (*setup)(SimulatedDriver& driver)) {
+    simulatedSetup = setup;
+}
+
+Driver& systemDriver() {
+    static Driver& driver = chooseDriver();
+    return driver;
+}
+
+} // namespace Platform::Midi

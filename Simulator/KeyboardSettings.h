@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Simulator {
+
+enum class KeyboardMode {
+    Off,                // no devices
+    Normal,             // "KD25"
+    AwaitingPowerCycle, // "KD25", silent, until powerCycle()
+    Restarting,         // no devices for a while
+    Update,             // "KDSeries Updater"
+};
+
+const char* describe(KeyboardMode mode);
+
+// Four numbers of 0 to 127 (they travel as MIDI data bytes), written "1.0.0.5".
+struct FirmwareVersion {
+    std::array<std::uint8_t, 4> numbers{};
+
+    // Throws std::invalid_argument naming the text when it is not four such numbers joined by dots.
+    static FirmwareVersion parse(std::string_view text);
+    std::string toString() const;
+    bool operator==(const FirmwareVersion&) const = default;
+};
+
+struct KeyboardTimings {
+    std::chrono::milliseconds replyDelay{1};
+    std::chrono::milliseconds restartDelay{200};
+    // Without expectedBlocks, the image is complete when no data followed a complete block for this long.
+    std::chrono::milliseconds quietTime{500};
+};
+
+// The keyboard's fault switches; block numbers count from 0, -1 switches a fault off.
+struct KeyboardFaults {
+    bool noIdentityReply = false;
+    std::chrono::milliseconds identityReplyDelay{0}; // added to the reply delay
+    bool shortIdentityReply = false;                 // 36 bytes instead of 37
+    bool noEnteredReply = false;                     // no F0 15 F7 and no restart
+    bool noAnnounceAck = false;
+    int noAckAfterBlock = -1;
+    int earlyAckInBlock = -1;    // the acknowledgement follows the block's first chunk instead of its last
+    int abortAfterBlock = -1;    // F0 20 F7 before the block's acknowledgement
+    int abortDuringBlock = -1;   // F0 20 F7 after the block's first chunk
+    bool malformedAck = false;   // F0 40 00 F7 instead of an acknowledgement
+    std::uint8_t ackCode = 0x40; // or 0x1A
+    bool longMessageBeforeReplies = false; // a 300-byte message of no meaning before every reply
+};
+
+struct KeyboardSettings {
+    KeyboardMode mode = KeyboardMode::Normal;
+    bool manualRestart = false; // after entering update mode, wait for powerCycle() instead of restarting
+    FirmwareVersion version{{1, 0, 0, 5}};
+    FirmwareVersion newVersion{{1, 0, 0, 6}}; // reported after a complete image
+    int expectedBlocks = 0;                   // above 0: the image is complete after this many blocks
+    KeyboardTimings timings;
+    KeyboardFaults faults;
+
+    // Reads "<mode>[:<version>]", mode one of normal, manual (normal, restarted by a power cycle), update
+    // and off, as FLASHWELL_SIM_KEYBOARD gives it. Throws std::invalid_argument naming a bad text.
+    static KeyboardSettings parse(std::string_view text);
+};
+
+} // namespace Simulator

@@ -1,0 +1,38 @@
+#include "Platform/Midi/CallbackThread.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <vector>
+
+namespace Platform::Midi {
+namespace {
+
+TEST(CallbackThreadTest, RunsJobsByDueTimeThenInPostingOrder) {
+    std::vector<int> order; // only touched on the thread
+    std::promise<void> done;
+    {
+        CallbackThread thread;
+        std::promise<void> release;
+        auto released = release.get_future();
+        thread.post([&] { released.wait(); }); // holds the thread until everything is posted
+        thread.post([&] { order.push_back(3); }, std::chrono::milliseconds(20));
+        thread.post([&] { order.push_back(1); });
+        thread.post([&] { order.push_back(2); });
+        thread.post([&] { done.set_value(); }, std::chrono::milliseconds(20));
+        release.set_value();
+        done.get_future().wait();
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(CallbackThreadTest, KnowsItsOwnThread) {
+    CallbackThread thread;
+    std::promise<bool> inside;
+    thread.post([&] { inside.set_value(thread.isCurrent()); });
+    EXPECT_TRUE(inside.get_future().get());
+    EXPECT_FALSE(thread.isCurrent());
+}
+
+} // namespace
+} // namespace Platform::Midi
