@@ -32,12 +32,7 @@ protected:
     bool ClearsNewItems() const override { return true; }
 
     // The bytes of count items; more than the largest count cannot be had.
-    static uint32_t Bytes(uint32_t count) {
-        const uint64_t bytes = uint64_t{count} * sizeof(T);
-        if (count > 0x7FFFFFFF || bytes > UINT32_MAX)
-            RaiseBadAllocation();
-        return static_cast<uint32_t>(bytes);
-    }
+    static uint32_t Bytes(uint32_t count) { return ItemBytes<T>(count); }
 
     BufferT<Grow * sizeof(T), Keep * sizeof(T), Align, T*, Alloc> m_buffer;
 };

@@ -32,6 +32,15 @@ protected:
     ~IBuffer() = default;
 };
 
+// The bytes of count items of type Item; an array never holds more than 2^31 - 1 items.
+template <class Item>
+uint32_t ItemBytes(uint32_t count) {
+    const uint64_t bytes = uint64_t{count} * sizeof(Item);
+    if (count > 0x7FFFFFFF || bytes > std::numeric_limits<uint32_t>::max())
+        RaiseBadAllocation();
+    return static_cast<uint32_t>(bytes);
+}
+
 // A byte buffer whose capacity follows its length in steps of GrowBytes. A shrinking buffer keeps its
 // block while the spare room stays within max(KeepBytes, GrowBytes - 1), so that small changes of the
 // length do not reallocate. A failed allocation leaves the buffer as it was and raises "bad allocation".
