@@ -7,11 +7,11 @@
 
 namespace Simulator {
 
-void installKeyboardFromEnvironment() {
-    Platform::Midi::setSimulatedDriverSetup([](Platform::Midi::SimulatedDriver& driver) {
+void InstallKeyboardFromEnvironment() {
+    Platform::Midi::SetSimulatedDriverSetup([](Platform::Midi::SimulatedDriver& driver) {
         const char* setting = std::getenv("FLASHWELL_SIM_KEYBOARD");
         static SimulatedKeyboard keyboard(driver,
-                                          KeyboardSettings::parse(setting && *setting ? setting : "normal"));
+                                          KeyboardSettings::Parse(setting && *setting ? setting : "normal"));
     });
 }
 

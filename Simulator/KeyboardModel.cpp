@@ -11,16 +11,16 @@ namespace {
 
 using namespace KeyboardMessages;
 
-bool isIdentityRequest(const KeyboardModel::Bytes& m) {
+bool IsIdentityRequest(const KeyboardModel::Bytes& m) {
     // The device byte may be anything.
     return m.size() == 6 && m[0] == 0xF0 && m[1] == 0x7E && m[3] == 0x06 && m[4] == 0x01 && m[5] == 0xF7;
 }
 
-bool isEnterUpdateMode(const KeyboardModel::Bytes& m) {
+bool IsEnterUpdateMode(const KeyboardModel::Bytes& m) {
     return std::equal(m.begin(), m.end(), kEnterUpdateMode.begin(), kEnterUpdateMode.end());
 }
 
-int hexValue(std::uint8_t c) {
+int HexValue(std::uint8_t c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'A' && c <= 'F')
@@ -28,23 +28,23 @@ int hexValue(std::uint8_t c) {
     return -1;
 }
 
-std::size_t blockSize(const KeyboardModel::Bytes& block) {
+std::size_t BlockSize(const KeyboardModel::Bytes& block) {
     return block[0] * 256u + block[1] + 2;
 }
 
 } // namespace
 
 KeyboardModel::KeyboardModel(const KeyboardSettings& settings)
-    : settings_(settings), mode_(settings.mode), version_(settings.version) {}
+    : m_settings(settings), m_mode(settings.mode), m_version(settings.version) {}
 
-std::vector<KeyboardModel::Reply> KeyboardModel::receive(const Bytes& message, Clock::time_point at) {
-    received_.push_back(message);
+std::vector<KeyboardModel::Reply> KeyboardModel::Receive(const Bytes& message, Clock::time_point at) {
+    m_received.push_back(message);
     std::vector<Reply> replies;
-    if (mode_ == KeyboardMode::Normal)
-        replies = inNormalMode(message);
-    else if (mode_ == KeyboardMode::Update)
-        replies = inUpdateMode(message, at);
-    if (!settings_.faults.longMessageBeforeReplies)
+    if (m_mode == KeyboardMode::Normal)
+        replies = InNormalMode(message);
+    else if (m_mode == KeyboardMode::Update)
+        replies = InUpdateMode(message, at);
+    if (!m_settings.faults.longMessageBeforeReplies)
         return replies;
     std::vector<Reply> padded;
     for (Reply& answer : replies) {
@@ -58,9 +58,9 @@ std::vector<KeyboardModel::Reply> KeyboardModel::receive(const Bytes& message, C
     return padded;
 }
 
-std::vector<KeyboardModel::Reply> KeyboardModel::inNormalMode(const Bytes& message) {
-    const KeyboardFaults& faults = settings_.faults;
-    if (isIdentityRequest(message)) {
+std::vector<KeyboardModel::Reply> KeyboardModel::InNormalMode(const Bytes& message) {
+    const KeyboardFaults& faults = m_settings.faults;
+    if (IsIdentityRequest(message)) {
         if (faults.noIdentityReply)
             return {};
         Bytes identity(kIdentityReplyLength, 0x00);
@@ -68,103 +68,104 @@ std::vector<KeyboardModel::Reply> KeyboardModel::inNormalMode(const Bytes& messa
         identity[1] = 0x7E;
         identity[3] = 0x06;
         identity[4] = 0x02;
-        std::copy(version_.numbers.begin(), version_.numbers.end(),
+        std::copy(m_version.numbers.begin(), m_version.numbers.end(),
                   identity.begin() + kIdentityVersionOffset);
         identity.back() = 0xF7;
         if (faults.shortIdentityReply)
             identity.erase(identity.end() - 2);
-        return {reply(identity, faults.identityReplyDelay)};
+        return {MakeReply(identity, faults.identityReplyDelay)};
     }
-    if (isEnterUpdateMode(message)) {
+    if (IsEnterUpdateMode(message)) {
         if (faults.noEnteredReply)
             return {};
-        if (settings_.manualRestart)
-            mode_ = KeyboardMode::AwaitingPowerCycle;
+        if (m_settings.manualRestart)
+            m_mode = KeyboardMode::AwaitingPowerCycle;
         else
-            restart(KeyboardMode::Update);
-        return {reply({0xF0, kEnteredUpdateMode, 0xF7})};
+            Restart(KeyboardMode::Update);
+        return {MakeReply({0xF0, kEnteredUpdateMode, 0xF7})};
     }
     return {};
 }
 
-std::vector<KeyboardModel::Reply> KeyboardModel::inUpdateMode(const Bytes& message, Clock::time_point at) {
-    const KeyboardFaults& faults = settings_.faults;
-    if (isEnterUpdateMode(message)) {
-        announced_ = true;
-        awaitingAck_ = false;
-        blocks_.clear();
-        block_.clear();
-        chunksInBlock_ = 0;
-        lastChunkAt_.reset();
+std::vector<KeyboardModel::Reply> KeyboardModel::InUpdateMode(const Bytes& message, Clock::time_point at) {
+    const KeyboardFaults& faults = m_settings.faults;
+    if (IsEnterUpdateMode(message)) {
+        m_announced = true;
+        m_awaitingAck = false;
+        m_blocks.clear();
+        m_block.clear();
+        m_chunksInBlock = 0;
+        m_lastChunkAt.reset();
         if (faults.noAnnounceAck)
             return {};
-        awaitingAck_ = true;
-        return {acknowledgement()};
+        m_awaitingAck = true;
+        return {Acknowledgement()};
     }
-    auto bytes = decodeChunk(message);
+    auto bytes = DecodeChunk(message);
     if (!bytes)
         return {};
-    ++chunks_;
-    if (!announced_)
-        violation("chunk " + std::to_string(chunks_) + " came before the announce");
-    if (awaitingAck_)
-        violation("chunk " + std::to_string(chunks_) + " came before the acknowledgement it had to wait for");
-    if (lastChunkAt_ && at - *lastChunkAt_ < std::chrono::milliseconds(kChunkGapMs))
-        violation("chunk " + std::to_string(chunks_) + " came " +
+    ++m_chunks;
+    if (!m_announced)
+        Violation("chunk " + std::to_string(m_chunks) + " came before the announce");
+    if (m_awaitingAck)
+        Violation("chunk " + std::to_string(m_chunks) +
+                  " came before the acknowledgement it had to wait for");
+    if (m_lastChunkAt && at - *m_lastChunkAt < std::chrono::milliseconds(kChunkGapMs))
+        Violation("chunk " + std::to_string(m_chunks) + " came " +
                   std::to_string(
-                      std::chrono::duration_cast<std::chrono::microseconds>(at - *lastChunkAt_).count()) +
+                      std::chrono::duration_cast<std::chrono::microseconds>(at - *m_lastChunkAt).count()) +
                   " us after the one before");
-    lastChunkAt_ = at;
+    m_lastChunkAt = at;
 
     std::vector<Reply> replies;
-    std::size_t offset = block_.size();
+    std::size_t offset = m_block.size();
     std::size_t taken = 0;
     for (std::uint8_t byte : *bytes) {
-        if (block_.size() >= 2 && block_.size() == blockSize(block_)) {
-            violation("chunk " + std::to_string(chunks_) + " runs past the end of block " +
-                      std::to_string(blocks_.size()));
+        if (m_block.size() >= 2 && m_block.size() == BlockSize(m_block)) {
+            Violation("chunk " + std::to_string(m_chunks) + " runs past the end of block " +
+                      std::to_string(m_blocks.size()));
             break;
         }
-        block_.push_back(byte);
+        m_block.push_back(byte);
         ++taken;
     }
-    checkChunkSize(offset, taken);
-    ++chunksInBlock_;
-    int index = static_cast<int>(blocks_.size());
-    bool complete = block_.size() >= 2 && block_.size() == blockSize(block_);
-    if (chunksInBlock_ == 1 && !complete) {
+    CheckChunkSize(offset, taken);
+    ++m_chunksInBlock;
+    int index = static_cast<int>(m_blocks.size());
+    bool complete = m_block.size() >= 2 && m_block.size() == BlockSize(m_block);
+    if (m_chunksInBlock == 1 && !complete) {
         if (faults.earlyAckInBlock == index)
-            replies.push_back(acknowledgement());
+            replies.push_back(Acknowledgement());
         if (faults.abortDuringBlock == index)
-            replies.push_back(reply({0xF0, kDeviceAbort, 0xF7}));
+            replies.push_back(MakeReply({0xF0, kDeviceAbort, 0xF7}));
     }
     if (!complete)
         return replies;
-    blocks_.push_back(std::exchange(block_, {}));
-    chunksInBlock_ = 0;
+    m_blocks.push_back(std::exchange(m_block, {}));
+    m_chunksInBlock = 0;
     if (faults.abortAfterBlock == index)
-        replies.push_back(reply({0xF0, kDeviceAbort, 0xF7}));
-    awaitingAck_ = true;
+        replies.push_back(MakeReply({0xF0, kDeviceAbort, 0xF7}));
+    m_awaitingAck = true;
     if (faults.noAckAfterBlock != index && faults.earlyAckInBlock != index)
-        replies.push_back(acknowledgement());
-    if (settings_.expectedBlocks > 0 && static_cast<int>(blocks_.size()) == settings_.expectedBlocks)
-        restart(KeyboardMode::Normal);
+        replies.push_back(Acknowledgement());
+    if (m_settings.expectedBlocks > 0 && static_cast<int>(m_blocks.size()) == m_settings.expectedBlocks)
+        Restart(KeyboardMode::Normal);
     return replies;
 }
 
-std::optional<KeyboardModel::Bytes> KeyboardModel::decodeChunk(const Bytes& message) {
+std::optional<KeyboardModel::Bytes> KeyboardModel::DecodeChunk(const Bytes& message) {
     std::size_t digits = message.size() >= 2 ? message.size() - 2 : 0;
     bool framed = message.size() >= 2 && message.front() == 0xF0 && message.back() == 0xF7;
     if (!framed || digits == 0 || digits % 2 != 0 || digits > 2 * kChunkBytes) {
-        violation("message of " + std::to_string(message.size()) + " bytes is no image chunk");
+        Violation("message of " + std::to_string(message.size()) + " bytes is no image chunk");
         return std::nullopt;
     }
     Bytes bytes;
     for (std::size_t i = 1; i + 1 < message.size(); i += 2) {
-        int high = hexValue(message[i]);
-        int low = hexValue(message[i + 1]);
+        int high = HexValue(message[i]);
+        int low = HexValue(message[i + 1]);
         if (high < 0 || low < 0) {
-            violation("chunk holds a character that is no upper-case hexadecimal digit");
+            Violation("chunk holds a character that is no upper-case hexadecimal digit");
             return std::nullopt;
         }
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
@@ -172,75 +173,75 @@ std::optional<KeyboardModel::Bytes> KeyboardModel::decodeChunk(const Bytes& mess
     return bytes;
 }
 
-void KeyboardModel::checkChunkSize(std::size_t offset, std::size_t size) {
-    if (block_.size() < 2) {
-        violation("chunk " + std::to_string(chunks_) + " is too short to hold its block's length");
+void KeyboardModel::CheckChunkSize(std::size_t offset, std::size_t size) {
+    if (m_block.size() < 2) {
+        Violation("chunk " + std::to_string(m_chunks) + " is too short to hold its block's length");
         return;
     }
-    std::size_t due = std::min(kChunkBytes, blockSize(block_) - offset);
+    std::size_t due = std::min(kChunkBytes, BlockSize(m_block) - offset);
     if (size != due)
-        violation("chunk " + std::to_string(chunks_) + " holds " + std::to_string(size) + " bytes where " +
+        Violation("chunk " + std::to_string(m_chunks) + " holds " + std::to_string(size) + " bytes where " +
                   std::to_string(due) + " were due");
 }
 
-void KeyboardModel::replySent(const Bytes& reply) {
+void KeyboardModel::ReplySent(const Bytes& reply) {
     if (reply.size() == 3 && (reply[1] == kBlockAcknowledged || reply[1] == kBlockAcknowledgedOther))
-        awaitingAck_ = false;
+        m_awaitingAck = false;
 }
 
-void KeyboardModel::quietTimeElapsed(std::uint64_t chunks) {
-    if (mode_ == KeyboardMode::Update && chunks == chunks_ && !blocks_.empty() && block_.empty())
-        restart(KeyboardMode::Normal);
+void KeyboardModel::QuietTimeElapsed(std::uint64_t chunks) {
+    if (m_mode == KeyboardMode::Update && chunks == m_chunks && !m_blocks.empty() && m_block.empty())
+        Restart(KeyboardMode::Normal);
 }
 
-void KeyboardModel::powerCycle() {
-    switch (mode_) {
+void KeyboardModel::PowerCycle() {
+    switch (m_mode) {
     case KeyboardMode::Off:
-        restart(KeyboardMode::Normal);
+        Restart(KeyboardMode::Normal);
         break;
     case KeyboardMode::AwaitingPowerCycle:
-        restart(KeyboardMode::Update);
+        Restart(KeyboardMode::Update);
         break;
     case KeyboardMode::Normal:
     case KeyboardMode::Update:
-        restart(mode_);
+        Restart(m_mode);
         break;
     case KeyboardMode::Restarting:
         break;
     }
 }
 
-void KeyboardModel::restart(KeyboardMode next) {
-    mode_ = KeyboardMode::Restarting;
-    afterRestart_ = next;
+void KeyboardModel::Restart(KeyboardMode next) {
+    m_mode = KeyboardMode::Restarting;
+    m_afterRestart = next;
 }
 
-void KeyboardModel::restartDone() {
-    if (mode_ != KeyboardMode::Restarting)
+void KeyboardModel::RestartDone() {
+    if (m_mode != KeyboardMode::Restarting)
         return;
     // A complete image is the new firmware.
-    if (afterRestart_ == KeyboardMode::Normal && !blocks_.empty() && block_.empty())
-        version_ = settings_.newVersion;
-    mode_ = afterRestart_;
-    announced_ = false;
-    awaitingAck_ = false;
+    if (m_afterRestart == KeyboardMode::Normal && !m_blocks.empty() && m_block.empty())
+        m_version = m_settings.newVersion;
+    m_mode = m_afterRestart;
+    m_announced = false;
+    m_awaitingAck = false;
 }
 
-KeyboardModel::Bytes KeyboardModel::image() const {
+KeyboardModel::Bytes KeyboardModel::Image() const {
     Bytes image;
-    for (const Bytes& block : blocks_)
+    for (const Bytes& block : m_blocks)
         image.insert(image.end(), block.begin(), block.end());
     return image;
 }
 
-KeyboardModel::Reply KeyboardModel::reply(Bytes bytes, std::chrono::milliseconds extraDelay) const {
-    return {std::move(bytes), settings_.timings.replyDelay + extraDelay};
+KeyboardModel::Reply KeyboardModel::MakeReply(Bytes bytes, std::chrono::milliseconds extraDelay) const {
+    return {std::move(bytes), m_settings.timings.replyDelay + extraDelay};
 }
 
-KeyboardModel::Reply KeyboardModel::acknowledgement() const {
-    if (settings_.faults.malformedAck)
-        return reply({0xF0, kBlockAcknowledged, 0x00, 0xF7});
-    return reply({0xF0, settings_.faults.ackCode, 0xF7});
+KeyboardModel::Reply KeyboardModel::Acknowledgement() const {
+    if (m_settings.faults.malformedAck)
+        return MakeReply({0xF0, kBlockAcknowledged, 0x00, 0xF7});
+    return MakeReply({0xF0, m_settings.faults.ackCode, 0xF7});
 }
 
 } // namespace Simulator

@@ -24,45 +24,45 @@ public:
 
     explicit KeyboardModel(const KeyboardSettings& settings);
 
-    std::vector<Reply> receive(const Bytes& message, Clock::time_point at);
-    void replySent(const Bytes& reply); // an acknowledgement leaves the keyboard
+    std::vector<Reply> Receive(const Bytes& message, Clock::time_point at);
+    void ReplySent(const Bytes& reply); // an acknowledgement leaves the keyboard
     // No data came since the count of chunks was `chunks`: an image that has whole blocks is complete.
-    void quietTimeElapsed(std::uint64_t chunks);
-    void powerCycle();
-    void restartDone();
+    void QuietTimeElapsed(std::uint64_t chunks);
+    void PowerCycle();
+    void RestartDone();
 
-    KeyboardMode mode() const { return mode_; }
-    FirmwareVersion version() const { return version_; }
-    std::uint64_t chunks() const { return chunks_; }
-    const std::vector<Bytes>& received() const { return received_; }
-    const std::vector<std::string>& violations() const { return violations_; }
-    Bytes image() const; // the complete blocks received since the last announce, in order
-    std::size_t blocks() const { return blocks_.size(); }
+    KeyboardMode Mode() const { return m_mode; }
+    FirmwareVersion Version() const { return m_version; }
+    std::uint64_t Chunks() const { return m_chunks; }
+    const std::vector<Bytes>& Received() const { return m_received; }
+    const std::vector<std::string>& Violations() const { return m_violations; }
+    Bytes Image() const; // the complete blocks received since the last announce, in order
+    std::size_t Blocks() const { return m_blocks.size(); }
 
 private:
-    std::vector<Reply> inNormalMode(const Bytes& message);
-    std::vector<Reply> inUpdateMode(const Bytes& message, Clock::time_point at);
-    std::optional<Bytes> decodeChunk(const Bytes& message);
-    void checkChunkSize(std::size_t offset, std::size_t size);
-    void restart(KeyboardMode next);
-    Reply reply(Bytes bytes, std::chrono::milliseconds extraDelay = {}) const;
-    Reply acknowledgement() const;
-    void violation(std::string text) { violations_.push_back(std::move(text)); }
+    std::vector<Reply> InNormalMode(const Bytes& message);
+    std::vector<Reply> InUpdateMode(const Bytes& message, Clock::time_point at);
+    std::optional<Bytes> DecodeChunk(const Bytes& message);
+    void CheckChunkSize(std::size_t offset, std::size_t size);
+    void Restart(KeyboardMode next);
+    Reply MakeReply(Bytes bytes, std::chrono::milliseconds extraDelay = {}) const;
+    Reply Acknowledgement() const;
+    void Violation(std::string text) { m_violations.push_back(std::move(text)); }
 
-    KeyboardSettings settings_;
-    KeyboardMode mode_;
-    KeyboardMode afterRestart_ = KeyboardMode::Normal;
-    FirmwareVersion version_;
+    KeyboardSettings m_settings;
+    KeyboardMode m_mode;
+    KeyboardMode m_afterRestart = KeyboardMode::Normal;
+    FirmwareVersion m_version;
 
-    std::vector<Bytes> received_;
-    std::vector<std::string> violations_;
-    bool announced_ = false;
-    bool awaitingAck_ = false; // a block is complete and its acknowledgement has not left yet
-    std::optional<Clock::time_point> lastChunkAt_;
-    std::uint64_t chunks_ = 0;
-    std::vector<Bytes> blocks_;
-    Bytes block_; // the block being assembled
-    std::size_t chunksInBlock_ = 0;
+    std::vector<Bytes> m_received;
+    std::vector<std::string> m_violations;
+    bool m_announced = false;
+    bool m_awaitingAck = false; // a block is complete and its acknowledgement has not left yet
+    std::optional<Clock::time_point> m_lastChunkAt;
+    std::uint64_t m_chunks = 0;
+    std::vector<Bytes> m_blocks;
+    Bytes m_block; // the block being assembled
+    std::size_t m_chunksInBlock = 0;
 };
 
 } // namespace Simulator

@@ -5,7 +5,7 @@
 
 namespace Simulator {
 
-const char* describe(KeyboardMode mode) {
+const char* Describe(KeyboardMode mode) {
     switch (mode) {
     case KeyboardMode::Off:
         return "off";
@@ -21,7 +21,7 @@ const char* describe(KeyboardMode mode) {
     return "unknown";
 }
 
-FirmwareVersion FirmwareVersion::parse(std::string_view text) {
+FirmwareVersion FirmwareVersion::Parse(std::string_view text) {
     FirmwareVersion version;
     const char* next = text.data();
     const char* end = text.data() + text.size();
@@ -42,14 +42,14 @@ FirmwareVersion FirmwareVersion::parse(std::string_view text) {
     return version;
 }
 
-std::string FirmwareVersion::toString() const {
+std::string FirmwareVersion::ToString() const {
     std::string text;
     for (std::size_t i = 0; i < numbers.size(); ++i)
         text += (i > 0 ? "." : "") + std::to_string(numbers[i]);
     return text;
 }
 
-KeyboardSettings KeyboardSettings::parse(std::string_view text) {
+KeyboardSettings KeyboardSettings::Parse(std::string_view text) {
     KeyboardSettings settings;
     auto colon = text.find(':');
     std::string_view mode = text.substr(0, colon);
@@ -69,7 +69,7 @@ KeyboardSettings KeyboardSettings::parse(std::string_view text) {
     if (colon == std::string_view::npos)
         return settings;
     try {
-        settings.version = FirmwareVersion::parse(text.substr(colon + 1));
+        settings.version = FirmwareVersion::Parse(text.substr(colon + 1));
     } catch (const std::invalid_argument& error) {
         throw std::invalid_argument("simulated keyboard \"" + std::string(text) + "\": " + error.what());
     }

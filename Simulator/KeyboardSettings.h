@@ -11,20 +11,20 @@ namespace Simulator {
 enum class KeyboardMode {
     Off,                // no devices
     Normal,             // "KD25"
-    AwaitingPowerCycle, // "KD25", silent, until powerCycle()
+    AwaitingPowerCycle, // "KD25", silent, until PowerCycle()
     Restarting,         // no devices for a while
     Update,             // "KDSeries Updater"
 };
 
-const char* describe(KeyboardMode mode);
+const char* Describe(KeyboardMode mode);
 
 // Four numbers of 0 to 127 (they travel as MIDI data bytes), written "1.0.0.5".
 struct FirmwareVersion {
     std::array<std::uint8_t, 4> numbers{};
 
     // Throws std::invalid_argument naming the text when it is not four such numbers joined by dots.
-    static FirmwareVersion parse(std::string_view text);
-    std::string toString() const;
+    static FirmwareVersion Parse(std::string_view text);
+    std::string ToString() const;
     bool operator==(const FirmwareVersion&) const = default;
 };
 
@@ -53,7 +53,7 @@ struct KeyboardFaults {
 
 struct KeyboardSettings {
     KeyboardMode mode = KeyboardMode::Normal;
-    bool manualRestart = false; // after entering update mode, wait for powerCycle() instead of restarting
+    bool manualRestart = false; // after entering update mode, wait for PowerCycle() instead of restarting
     FirmwareVersion version{{1, 0, 0, 5}};
     FirmwareVersion newVersion{{1, 0, 0, 6}}; // reported after a complete image
     int expectedBlocks = 0;                   // above 0: the image is complete after this many blocks
@@ -62,7 +62,7 @@ struct KeyboardSettings {
 
     // Reads "<mode>[:<version>]", mode one of normal, manual (normal, restarted by a power cycle), update
     // and off, as FLASHWELL_SIM_KEYBOARD gives it. Throws std::invalid_argument naming a bad text.
-    static KeyboardSettings parse(std::string_view text);
+    static KeyboardSettings Parse(std::string_view text);
 };
 
 } // namespace Simulator

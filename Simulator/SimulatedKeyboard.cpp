@@ -5,22 +5,23 @@
 namespace Simulator {
 
 SimulatedKeyboard::SimulatedKeyboard(Platform::Midi::DeviceHost& host, KeyboardSettings settings)
-    : host_(host), timings_(settings.timings), countsBlocks_(settings.expectedBlocks > 0), model_(settings) {
-    std::lock_guard lock(mutex_);
-    presentDevice();
+    : m_host(host), m_timings(settings.timings), m_countsBlocks(settings.expectedBlocks > 0),
+      m_model(settings) {
+    std::lock_guard lock(m_mutex);
+    PresentDevice();
 }
 
 SimulatedKeyboard::~SimulatedKeyboard() {
-    std::unique_lock lock(mutex_);
-    stopping_ = true;
-    auto device = std::move(device_);
+    std::unique_lock lock(m_mutex);
+    m_stopping = true;
+    auto device = std::move(m_device);
     lock.unlock();
     device.reset(); // waits for a receiver in progress, which only posts to our thread
 }
 
-void SimulatedKeyboard::presentDevice() {
+void SimulatedKeyboard::PresentDevice() {
     const char* name = nullptr;
-    switch (model_.mode()) {
+    switch (m_model.Mode()) {
     case KeyboardMode::Normal:
     case KeyboardMode::AwaitingPowerCycle:
         name = KeyboardMessages::kNormalModePort;
@@ -29,113 +30,113 @@ void SimulatedKeyboard::presentDevice() {
         name = KeyboardMessages::kUpdateModePort;
         break;
     default:
-        device_.reset();
+        m_device.reset();
         return;
     }
-    device_ = host_.present(name, [this](Bytes message) {
+    m_device = m_host.Present(name, [this](Bytes message) {
         auto at = KeyboardModel::Clock::now();
-        thread_.post([this, message = std::move(message), at] { handle(message, at); });
+        m_thread.Post([this, message = std::move(message), at] { Handle(message, at); });
     });
 }
 
-KeyboardMode SimulatedKeyboard::mode() const {
-    std::lock_guard lock(mutex_);
-    return model_.mode();
+KeyboardMode SimulatedKeyboard::Mode() const {
+    std::lock_guard lock(m_mutex);
+    return m_model.Mode();
 }
 
-FirmwareVersion SimulatedKeyboard::version() const {
-    std::lock_guard lock(mutex_);
-    return model_.version();
+FirmwareVersion SimulatedKeyboard::Version() const {
+    std::lock_guard lock(m_mutex);
+    return m_model.Version();
 }
 
-bool SimulatedKeyboard::waitForMode(KeyboardMode mode, std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(mutex_);
-    return modeChanged_.wait_for(lock, timeout, [&] { return model_.mode() == mode; });
+bool SimulatedKeyboard::WaitForMode(KeyboardMode mode, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_mutex);
+    return m_modeChanged.wait_for(lock, timeout, [&] { return m_model.Mode() == mode; });
 }
 
-void SimulatedKeyboard::powerCycle() {
-    thread_.post([this] {
-        std::lock_guard lock(mutex_);
-        model_.powerCycle();
-        if (model_.mode() == KeyboardMode::Restarting)
-            restartAfter({});
+void SimulatedKeyboard::PowerCycle() {
+    m_thread.Post([this] {
+        std::lock_guard lock(m_mutex);
+        m_model.PowerCycle();
+        if (m_model.Mode() == KeyboardMode::Restarting)
+            RestartAfter({});
     });
 }
 
-std::vector<SimulatedKeyboard::Bytes> SimulatedKeyboard::received() const {
-    std::lock_guard lock(mutex_);
-    return model_.received();
+std::vector<SimulatedKeyboard::Bytes> SimulatedKeyboard::Received() const {
+    std::lock_guard lock(m_mutex);
+    return m_model.Received();
 }
 
-std::vector<std::string> SimulatedKeyboard::violations() const {
-    std::lock_guard lock(mutex_);
-    return model_.violations();
+std::vector<std::string> SimulatedKeyboard::Violations() const {
+    std::lock_guard lock(m_mutex);
+    return m_model.Violations();
 }
 
-SimulatedKeyboard::Bytes SimulatedKeyboard::image() const {
-    std::lock_guard lock(mutex_);
-    return model_.image();
+SimulatedKeyboard::Bytes SimulatedKeyboard::Image() const {
+    std::lock_guard lock(m_mutex);
+    return m_model.Image();
 }
 
-std::size_t SimulatedKeyboard::blocks() const {
-    std::lock_guard lock(mutex_);
-    return model_.blocks();
+std::size_t SimulatedKeyboard::Blocks() const {
+    std::lock_guard lock(m_mutex);
+    return m_model.Blocks();
 }
 
-void SimulatedKeyboard::handle(const Bytes& message, KeyboardModel::Clock::time_point at) {
-    std::lock_guard lock(mutex_);
-    KeyboardMode before = model_.mode();
-    auto replies = model_.receive(message, at);
+void SimulatedKeyboard::Handle(const Bytes& message, KeyboardModel::Clock::time_point at) {
+    std::lock_guard lock(m_mutex);
+    KeyboardMode before = m_model.Mode();
+    auto replies = m_model.Receive(message, at);
     std::chrono::milliseconds lastReply{0};
     for (auto& reply : replies) {
         lastReply = std::max(lastReply, reply.delay);
-        thread_.post(
+        m_thread.Post(
             [this, bytes = std::move(reply.bytes)] {
-                std::lock_guard lock(mutex_);
-                if (device_)
-                    device_->send(bytes);
-                model_.replySent(bytes);
+                std::lock_guard lock(m_mutex);
+                if (m_device)
+                    m_device->Send(bytes);
+                m_model.ReplySent(bytes);
             },
             reply.delay);
     }
-    if (model_.mode() != before) {
-        modeChanged_.notify_all();
-        if (model_.mode() == KeyboardMode::Restarting)
-            restartAfter(lastReply);
+    if (m_model.Mode() != before) {
+        m_modeChanged.notify_all();
+        if (m_model.Mode() == KeyboardMode::Restarting)
+            RestartAfter(lastReply);
         return;
     }
-    if (model_.mode() == KeyboardMode::Update && !countsBlocks_ && model_.blocks() > 0) {
-        auto chunks = model_.chunks();
-        thread_.post(
+    if (m_model.Mode() == KeyboardMode::Update && !m_countsBlocks && m_model.Blocks() > 0) {
+        auto chunks = m_model.Chunks();
+        m_thread.Post(
             [this, chunks] {
-                std::lock_guard lock(mutex_);
-                model_.quietTimeElapsed(chunks);
-                if (model_.mode() == KeyboardMode::Restarting)
-                    restartAfter({});
+                std::lock_guard lock(m_mutex);
+                m_model.QuietTimeElapsed(chunks);
+                if (m_model.Mode() == KeyboardMode::Restarting)
+                    RestartAfter({});
             },
-            timings_.quietTime);
+            m_timings.quietTime);
     }
 }
 
-void SimulatedKeyboard::restartAfter(std::chrono::milliseconds delay) {
-    modeChanged_.notify_all();
+void SimulatedKeyboard::RestartAfter(std::chrono::milliseconds delay) {
+    m_modeChanged.notify_all();
     // The device goes once the last reply has left, and comes back under its new name later.
-    thread_.post(
+    m_thread.Post(
         [this] {
-            std::lock_guard lock(mutex_);
-            device_.reset();
+            std::lock_guard lock(m_mutex);
+            m_device.reset();
         },
         delay);
-    thread_.post(
+    m_thread.Post(
         [this] {
-            std::lock_guard lock(mutex_);
-            if (stopping_)
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
                 return;
-            model_.restartDone();
-            presentDevice();
-            modeChanged_.notify_all();
+            m_model.RestartDone();
+            PresentDevice();
+            m_modeChanged.notify_all();
         },
-        delay + timings_.restartDelay);
+        delay + m_timings.restartDelay);
 }
 
 } // namespace Simulator

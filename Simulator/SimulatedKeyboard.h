@@ -22,30 +22,30 @@ public:
     SimulatedKeyboard(const SimulatedKeyboard&) = delete;
     SimulatedKeyboard& operator=(const SimulatedKeyboard&) = delete;
 
-    KeyboardMode mode() const;
-    FirmwareVersion version() const;
-    bool waitForMode(KeyboardMode mode, std::chrono::milliseconds timeout) const;
-    void powerCycle();
+    KeyboardMode Mode() const;
+    FirmwareVersion Version() const;
+    bool WaitForMode(KeyboardMode mode, std::chrono::milliseconds timeout) const;
+    void PowerCycle();
 
-    std::vector<Bytes> received() const;
-    std::vector<std::string> violations() const;
-    Bytes image() const;
-    std::size_t blocks() const;
+    std::vector<Bytes> Received() const;
+    std::vector<std::string> Violations() const;
+    Bytes Image() const;
+    std::size_t Blocks() const;
 
 private:
-    void handle(const Bytes& message, KeyboardModel::Clock::time_point at);
-    void restartAfter(std::chrono::milliseconds delay); // with the lock held
-    void presentDevice();                               // with the lock held
+    void Handle(const Bytes& message, KeyboardModel::Clock::time_point at);
+    void RestartAfter(std::chrono::milliseconds delay); // with the lock held
+    void PresentDevice();                               // with the lock held
 
-    Platform::Midi::DeviceHost& host_;
-    const KeyboardTimings timings_;
-    const bool countsBlocks_;
-    mutable std::mutex mutex_;
-    mutable std::condition_variable modeChanged_;
-    KeyboardModel model_;
-    std::unique_ptr<Platform::Midi::VirtualDevice> device_;
-    bool stopping_ = false;
-    Platform::Midi::CallbackThread thread_; // last: it stops first
+    Platform::Midi::DeviceHost& m_host;
+    const KeyboardTimings m_timings;
+    const bool m_countsBlocks;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_modeChanged;
+    KeyboardModel m_model;
+    std::unique_ptr<Platform::Midi::VirtualDevice> m_device;
+    bool m_stopping = false;
+    Platform::Midi::CallbackThread m_thread; // last: it stops first
 };
 
 } // namespace Simulator

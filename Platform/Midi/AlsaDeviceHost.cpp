@@ -13,46 +13,48 @@ constexpr std::size_t kLongestMessage = 1 << 16;
 
 class AlsaDeviceHost::Presented final : public VirtualDevice {
 public:
-    Presented(AlsaDeviceHost& host, int port) : host_(host), port_(port) {}
-    ~Presented() override { host_.withdraw(port_); }
-    void send(std::vector<std::uint8_t> message) override { host_.sequencer_.send(port_, nullptr, message); }
+    Presented(AlsaDeviceHost& host, int port) : m_host(host), m_port(port) {}
+    ~Presented() override { m_host.Withdraw(m_port); }
+    void Send(std::vector<std::uint8_t> message) override {
+        m_host.m_sequencer.Send(m_port, nullptr, message);
+    }
 
 private:
-    AlsaDeviceHost& host_;
-    int port_;
+    AlsaDeviceHost& m_host;
+    int m_port;
 };
 
-AlsaDeviceHost::AlsaDeviceHost(const std::string& clientName) : sequencer_(clientName) {
-    sequencer_.startReading([this](const snd_seq_event_t& event) { onEvent(event); });
+AlsaDeviceHost::AlsaDeviceHost(const std::string& clientName) : m_sequencer(clientName) {
+    m_sequencer.StartReading([this](const snd_seq_event_t& event) { OnEvent(event); });
 }
 
 AlsaDeviceHost::~AlsaDeviceHost() = default;
 
-std::unique_ptr<VirtualDevice> AlsaDeviceHost::present(const std::string& name, Receiver receiver) {
-    int port = sequencer_.createPort(name, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
-                                               SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE);
+std::unique_ptr<VirtualDevice> AlsaDeviceHost::Present(const std::string& name, Receiver receiver) {
+    int port = m_sequencer.CreatePort(name, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
+                                                SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE);
     if (port < 0)
         return nullptr;
-    std::lock_guard lock(mutex_);
-    ports_[port].receiver = std::move(receiver);
+    std::lock_guard lock(m_mutex);
+    m_ports[port].receiver = std::move(receiver);
     return std::make_unique<Presented>(*this, port);
 }
 
-void AlsaDeviceHost::withdraw(int port) {
+void AlsaDeviceHost::Withdraw(int port) {
     {
-        std::lock_guard lock(mutex_);
-        ports_.erase(port);
+        std::lock_guard lock(m_mutex);
+        m_ports.erase(port);
     }
-    sequencer_.deletePort(port);
+    m_sequencer.DeletePort(port);
 }
 
-void AlsaDeviceHost::onEvent(const snd_seq_event_t& event) {
-    auto bytes = sequencer_.bytesOf(event);
+void AlsaDeviceHost::OnEvent(const snd_seq_event_t& event) {
+    auto bytes = m_sequencer.BytesOf(event);
     if (bytes.empty())
         return;
-    std::lock_guard lock(mutex_);
-    auto found = ports_.find(event.dest.port);
-    if (found == ports_.end())
+    std::lock_guard lock(m_mutex);
+    auto found = m_ports.find(event.dest.port);
+    if (found == m_ports.end())
         return;
     Port& port = found->second;
     if (event.type != SND_SEQ_EVENT_SYSEX) {

@@ -15,8 +15,8 @@ public:
     explicit AlsaDeviceHost(const std::string& clientName);
     ~AlsaDeviceHost() override;
 
-    bool isOpen() const { return sequencer_.isOpen(); }
-    std::unique_ptr<VirtualDevice> present(const std::string& name, Receiver receiver) override;
+    bool IsOpen() const { return m_sequencer.IsOpen(); }
+    std::unique_ptr<VirtualDevice> Present(const std::string& name, Receiver receiver) override;
 
 private:
     class Presented;
@@ -25,12 +25,12 @@ private:
         std::vector<std::uint8_t> sysEx; // a system-exclusive message that came in pieces so far
     };
 
-    void onEvent(const snd_seq_event_t& event);
-    void withdraw(int port);
+    void OnEvent(const snd_seq_event_t& event);
+    void Withdraw(int port);
 
-    std::mutex mutex_; // held while a receiver runs
-    std::map<int, Port> ports_;
-    AlsaSequencer sequencer_; // last: its reader stops before the ports go
+    std::mutex m_mutex; // held while a receiver runs
+    std::map<int, Port> m_ports;
+    AlsaSequencer m_sequencer; // last: its reader stops before the ports go
 };
 
 } // namespace Platform::Midi

@@ -18,36 +18,36 @@ public:
     AlsaDriver();
     ~AlsaDriver() override;
 
-    unsigned inputCount() override;
-    Status inputName(unsigned index, std::string& name) override;
-    unsigned outputCount() override;
-    Status outputName(unsigned index, std::string& name) override;
-    Status openInput(unsigned index, InputCallback callback, std::uintptr_t instance,
+    unsigned InputCount() override;
+    Status InputName(unsigned index, std::string& name) override;
+    unsigned OutputCount() override;
+    Status OutputName(unsigned index, std::string& name) override;
+    Status OpenInput(unsigned index, InputCallback callback, std::uintptr_t instance,
                      std::shared_ptr<Input>& input) override;
-    Status openOutput(unsigned index, OutputCallback callback, std::uintptr_t instance,
+    Status OpenOutput(unsigned index, OutputCallback callback, std::uintptr_t instance,
                       std::shared_ptr<Output>& output) override;
 
 private:
-    struct OpenInput {
+    struct OpenedInput {
         snd_seq_addr_t source;
         std::weak_ptr<Input> input;
     };
-    struct OpenOutput {
+    struct OpenedOutput {
         snd_seq_addr_t destination;
         std::weak_ptr<Output> output;
     };
 
-    std::optional<AlsaSequencer::Port> portAt(unsigned capabilities, unsigned index);
-    Status nameAt(unsigned capabilities, unsigned index, std::string& name);
-    void onEvent(const snd_seq_event_t& event);
-    void vanish(int client, int port); // port -1: every port of the client
+    std::optional<AlsaSequencer::Port> PortAt(unsigned capabilities, unsigned index);
+    Status NameAt(unsigned capabilities, unsigned index, std::string& name);
+    void OnEvent(const snd_seq_event_t& event);
+    void Vanish(int client, int port); // port -1: every port of the client
 
-    AlsaSequencer sequencer_;
-    int mainPort_ = -1; // sends our output and receives the system's announcements
-    std::mutex mutex_;
-    std::map<int, OpenInput> inputs_; // by our port that receives its events
-    std::map<std::uint64_t, OpenOutput> outputs_;
-    std::uint64_t lastOutput_ = 0;
+    AlsaSequencer m_sequencer;
+    int m_mainPort = -1; // sends our output and receives the system's announcements
+    std::mutex m_mutex;
+    std::map<int, OpenedInput> m_inputs; // by our port that receives its events
+    std::map<std::uint64_t, OpenedOutput> m_outputs;
+    std::uint64_t m_lastOutput = 0;
 };
 
 } // namespace Platform::Midi

@@ -23,44 +23,44 @@ public:
     AlsaSequencer(const AlsaSequencer&) = delete;
     AlsaSequencer& operator=(const AlsaSequencer&) = delete;
 
-    bool isOpen() const { return seq_ != nullptr; }
+    bool IsOpen() const { return m_seq != nullptr; }
     // Starts the reader thread; call once, before any event matters.
-    void startReading(EventHandler handler);
+    void StartReading(EventHandler handler);
 
-    int clientId() const { return clientId_; }
-    int createPort(const std::string& name, unsigned capabilities); // negative on failure
-    void deletePort(int port);
-    int connectFrom(int port, snd_seq_addr_t source);
-    void disconnectFrom(int port, snd_seq_addr_t source);
+    int ClientId() const { return m_clientId; }
+    int CreatePort(const std::string& name, unsigned capabilities); // negative on failure
+    void DeletePort(int port);
+    int ConnectFrom(int port, snd_seq_addr_t source);
+    void DisconnectFrom(int port, snd_seq_addr_t source);
 
     // Sends one message from `port` to `destination`, or to the port's subscribers when it is null.
-    int send(int port, const snd_seq_addr_t* destination, std::span<const std::uint8_t> message);
-    void post(std::function<void()> job); // runs on the reader thread
+    int Send(int port, const snd_seq_addr_t* destination, std::span<const std::uint8_t> message);
+    void Post(std::function<void()> job); // runs on the reader thread
 
     // Every other client's ports that have all of `capabilities`, in client and port order.
     struct Port {
         snd_seq_addr_t address;
         std::string name;
     };
-    std::vector<Port> ports(unsigned capabilities);
+    std::vector<Port> Ports(unsigned capabilities);
 
     // The MIDI bytes an event carries (none for events that are not MIDI). Reader thread only.
-    std::vector<std::uint8_t> bytesOf(const snd_seq_event_t& event);
+    std::vector<std::uint8_t> BytesOf(const snd_seq_event_t& event);
 
 private:
-    void read();
-    void runJobs();
+    void Read();
+    void RunJobs();
 
-    snd_seq_t* seq_ = nullptr;
-    int clientId_ = -1;
-    int wakeFd_ = -1;
-    snd_midi_event_t* decoder_ = nullptr;
-    std::mutex mutex_; // the calls of other threads
-    std::mutex jobsMutex_;
-    std::vector<std::function<void()>> jobs_;
-    bool stopping_ = false; // guarded by jobsMutex_
-    EventHandler handler_;
-    std::thread reader_;
+    snd_seq_t* m_seq = nullptr;
+    int m_clientId = -1;
+    int m_wakeFd = -1;
+    snd_midi_event_t* m_decoder = nullptr;
+    std::mutex m_mutex; // the calls of other threads
+    std::mutex m_jobsMutex;
+    std::vector<std::function<void()>> m_jobs;
+    bool m_stopping = false; // guarded by m_jobsMutex
+    EventHandler m_handler;
+    std::thread m_reader;
 };
 
 } // namespace Platform::Midi

@@ -2,39 +2,39 @@
 
 namespace Platform::Midi {
 
-CallbackThread::CallbackThread() : thread_([this] { run(); }) {}
+CallbackThread::CallbackThread() : m_thread([this] { Run(); }) {}
 
 CallbackThread::~CallbackThread() {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
     }
-    changed_.notify_all();
-    thread_.join();
+    m_changed.notify_all();
+    m_thread.join();
 }
 
-void CallbackThread::post(std::function<void()> job, std::chrono::milliseconds delay) {
+void CallbackThread::Post(std::function<void()> job, std::chrono::milliseconds delay) {
     {
-        std::lock_guard lock(mutex_);
-        jobs_.emplace(Due{std::chrono::steady_clock::now() + delay, ++posted_}, std::move(job));
+        std::lock_guard lock(m_mutex);
+        m_jobs.emplace(Due{std::chrono::steady_clock::now() + delay, ++m_posted}, std::move(job));
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
-void CallbackThread::run() {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        if (jobs_.empty()) {
-            changed_.wait(lock);
+void CallbackThread::Run() {
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        if (m_jobs.empty()) {
+            m_changed.wait(lock);
             continue;
         }
-        auto next = jobs_.begin();
+        auto next = m_jobs.begin();
         if (next->first.first > std::chrono::steady_clock::now()) {
-            changed_.wait_until(lock, next->first.first);
+            m_changed.wait_until(lock, next->first.first);
             continue;
         }
         auto job = std::move(next->second);
-        jobs_.erase(next);
+        m_jobs.erase(next);
         lock.unlock();
         job();
         lock.lock();

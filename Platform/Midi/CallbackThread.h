@@ -20,20 +20,20 @@ public:
     CallbackThread(const CallbackThread&) = delete;
     CallbackThread& operator=(const CallbackThread&) = delete;
 
-    void post(std::function<void()> job, std::chrono::milliseconds delay = {});
-    bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+    void Post(std::function<void()> job, std::chrono::milliseconds delay = {});
+    bool IsCurrent() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
 private:
     using Due = std::pair<std::chrono::steady_clock::time_point, std::uint64_t>;
 
-    void run();
+    void Run();
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::map<Due, std::function<void()>> jobs_;
-    std::uint64_t posted_ = 0;
-    bool stopping_ = false;
-    std::thread thread_;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<Due, std::function<void()>> m_jobs;
+    std::uint64_t m_posted = 0;
+    bool m_stopping = false;
+    std::thread m_thread;
 };
 
 } // namespace Platform::Midi

@@ -4,20 +4,20 @@
 
 namespace Platform::Midi {
 
-void CallbackTracker::leave() {
-    auto own = std::find(threads_.begin(), threads_.end(), std::this_thread::get_id());
-    if (own != threads_.end())
-        threads_.erase(own);
-    idle_.notify_all();
+void CallbackTracker::Leave() {
+    auto own = std::find(m_threads.begin(), m_threads.end(), std::this_thread::get_id());
+    if (own != m_threads.end())
+        m_threads.erase(own);
+    m_idle.notify_all();
 }
 
-bool CallbackTracker::othersRunning() const {
+bool CallbackTracker::OthersRunning() const {
     auto self = std::this_thread::get_id();
-    return std::any_of(threads_.begin(), threads_.end(), [self](auto id) { return id != self; });
+    return std::any_of(m_threads.begin(), m_threads.end(), [self](auto id) { return id != self; });
 }
 
-void CallbackTracker::waitUntilIdle(std::unique_lock<std::mutex>& lock) {
-    idle_.wait(lock, [this] { return !othersRunning(); });
+void CallbackTracker::WaitUntilIdle(std::unique_lock<std::mutex>& lock) {
+    m_idle.wait(lock, [this] { return !OthersRunning(); });
 }
 
 } // namespace Platform::Midi

@@ -14,22 +14,22 @@ class CallbackTracker {
 public:
     // Calls `callback` with the owner's mutex released.
     template <typename Callback>
-    void run(std::unique_lock<std::mutex>& lock, Callback&& callback) {
-        threads_.push_back(std::this_thread::get_id());
+    void Run(std::unique_lock<std::mutex>& lock, Callback&& callback) {
+        m_threads.push_back(std::this_thread::get_id());
         lock.unlock();
         callback();
         lock.lock();
-        leave();
+        Leave();
     }
 
-    void waitUntilIdle(std::unique_lock<std::mutex>& lock);
+    void WaitUntilIdle(std::unique_lock<std::mutex>& lock);
 
 private:
-    void leave();
-    bool othersRunning() const;
+    void Leave();
+    bool OthersRunning() const;
 
-    std::vector<std::thread::id> threads_;
-    std::condition_variable idle_;
+    std::vector<std::thread::id> m_threads;
+    std::condition_variable m_idle;
 };
 
 } // namespace Platform::Midi

@@ -14,7 +14,7 @@ class VirtualDevice {
 public:
     virtual ~VirtualDevice() = default;
     // Sends one complete message to the programs that read this device.
-    virtual void send(std::vector<std::uint8_t> message) = 0;
+    virtual void Send(std::vector<std::uint8_t> message) = 0;
 };
 
 // Where simulated devices appear: the simulated driver in this process, or the ALSA sequencer.
@@ -25,7 +25,7 @@ public:
     using Receiver = std::function<void(std::vector<std::uint8_t> message)>;
 
     virtual ~DeviceHost() = default;
-    virtual std::unique_ptr<VirtualDevice> present(const std::string& name, Receiver receiver) = 0;
+    virtual std::unique_ptr<VirtualDevice> Present(const std::string& name, Receiver receiver) = 0;
 };
 
 } // namespace Platform::Midi

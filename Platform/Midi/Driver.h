@@ -17,15 +17,15 @@ class Driver {
 public:
     virtual ~Driver() = default;
 
-    virtual unsigned inputCount() = 0;
-    virtual Status inputName(unsigned index, std::string& name) = 0;
-    virtual unsigned outputCount() = 0;
-    virtual Status outputName(unsigned index, std::string& name) = 0;
+    virtual unsigned InputCount() = 0;
+    virtual Status InputName(unsigned index, std::string& name) = 0;
+    virtual unsigned OutputCount() = 0;
+    virtual Status OutputName(unsigned index, std::string& name) = 0;
 
     // The callback runs on the driver's callback thread, except Open and Close (on the calling thread).
-    virtual Status openInput(unsigned index, InputCallback callback, std::uintptr_t instance,
+    virtual Status OpenInput(unsigned index, InputCallback callback, std::uintptr_t instance,
                              std::shared_ptr<Input>& input) = 0;
-    virtual Status openOutput(unsigned index, OutputCallback callback, std::uintptr_t instance,
+    virtual Status OpenOutput(unsigned index, OutputCallback callback, std::uintptr_t instance,
                               std::shared_ptr<Output>& output) = 0;
 };
 

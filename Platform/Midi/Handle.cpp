@@ -2,35 +2,35 @@
 
 namespace Platform::Midi {
 
-Status Handle::prepare(Header& header) {
+Status Handle::Prepare(Header& header) {
     if (header.data == nullptr || header.bufferLength == 0)
         return Status::InvalidParameter;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     header.flags |= kHeaderPrepared;
     return Status::Ok;
 }
 
-Status Handle::unprepare(Header& header) {
-    std::lock_guard lock(mutex_);
+Status Handle::Unprepare(Header& header) {
+    std::lock_guard lock(m_mutex);
     if (header.flags & kHeaderInQueue)
         return Status::StillQueued;
     header.flags &= ~kHeaderPrepared;
     return Status::Ok;
 }
 
-void Handle::vanish() {
-    std::lock_guard lock(mutex_);
-    vanished_ = true;
+void Handle::Vanish() {
+    std::lock_guard lock(m_mutex);
+    m_vanished = true;
 }
 
-void Handle::shutDown(Lock& lock, bool waitForCallbacks) {
-    closed_ = true;
+void Handle::ShutDown(Lock& lock, bool waitForCallbacks) {
+    m_closed = true;
     lock.unlock();
-    if (detach_)
-        detach_();
+    if (m_detach)
+        m_detach();
     lock.lock();
     if (waitForCallbacks)
-        callbacks_.waitUntilIdle(lock);
+        m_callbacks.WaitUntilIdle(lock);
 }
 
 } // namespace Platform::Midi

@@ -15,29 +15,29 @@ public:
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
 
-    Status prepare(Header& header);
-    Status unprepare(Header& header); // StillQueued while the driver owns the header
+    Status Prepare(Header& header);
+    Status Unprepare(Header& header); // StillQueued while the driver owns the header
 
     // Driver side: the device is gone; nothing more comes from it and sends to it fail.
-    void vanish();
+    void Vanish();
 
 protected:
     using Lock = std::unique_lock<std::mutex>;
 
-    explicit Handle(std::function<void()> detach) : detach_(std::move(detach)) {}
+    explicit Handle(std::function<void()> detach) : m_detach(std::move(detach)) {}
     ~Handle() = default;
 
     // Marks the handle closed and detaches it from its driver. With `waitForCallbacks`, it then waits until
     // no callback runs on another thread. Returns with `lock` held.
-    void shutDown(Lock& lock, bool waitForCallbacks);
+    void ShutDown(Lock& lock, bool waitForCallbacks);
 
-    std::mutex mutex_;
-    CallbackTracker callbacks_;
-    bool closed_ = false;
-    bool vanished_ = false;
+    std::mutex m_mutex;
+    CallbackTracker m_callbacks;
+    bool m_closed = false;
+    bool m_vanished = false;
 
 private:
-    std::function<void()> detach_; // the driver stops serving the handle
+    std::function<void()> m_detach; // the driver stops serving the handle
 };
 
 } // namespace Platform::Midi

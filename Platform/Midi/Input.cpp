@@ -7,22 +7,22 @@
 namespace Platform::Midi {
 
 Input::Input(InputCallback callback, std::uintptr_t instance, InputHooks hooks)
-    : Handle(std::move(hooks.detach)), callback_(callback), instance_(instance),
-      startHook_(std::move(hooks.start)) {}
+    : Handle(std::move(hooks.detach)), m_callback(callback), m_instance(instance),
+      m_startHook(std::move(hooks.start)) {}
 
 Input::~Input() {
     // A handle dropped without close: the client is gone, so neither its callback nor its buffers are
     // touched any more.
-    Lock lock(mutex_);
-    if (closed_)
+    Lock lock(m_mutex);
+    if (m_closed)
         return;
-    queue_.clear();
-    shutDown(lock, false);
+    m_queue.clear();
+    ShutDown(lock, false);
 }
 
-Status Input::addBuffer(Header& header) {
-    std::lock_guard lock(mutex_);
-    if (closed_)
+Status Input::AddBuffer(Header& header) {
+    std::lock_guard lock(m_mutex);
+    if (m_closed)
         return Status::Closed;
     if (!(header.flags & kHeaderPrepared))
         return Status::NotPrepared;
@@ -30,154 +30,154 @@ Status Input::addBuffer(Header& header) {
         return Status::StillQueued;
     header.flags = (header.flags & ~kHeaderDone) | kHeaderInQueue;
     header.bytesRecorded = 0;
-    queue_.push_back(&header);
+    m_queue.push_back(&header);
     return Status::Ok;
 }
 
-Status Input::start() {
-    std::lock_guard lock(mutex_);
-    if (closed_)
+Status Input::Start() {
+    std::lock_guard lock(m_mutex);
+    if (m_closed)
         return Status::Closed;
-    if (vanished_)
+    if (m_vanished)
         return Status::DeviceGone;
-    if (started_)
+    if (m_started)
         return Status::Ok;
-    if (startHook_ && !startHook_())
+    if (m_startHook && !m_startHook())
         return Status::StartFailed;
-    started_ = true;
-    startTime_ = std::chrono::steady_clock::now();
+    m_started = true;
+    m_startTime = std::chrono::steady_clock::now();
     return Status::Ok;
 }
 
-Status Input::stop() {
-    Lock lock(mutex_);
-    if (closed_)
+Status Input::Stop() {
+    Lock lock(m_mutex);
+    if (m_closed)
         return Status::Closed;
-    started_ = false;
-    if (!queue_.empty() && queue_.front()->bytesRecorded > 0)
-        giveBack(lock, InputMessage::LongError);
-    inSysEx_ = false;
-    shortCount_ = 0;
+    m_started = false;
+    if (!m_queue.empty() && m_queue.front()->bytesRecorded > 0)
+        GiveBack(lock, InputMessage::LongError);
+    m_inSysEx = false;
+    m_shortCount = 0;
     return Status::Ok;
 }
 
-Status Input::reset() {
-    Lock lock(mutex_);
-    if (closed_)
+Status Input::Reset() {
+    Lock lock(m_mutex);
+    if (m_closed)
         return Status::Closed;
-    started_ = false;
-    inSysEx_ = false;
+    m_started = false;
+    m_inSysEx = false;
     // Only the buffers queued now: a callback that requeues its buffer must not keep the reset going.
-    auto returning = std::exchange(queue_, {});
+    auto returning = std::exchange(m_queue, {});
     for (Header* header : returning)
-        handBack(lock, header, header->bytesRecorded > 0 ? InputMessage::LongError : InputMessage::LongData);
-    shortCount_ = 0;
+        HandBack(lock, header, header->bytesRecorded > 0 ? InputMessage::LongError : InputMessage::LongData);
+    m_shortCount = 0;
     return Status::Ok;
 }
 
-Status Input::close() {
-    Lock lock(mutex_);
-    if (closed_)
+Status Input::Close() {
+    Lock lock(m_mutex);
+    if (m_closed)
         return Status::Ok;
-    if (!queue_.empty())
+    if (!m_queue.empty())
         return Status::StillQueued;
-    started_ = false;
-    shutDown(lock, true);
+    m_started = false;
+    ShutDown(lock, true);
     lock.unlock();
-    callback_(this, InputMessage::Close, instance_, 0, 0);
+    m_callback(this, InputMessage::Close, m_instance, 0, 0);
     return Status::Ok;
 }
 
-void Input::opened() {
-    callback_(this, InputMessage::Open, instance_, 0, 0);
+void Input::Opened() {
+    m_callback(this, InputMessage::Open, m_instance, 0, 0);
 }
 
-void Input::receive(std::span<const std::uint8_t> bytes) {
-    Lock lock(mutex_);
+void Input::Receive(std::span<const std::uint8_t> bytes) {
+    Lock lock(m_mutex);
     for (std::uint8_t byte : bytes) {
-        if (!started_ || vanished_)
+        if (!m_started || m_vanished)
             return;
-        parse(lock, byte);
+        Parse(lock, byte);
     }
 }
 
-void Input::parse(Lock& lock, std::uint8_t byte) {
+void Input::Parse(Lock& lock, std::uint8_t byte) {
     if (byte >= 0xF8) { // real-time bytes may come anywhere, even inside a system-exclusive message
-        notify(lock, InputMessage::Data, byte, timeStamp());
+        Notify(lock, InputMessage::Data, byte, TimeStamp());
         return;
     }
-    if (byte == 0xF7 && inSysEx_) {
-        appendSysEx(lock, byte);
-        inSysEx_ = false;
-        if (!queue_.empty() && queue_.front()->bytesRecorded > 0)
-            giveBack(lock, InputMessage::LongData);
+    if (byte == 0xF7 && m_inSysEx) {
+        AppendSysEx(lock, byte);
+        m_inSysEx = false;
+        if (!m_queue.empty() && m_queue.front()->bytesRecorded > 0)
+            GiveBack(lock, InputMessage::LongData);
         return;
     }
     if (byte >= 0x80) {
-        if (inSysEx_) { // any other status byte breaks the message off
-            inSysEx_ = false;
-            if (!queue_.empty() && queue_.front()->bytesRecorded > 0)
-                giveBack(lock, InputMessage::LongError);
+        if (m_inSysEx) { // any other status byte breaks the message off
+            m_inSysEx = false;
+            if (!m_queue.empty() && m_queue.front()->bytesRecorded > 0)
+                GiveBack(lock, InputMessage::LongError);
         }
-        shortCount_ = 0;
+        m_shortCount = 0;
         if (byte == 0xF0) {
-            inSysEx_ = true;
-            sysExLost_ = false;
-            appendSysEx(lock, byte);
+            m_inSysEx = true;
+            m_sysExLost = false;
+            AppendSysEx(lock, byte);
             return;
         }
-        shortLength_ = shortMessageLength(byte);
-        if (shortLength_ == 0) { // an F7 without a message before it
-            notify(lock, InputMessage::Error, byte, timeStamp());
+        m_shortLength = ShortMessageLength(byte);
+        if (m_shortLength == 0) { // an F7 without a message before it
+            Notify(lock, InputMessage::Error, byte, TimeStamp());
             return;
         }
-        shortBytes_[shortCount_++] = byte;
-    } else if (inSysEx_) {
-        appendSysEx(lock, byte);
+        m_shortBytes[m_shortCount++] = byte;
+    } else if (m_inSysEx) {
+        AppendSysEx(lock, byte);
         return;
-    } else if (shortCount_ == 0) { // a data byte without a status byte
-        notify(lock, InputMessage::Error, byte, timeStamp());
+    } else if (m_shortCount == 0) { // a data byte without a status byte
+        Notify(lock, InputMessage::Error, byte, TimeStamp());
         return;
     } else {
-        shortBytes_[shortCount_++] = byte;
+        m_shortBytes[m_shortCount++] = byte;
     }
-    if (shortCount_ == shortLength_) {
-        std::uint32_t packed = packShortMessage({shortBytes_.begin(), shortBytes_.begin() + shortCount_});
-        shortCount_ = 0;
-        notify(lock, InputMessage::Data, packed, timeStamp());
+    if (m_shortCount == m_shortLength) {
+        std::uint32_t packed = PackShortMessage({m_shortBytes.begin(), m_shortBytes.begin() + m_shortCount});
+        m_shortCount = 0;
+        Notify(lock, InputMessage::Data, packed, TimeStamp());
     }
 }
 
-void Input::appendSysEx(Lock& lock, std::uint8_t byte) {
-    if (sysExLost_)
+void Input::AppendSysEx(Lock& lock, std::uint8_t byte) {
+    if (m_sysExLost)
         return;
-    if (queue_.empty()) {
-        sysExLost_ = true;
+    if (m_queue.empty()) {
+        m_sysExLost = true;
         return;
     }
-    Header& header = *queue_.front();
+    Header& header = *m_queue.front();
     header.data[header.bytesRecorded++] = byte;
     if (header.bytesRecorded == header.bufferLength)
-        giveBack(lock, InputMessage::LongData);
+        GiveBack(lock, InputMessage::LongData);
 }
 
-void Input::giveBack(Lock& lock, InputMessage message) {
-    Header* header = queue_.front();
-    queue_.pop_front();
-    handBack(lock, header, message);
+void Input::GiveBack(Lock& lock, InputMessage message) {
+    Header* header = m_queue.front();
+    m_queue.pop_front();
+    HandBack(lock, header, message);
 }
 
-void Input::handBack(Lock& lock, Header* header, InputMessage message) {
+void Input::HandBack(Lock& lock, Header* header, InputMessage message) {
     header->flags = (header->flags & ~kHeaderInQueue) | kHeaderDone;
-    notify(lock, message, reinterpret_cast<std::uintptr_t>(header), timeStamp());
+    Notify(lock, message, reinterpret_cast<std::uintptr_t>(header), TimeStamp());
 }
 
-void Input::notify(Lock& lock, InputMessage message, std::uintptr_t param1, std::uintptr_t param2) {
-    callbacks_.run(lock, [&] { callback_(this, message, instance_, param1, param2); });
+void Input::Notify(Lock& lock, InputMessage message, std::uintptr_t param1, std::uintptr_t param2) {
+    m_callbacks.Run(lock, [&] { m_callback(this, message, m_instance, param1, param2); });
 }
 
-std::uint32_t Input::timeStamp() const {
-    auto elapsed = std::chrono::steady_clock::now() - startTime_;
+std::uint32_t Input::TimeStamp() const {
+    auto elapsed = std::chrono::steady_clock::now() - m_startTime;
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 

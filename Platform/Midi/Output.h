@@ -11,7 +11,7 @@
 namespace Platform::Midi {
 
 // What a driver plugs into an open output. `send` takes a copy of the message; for a long message `ticket`
-// is not 0 and the driver calls Output::complete(ticket) once the message has been delivered.
+// is not 0 and the driver calls Output::Complete(ticket) once the message has been delivered.
 struct OutputHooks {
     std::function<Status(std::vector<std::uint8_t> message, std::uint64_t ticket)> send;
     std::function<void()> detach; // called once, when the output closes
@@ -24,25 +24,25 @@ public:
     ~Output(); // closes without callbacks when the client did not
 
     // Sends the status byte in the lowest byte and as many data bytes as the status asks for.
-    Status shortMessage(std::uint32_t packed);
+    Status ShortMessage(std::uint32_t packed);
     // Sends header.data[0 .. bufferLength); Done follows on the driver's thread once it is delivered.
-    Status longMessage(Header& header);
-    Status reset(); // gives back every long message still in flight (Done), so its memory can go
-    Status close(); // StillQueued while a long message is in flight; no callback comes after it returns
+    Status LongMessage(Header& header);
+    Status Reset(); // gives back every long message still in flight (Done), so its memory can go
+    Status Close(); // StillQueued while a long message is in flight; no callback comes after it returns
 
     // Driver side.
-    void opened();
-    void complete(std::uint64_t ticket);
+    void Opened();
+    void Complete(std::uint64_t ticket);
 
 private:
-    void giveBack(Lock& lock, Header* header);
+    void GiveBack(Lock& lock, Header* header);
 
-    const OutputCallback callback_;
-    const std::uintptr_t instance_;
-    const std::function<Status(std::vector<std::uint8_t>, std::uint64_t)> send_;
+    const OutputCallback m_callback;
+    const std::uintptr_t m_instance;
+    const std::function<Status(std::vector<std::uint8_t>, std::uint64_t)> m_send;
 
-    std::map<std::uint64_t, Header*> inFlight_;
-    std::uint64_t lastTicket_ = 0;
+    std::map<std::uint64_t, Header*> m_inFlight;
+    std::uint64_t m_lastTicket = 0;
 };
 
 } // namespace Platform::Midi

@@ -2,7 +2,7 @@
 
 namespace Platform::Midi {
 
-int shortMessageLength(std::uint8_t firstByte) {
+int ShortMessageLength(std::uint8_t firstByte) {
     if (firstByte < 0x80)
         return 1;
     if (firstByte < 0xC0 || (firstByte >= 0xE0 && firstByte < 0xF0))
@@ -25,7 +25,7 @@ int shortMessageLength(std::uint8_t firstByte) {
     }
 }
 
-std::uint32_t packShortMessage(const std::vector<std::uint8_t>& bytes) {
+std::uint32_t PackShortMessage(const std::vector<std::uint8_t>& bytes) {
     std::uint32_t packed = 0;
     for (std::size_t i = 0; i < bytes.size() && i < 3; ++i)
         packed |= std::uint32_t{bytes[i]} << (8 * i);

@@ -21,39 +21,39 @@ public:
     explicit SimulatedDriver(std::chrono::milliseconds latency = {});
     ~SimulatedDriver() override;
 
-    unsigned inputCount() override;
-    Status inputName(unsigned index, std::string& name) override;
-    unsigned outputCount() override;
-    Status outputName(unsigned index, std::string& name) override;
-    Status openInput(unsigned index, InputCallback callback, std::uintptr_t instance,
+    unsigned InputCount() override;
+    Status InputName(unsigned index, std::string& name) override;
+    unsigned OutputCount() override;
+    Status OutputName(unsigned index, std::string& name) override;
+    Status OpenInput(unsigned index, InputCallback callback, std::uintptr_t instance,
                      std::shared_ptr<Input>& input) override;
-    Status openOutput(unsigned index, OutputCallback callback, std::uintptr_t instance,
+    Status OpenOutput(unsigned index, OutputCallback callback, std::uintptr_t instance,
                       std::shared_ptr<Output>& output) override;
 
-    std::unique_ptr<VirtualDevice> present(const std::string& name, Receiver receiver) override;
+    std::unique_ptr<VirtualDevice> Present(const std::string& name, Receiver receiver) override;
 
     // The switches for every device of this name, now and later.
-    DeviceFaults& faults(const std::string& name);
+    DeviceFaults& Faults(const std::string& name);
 
 private:
     struct Device;
     class Presented;
 
-    std::shared_ptr<Device> deviceAt(unsigned index);
-    std::shared_ptr<Device> openable(unsigned index, Status& status);
+    std::shared_ptr<Device> DeviceAt(unsigned index);
+    std::shared_ptr<Device> Openable(unsigned index, Status& status);
     // Lists a new handle with its device, unless the device vanished meanwhile.
     template <typename OpenHandle>
-    Status list(const std::shared_ptr<Device>& device, std::vector<std::weak_ptr<OpenHandle>>& handles,
+    Status List(const std::shared_ptr<Device>& device, std::vector<std::weak_ptr<OpenHandle>>& handles,
                 std::shared_ptr<OpenHandle> opened, std::shared_ptr<OpenHandle>& handle);
-    Status nameAt(unsigned index, std::string& name);
-    void deliverToInputs(const std::shared_ptr<Device>& device, std::vector<std::uint8_t> message);
-    void withdraw(const std::shared_ptr<Device>& device);
+    Status NameAt(unsigned index, std::string& name);
+    void DeliverToInputs(const std::shared_ptr<Device>& device, std::vector<std::uint8_t> message);
+    void Withdraw(const std::shared_ptr<Device>& device);
 
-    std::mutex mutex_;
-    std::vector<std::shared_ptr<Device>> devices_;
-    std::map<std::string, std::unique_ptr<DeviceFaults>> faults_;
-    const std::chrono::milliseconds latency_;
-    CallbackThread thread_; // last: it stops before the devices go
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<Device>> m_devices;
+    std::map<std::string, std::unique_ptr<DeviceFaults>> m_faults;
+    const std::chrono::milliseconds m_latency;
+    CallbackThread m_thread; // last: it stops before the devices go
 };
 
 } // namespace Platform::Midi

@@ -4,7 +4,7 @@
 
 namespace Platform::Midi {
 
-const char* describe(Status status) {
+const char* Describe(Status status) {
     switch (status) {
     case Status::Ok:
         return "ok";
@@ -33,7 +33,7 @@ const char* describe(Status status) {
 }
 
 std::ostream& operator<<(std::ostream& stream, Status status) {
-    return stream << describe(status);
+    return stream << Describe(status);
 }
 
 } // namespace Platform::Midi

@@ -19,7 +19,7 @@ enum class Status {
     SendFailed,       // the driver could not deliver the message
 };
 
-const char* describe(Status status);
+const char* Describe(Status status);
 std::ostream& operator<<(std::ostream& stream, Status status);
 
 } // namespace Platform::Midi

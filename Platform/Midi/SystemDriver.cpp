@@ -12,7 +12,7 @@ namespace {
 
 void (*simulatedSetup)(SimulatedDriver&) = nullptr;
 
-Driver& chooseDriver() {
+Driver& ChooseDriver() {
     const char* choice = std::getenv("FLASHWELL_MIDI");
     std::string name = choice && *choice ? choice : "alsa";
     if (name == "alsa") {
@@ -30,12 +30,12 @@ Driver& chooseDriver() {
 
 } // namespace
 
-void setSimulatedDriverSetup(void (*setup)(SimulatedDriver& driver)) {
+void SetSimulatedDriverSetup(void (*setup)(SimulatedDriver& driver)) {
     simulatedSetup = setup;
 }
 
-Driver& systemDriver() {
-    static Driver& driver = chooseDriver();
+Driver& SystemDriver() {
+    static Driver& driver = ChooseDriver();
     return driver;
 }
 

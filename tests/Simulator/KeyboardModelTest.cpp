@@ -10,7 +10,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Bytes = KeyboardModel::Bytes;
-using TestSupport::hexChunk;
+using TestSupport::HexChunk;
 
 const Bytes kAnnounce(KeyboardMessages::kEnterUpdateMode.begin(), KeyboardMessages::kEnterUpdateMode.end());
 const Bytes kIdentityRequest(KeyboardMessages::kIdentityRequest.begin(),
@@ -19,7 +19,7 @@ const Bytes kAck{0xF0, 0x40, 0xF7};
 const Bytes kAbort{0xF0, 0x20, 0xF7};
 const Bytes kEntered{0xF0, 0x15, 0xF7};
 
-std::vector<Bytes> bytesOf(const std::vector<KeyboardModel::Reply>& replies) {
+std::vector<Bytes> BytesOf(const std::vector<KeyboardModel::Reply>& replies) {
     std::vector<Bytes> bytes;
     for (auto& reply : replies)
         bytes.push_back(reply.bytes);
@@ -31,19 +31,19 @@ class Host {
 public:
     explicit Host(KeyboardSettings settings) : model(settings) {}
 
-    std::vector<Bytes> send(const Bytes& message) {
+    std::vector<Bytes> Send(const Bytes& message) {
         now += 2ms;
-        auto replies = bytesOf(model.receive(message, now));
+        auto replies = BytesOf(model.Receive(message, now));
         for (auto& reply : replies)
-            model.replySent(reply);
+            model.ReplySent(reply);
         return replies;
     }
     // The chunks of one block, with every reply.
-    std::vector<Bytes> sendBlock(const Bytes& block) {
+    std::vector<Bytes> SendBlock(const Bytes& block) {
         std::vector<Bytes> replies;
         for (std::size_t at = 0; at < block.size(); at += 11) {
             auto more =
-                send(hexChunk(std::span(block).subspan(at, std::min<std::size_t>(11, block.size() - at))));
+                Send(HexChunk(std::span(block).subspan(at, std::min<std::size_t>(11, block.size() - at))));
             replies.insert(replies.end(), more.begin(), more.end());
         }
         return replies;
@@ -53,7 +53,7 @@ public:
     KeyboardModel::Clock::time_point now{};
 };
 
-KeyboardSettings inUpdateMode() {
+KeyboardSettings InUpdateMode() {
     KeyboardSettings settings;
     settings.mode = KeyboardMode::Update;
     return settings;
@@ -64,7 +64,7 @@ TEST(KeyboardModelTest, AnswersTheIdentityRequestWithItsVersion) {
     for (std::uint8_t device : {0x00, 0x7F}) {
         Bytes request = kIdentityRequest;
         request[2] = device;
-        auto replies = host.send(request);
+        auto replies = host.Send(request);
         ASSERT_EQ(replies.size(), 1u);
         const Bytes& reply = replies[0];
         ASSERT_EQ(reply.size(), 37u);
@@ -76,57 +76,57 @@ TEST(KeyboardModelTest, AnswersTheIdentityRequestWithItsVersion) {
 
 TEST(KeyboardModelTest, EntersUpdateModeThroughARestart) {
     Host host{KeyboardSettings{}};
-    EXPECT_EQ(host.send(kAnnounce), std::vector<Bytes>{kEntered});
-    EXPECT_EQ(host.model.mode(), KeyboardMode::Restarting);
-    host.model.restartDone();
-    EXPECT_EQ(host.model.mode(), KeyboardMode::Update);
+    EXPECT_EQ(host.Send(kAnnounce), std::vector<Bytes>{kEntered});
+    EXPECT_EQ(host.model.Mode(), KeyboardMode::Restarting);
+    host.model.RestartDone();
+    EXPECT_EQ(host.model.Mode(), KeyboardMode::Update);
 }
 
 TEST(KeyboardModelTest, InManualModeWaitsSilentlyForAPowerCycle) {
     KeyboardSettings settings;
     settings.manualRestart = true;
     Host host{settings};
-    EXPECT_EQ(host.send(kAnnounce), std::vector<Bytes>{kEntered});
-    EXPECT_EQ(host.model.mode(), KeyboardMode::AwaitingPowerCycle);
-    EXPECT_TRUE(host.send(kIdentityRequest).empty());
-    host.model.powerCycle();
-    host.model.restartDone();
-    EXPECT_EQ(host.model.mode(), KeyboardMode::Update);
+    EXPECT_EQ(host.Send(kAnnounce), std::vector<Bytes>{kEntered});
+    EXPECT_EQ(host.model.Mode(), KeyboardMode::AwaitingPowerCycle);
+    EXPECT_TRUE(host.Send(kIdentityRequest).empty());
+    host.model.PowerCycle();
+    host.model.RestartDone();
+    EXPECT_EQ(host.model.Mode(), KeyboardMode::Update);
 }
 
 TEST(KeyboardModelTest, IgnoresOtherMessagesInNormalMode) {
     Host host{KeyboardSettings{}};
     for (const Bytes& message : {Bytes{0x90, 0x3C, 0x64}, Bytes{0xF0, 0x7E, 0x00, 0x06, 0x01, 0x00, 0xF7},
                                  Bytes{0xF0, 0x6F, 0x59, 0x14, 0x6F, 0x05, 0x32, 0x75, 0xF7}})
-        EXPECT_TRUE(host.send(message).empty());
-    EXPECT_EQ(host.model.mode(), KeyboardMode::Normal);
+        EXPECT_TRUE(host.Send(message).empty());
+    EXPECT_EQ(host.model.Mode(), KeyboardMode::Normal);
 }
 
 TEST(KeyboardModelTest, AcknowledgesTheAnnounceAndEveryBlockAndReassemblesTheImage) {
-    auto settings = inUpdateMode();
+    auto settings = InUpdateMode();
     settings.expectedBlocks = 3;
     Host host{settings};
-    Bytes image = TestSupport::makeImage({20, 21, 0});
-    EXPECT_EQ(host.send(kAnnounce), std::vector<Bytes>{kAck});
-    EXPECT_EQ(host.sendBlock(Bytes(image.begin(), image.begin() + 22)), std::vector<Bytes>{kAck});
-    EXPECT_EQ(host.sendBlock(Bytes(image.begin() + 22, image.begin() + 45)), std::vector<Bytes>{kAck});
-    EXPECT_EQ(host.sendBlock(Bytes(image.begin() + 45, image.end())), std::vector<Bytes>{kAck});
-    EXPECT_EQ(host.model.image(), image);
-    EXPECT_TRUE(host.model.violations().empty()) << host.model.violations()[0];
-    EXPECT_EQ(host.model.mode(), KeyboardMode::Restarting);
-    host.model.restartDone();
-    EXPECT_EQ(host.model.mode(), KeyboardMode::Normal);
-    EXPECT_EQ(host.model.version(), FirmwareVersion::parse("1.0.0.6"));
+    Bytes image = TestSupport::MakeImage({20, 21, 0});
+    EXPECT_EQ(host.Send(kAnnounce), std::vector<Bytes>{kAck});
+    EXPECT_EQ(host.SendBlock(Bytes(image.begin(), image.begin() + 22)), std::vector<Bytes>{kAck});
+    EXPECT_EQ(host.SendBlock(Bytes(image.begin() + 22, image.begin() + 45)), std::vector<Bytes>{kAck});
+    EXPECT_EQ(host.SendBlock(Bytes(image.begin() + 45, image.end())), std::vector<Bytes>{kAck});
+    EXPECT_EQ(host.model.Image(), image);
+    EXPECT_TRUE(host.model.Violations().empty()) << host.model.Violations()[0];
+    EXPECT_EQ(host.model.Mode(), KeyboardMode::Restarting);
+    host.model.RestartDone();
+    EXPECT_EQ(host.model.Mode(), KeyboardMode::Normal);
+    EXPECT_EQ(host.model.Version(), FirmwareVersion::Parse("1.0.0.6"));
 }
 
 TEST(KeyboardModelTest, AfterAQuietTimeAWholeImageIsComplete) {
-    Host host{inUpdateMode()};
-    host.send(kAnnounce);
-    host.sendBlock({0x00, 0x01, 0x41});
-    host.model.quietTimeElapsed(host.model.chunks() - 1); // data came since: nothing happens
-    EXPECT_EQ(host.model.mode(), KeyboardMode::Update);
-    host.model.quietTimeElapsed(host.model.chunks());
-    EXPECT_EQ(host.model.mode(), KeyboardMode::Restarting);
+    Host host{InUpdateMode()};
+    host.Send(kAnnounce);
+    host.SendBlock({0x00, 0x01, 0x41});
+    host.model.QuietTimeElapsed(host.model.Chunks() - 1); // data came since: nothing happens
+    EXPECT_EQ(host.model.Mode(), KeyboardMode::Update);
+    host.model.QuietTimeElapsed(host.model.Chunks());
+    EXPECT_EQ(host.model.Mode(), KeyboardMode::Restarting);
 }
 
 TEST(KeyboardModelTest, RecordsEveryBreachOfTheChunkRules) {
@@ -137,66 +137,66 @@ TEST(KeyboardModelTest, RecordsEveryBreachOfTheChunkRules) {
     };
     const Bytes block{0x00, 0x14, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     for (auto& [breach, send, recorded] : std::vector<Case>{
-             {"data before the announce", [&](Host& h) { h.send(hexChunk(std::span(block).first(11))); },
+             {"data before the announce", [&](Host& h) { h.Send(HexChunk(std::span(block).first(11))); },
               "before the announce"},
              {"a short chunk",
               [&](Host& h) {
-                  h.send(kAnnounce);
-                  h.send(hexChunk(std::span(block).first(5)));
+                  h.Send(kAnnounce);
+                  h.Send(HexChunk(std::span(block).first(5)));
               },
               "holds 5 bytes where 11 were due"},
              {"a chunk too short for the length",
               [&](Host& h) {
-                  h.send(kAnnounce);
-                  h.send(hexChunk(std::span(block).first(1)));
+                  h.Send(kAnnounce);
+                  h.Send(HexChunk(std::span(block).first(1)));
               },
               "too short to hold"},
              {"a chunk over a block boundary",
               [&](Host& h) {
-                  h.send(kAnnounce);
-                  h.send(hexChunk(std::vector<std::uint8_t>{0x00, 0x03, 1, 2, 3, 0x00, 0x01}));
+                  h.Send(kAnnounce);
+                  h.Send(HexChunk(std::vector<std::uint8_t>{0x00, 0x03, 1, 2, 3, 0x00, 0x01}));
               },
               "runs past the end of block 0"},
              {"lower-case hexadecimal",
               [&](Host& h) {
-                  h.send(kAnnounce);
-                  h.send({0xF0, '0', '0', '0', '1', '4', 'a', 0xF7});
+                  h.Send(kAnnounce);
+                  h.Send({0xF0, '0', '0', '0', '1', '4', 'a', 0xF7});
               },
               "no upper-case hexadecimal digit"},
              {"an odd number of digits",
               [&](Host& h) {
-                  h.send(kAnnounce);
-                  h.send({0xF0, '0', '0', '0', 0xF7});
+                  h.Send(kAnnounce);
+                  h.Send({0xF0, '0', '0', '0', 0xF7});
               },
               "no image chunk"},
              {"too many digits",
               [&](Host& h) {
-                  h.send(kAnnounce);
-                  h.send(hexChunk(std::span(block).first(12)));
+                  h.Send(kAnnounce);
+                  h.Send(HexChunk(std::span(block).first(12)));
               },
               "no image chunk"},
              {"chunks too close",
               [&](Host& h) {
-                  h.send(kAnnounce);
-                  h.send(hexChunk(std::span(block).first(11)));
+                  h.Send(kAnnounce);
+                  h.Send(HexChunk(std::span(block).first(11)));
                   h.now -= 1ms;
-                  h.send(hexChunk(std::span(block).subspan(11)));
+                  h.Send(HexChunk(std::span(block).subspan(11)));
               },
               "us after the one before"},
              {"the next block before the acknowledgement",
               [&](Host& h) {
-                  h.send(kAnnounce);
+                  h.Send(kAnnounce);
                   h.now += 2ms;
-                  h.model.receive(hexChunk(std::span(block).first(11)), h.now);
+                  h.model.Receive(HexChunk(std::span(block).first(11)), h.now);
                   h.now += 2ms;
-                  h.model.receive(hexChunk(std::span(block).subspan(11)), h.now); // its ack is never sent
-                  h.send(hexChunk(std::span(block).first(11)));
+                  h.model.Receive(HexChunk(std::span(block).subspan(11)), h.now); // its ack is never sent
+                  h.Send(HexChunk(std::span(block).first(11)));
               },
               "before the acknowledgement"},
          }) {
-        Host host{inUpdateMode()};
+        Host host{InUpdateMode()};
         send(host);
-        auto violations = host.model.violations();
+        auto violations = host.model.Violations();
         ASSERT_FALSE(violations.empty()) << breach;
         EXPECT_EQ(violations.size(), 1u) << breach << ": " << violations[0];
         EXPECT_NE(violations.back().find(recorded), std::string::npos) << breach << ": " << violations.back();
@@ -244,22 +244,22 @@ TEST(KeyboardModelTest, FaultSwitchesChangeTheReplies) {
              {"no ack after block 0",
               [](auto& f) { f.noAckAfterBlock = 0; },
               KeyboardMode::Update,
-              {kAnnounce, hexChunk(half0), hexChunk(rest0)},
+              {kAnnounce, HexChunk(half0), HexChunk(rest0)},
               {kAck}},
              {"early ack in block 0",
               [](auto& f) { f.earlyAckInBlock = 0; },
               KeyboardMode::Update,
-              {kAnnounce, hexChunk(half0), hexChunk(rest0)},
+              {kAnnounce, HexChunk(half0), HexChunk(rest0)},
               {kAck, kAck}},
              {"abort after block 0",
               [](auto& f) { f.abortAfterBlock = 0; },
               KeyboardMode::Update,
-              {kAnnounce, hexChunk(half0), hexChunk(rest0)},
+              {kAnnounce, HexChunk(half0), HexChunk(rest0)},
               {kAck, kAbort, kAck}},
              {"abort during block 0",
               [](auto& f) { f.abortDuringBlock = 0; },
               KeyboardMode::Update,
-              {kAnnounce, hexChunk(half0), hexChunk(rest0)},
+              {kAnnounce, HexChunk(half0), HexChunk(rest0)},
               {kAck, kAbort, kAck}},
          }) {
         KeyboardSettings settings;
@@ -268,7 +268,7 @@ TEST(KeyboardModelTest, FaultSwitchesChangeTheReplies) {
         Host host{settings};
         std::vector<Bytes> got;
         for (auto& message : messages)
-            for (auto& reply : host.send(message))
+            for (auto& reply : host.Send(message))
                 got.push_back(reply);
         EXPECT_EQ(got, replies) << fault;
     }
@@ -279,7 +279,7 @@ TEST(KeyboardModelTest, IdentityFaultsShapeTheReply) {
     settings.faults.shortIdentityReply = true;
     settings.faults.identityReplyDelay = 2500ms;
     KeyboardModel model(settings);
-    auto replies = model.receive(kIdentityRequest, {});
+    auto replies = model.Receive(kIdentityRequest, {});
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].bytes.size(), 36u);
     EXPECT_EQ(replies[0].bytes.back(), 0xF7);
@@ -287,10 +287,10 @@ TEST(KeyboardModelTest, IdentityFaultsShapeTheReply) {
 }
 
 TEST(KeyboardModelTest, CanPutALongMessageBeforeEveryReply) {
-    auto settings = inUpdateMode();
+    auto settings = InUpdateMode();
     settings.faults.longMessageBeforeReplies = true;
     KeyboardModel model(settings);
-    auto replies = bytesOf(model.receive(kAnnounce, {}));
+    auto replies = BytesOf(model.Receive(kAnnounce, {}));
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0].size(), 300u);
     EXPECT_EQ(replies[1], kAck);

@@ -20,7 +20,7 @@ TEST(KeyboardSettingsTest, ReadsModeAndVersion) {
           Case{"manual:2.3.4.127", KeyboardMode::Normal, true, {{2, 3, 4, 127}}},
           Case{"update", KeyboardMode::Update, false, {{1, 0, 0, 5}}},
           Case{"off", KeyboardMode::Off, false, {{1, 0, 0, 5}}}}) {
-        auto settings = KeyboardSettings::parse(text);
+        auto settings = KeyboardSettings::Parse(text);
         EXPECT_EQ(settings.mode, mode) << text;
         EXPECT_EQ(settings.manualRestart, manual) << text;
         EXPECT_EQ(settings.version, version) << text;
@@ -31,7 +31,7 @@ TEST(KeyboardSettingsTest, RefusesBadTextsNamingThem) {
     for (const char* text : {"", "fast", "normal:", "normal:1.0.0", "normal:1.0.0.5.1", "normal:1.0.0.128",
                              "normal:1.0.0.x", "normal:1..0.5", "Normal:1.0.0.5"}) {
         try {
-            KeyboardSettings::parse(text);
+            KeyboardSettings::Parse(text);
             ADD_FAILURE() << "accepted \"" << text << "\"";
         } catch (const std::invalid_argument& error) {
             EXPECT_NE(std::string(error.what()).find(text), std::string::npos) << error.what();
@@ -40,7 +40,7 @@ TEST(KeyboardSettingsTest, RefusesBadTextsNamingThem) {
 }
 
 TEST(KeyboardSettingsTest, WritesVersionsAsTheyAreRead) {
-    EXPECT_EQ(FirmwareVersion::parse("1.0.0.6").toString(), "1.0.0.6");
+    EXPECT_EQ(FirmwareVersion::Parse("1.0.0.6").ToString(), "1.0.0.6");
 }
 
 } // namespace

@@ -2,21 +2,21 @@
 
 namespace TestSupport {
 
-Platform::Midi::DeviceHost::Receiver DeviceInbox::receiver() {
+Platform::Midi::DeviceHost::Receiver DeviceInbox::Receiver() {
     return [this](std::vector<std::uint8_t> message) {
-        std::lock_guard lock(mutex_);
-        messages_.push_back(std::move(message));
-        arrived_.notify_all();
+        std::lock_guard lock(m_mutex);
+        m_messages.push_back(std::move(message));
+        m_arrived.notify_all();
     };
 }
 
-std::vector<std::vector<std::uint8_t>> DeviceInbox::waitFor(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return messages_.size() >= count; });
-    return messages_;
+std::vector<std::vector<std::uint8_t>> DeviceInbox::WaitFor(std::size_t count) {
+    std::unique_lock lock(m_mutex);
+    m_arrived.wait_for(lock, std::chrono::seconds(5), [&] { return m_messages.size() >= count; });
+    return m_messages;
 }
 
-std::vector<std::uint8_t> sysExMessage(std::size_t length) {
+std::vector<std::uint8_t> SysExMessage(std::size_t length) {
     std::vector<std::uint8_t> message(length, 0x11);
     message.front() = 0xF0;
     message.back() = 0xF7;

@@ -11,28 +11,28 @@ using namespace KeyboardMessages;
 
 namespace {
 
-bool isAcknowledgement(const Bytes& m) {
+bool IsAcknowledgement(const Bytes& m) {
     return m.size() == 3 && m[0] == 0xF0 && (m[1] == kBlockAcknowledged || m[1] == kBlockAcknowledgedOther) &&
            m[2] == 0xF7;
 }
 
-bool waitForAcknowledgement(MidiHost& host, std::chrono::milliseconds timeout) {
+bool WaitForAcknowledgement(MidiHost& host, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (auto message = host.nextMessage(std::chrono::duration_cast<std::chrono::milliseconds>(
+    while (auto message = host.NextMessage(std::chrono::duration_cast<std::chrono::milliseconds>(
                std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration{}))))
-        if (isAcknowledgement(*message))
+        if (IsAcknowledgement(*message))
             return true;
     return false;
 }
 
-void forgetReceived(MidiHost& host) {
-    while (host.nextMessage(std::chrono::milliseconds(0))) {
+void ForgetReceived(MidiHost& host) {
+    while (host.NextMessage(std::chrono::milliseconds(0))) {
     }
 }
 
 } // namespace
 
-Bytes makeImage(const std::vector<std::size_t>& payloadLengths) {
+Bytes MakeImage(const std::vector<std::size_t>& payloadLengths) {
     Bytes image;
     for (std::size_t length : payloadLengths) {
         image.push_back(static_cast<std::uint8_t>(length >> 8));
@@ -43,7 +43,7 @@ Bytes makeImage(const std::vector<std::size_t>& payloadLengths) {
     return image;
 }
 
-Bytes hexChunk(std::span<const std::uint8_t> bytes) {
+Bytes HexChunk(std::span<const std::uint8_t> bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     Bytes chunk{0xF0};
     for (std::uint8_t byte : bytes) {
@@ -54,11 +54,11 @@ Bytes hexChunk(std::span<const std::uint8_t> bytes) {
     return chunk;
 }
 
-std::string sendImage(MidiHost& host, const Bytes& image, std::chrono::milliseconds ackTimeout) {
-    forgetReceived(host);
-    if (host.send(kEnterUpdateMode) != Platform::Midi::Status::Ok)
+std::string SendImage(MidiHost& host, const Bytes& image, std::chrono::milliseconds ackTimeout) {
+    ForgetReceived(host);
+    if (host.Send(kEnterUpdateMode) != Platform::Midi::Status::Ok)
         return "the announce was not sent";
-    if (!waitForAcknowledgement(host, ackTimeout))
+    if (!WaitForAcknowledgement(host, ackTimeout))
         return "the announce was not acknowledged";
     std::size_t position = 0;
     for (int block = 0; position < image.size(); ++block) {
@@ -69,13 +69,13 @@ std::string sendImage(MidiHost& host, const Bytes& image, std::chrono::milliseco
             return "block " + std::to_string(block) + " runs past the image";
         while (left > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kChunkGapMs));
-            forgetReceived(host);
+            ForgetReceived(host);
             std::size_t size = std::min(left, kChunkBytes);
-            host.send(hexChunk(std::span(image).subspan(position, size)));
+            host.Send(HexChunk(std::span(image).subspan(position, size)));
             position += size;
             left -= size;
         }
-        if (position < image.size() && !waitForAcknowledgement(host, ackTimeout))
+        if (position < image.size() && !WaitForAcknowledgement(host, ackTimeout))
             return "block " + std::to_string(block) + " was not acknowledged";
     }
     return "";

@@ -8,178 +8,178 @@ namespace TestSupport {
 
 using namespace Platform::Midi;
 
-std::optional<unsigned> findDevice(Driver& driver, const std::string& name, bool input) {
-    unsigned count = input ? driver.inputCount() : driver.outputCount();
+std::optional<unsigned> FindDevice(Driver& driver, const std::string& name, bool input) {
+    unsigned count = input ? driver.InputCount() : driver.OutputCount();
     for (unsigned i = 0; i < count; ++i) {
         std::string found;
-        Status status = input ? driver.inputName(i, found) : driver.outputName(i, found);
+        Status status = input ? driver.InputName(i, found) : driver.OutputName(i, found);
         if (status == Status::Ok && found.find(name) != std::string::npos)
             return i;
     }
     return std::nullopt;
 }
 
-MidiHost::MidiHost(Driver& driver) : driver_(driver) {}
+MidiHost::MidiHost(Driver& driver) : m_driver(driver) {}
 
 MidiHost::~MidiHost() {
-    close();
+    Close();
 }
 
-Status MidiHost::open(const std::string& name) {
-    auto in = findDevice(driver_, name, true);
-    auto out = findDevice(driver_, name, false);
+Status MidiHost::Open(const std::string& name) {
+    auto in = FindDevice(m_driver, name, true);
+    auto out = FindDevice(m_driver, name, false);
     if (!in || !out)
         return Status::BadDeviceIndex;
     auto instance = reinterpret_cast<std::uintptr_t>(this);
-    if (Status status = driver_.openInput(*in, &MidiHost::onInput, instance, input_); status != Status::Ok)
+    if (Status status = m_driver.OpenInput(*in, &MidiHost::OnInput, instance, m_input); status != Status::Ok)
         return status;
-    for (std::size_t i = 0; i < headers_.size(); ++i) {
-        headers_[i] = {memory_[i].data(), static_cast<std::uint32_t>(memory_[i].size()), 0, i, 0};
-        input_->prepare(headers_[i]);
-        input_->addBuffer(headers_[i]);
+    for (std::size_t i = 0; i < m_headers.size(); ++i) {
+        m_headers[i] = {m_memory[i].data(), static_cast<std::uint32_t>(m_memory[i].size()), 0, i, 0};
+        m_input->Prepare(m_headers[i]);
+        m_input->AddBuffer(m_headers[i]);
     }
-    if (Status status = input_->start(); status != Status::Ok) {
-        close();
+    if (Status status = m_input->Start(); status != Status::Ok) {
+        Close();
         return status;
     }
-    return driver_.openOutput(*out, &MidiHost::onOutput, instance, output_);
+    return m_driver.OpenOutput(*out, &MidiHost::OnOutput, instance, m_output);
 }
 
-Status MidiHost::close() {
+Status MidiHost::Close() {
     {
-        std::lock_guard lock(mutex_);
-        closing_ = true;
+        std::lock_guard lock(m_mutex);
+        m_closing = true;
     }
     Status status = Status::Ok;
-    if (input_) {
-        input_->reset();
-        for (auto& header : headers_)
-            input_->unprepare(header);
-        status = input_->close();
-        input_.reset();
+    if (m_input) {
+        m_input->Reset();
+        for (auto& header : m_headers)
+            m_input->Unprepare(header);
+        status = m_input->Close();
+        m_input.reset();
     }
-    if (output_) {
-        output_->reset();
-        if (Status closed = output_->close(); status == Status::Ok)
+    if (m_output) {
+        m_output->Reset();
+        if (Status closed = m_output->Close(); status == Status::Ok)
             status = closed;
-        output_.reset();
+        m_output.reset();
     }
     return status;
 }
 
-Status MidiHost::send(std::span<const std::uint8_t> message, std::chrono::milliseconds doneTimeout) {
-    if (!output_)
+Status MidiHost::Send(std::span<const std::uint8_t> message, std::chrono::milliseconds doneTimeout) {
+    if (!m_output)
         return Status::Closed;
     if (message.empty() || message[0] != 0xF0) {
         std::uint32_t packed = 0;
         for (std::size_t i = 0; i < message.size() && i < 3; ++i)
             packed |= std::uint32_t{message[i]} << (8 * i);
-        return output_->shortMessage(packed);
+        return m_output->ShortMessage(packed);
     }
     Bytes copy(message.begin(), message.end());
     Header header{copy.data(), static_cast<std::uint32_t>(copy.size()),
                   static_cast<std::uint32_t>(copy.size())};
     {
-        std::lock_guard lock(mutex_);
-        done_ = false;
+        std::lock_guard lock(m_mutex);
+        m_done = false;
     }
-    output_->prepare(header);
-    Status status = output_->longMessage(header);
+    m_output->Prepare(header);
+    Status status = m_output->LongMessage(header);
     if (status == Status::Ok) {
-        std::unique_lock lock(mutex_);
-        if (!arrived_.wait_for(lock, doneTimeout, [&] { return done_; })) {
+        std::unique_lock lock(m_mutex);
+        if (!m_arrived.wait_for(lock, doneTimeout, [&] { return m_done; })) {
             lock.unlock();
-            output_->reset(); // takes the header back before its memory goes
+            m_output->Reset(); // takes the header back before its memory goes
             status = Status::SendFailed;
         }
     }
-    output_->unprepare(header);
+    m_output->Unprepare(header);
     return status;
 }
 
-std::optional<Bytes> MidiHost::nextMessage(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    if (!arrived_.wait_for(lock, timeout, [&] { return !messages_.empty(); }))
+std::optional<Bytes> MidiHost::NextMessage(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    if (!m_arrived.wait_for(lock, timeout, [&] { return !m_messages.empty(); }))
         return std::nullopt;
-    Bytes message = std::move(messages_.front());
-    messages_.pop_front();
+    Bytes message = std::move(m_messages.front());
+    m_messages.pop_front();
     return message;
 }
 
-std::vector<std::uint32_t> MidiHost::bufferSizes() const {
-    std::lock_guard lock(mutex_);
-    return bufferSizes_;
+std::vector<std::uint32_t> MidiHost::BufferSizes() const {
+    std::lock_guard lock(m_mutex);
+    return m_bufferSizes;
 }
 
-std::vector<std::uint32_t> MidiHost::timeStamps() const {
-    std::lock_guard lock(mutex_);
-    return timeStamps_;
+std::vector<std::uint32_t> MidiHost::TimeStamps() const {
+    std::lock_guard lock(m_mutex);
+    return m_timeStamps;
 }
 
-int MidiHost::longErrors() const {
-    std::lock_guard lock(mutex_);
-    return longErrors_;
+int MidiHost::LongErrors() const {
+    std::lock_guard lock(m_mutex);
+    return m_longErrors;
 }
 
-void MidiHost::onInput(Input* handle, InputMessage message, std::uintptr_t instance, std::uintptr_t param1,
+void MidiHost::OnInput(Input* handle, InputMessage message, std::uintptr_t instance, std::uintptr_t param1,
                        std::uintptr_t param2) {
     auto& host = *reinterpret_cast<MidiHost*>(instance);
     switch (message) {
     case InputMessage::Data: {
         Bytes bytes;
-        int length = std::max(1, shortMessageLength(static_cast<std::uint8_t>(param1)));
+        int length = std::max(1, ShortMessageLength(static_cast<std::uint8_t>(param1)));
         for (int i = 0; i < length; ++i)
             bytes.push_back(static_cast<std::uint8_t>(param1 >> (8 * i)));
-        std::lock_guard lock(host.mutex_);
-        host.timeStamps_.push_back(static_cast<std::uint32_t>(param2));
-        host.messages_.push_back(std::move(bytes));
-        host.arrived_.notify_all();
+        std::lock_guard lock(host.m_mutex);
+        host.m_timeStamps.push_back(static_cast<std::uint32_t>(param2));
+        host.m_messages.push_back(std::move(bytes));
+        host.m_arrived.notify_all();
         return;
     }
     case InputMessage::LongData:
-        host.longData(*reinterpret_cast<Header*>(param1));
+        host.LongData(*reinterpret_cast<Header*>(param1));
         break;
     case InputMessage::LongError: {
-        std::lock_guard lock(host.mutex_);
-        ++host.longErrors_;
-        host.pending_.clear();
+        std::lock_guard lock(host.m_mutex);
+        ++host.m_longErrors;
+        host.m_pending.clear();
         break;
     }
     default:
         return;
     }
-    std::lock_guard lock(host.mutex_);
-    if (!host.closing_) {
+    std::lock_guard lock(host.m_mutex);
+    if (!host.m_closing) {
         auto& header = *reinterpret_cast<Header*>(param1);
-        handle->addBuffer(header);
+        handle->AddBuffer(header);
     }
 }
 
-void MidiHost::longData(Header& header) {
-    std::lock_guard lock(mutex_);
+void MidiHost::LongData(Header& header) {
+    std::lock_guard lock(m_mutex);
     if (header.bytesRecorded == 0)
         return;
-    bufferSizes_.push_back(header.bytesRecorded);
+    m_bufferSizes.push_back(header.bytesRecorded);
     if (header.data[0] == 0xF0)
-        pending_.clear(); // a new message: whatever was gathered before is a broken one
-    pending_.insert(pending_.end(), header.data, header.data + header.bytesRecorded);
+        m_pending.clear(); // a new message: whatever was gathered before is a broken one
+    m_pending.insert(m_pending.end(), header.data, header.data + header.bytesRecorded);
     bool complete =
         header.bytesRecorded < header.bufferLength || header.data[header.bytesRecorded - 1] == 0xF7;
     if (complete) {
-        messages_.push_back(std::move(pending_));
-        pending_.clear();
-        arrived_.notify_all();
+        m_messages.push_back(std::move(m_pending));
+        m_pending.clear();
+        m_arrived.notify_all();
     }
 }
 
-void MidiHost::onOutput(Output*, OutputMessage message, std::uintptr_t instance, std::uintptr_t,
+void MidiHost::OnOutput(Output*, OutputMessage message, std::uintptr_t instance, std::uintptr_t,
                         std::uintptr_t) {
     if (message != OutputMessage::Done)
         return;
     auto& host = *reinterpret_cast<MidiHost*>(instance);
-    std::lock_guard lock(host.mutex_);
-    host.done_ = true;
-    host.arrived_.notify_all();
+    std::lock_guard lock(host.m_mutex);
+    host.m_done = true;
+    host.m_arrived.notify_all();
 }
 
 } // namespace TestSupport

@@ -26,46 +26,46 @@ public:
     ~MidiHost();
 
     // Opens the first input and the first output whose names contain `name`.
-    Platform::Midi::Status open(const std::string& name);
-    Platform::Midi::Status close(); // the first failure of closing, if any
+    Platform::Midi::Status Open(const std::string& name);
+    Platform::Midi::Status Close(); // the first failure of closing, if any
 
     // A long message for F0 ..., otherwise a short one; a long one waits up to `doneTimeout` for Done.
-    Platform::Midi::Status send(std::span<const std::uint8_t> message,
+    Platform::Midi::Status Send(std::span<const std::uint8_t> message,
                                 std::chrono::milliseconds doneTimeout = std::chrono::seconds(5));
-    std::optional<Bytes> nextMessage(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    std::optional<Bytes> NextMessage(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-    std::vector<std::uint32_t> bufferSizes() const; // of every buffer returned with data, in order
-    std::vector<std::uint32_t> timeStamps() const;  // of every short message, in order
-    int longErrors() const;
+    std::vector<std::uint32_t> BufferSizes() const; // of every buffer returned with data, in order
+    std::vector<std::uint32_t> TimeStamps() const;  // of every short message, in order
+    int LongErrors() const;
 
-    Platform::Midi::Input* input() const { return input_.get(); }
-    Platform::Midi::Output* output() const { return output_.get(); }
+    Platform::Midi::Input* GetInput() const { return m_input.get(); }
+    Platform::Midi::Output* GetOutput() const { return m_output.get(); }
 
 private:
-    static void onInput(Platform::Midi::Input*, Platform::Midi::InputMessage message, std::uintptr_t instance,
+    static void OnInput(Platform::Midi::Input*, Platform::Midi::InputMessage message, std::uintptr_t instance,
                         std::uintptr_t param1, std::uintptr_t param2);
-    static void onOutput(Platform::Midi::Output*, Platform::Midi::OutputMessage message,
+    static void OnOutput(Platform::Midi::Output*, Platform::Midi::OutputMessage message,
                          std::uintptr_t instance, std::uintptr_t param1, std::uintptr_t param2);
-    void longData(Platform::Midi::Header& header);
+    void LongData(Platform::Midi::Header& header);
 
-    Platform::Midi::Driver& driver_;
-    std::shared_ptr<Platform::Midi::Input> input_;
-    std::shared_ptr<Platform::Midi::Output> output_;
-    std::array<std::array<std::uint8_t, 256>, 3> memory_{};
-    std::array<Platform::Midi::Header, 3> headers_{};
+    Platform::Midi::Driver& m_driver;
+    std::shared_ptr<Platform::Midi::Input> m_input;
+    std::shared_ptr<Platform::Midi::Output> m_output;
+    std::array<std::array<std::uint8_t, 256>, 3> m_memory{};
+    std::array<Platform::Midi::Header, 3> m_headers{};
 
-    mutable std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::deque<Bytes> messages_;
-    Bytes pending_;
-    std::vector<std::uint32_t> bufferSizes_;
-    std::vector<std::uint32_t> timeStamps_;
-    int longErrors_ = 0;
-    bool done_ = false;
-    bool closing_ = false;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::deque<Bytes> m_messages;
+    Bytes m_pending;
+    std::vector<std::uint32_t> m_bufferSizes;
+    std::vector<std::uint32_t> m_timeStamps;
+    int m_longErrors = 0;
+    bool m_done = false;
+    bool m_closing = false;
 };
 
 // The index of the first device whose name contains `name` (inputs or outputs), if any.
-std::optional<unsigned> findDevice(Platform::Midi::Driver& driver, const std::string& name, bool input);
+std::optional<unsigned> FindDevice(Platform::Midi::Driver& driver, const std::string& name, bool input);
 
 } // namespace TestSupport

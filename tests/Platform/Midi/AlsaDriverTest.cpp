@@ -11,12 +11,12 @@ TEST(AlsaDriverTest, WithoutASequencerThereAreNoDevices) {
     if (std::filesystem::exists("/dev/snd/seq"))
         GTEST_SKIP() << "this machine has a sequencer; the ALSA tests run in the virtual machine";
     AlsaDriver driver;
-    EXPECT_EQ(driver.inputCount(), 0u);
-    EXPECT_EQ(driver.outputCount(), 0u);
+    EXPECT_EQ(driver.InputCount(), 0u);
+    EXPECT_EQ(driver.OutputCount(), 0u);
     std::shared_ptr<Input> input;
     std::shared_ptr<Output> output;
-    EXPECT_EQ(driver.openInput(0, nullptr, 0, input), Status::BadDeviceIndex);
-    EXPECT_EQ(driver.openOutput(0, nullptr, 0, output), Status::BadDeviceIndex);
+    EXPECT_EQ(driver.OpenInput(0, nullptr, 0, input), Status::BadDeviceIndex);
+    EXPECT_EQ(driver.OpenOutput(0, nullptr, 0, output), Status::BadDeviceIndex);
 }
 
 } // namespace

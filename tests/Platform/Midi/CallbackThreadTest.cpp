@@ -15,11 +15,11 @@ TEST(CallbackThreadTest, RunsJobsByDueTimeThenInPostingOrder) {
         CallbackThread thread;
         std::promise<void> release;
         auto released = release.get_future();
-        thread.post([&] { released.wait(); }); // holds the thread until everything is posted
-        thread.post([&] { order.push_back(3); }, std::chrono::milliseconds(20));
-        thread.post([&] { order.push_back(1); });
-        thread.post([&] { order.push_back(2); });
-        thread.post([&] { done.set_value(); }, std::chrono::milliseconds(20));
+        thread.Post([&] { released.wait(); }); // holds the thread until everything is posted
+        thread.Post([&] { order.push_back(3); }, std::chrono::milliseconds(20));
+        thread.Post([&] { order.push_back(1); });
+        thread.Post([&] { order.push_back(2); });
+        thread.Post([&] { done.set_value(); }, std::chrono::milliseconds(20));
         release.set_value();
         done.get_future().wait();
     }
@@ -29,9 +29,9 @@ TEST(CallbackThreadTest, RunsJobsByDueTimeThenInPostingOrder) {
 TEST(CallbackThreadTest, KnowsItsOwnThread) {
     CallbackThread thread;
     std::promise<bool> inside;
-    thread.post([&] { inside.set_value(thread.isCurrent()); });
+    thread.Post([&] { inside.set_value(thread.IsCurrent()); });
     EXPECT_TRUE(inside.get_future().get());
-    EXPECT_FALSE(thread.isCurrent());
+    EXPECT_FALSE(thread.IsCurrent());
 }
 
 } // namespace

@@ -14,30 +14,30 @@ namespace {
 
 using TestSupport::Bytes;
 using TestSupport::MidiHost;
-using TestSupport::sysExMessage;
+using TestSupport::SysExMessage;
 using namespace std::chrono_literals;
 
 class SimulatedDriverTest : public testing::Test {
 protected:
     SimulatedDriver driver;
     TestSupport::DeviceInbox received;
-    std::unique_ptr<VirtualDevice> device = driver.present("Test Device 1", received.receiver());
+    std::unique_ptr<VirtualDevice> device = driver.Present("Test Device 1", received.Receiver());
 };
 
 TEST_F(SimulatedDriverTest, ListsPresentedDevicesInOrderUntilTheyVanish) {
-    auto second = driver.present("KD25", {});
-    ASSERT_EQ(driver.inputCount(), 2u);
-    ASSERT_EQ(driver.outputCount(), 2u);
+    auto second = driver.Present("KD25", {});
+    ASSERT_EQ(driver.InputCount(), 2u);
+    ASSERT_EQ(driver.OutputCount(), 2u);
     std::string name;
-    EXPECT_EQ(driver.inputName(1, name), Status::Ok);
+    EXPECT_EQ(driver.InputName(1, name), Status::Ok);
     EXPECT_EQ(name, "KD25");
     device.reset();
-    EXPECT_EQ(driver.inputCount(), 1u);
-    EXPECT_EQ(driver.outputName(0, name), Status::Ok);
+    EXPECT_EQ(driver.InputCount(), 1u);
+    EXPECT_EQ(driver.OutputName(0, name), Status::Ok);
     EXPECT_EQ(name, "KD25");
-    EXPECT_EQ(driver.inputName(1, name), Status::BadDeviceIndex);
+    EXPECT_EQ(driver.InputName(1, name), Status::BadDeviceIndex);
     std::shared_ptr<Input> input;
-    EXPECT_EQ(driver.openInput(1, nullptr, 0, input), Status::BadDeviceIndex);
+    EXPECT_EQ(driver.OpenInput(1, nullptr, 0, input), Status::BadDeviceIndex);
 }
 
 TEST_F(SimulatedDriverTest, LongInputFillsBuffersByTheCompletionRule) {
@@ -49,46 +49,46 @@ TEST_F(SimulatedDriverTest, LongInputFillsBuffersByTheCompletionRule) {
     for (auto [length, pieceSize, buffers] :
          {Case{600, 0, {256, 256, 88}}, Case{256, 0, {256}}, Case{3, 0, {3}}, Case{512, 0, {256, 256}},
           Case{600, 1, {256, 256, 88}}, Case{600, 7, {256, 256, 88}}, Case{600, 256, {256, 256, 88}}}) {
-        driver.faults("Test Device 1").inputPieceSize = pieceSize;
+        driver.Faults("Test Device 1").inputPieceSize = pieceSize;
         MidiHost host(driver);
-        ASSERT_EQ(host.open("Test Device"), Status::Ok);
-        Bytes message = sysExMessage(length);
-        device->send(message);
-        auto got = host.nextMessage();
+        ASSERT_EQ(host.Open("Test Device"), Status::Ok);
+        Bytes message = SysExMessage(length);
+        device->Send(message);
+        auto got = host.NextMessage();
         ASSERT_TRUE(got) << length << " bytes in pieces of " << pieceSize;
         EXPECT_EQ(*got, message);
-        EXPECT_EQ(host.bufferSizes(), buffers) << length << " bytes in pieces of " << pieceSize;
+        EXPECT_EQ(host.BufferSizes(), buffers) << length << " bytes in pieces of " << pieceSize;
     }
 }
 
 TEST_F(SimulatedDriverTest, ShortInputComesWithItsLengthAndATimeStamp) {
     MidiHost host(driver);
-    ASSERT_EQ(host.open("Test"), Status::Ok);
+    ASSERT_EQ(host.Open("Test"), Status::Ok);
     std::vector<Bytes> sent{{0x90, 0x3C, 0x64}, {0xC0, 0x05}, {0xFE}, {0xE0, 0x00, 0x40}};
     for (auto& message : sent)
-        device->send(message);
+        device->Send(message);
     for (auto& message : sent)
-        EXPECT_EQ(host.nextMessage(), message);
-    auto stamps = host.timeStamps();
+        EXPECT_EQ(host.NextMessage(), message);
+    auto stamps = host.TimeStamps();
     ASSERT_EQ(stamps.size(), sent.size());
     EXPECT_TRUE(std::is_sorted(stamps.begin(), stamps.end()));
 }
 
 TEST_F(SimulatedDriverTest, RealTimeBytesInsideASystemExclusiveMessageComeOnTheirOwn) {
     MidiHost host(driver);
-    ASSERT_EQ(host.open("Test"), Status::Ok);
-    device->send({0xF0, 0x01, 0xF8, 0x02, 0xF7});
-    EXPECT_EQ(host.nextMessage(), (Bytes{0xF8}));
-    EXPECT_EQ(host.nextMessage(), (Bytes{0xF0, 0x01, 0x02, 0xF7}));
+    ASSERT_EQ(host.Open("Test"), Status::Ok);
+    device->Send({0xF0, 0x01, 0xF8, 0x02, 0xF7});
+    EXPECT_EQ(host.NextMessage(), (Bytes{0xF8}));
+    EXPECT_EQ(host.NextMessage(), (Bytes{0xF0, 0x01, 0x02, 0xF7}));
 }
 
 TEST_F(SimulatedDriverTest, AMessageBrokenOffByAStatusByteComesBackAsALongError) {
     MidiHost host(driver);
-    ASSERT_EQ(host.open("Test"), Status::Ok);
-    device->send({0xF0, 0x01, 0x02, 0x90, 0x3C, 0x64, 0xF0, 0x40, 0xF7});
-    EXPECT_EQ(host.nextMessage(), (Bytes{0x90, 0x3C, 0x64}));
-    EXPECT_EQ(host.nextMessage(), (Bytes{0xF0, 0x40, 0xF7}));
-    EXPECT_EQ(host.longErrors(), 1);
+    ASSERT_EQ(host.Open("Test"), Status::Ok);
+    device->Send({0xF0, 0x01, 0x02, 0x90, 0x3C, 0x64, 0xF0, 0x40, 0xF7});
+    EXPECT_EQ(host.NextMessage(), (Bytes{0x90, 0x3C, 0x64}));
+    EXPECT_EQ(host.NextMessage(), (Bytes{0xF0, 0x40, 0xF7}));
+    EXPECT_EQ(host.LongErrors(), 1);
 }
 
 TEST_F(SimulatedDriverTest, StrayBytesAreReportedAsErrors) {
@@ -107,9 +107,9 @@ TEST_F(SimulatedDriverTest, StrayBytesAreReportedAsErrors) {
         errors.arrived.notify_all();
     };
     std::shared_ptr<Input> input;
-    ASSERT_EQ(driver.openInput(0, callback, reinterpret_cast<std::uintptr_t>(&errors), input), Status::Ok);
-    ASSERT_EQ(input->start(), Status::Ok);
-    device->send({0x3C, 0xF7});
+    ASSERT_EQ(driver.OpenInput(0, callback, reinterpret_cast<std::uintptr_t>(&errors), input), Status::Ok);
+    ASSERT_EQ(input->Start(), Status::Ok);
+    device->Send({0x3C, 0xF7});
     std::unique_lock lock(errors.mutex);
     ASSERT_TRUE(errors.arrived.wait_for(lock, 5s, [&] { return errors.bytes.size() == 2; }));
     EXPECT_EQ(errors.bytes, (std::vector<std::uintptr_t>{0x3C, 0xF7}));
@@ -117,70 +117,70 @@ TEST_F(SimulatedDriverTest, StrayBytesAreReportedAsErrors) {
 
 TEST_F(SimulatedDriverTest, FiftyMessagesArriveInTheirOrder) {
     MidiHost host(driver);
-    ASSERT_EQ(host.open("Test"), Status::Ok);
+    ASSERT_EQ(host.Open("Test"), Status::Ok);
     for (std::uint8_t i = 0; i < 50; ++i)
-        device->send(i % 2 ? Bytes{0xF0, i, 0xF7} : Bytes{0x90, i, 0x40});
+        device->Send(i % 2 ? Bytes{0xF0, i, 0xF7} : Bytes{0x90, i, 0x40});
     for (std::uint8_t i = 0; i < 50; ++i)
-        EXPECT_EQ(host.nextMessage(), (i % 2 ? Bytes{0xF0, i, 0xF7} : Bytes{0x90, i, 0x40}));
+        EXPECT_EQ(host.NextMessage(), (i % 2 ? Bytes{0xF0, i, 0xF7} : Bytes{0x90, i, 0x40}));
 }
 
 TEST_F(SimulatedDriverTest, SendsReachTheDeviceAndLongOnesAreDone) {
     MidiHost host(driver);
-    ASSERT_EQ(host.open("Test"), Status::Ok);
+    ASSERT_EQ(host.Open("Test"), Status::Ok);
     std::vector<Bytes> sent{
-        {0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7}, {0x90, 0x3C, 0x64}, {0xC0, 0x05}, sysExMessage(600)};
+        {0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7}, {0x90, 0x3C, 0x64}, {0xC0, 0x05}, SysExMessage(600)};
     for (auto& message : sent)
-        EXPECT_EQ(host.send(message), Status::Ok);
-    EXPECT_EQ(received.waitFor(sent.size()), sent);
+        EXPECT_EQ(host.Send(message), Status::Ok);
+    EXPECT_EQ(received.WaitFor(sent.size()), sent);
 }
 
 TEST(SimulatedDriverLatencyTest, MessagesTakeTheirTimeButKeepTheirOrder) {
     SimulatedDriver driver(std::chrono::milliseconds(5));
     TestSupport::DeviceInbox inbox;
-    auto device = driver.present("Slow", inbox.receiver());
+    auto device = driver.Present("Slow", inbox.Receiver());
     MidiHost host(driver);
-    ASSERT_EQ(host.open("Slow"), Status::Ok);
-    std::vector<Bytes> sent{{0x90, 0x3C, 0x64}, sysExMessage(300), {0xC0, 0x05}};
+    ASSERT_EQ(host.Open("Slow"), Status::Ok);
+    std::vector<Bytes> sent{{0x90, 0x3C, 0x64}, SysExMessage(300), {0xC0, 0x05}};
     for (auto& message : sent) {
-        EXPECT_EQ(host.send(message), Status::Ok);
-        device->send(message);
+        EXPECT_EQ(host.Send(message), Status::Ok);
+        device->Send(message);
     }
-    EXPECT_EQ(inbox.waitFor(sent.size()), sent);
+    EXPECT_EQ(inbox.WaitFor(sent.size()), sent);
     for (auto& message : sent)
-        EXPECT_EQ(host.nextMessage(), message);
+        EXPECT_EQ(host.NextMessage(), message);
 }
 
 TEST_F(SimulatedDriverTest, RefusesBadShortMessagesAndHeaders) {
     MidiHost host(driver);
-    ASSERT_EQ(host.open("Test"), Status::Ok);
-    Output& output = *host.output();
-    EXPECT_EQ(output.shortMessage(0x3C), Status::InvalidParameter);
-    EXPECT_EQ(output.shortMessage(0xF0), Status::InvalidParameter);
+    ASSERT_EQ(host.Open("Test"), Status::Ok);
+    Output& output = *host.GetOutput();
+    EXPECT_EQ(output.ShortMessage(0x3C), Status::InvalidParameter);
+    EXPECT_EQ(output.ShortMessage(0xF0), Status::InvalidParameter);
     Bytes bytes{0xF0, 0xF7};
     Header header{bytes.data(), 2};
-    EXPECT_EQ(output.longMessage(header), Status::NotPrepared);
+    EXPECT_EQ(output.LongMessage(header), Status::NotPrepared);
     Header empty;
-    EXPECT_EQ(output.prepare(empty), Status::InvalidParameter);
+    EXPECT_EQ(output.Prepare(empty), Status::InvalidParameter);
 }
 
 TEST_F(SimulatedDriverTest, KeepsTheRulesOfQueuedBuffers) {
     std::shared_ptr<Input> input;
-    ASSERT_EQ(driver.openInput(
+    ASSERT_EQ(driver.OpenInput(
                   0, [](Input*, InputMessage, std::uintptr_t, std::uintptr_t, std::uintptr_t) {}, 0, input),
               Status::Ok);
     std::array<std::uint8_t, 256> memory;
     Header buffer{memory.data(), 256};
-    EXPECT_EQ(input->addBuffer(buffer), Status::NotPrepared);
-    ASSERT_EQ(input->prepare(buffer), Status::Ok);
-    ASSERT_EQ(input->addBuffer(buffer), Status::Ok);
-    EXPECT_EQ(input->addBuffer(buffer), Status::StillQueued);
-    EXPECT_EQ(input->unprepare(buffer), Status::StillQueued);
-    EXPECT_EQ(input->close(), Status::StillQueued);
-    EXPECT_EQ(input->reset(), Status::Ok);
+    EXPECT_EQ(input->AddBuffer(buffer), Status::NotPrepared);
+    ASSERT_EQ(input->Prepare(buffer), Status::Ok);
+    ASSERT_EQ(input->AddBuffer(buffer), Status::Ok);
+    EXPECT_EQ(input->AddBuffer(buffer), Status::StillQueued);
+    EXPECT_EQ(input->Unprepare(buffer), Status::StillQueued);
+    EXPECT_EQ(input->Close(), Status::StillQueued);
+    EXPECT_EQ(input->Reset(), Status::Ok);
     EXPECT_TRUE(buffer.flags & kHeaderDone);
-    EXPECT_EQ(input->unprepare(buffer), Status::Ok);
-    EXPECT_EQ(input->close(), Status::Ok);
-    EXPECT_EQ(input->addBuffer(buffer), Status::Closed);
+    EXPECT_EQ(input->Unprepare(buffer), Status::Ok);
+    EXPECT_EQ(input->Close(), Status::Ok);
+    EXPECT_EQ(input->AddBuffer(buffer), Status::Closed);
 }
 
 TEST_F(SimulatedDriverTest, AMessageWithoutABufferIsLostWithoutHarmingTheNextOne) {
@@ -202,41 +202,41 @@ TEST_F(SimulatedDriverTest, AMessageWithoutABufferIsLostWithoutHarmingTheNextOne
         returned.arrived.notify_all();
     };
     std::shared_ptr<Input> input;
-    ASSERT_EQ(driver.openInput(0, callback, reinterpret_cast<std::uintptr_t>(&returned), input), Status::Ok);
+    ASSERT_EQ(driver.OpenInput(0, callback, reinterpret_cast<std::uintptr_t>(&returned), input), Status::Ok);
     std::array<std::uint8_t, 256> memory;
     Header buffer{memory.data(), 256};
-    input->prepare(buffer);
-    input->addBuffer(buffer);
-    input->start();
-    device->send(sysExMessage(300)); // the only buffer is filled, the rest finds none
-    device->send({0xFE});            // comes back as an empty "buffer" once the message is through
+    input->Prepare(buffer);
+    input->AddBuffer(buffer);
+    input->Start();
+    device->Send(SysExMessage(300)); // the only buffer is filled, the rest finds none
+    device->Send({0xFE});            // comes back as an empty "buffer" once the message is through
     {
         std::unique_lock lock(returned.mutex);
         ASSERT_TRUE(returned.arrived.wait_for(lock, 5s, [&] { return returned.buffers.size() == 2; }));
     }
-    input->addBuffer(buffer);
-    device->send({0xF0, 0x40, 0xF7});
+    input->AddBuffer(buffer);
+    device->Send({0xF0, 0x40, 0xF7});
     std::unique_lock lock(returned.mutex);
     ASSERT_TRUE(returned.arrived.wait_for(lock, 5s, [&] { return returned.buffers.size() == 3; }));
     EXPECT_EQ(returned.buffers[0].size(), 256u);
     EXPECT_EQ(returned.buffers[2], (Bytes{0xF0, 0x40, 0xF7}));
     lock.unlock();
-    input->reset();
-    EXPECT_EQ(input->close(), Status::Ok);
+    input->Reset();
+    EXPECT_EQ(input->Close(), Status::Ok);
 }
 
 TEST_F(SimulatedDriverTest, StopGivesBackAPartlyFilledBufferAsAnError) {
     MidiHost host(driver);
-    ASSERT_EQ(host.open("Test"), Status::Ok);
-    device->send({0xF0, 0x01, 0x02});
-    device->send({0x90, 0x3C, 0x64}); // once this is here, the unfinished message is in a buffer
-    ASSERT_EQ(host.nextMessage(), (Bytes{0x90, 0x3C, 0x64}));
-    EXPECT_EQ(host.longErrors(), 1); // the note broke it off
-    device->send({0xF0, 0x01, 0x02});
-    device->send({0xF8});
-    ASSERT_EQ(host.nextMessage(), (Bytes{0xF8}));
-    EXPECT_EQ(host.input()->stop(), Status::Ok);
-    EXPECT_EQ(host.longErrors(), 2);
+    ASSERT_EQ(host.Open("Test"), Status::Ok);
+    device->Send({0xF0, 0x01, 0x02});
+    device->Send({0x90, 0x3C, 0x64}); // once this is here, the unfinished message is in a buffer
+    ASSERT_EQ(host.NextMessage(), (Bytes{0x90, 0x3C, 0x64}));
+    EXPECT_EQ(host.LongErrors(), 1); // the note broke it off
+    device->Send({0xF0, 0x01, 0x02});
+    device->Send({0xF8});
+    ASSERT_EQ(host.NextMessage(), (Bytes{0xF8}));
+    EXPECT_EQ(host.GetInput()->Stop(), Status::Ok);
+    EXPECT_EQ(host.LongErrors(), 2);
 }
 
 TEST_F(SimulatedDriverTest, ACallbackMayCloseItsOwnInput) {
@@ -250,73 +250,73 @@ TEST_F(SimulatedDriverTest, ACallbackMayCloseItsOwnInput) {
         if (message != InputMessage::Data)
             return;
         auto& state = *reinterpret_cast<State*>(instance);
-        input->reset();
-        state.closed.set_value(input->close());
+        input->Reset();
+        state.closed.set_value(input->Close());
     };
     std::shared_ptr<Input> input;
-    ASSERT_EQ(driver.openInput(0, callback, reinterpret_cast<std::uintptr_t>(&state), input), Status::Ok);
-    input->prepare(state.buffer);
-    input->addBuffer(state.buffer);
-    input->start();
-    device->send({0xFE});
+    ASSERT_EQ(driver.OpenInput(0, callback, reinterpret_cast<std::uintptr_t>(&state), input), Status::Ok);
+    input->Prepare(state.buffer);
+    input->AddBuffer(state.buffer);
+    input->Start();
+    device->Send({0xFE});
     EXPECT_EQ(state.closed.get_future().get(), Status::Ok);
     // Once a later message is through, the callback has returned and `state` may go.
     MidiHost later(driver);
-    ASSERT_EQ(later.open("Test"), Status::Ok);
-    device->send({0xF8});
-    EXPECT_EQ(later.nextMessage(), (Bytes{0xF8}));
+    ASSERT_EQ(later.Open("Test"), Status::Ok);
+    device->Send({0xF8});
+    EXPECT_EQ(later.NextMessage(), (Bytes{0xF8}));
 }
 
 TEST_F(SimulatedDriverTest, OpenAndStartFailWhenSwitched) {
-    auto& faults = driver.faults("Test Device 1");
+    auto& faults = driver.Faults("Test Device 1");
     faults.openFails = true;
     std::shared_ptr<Input> input;
     std::shared_ptr<Output> output;
-    EXPECT_EQ(driver.openInput(0, nullptr, 0, input), Status::OpenFailed);
-    EXPECT_EQ(driver.openOutput(0, nullptr, 0, output), Status::OpenFailed);
+    EXPECT_EQ(driver.OpenInput(0, nullptr, 0, input), Status::OpenFailed);
+    EXPECT_EQ(driver.OpenOutput(0, nullptr, 0, output), Status::OpenFailed);
     EXPECT_FALSE(input);
     faults.openFails = false;
     faults.startFails = true;
     MidiHost host(driver);
-    EXPECT_EQ(host.open("Test"), Status::StartFailed);
+    EXPECT_EQ(host.Open("Test"), Status::StartFailed);
 }
 
 TEST_F(SimulatedDriverTest, UnreadableNamesAreReported) {
-    driver.faults("Test Device 1").nameUnreadable = true;
+    driver.Faults("Test Device 1").nameUnreadable = true;
     std::string name = "unchanged";
-    EXPECT_EQ(driver.inputName(0, name), Status::CapsUnreadable);
-    EXPECT_EQ(driver.outputName(0, name), Status::CapsUnreadable);
+    EXPECT_EQ(driver.InputName(0, name), Status::CapsUnreadable);
+    EXPECT_EQ(driver.OutputName(0, name), Status::CapsUnreadable);
     EXPECT_EQ(name, "unchanged");
 }
 
 TEST_F(SimulatedDriverTest, AWithheldDoneLeavesTheHeaderToReset) {
-    driver.faults("Test Device 1").doneNeverComes = true;
+    driver.Faults("Test Device 1").doneNeverComes = true;
     MidiHost host(driver);
-    ASSERT_EQ(host.open("Test"), Status::Ok);
+    ASSERT_EQ(host.Open("Test"), Status::Ok);
     // MidiHost resets the output when Done does not come, and then its header can be unprepared.
-    EXPECT_EQ(host.send(sysExMessage(9), 20ms), Status::SendFailed);
-    EXPECT_EQ(received.waitFor(1).size(), 1u); // delivered all the same
-    EXPECT_EQ(host.output()->close(), Status::Ok);
+    EXPECT_EQ(host.Send(SysExMessage(9), 20ms), Status::SendFailed);
+    EXPECT_EQ(received.WaitFor(1).size(), 1u); // delivered all the same
+    EXPECT_EQ(host.GetOutput()->Close(), Status::Ok);
 }
 
 TEST_F(SimulatedDriverTest, ADeviceThatVanishesWhileOpenFailsSendsButDeliversWhatItSentBefore) {
     MidiHost host(driver);
-    ASSERT_EQ(host.open("Test"), Status::Ok);
+    ASSERT_EQ(host.Open("Test"), Status::Ok);
     // A second device holds the driver's thread, so that input sent before the vanishing is still queued.
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    auto blocker = driver.present("Blocker", [released](Bytes) { released.wait(); });
+    auto blocker = driver.Present("Blocker", [released](Bytes) { released.wait(); });
     MidiHost blocking(driver);
-    ASSERT_EQ(blocking.open("Blocker"), Status::Ok);
-    ASSERT_EQ(blocking.send({{0x90, 0x3C, 0x64}}), Status::Ok);
-    device->send({0xF0, 0x40, 0xF7});
+    ASSERT_EQ(blocking.Open("Blocker"), Status::Ok);
+    ASSERT_EQ(blocking.Send({{0x90, 0x3C, 0x64}}), Status::Ok);
+    device->Send({0xF0, 0x40, 0xF7});
     device.reset();
-    EXPECT_EQ(host.output()->shortMessage(0x643C90), Status::DeviceGone);
-    EXPECT_EQ(host.send(sysExMessage(6)), Status::DeviceGone);
+    EXPECT_EQ(host.GetOutput()->ShortMessage(0x643C90), Status::DeviceGone);
+    EXPECT_EQ(host.Send(SysExMessage(6)), Status::DeviceGone);
     release.set_value();
-    EXPECT_EQ(host.nextMessage(), (Bytes{0xF0, 0x40, 0xF7}));
-    EXPECT_EQ(host.close(), Status::Ok); // closing a dead handle works
-    EXPECT_EQ(driver.inputCount(), 1u);
+    EXPECT_EQ(host.NextMessage(), (Bytes{0xF0, 0x40, 0xF7}));
+    EXPECT_EQ(host.Close(), Status::Ok); // closing a dead handle works
+    EXPECT_EQ(driver.InputCount(), 1u);
 }
 
 } // namespace

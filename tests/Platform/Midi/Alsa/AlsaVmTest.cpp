@@ -23,10 +23,10 @@ using TestSupport::Bytes;
 using TestSupport::MidiHost;
 
 // Waits until a device whose name contains `name` is listed, or is no longer listed.
-bool waitForDevice(Driver& driver, const std::string& name, bool listed) {
+bool WaitForDevice(Driver& driver, const std::string& name, bool listed) {
     for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;
          std::this_thread::sleep_for(1ms))
-        if (TestSupport::findDevice(driver, name, true).has_value() == listed)
+        if (TestSupport::FindDevice(driver, name, true).has_value() == listed)
             return true;
     return false;
 }
@@ -34,7 +34,7 @@ bool waitForDevice(Driver& driver, const std::string& name, bool listed) {
 class AlsaVmTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(host.isOpen()) << "no ALSA sequencer: run this program in ../shared/tools/alsa-vm";
+        ASSERT_TRUE(host.IsOpen()) << "no ALSA sequencer: run this program in ../shared/tools/alsa-vm";
     }
 
     AlsaDeviceHost host{"Simulated KD25"};
@@ -42,46 +42,46 @@ protected:
 };
 
 TEST_F(AlsaVmTest, LongInputFillsBuffersByTheCompletionRule) {
-    std::unique_ptr<VirtualDevice> device = host.present("Test Device", {});
+    std::unique_ptr<VirtualDevice> device = host.Present("Test Device", {});
     MidiHost midi(driver);
-    ASSERT_EQ(midi.open("Test Device"), Status::Ok);
+    ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
     for (auto [length, buffers] : {std::pair{600u, std::vector<std::uint32_t>{256, 256, 88}},
                                    std::pair{256u, std::vector<std::uint32_t>{256}}}) {
-        Bytes message = TestSupport::sysExMessage(length);
-        device->send(message);
-        EXPECT_EQ(midi.nextMessage(), message);
+        Bytes message = TestSupport::SysExMessage(length);
+        device->Send(message);
+        EXPECT_EQ(midi.NextMessage(), message);
     }
-    EXPECT_EQ(midi.bufferSizes(), (std::vector<std::uint32_t>{256, 256, 88, 256}));
+    EXPECT_EQ(midi.BufferSizes(), (std::vector<std::uint32_t>{256, 256, 88, 256}));
 }
 
 TEST_F(AlsaVmTest, ShortMessagesGoBothWays) {
     TestSupport::DeviceInbox inbox;
-    std::unique_ptr<VirtualDevice> device = host.present("Test Device", inbox.receiver());
+    std::unique_ptr<VirtualDevice> device = host.Present("Test Device", inbox.Receiver());
     MidiHost midi(driver);
-    ASSERT_EQ(midi.open("Test Device"), Status::Ok);
+    ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
     std::vector<Bytes> messages{{0x90, 0x3C, 0x64}, {0xC0, 0x05}, {0xE0, 0x00, 0x40}};
     for (auto& message : messages) {
-        device->send(message);
-        EXPECT_EQ(midi.nextMessage(), message);
-        EXPECT_EQ(midi.send(message), Status::Ok);
+        device->Send(message);
+        EXPECT_EQ(midi.NextMessage(), message);
+        EXPECT_EQ(midi.Send(message), Status::Ok);
     }
-    EXPECT_EQ(inbox.waitFor(messages.size()), messages);
-    EXPECT_EQ(midi.timeStamps().size(), messages.size());
+    EXPECT_EQ(inbox.WaitFor(messages.size()), messages);
+    EXPECT_EQ(midi.TimeStamps().size(), messages.size());
 }
 
 TEST_F(AlsaVmTest, ADeviceThatVanishesWhileOpenFailsSends) {
-    auto device = host.present("Test Device", {});
+    auto device = host.Present("Test Device", {});
     MidiHost midi(driver);
-    ASSERT_EQ(midi.open("Test Device"), Status::Ok);
+    ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
     device.reset();
-    ASSERT_TRUE(waitForDevice(driver, "Test Device", false));
+    ASSERT_TRUE(WaitForDevice(driver, "Test Device", false));
     Status status = Status::Ok;
     for (auto deadline = std::chrono::steady_clock::now() + 10s;
          status == Status::Ok && std::chrono::steady_clock::now() < deadline;
          std::this_thread::sleep_for(1ms))
-        status = midi.send(kIdentityRequest);
+        status = midi.Send(kIdentityRequest);
     EXPECT_EQ(status, Status::DeviceGone);
-    EXPECT_EQ(midi.close(), Status::Ok);
+    EXPECT_EQ(midi.Close(), Status::Ok);
 }
 
 TEST_F(AlsaVmTest, UpdatesTheSimulatedKeyboardOverTheKernelSequencer) {
@@ -91,33 +91,33 @@ TEST_F(AlsaVmTest, UpdatesTheSimulatedKeyboardOverTheKernelSequencer) {
     SimulatedKeyboard keyboard(host, settings);
 
     MidiHost normal(driver);
-    ASSERT_EQ(normal.open(kNormalModePort), Status::Ok);
-    ASSERT_EQ(normal.send(kIdentityRequest), Status::Ok);
-    auto identity = normal.nextMessage();
+    ASSERT_EQ(normal.Open(kNormalModePort), Status::Ok);
+    ASSERT_EQ(normal.Send(kIdentityRequest), Status::Ok);
+    auto identity = normal.NextMessage();
     ASSERT_TRUE(identity);
     ASSERT_EQ(identity->size(), kIdentityReplyLength);
     EXPECT_EQ((Bytes(identity->begin() + 11, identity->begin() + 15)), (Bytes{1, 0, 0, 5}));
 
-    ASSERT_EQ(normal.send(kEnterUpdateMode), Status::Ok);
-    EXPECT_EQ(normal.nextMessage(), (Bytes{0xF0, kEnteredUpdateMode, 0xF7}));
-    normal.close();
-    ASSERT_TRUE(waitForDevice(driver, kNormalModePort, false));
-    ASSERT_TRUE(waitForDevice(driver, kUpdateModePort, true));
+    ASSERT_EQ(normal.Send(kEnterUpdateMode), Status::Ok);
+    EXPECT_EQ(normal.NextMessage(), (Bytes{0xF0, kEnteredUpdateMode, 0xF7}));
+    normal.Close();
+    ASSERT_TRUE(WaitForDevice(driver, kNormalModePort, false));
+    ASSERT_TRUE(WaitForDevice(driver, kUpdateModePort, true));
 
     MidiHost updater(driver);
-    ASSERT_EQ(updater.open(kUpdateModePort), Status::Ok);
-    Bytes image = TestSupport::makeImage({20, 21, 300, 5});
-    EXPECT_EQ(TestSupport::sendImage(updater, image), "");
-    EXPECT_TRUE(keyboard.waitForMode(KeyboardMode::Normal, 10s));
-    EXPECT_EQ(keyboard.image(), image);
-    EXPECT_EQ(keyboard.violations(), std::vector<std::string>{});
-    updater.close();
+    ASSERT_EQ(updater.Open(kUpdateModePort), Status::Ok);
+    Bytes image = TestSupport::MakeImage({20, 21, 300, 5});
+    EXPECT_EQ(TestSupport::SendImage(updater, image), "");
+    EXPECT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 10s));
+    EXPECT_EQ(keyboard.Image(), image);
+    EXPECT_EQ(keyboard.Violations(), std::vector<std::string>{});
+    updater.Close();
 
-    ASSERT_TRUE(waitForDevice(driver, kNormalModePort, true));
+    ASSERT_TRUE(WaitForDevice(driver, kNormalModePort, true));
     MidiHost again(driver);
-    ASSERT_EQ(again.open(kNormalModePort), Status::Ok);
-    ASSERT_EQ(again.send(kIdentityRequest), Status::Ok);
-    identity = again.nextMessage();
+    ASSERT_EQ(again.Open(kNormalModePort), Status::Ok);
+    ASSERT_EQ(again.Send(kIdentityRequest), Status::Ok);
+    identity = again.NextMessage();
     ASSERT_TRUE(identity);
     EXPECT_EQ((Bytes(identity->begin() + 11, identity->begin() + 15)), (Bytes{1, 0, 0, 6}));
 }
