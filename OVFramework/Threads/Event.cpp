@@ -15,9 +15,9 @@ bool Event::Reset() {
 uint32_t Event::Wait(uint32_t milliseconds) {
     SystemEvent* const handle = &m_handle;
     m_waiters.fetch_add(1);
-    const uint32_t result = SystemEvent::WaitAny({&handle, 1}, milliseconds);
+    const bool signalled = SystemEvent::WaitAny({&handle, 1}, milliseconds).has_value();
     m_waiters.fetch_sub(1);
-    return result;
+    return signalled ? WaitSignalled : WaitTimedOut;
 }
 
 } // namespace OV

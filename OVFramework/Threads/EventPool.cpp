@@ -12,8 +12,8 @@ EventPool::EventPool(uint32_t count) {
 }
 
 int32_t EventPool::WaitAny(uint32_t milliseconds) {
-    const uint32_t result = SystemEvent::WaitAny(m_handles, milliseconds);
-    return result < m_handles.size() ? static_cast<int32_t>(result) : -1;
+    const std::optional<uint32_t> signalled = SystemEvent::WaitAny(m_handles, milliseconds);
+    return signalled ? static_cast<int32_t>(*signalled) : -1;
 }
 
 } // namespace OV

@@ -30,15 +30,15 @@ void SystemEvent::Reset() {
     m_signalled = false;
 }
 
-uint32_t SystemEvent::WaitAny(std::span<SystemEvent* const> events, uint32_t milliseconds) {
+std::optional<uint32_t> SystemEvent::WaitAny(std::span<SystemEvent* const> events, uint32_t milliseconds) {
     if (events.empty())
-        return WaitFailed;
+        return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock lock(EventsLock());
     Waiter waiter;
     bool registered = false;
     bool timedOut = false;
-    uint32_t result = WaitTimedOut;
+    std::optional<uint32_t> result;
     for (;;) {
         const auto signalled = std::find_if(events.begin(), events.end(),
                                             [](const SystemEvent* event) { return event->m_signalled; });

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,9 +20,9 @@ public:
     void Reset();
 
     // Waits until one of the events is signalled and consumes that event's signal. When several are,
-    // the lowest index wins and the others keep theirs. Answers the index, WaitTimedOut, or WaitFailed
-    // for an empty set.
-    static uint32_t WaitAny(std::span<SystemEvent* const> events, uint32_t milliseconds);
+    // the lowest index wins and the others keep theirs. Answers the index, or nothing when the time ran
+    // out or the set is empty (kept apart from the index, so a large set cannot mistake one for the other).
+    static std::optional<uint32_t> WaitAny(std::span<SystemEvent* const> events, uint32_t milliseconds);
 
 private:
     struct Waiter {

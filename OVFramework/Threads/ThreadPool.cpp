@@ -31,7 +31,7 @@ LThreadPool::~LThreadPool() {
 OVRESULT LThreadPool::TriggerWorker(uint32_t index, const RCPtr<LThreadWorker>& task,
                                     const RCPtr<LRefCountedObject>& params, int32_t priority) {
     // Named after its task, so that a worker tells what it runs.
-    m_workers[index].SetName(task->ToString());
+    m_workers[index].SetName(OV::ToString(task));
     return m_workers[index].Trigger(task, params, m_doneEvents.GetEvent(index), priority);
 }
 

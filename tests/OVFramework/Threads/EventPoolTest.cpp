@@ -29,6 +29,16 @@ TEST(EventPoolTest, TimeRunsOutWithNoSignal) {
     EXPECT_EQ(pool.WaitAny(1), -1);
 }
 
+// The time-out code 258 is also an index in a pool this large; the two must not be confused.
+TEST(EventPoolTest, LargePoolTellsTimeOutFromEveryIndex) {
+    EventPool pool(300);
+    EXPECT_EQ(pool.WaitAny(0), -1);
+    pool.GetEvent(258)->Set();
+    EXPECT_EQ(pool.WaitAny(0), 258);
+    pool.GetEvent(299)->Set();
+    EXPECT_EQ(pool.WaitAny(0), 299);
+}
+
 TEST(EventPoolTest, WakesForAnEventSetByAnotherThread) {
     EventPool pool(3);
     RCPtr<LEvent> last = pool.GetEvent(2);

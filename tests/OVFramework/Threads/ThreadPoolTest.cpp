@@ -56,6 +56,13 @@ TEST(ThreadPoolTest, IdleWorkerRunsAJobAtOnce) {
     pool->Stop();
 }
 
+TEST(ThreadPoolTest, JobWithoutATaskIsHarmless) {
+    RCPtr<LThreadPool> pool = LThreadPool::Create(1, 2);
+    pool->QueueWork(RCPtr<LThreadWorker>::Null(), nullptr, 0);
+    Drain(*pool); // the pool still runs the next job
+    pool->Stop();
+}
+
 TEST_F(BusyPoolTest, WaitingJobsRunHighestPriorityFirstThenInArrivalOrder) {
     pool->QueueWork(log.Task("A"), nullptr, 0);
     pool->QueueWork(log.Task("B"), nullptr, 1);
