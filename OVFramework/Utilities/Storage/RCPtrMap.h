@@ -4,6 +4,7 @@
 
 namespace OV {
 
+// The pair of a map: the key object, which prints as itself, and its value.
 template <class K, class V>
 using RCPtrMapPair = LPair<ConstRCPtr<K>, RCPtr<V>, &ToString<K>>;
 
@@ -12,9 +13,10 @@ using RCPtrMapPair = LPair<ConstRCPtr<K>, RCPtr<V>, &ToString<K>>;
 template <class K, class V, int NBits>
 class RCPtrMap : public RCPtrHalfMap<RCPtrMapPair<K, V>, &GetFirstRCPtr<RCPtrMapPair<K, V>>, NBits> {
 public:
-    // The value mapped from key, or the null value pointer.
+    // The value mapped from key, or the null value pointer. The key is not counted again on the way.
     virtual const RCPtr<V>& GetValue(const ConstRCPtr<K>& key) const {
-        const RCPtr<RCPtrMapPair<K, V>>& pair = this->FindPair(key);
+        const RCPtr<RCPtrMapPair<K, V>>& pair =
+            this->Find(RCPtrHalfMapHelper::GetIdentity(key), RCPtr<RCPtrMapPair<K, V>>::Null());
         return pair ? pair->value : RCPtr<V>::Null();
     }
 
