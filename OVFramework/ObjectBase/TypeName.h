@@ -42,6 +42,7 @@ OV_FUNDAMENTAL_TYPE_NAME(int, "int");
 OV_FUNDAMENTAL_TYPE_NAME(unsigned int, "unsigned int");
 OV_FUNDAMENTAL_TYPE_NAME(long long, "__int64");
 OV_FUNDAMENTAL_TYPE_NAME(unsigned long long, "unsigned __int64");
+OV_FUNDAMENTAL_TYPE_NAME(unsigned long, "unsigned __int64"); // uintptr_t, the type of address keys
 OV_FUNDAMENTAL_TYPE_NAME(float, "float");
 OV_FUNDAMENTAL_TYPE_NAME(double, "double");
 
