@@ -4,12 +4,16 @@
 
 namespace OV {
 
+uint32_t ToMillisecondClock(int64_t seconds, int64_t nanoseconds) {
+    const uint64_t milliseconds =
+        static_cast<uint64_t>(seconds) * 1000u + static_cast<uint64_t>(nanoseconds) / 1000000u;
+    return static_cast<uint32_t>(milliseconds);
+}
+
 uint32_t GetMillisecondClock() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const uint64_t milliseconds =
-        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<uint32_t>(milliseconds);
+    return ToMillisecondClock(now.tv_sec, now.tv_nsec);
 }
 
 } // namespace OV

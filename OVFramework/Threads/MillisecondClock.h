@@ -8,4 +8,7 @@ namespace OV {
 // readings by their unsigned difference.
 uint32_t GetMillisecondClock();
 
+// The 32-bit millisecond count of a monotonic reading in seconds and nanoseconds.
+uint32_t ToMillisecondClock(int64_t seconds, int64_t nanoseconds);
+
 } // namespace OV

@@ -154,13 +154,23 @@ void AlsaDriver::OnEvent(const snd_seq_event_t& event) {
 }
 
 void AlsaDriver::Vanish(int client, int port) {
-    std::lock_guard lock(m_mutex);
-    for (auto& [local, open] : m_inputs)
-        if (auto input = open.input.lock(); input && SameAddress(open.source, client, port))
-            input->Vanish();
-    for (auto& [id, open] : m_outputs)
-        if (auto output = open.output.lock(); output && SameAddress(open.destination, client, port))
-            output->Vanish();
+    // Handles are told outside the lock: the last pointer to one may go meanwhile, and its detach takes
+    // the lock and changes the lists.
+    std::vector<std::shared_ptr<Input>> inputs;
+    std::vector<std::shared_ptr<Output>> outputs;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& [local, open] : m_inputs)
+            if (auto input = open.input.lock(); input && SameAddress(open.source, client, port))
+                inputs.push_back(std::move(input));
+        for (auto& [id, open] : m_outputs)
+            if (auto output = open.output.lock(); output && SameAddress(open.destination, client, port))
+                outputs.push_back(std::move(output));
+    }
+    for (auto& input : inputs)
+        input->Vanish();
+    for (auto& output : outputs)
+        output->Vanish();
 }
 
 } // namespace Platform::Midi

@@ -21,7 +21,6 @@ public:
     CallbackThread& operator=(const CallbackThread&) = delete;
 
     void Post(std::function<void()> job, std::chrono::milliseconds delay = {});
-    bool IsCurrent() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
 private:
     using Due = std::pair<std::chrono::steady_clock::time_point, std::uint64_t>;

@@ -12,14 +12,21 @@ namespace Platform::Midi {
 // Every method runs with the owner's mutex held through `lock`.
 class CallbackTracker {
 public:
-    // Calls `callback` with the owner's mutex released.
+    // Calls `callback` with the owner's mutex released. A callback that raises still leaves, so that
+    // closing does not wait for it for ever.
     template <typename Callback>
     void Run(std::unique_lock<std::mutex>& lock, Callback&& callback) {
         m_threads.push_back(std::this_thread::get_id());
         lock.unlock();
+        struct Leaving {
+            CallbackTracker& tracker;
+            std::unique_lock<std::mutex>& lock;
+            ~Leaving() {
+                lock.lock();
+                tracker.Leave();
+            }
+        } leaving{*this, lock};
         callback();
-        lock.lock();
-        Leave();
     }
 
     void WaitUntilIdle(std::unique_lock<std::mutex>& lock);

@@ -8,7 +8,6 @@
 namespace OV {
 
 inline constexpr double kFloatClamp = 8388608.0;           // 2^23
-inline constexpr double kDoubleClamp = 4503599627370496.0; // 2^52
 
 // Truncation toward zero into 64 bits. Values that do not fit (and NaN) give the processor's
 // "integer indefinite" value instead of undefined behaviour.

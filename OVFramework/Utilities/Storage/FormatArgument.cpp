@@ -8,10 +8,6 @@
 
 namespace OV {
 
-uint64_t FormatArgument::GetBits() const {
-    return m_kind == Kind::Floating ? static_cast<uint64_t>(static_cast<int64_t>(m_floating)) : m_bits;
-}
-
 double FormatArgument::GetFloating() const {
     switch (m_kind) {
     case Kind::Floating:
@@ -124,11 +120,19 @@ private:
         return true;
     }
 
-    const FormatArgument& Next(bool text) {
+    // What a directive takes: text, an integer, or any number (a floating directive widens integers).
+    enum class Wanted { Text, Integer, Number };
+
+    const FormatArgument& Next(Wanted wanted) {
         if (m_next == m_end)
             Raise(ErrorKind::InvalidArgument, {"a format directive has no argument"}, kSite);
         const FormatArgument& argument = *m_next++;
-        if ((argument.GetKind() == FormatArgument::Kind::Text) != text)
+        const FormatArgument::Kind kind = argument.GetKind();
+        const bool fits = wanted == Wanted::Text     ? kind == FormatArgument::Kind::Text
+                          : wanted == Wanted::Number ? kind != FormatArgument::Kind::Text
+                                                     : kind == FormatArgument::Kind::Integer ||
+                                                           kind == FormatArgument::Kind::Unsigned;
+        if (!fits)
             Raise(ErrorKind::InvalidArgument, {"a format argument does not fit its directive"}, kSite);
         return argument;
     }
@@ -139,12 +143,12 @@ private:
             Put(u'%');
             return;
         case u'c': {
-            const char16_t unit = static_cast<char16_t>(Next(false).GetBits());
+            const char16_t unit = static_cast<char16_t>(Next(Wanted::Integer).GetBits());
             Pad(directive, u"", std::u16string_view(&unit, 1), false);
             return;
         }
         case u's': {
-            std::u16string_view text = Next(true).GetText();
+            std::u16string_view text = Next(Wanted::Text).GetText();
             if (directive.precision >= 0)
                 text = text.substr(0, static_cast<size_t>(directive.precision));
             Pad(directive, u"", text, false);
@@ -152,10 +156,10 @@ private:
         }
         case u'f':
         case u'F':
-            WriteFloating(directive, Next(false).GetFloating());
+            WriteFloating(directive, Next(Wanted::Number).GetFloating());
             return;
         default:
-            WriteInteger(directive, Next(false).GetBits());
+            WriteInteger(directive, Next(Wanted::Integer).GetBits());
         }
     }
 

@@ -35,8 +35,8 @@ public:
     }
 
     Kind GetKind() const { return m_kind; }
-    // Integers as their 64-bit pattern; floating values truncated.
-    uint64_t GetBits() const;
+    // An integer as its 64-bit pattern.
+    uint64_t GetBits() const { return m_bits; }
     double GetFloating() const;
     std::u16string_view GetText() const { return m_text; }
 

@@ -78,10 +78,25 @@ TEST(ThreadTest, DestroyingTheObjectLeavesTheThreadRunning) {
     finished.wait();
 }
 
-TEST(MillisecondClockTest, ReadingsAdvanceByTheirUnsignedDifference) {
-    const uint32_t first = GetMillisecondClock();
-    const uint32_t second = GetMillisecondClock();
-    EXPECT_LT(static_cast<uint32_t>(second - first), 1000u);
+TEST(MillisecondClockTest, CountsMillisecondsAndWrapsAt32Bits) {
+    struct Case {
+        int64_t seconds, nanoseconds;
+        uint32_t clock;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {1, 999999999, 1999},
+        {4294967, 295000000, 4294967295u}, // the last count before the wrap
+        {4294967, 296000000, 0},
+        {4294967, 297999999, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToMillisecondClock(c.seconds, c.nanoseconds), c.clock)
+            << c.seconds << " s " << c.nanoseconds;
+    // Readings across the wrap still differ by the time between them.
+    EXPECT_EQ(static_cast<uint32_t>(ToMillisecondClock(4294967, 300000000) -
+                                    ToMillisecondClock(4294967, 290000000)),
+              10u);
 }
 
 } // namespace

@@ -26,13 +26,5 @@ TEST(CallbackThreadTest, RunsJobsByDueTimeThenInPostingOrder) {
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
-TEST(CallbackThreadTest, KnowsItsOwnThread) {
-    CallbackThread thread;
-    std::promise<bool> inside;
-    thread.Post([&] { inside.set_value(thread.IsCurrent()); });
-    EXPECT_TRUE(inside.get_future().get());
-    EXPECT_FALSE(thread.IsCurrent());
-}
-
 } // namespace
 } // namespace Platform::Midi

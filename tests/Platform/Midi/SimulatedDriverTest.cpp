@@ -267,6 +267,23 @@ TEST_F(SimulatedDriverTest, ACallbackMayCloseItsOwnInput) {
     EXPECT_EQ(later.NextMessage(), (Bytes{0xF8}));
 }
 
+TEST_F(SimulatedDriverTest, ACallbackThatRaisesDoesNotKeepCloseWaiting) {
+    std::array<std::uint8_t, 256> memory{};
+    Header buffer{memory.data(), 256};
+    auto callback = [](Input*, InputMessage message, std::uintptr_t, std::uintptr_t, std::uintptr_t) {
+        if (message == InputMessage::LongData)
+            throw std::runtime_error("client failure");
+    };
+    std::shared_ptr<Input> input;
+    ASSERT_EQ(driver.OpenInput(0, callback, 0, input), Status::Ok);
+    input->Prepare(buffer);
+    input->AddBuffer(buffer);
+    EXPECT_THROW(input->Reset(), std::runtime_error); // the buffer comes back through the callback
+    auto closing = std::async(std::launch::async, [&] { return input->Close(); });
+    ASSERT_EQ(closing.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(closing.get(), Status::Ok);
+}
+
 TEST_F(SimulatedDriverTest, OpenAndStartFailWhenSwitched) {
     auto& faults = driver.Faults("Test Device 1");
     faults.openFails = true;

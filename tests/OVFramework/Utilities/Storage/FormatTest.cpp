@@ -46,6 +46,9 @@ TEST(FormatTest, MissingOrMismatchedArgumentsRaiseInvalidArgument) {
     EXPECT_THROW(WString::Format(u"%d"), Exception<std::invalid_argument>);
     EXPECT_THROW(WString::Format(u"%s", 5), Exception<std::invalid_argument>);
     EXPECT_THROW(WString::Format(u"%d", u"text"), Exception<std::invalid_argument>);
+    EXPECT_THROW(WString::Format(u"%d", 1e300), Exception<std::invalid_argument>);
+    EXPECT_THROW(WString::Format(u"%x", std::nan("")), Exception<std::invalid_argument>);
+    EXPECT_EQ(WString::Format(u"%.1f", 2), u"2.0"); // a floating directive widens an integer
     EXPECT_EQ(WString::Format(u"%s", static_cast<const char16_t*>(nullptr)), u"(null)");
 }
 
