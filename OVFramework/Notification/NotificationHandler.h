@@ -157,12 +157,21 @@ public:
     // already passing: the error then goes to the debug output, since a second exception would end the
     // program.
     ~CAutoNotificationDisabler() noexcept(false) {
-        const OVRESULT result = m_handler->RegisterHandler(m_entry, m_sender, m_id, m_flags);
+        const bool unwinding = std::uncaught_exceptions() > m_exceptionsInFlight;
+        OVRESULT result = E_FAIL;
+        try {
+            result = m_handler->RegisterHandler(m_entry, m_sender, m_id, m_flags);
+        } catch (const std::exception& error) {
+            if (!unwinding)
+                throw;
+            std::cerr << error.what() << std::endl;
+            return;
+        }
         if (Succeeded(result))
             return;
         const std::string method = Method("~CAutoNotificationDisabler");
         const ErrorSite site{method, kSource, 253};
-        if (std::uncaught_exceptions() > m_exceptionsInFlight)
+        if (unwinding)
             std::cerr << FormatErrorText(ErrorKind::FailedResult, {ResultToString(result)}, site)
                       << std::endl;
         else
@@ -190,13 +199,6 @@ private:
     int32_t m_flags = 0;
     Operation m_entry = nullptr;
     int m_exceptionsInFlight = std::uncaught_exceptions();
-};
-
-template <class T>
-struct TypeName<LNotificationHandler<T>> {
-    static std::string Get() {
-        return "class " + TemplateTypeName("OV::LNotificationHandler", {TypeName<T>::Get()});
-    }
 };
 
 } // namespace OV
