@@ -63,10 +63,10 @@ public:
 protected:
     LNotificationDistributor() = default;
 
-    // Takes the distributor's lock when it has one.
+private:
+    // Null unless EnableLock was called: a guard on it then does nothing.
     Mutex* GetLock() const { return m_lock.get(); }
 
-private:
     void AddRegistration();
     void DropRegistration();
 

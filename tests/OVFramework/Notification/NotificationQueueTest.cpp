@@ -131,6 +131,18 @@ TEST_F(QueueTest, AClientThatRaisesLeavesTheRestQueued) {
     EXPECT_EQ(log, (DeliveryLog{"P:A", "P:B", "P:C", "P:NID_IDLE"}));
 }
 
+TEST_F(QueueTest, AClientThatShutsTheQueueDownEndsTheDrain) {
+    client->action = [&](LRecorder&, const RCPtr<LNotification>&) {
+        queue->Shutdown();
+    };
+    Posted(u"A");
+    const RCPtr<LNotification> discarded = Posted(u"B");
+    EXPECT_FALSE(queue->Process(true));
+    EXPECT_FALSE(discarded->IsQueued());
+    EXPECT_FALSE(queue->Process(true));
+    EXPECT_EQ(log, (DeliveryLog{"P:A", "P:NID_IDLE"}));
+}
+
 TEST_F(QueueTest, AfterShutdownNothingIsPosted) {
     const RCPtr<LNotificationQueue::LPostingReceiver> receiver = queue->GetPostingReceiver();
     const RCPtr<LNotification> discarded = Posted(u"A");
