@@ -1,0 +1,194 @@
+#include "OVFramework/Notification/NotificationQueue.h"
+#include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/ObjectBase/Holder.h"
+#include "tests/OVFramework/Notification/Recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace OV {
+namespace {
+
+// A queue delivering through a distributor with one recording client for "A", "B", "C" and "NID_IDLE".
+class QueueTest : public testing::Test {
+protected:
+    QueueTest() {
+        queue->SetDistributor(distributor);
+        for (const char16_t* name : {u"A", u"B", u"C", u"TEST_OTHER"})
+            client->Subscribe(distributor, name, 0);
+        client->Subscribe(distributor, NID_IDLE, 0);
+    }
+
+    RCPtr<LNotification> Posted(const char16_t* name, const RCPtr<LRefCountedObject>& data = nullptr) {
+        RCPtr<LNotification> notification = MakeNotification(name, data);
+        EXPECT_EQ(queue->Post(notification), S_OK);
+        return notification;
+    }
+
+    DeliveryLog log;
+    RCPtr<LNotificationDistributor> distributor = LNotificationDistributor::Create();
+    RCPtr<LNotificationQueue> queue = LNotificationQueue::Create();
+    RCPtr<LRecorder> client = LRecorder::Create("P", &log);
+};
+
+TEST_F(QueueTest, ProcessDeliversInPostingOrderWhatWasQueuedWhenItStarted) {
+    client->action = [&](LRecorder&, const RCPtr<LNotification>& notification) {
+        if (notification->GetID() == InternNotificationID(u"A"))
+            Posted(u"TEST_OTHER");
+    };
+    Posted(u"A");
+    Posted(u"B");
+    Posted(u"C");
+    EXPECT_TRUE(queue->Process(false)); // the fourth waits
+    EXPECT_EQ(log, (DeliveryLog{"P:A", "P:B", "P:C"}));
+    EXPECT_FALSE(queue->Process(false));
+    EXPECT_EQ(log.back(), "P:TEST_OTHER");
+}
+
+TEST_F(QueueTest, ANotificationIsQueuedOnceAndDeliveredOnce) {
+    const RCPtr<LNotification> notification = Posted(u"A");
+    EXPECT_TRUE(notification->IsQueued());
+    EXPECT_EQ(queue->Post(notification), E_INVALIDARG);
+    EXPECT_EQ(queue->Post(nullptr), E_INVALIDARG);
+    bool queuedDuringDelivery = false;
+    client->action = [&](LRecorder&, const RCPtr<LNotification>& delivered) {
+        queuedDuringDelivery = delivered->IsQueued();
+        EXPECT_EQ(queue->Post(delivered), E_INVALIDARG);
+    };
+    queue->Process(false);
+    EXPECT_EQ(log, DeliveryLog{"P:A"});
+    EXPECT_TRUE(queuedDuringDelivery);
+    EXPECT_FALSE(notification->IsQueued());
+}
+
+TEST_F(QueueTest, AQueueWithoutDistributorRefuses) {
+    const RCPtr<LNotificationQueue> bare = LNotificationQueue::Create();
+    const RCPtr<LNotification> notification = MakeNotification(u"A");
+    EXPECT_EQ(bare->Post(notification), E_FAIL);
+    EXPECT_FALSE(notification->IsQueued());
+    EXPECT_EQ(bare->SetDistributor(nullptr), S_OK);
+    EXPECT_EQ(bare->SetDistributor(distributor), S_OK);
+    EXPECT_EQ(bare->SetDistributor(distributor), E_FAIL);
+}
+
+TEST_F(QueueTest, TheRingGrowsToKeepEveryNotification) {
+    for (int i = 0; i < 300; ++i)
+        Posted(i % 2 ? u"A" : u"B");
+    EXPECT_EQ(queue->GetQueuedCount(), 300u);
+    EXPECT_FALSE(queue->Process(false));
+    ASSERT_EQ(log.size(), 300u);
+    EXPECT_EQ(log[0], "P:B");
+    EXPECT_EQ(log[299], "P:A");
+}
+
+TEST_F(QueueTest, IdleProcessingDeliversNidIdle) {
+    EXPECT_FALSE(queue->Process(false));
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(queue->Process(true));
+    EXPECT_EQ(log, DeliveryLog{"P:NID_IDLE"});
+}
+
+TEST_F(QueueTest, AProcessCallFromInsideADeliveryOnlyDeliversNidIdle) {
+    client->action = [&](LRecorder&, const RCPtr<LNotification>& notification) {
+        if (notification->GetID() == InternNotificationID(u"A"))
+            queue->Process(true);
+    };
+    Posted(u"A");
+    Posted(u"B");
+    queue->Process(false);
+    EXPECT_EQ(log, (DeliveryLog{"P:A", "P:NID_IDLE", "P:B"}));
+}
+
+TEST_F(QueueTest, LatestOnlyClientsGetTheNewestOfABurst) {
+    DeliveryLog latestLog;
+    const RCPtr<LRecorder> latest = LRecorder::Create("L", &latestLog);
+    latest->Subscribe(distributor, u"A", LNotificationDistributor::LatestOnly);
+    for (int value : {1, 2, 3})
+        Posted(u"A", LHolder<int>::Create(value));
+    std::vector<int> latestValues;
+    latest->action = [&](LRecorder&, const RCPtr<LNotification>& notification) {
+        latestValues.push_back(DynamicRCPtrCast<LHolder<int>>(notification->GetData())->Value());
+    };
+    queue->Process(false);
+    EXPECT_EQ(latestValues, std::vector<int>{3});
+    EXPECT_EQ(log, (DeliveryLog{"P:A", "P:A", "P:A"}));
+}
+
+TEST_F(QueueTest, AClientThatRaisesLeavesTheRestQueued) {
+    client->action = [&](LRecorder&, const RCPtr<LNotification>& notification) {
+        if (notification->GetID() == InternNotificationID(u"B"))
+            throw std::runtime_error("client failed");
+    };
+    Posted(u"A");
+    const RCPtr<LNotification> failing = Posted(u"B");
+    Posted(u"C");
+    EXPECT_THROW(queue->Process(false), std::runtime_error);
+    EXPECT_FALSE(failing->IsQueued());
+    EXPECT_EQ(queue->GetQueuedCount(), 1u);
+    client->action = nullptr;
+    EXPECT_FALSE(queue->Process(true)); // the queue is not left "processing"
+    EXPECT_EQ(log, (DeliveryLog{"P:A", "P:B", "P:C", "P:NID_IDLE"}));
+}
+
+TEST_F(QueueTest, AClientThatShutsTheQueueDownEndsTheDrain) {
+    client->action = [&](LRecorder&, const RCPtr<LNotification>&) {
+        queue->Shutdown();
+    };
+    Posted(u"A");
+    const RCPtr<LNotification> discarded = Posted(u"B");
+    EXPECT_FALSE(queue->Process(true));
+    EXPECT_FALSE(discarded->IsQueued());
+    EXPECT_FALSE(queue->Process(true));
+    EXPECT_EQ(log, (DeliveryLog{"P:A", "P:NID_IDLE"}));
+}
+
+TEST_F(QueueTest, AfterShutdownNothingIsPosted) {
+    const RCPtr<LNotificationQueue::LPostingReceiver> receiver = queue->GetPostingReceiver();
+    const RCPtr<LNotification> discarded = Posted(u"A");
+    queue->Shutdown();
+    EXPECT_FALSE(discarded->IsQueued());
+    EXPECT_EQ(queue->GetQueuedCount(), 0u);
+    EXPECT_EQ(queue->Post(MakeNotification(u"B")), E_FAIL);
+    EXPECT_EQ(queue->SetDistributor(distributor), E_FAIL);
+    EXPECT_TRUE(queue->GetPostingReceiver().IsNull());
+    receiver->Receive(nullptr, MakeNotification(u"C"));
+    EXPECT_EQ(queue->GetQueuedCount(), 0u);
+    EXPECT_EQ(queue->GetInternalReferenceCount(), 0);
+    EXPECT_EQ(receiver->Unsubscribe(distributor, InternNotificationID(u"C")), E_FAIL);
+}
+
+TEST_F(QueueTest, ThePostingReceiverQueuesACopy) {
+    const RCPtr<LHolder<int>> data = LHolder<int>::Create(7);
+    const RCPtr<LNotification> original = MakeNotification(u"A", data);
+    queue->GetPostingReceiver()->Receive(distributor, original);
+    EXPECT_FALSE(original->IsQueued());
+    client->action = [&](LRecorder&, const RCPtr<LNotification>& delivered) {
+        EXPECT_NE(delivered.Get(), original.Get());
+        EXPECT_EQ(delivered->GetData().Get(), original->GetData().Get());
+    };
+    queue->Process(false);
+    EXPECT_EQ(log, DeliveryLog{"P:A"});
+}
+
+// A queue that goes with notifications still queued must not leave them marked for the recycling pool.
+TEST(QueueRecyclingTest, NotificationsOfADestroyedQueueComeBackClean) {
+    PoolingScope pooling;
+    {
+        const RCPtr<LNotificationDistributor> distributor = LNotificationDistributor::Create();
+        const RCPtr<LNotificationQueue> queue = LNotificationQueue::Create();
+        queue->SetDistributor(distributor);
+        for (int i = 0; i < 4; ++i)
+            queue->Post(MakeNotification(u"TEST_STALE", LHolder<int>::Create(i)));
+    }
+    const RCPtr<LHolder<int>> data = LHolder<int>::Create(99);
+    for (int i = 0; i < 8; ++i) {
+        const RCPtr<LNotification> fresh = MakeNotification(NID_SET_STATUS_TEXT, data);
+        EXPECT_EQ(fresh->GetID(), NID_SET_STATUS_TEXT);
+        EXPECT_EQ(fresh->GetData().Get(), static_cast<LRefCountedObject*>(data.Get()));
+        EXPECT_FALSE(fresh->IsQueued());
+    }
+}
+
+} // namespace
+} // namespace OV
