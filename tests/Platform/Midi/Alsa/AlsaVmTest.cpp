@@ -75,11 +75,15 @@ TEST_F(AlsaVmTest, ADeviceThatVanishesWhileOpenFailsSends) {
     ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
     device.reset();
     ASSERT_TRUE(WaitForDevice(driver, "Test Device", false));
+    // Until the reader thread has seen the port leave, a send fails in the sequencer itself; after that
+    // the handle knows its device is gone.
     Status status = Status::Ok;
     for (auto deadline = std::chrono::steady_clock::now() + 10s;
-         status == Status::Ok && std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(1ms))
+         status != Status::DeviceGone && std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(1ms)) {
         status = midi.Send(kIdentityRequest);
+        EXPECT_TRUE(status == Status::Ok || status == Status::SendFailed || status == Status::DeviceGone);
+    }
     EXPECT_EQ(status, Status::DeviceGone);
     EXPECT_EQ(midi.Close(), Status::Ok);
 }
