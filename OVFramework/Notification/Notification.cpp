@@ -55,10 +55,6 @@ void LNotification::SetPoolingEnabled(bool on) {
     }
 }
 
-bool LNotification::IsPoolingEnabled() {
-    return poolingEnabled.load();
-}
-
 uint32_t LNotification::GetPooledCount() {
     MutexLock guard(&GetNotificationIDLock());
     return Pool().GetCount();
@@ -68,10 +64,10 @@ void LNotification::ReturnToPool(LNotification* notification) {
     if (notification->IsQueued())
         return;
     notification->m_data = nullptr;
-    if (!poolingEnabled.load())
-        return;
+    // Tested under the lock that switching pooling off empties the pool with, so nothing is pooled after.
     MutexLock guard(&GetNotificationIDLock());
-    Pool().Add(RCPtr<LNotification>(notification));
+    if (poolingEnabled.load())
+        Pool().Add(RCPtr<LNotification>(notification));
 }
 
 int32_t LNotification::Release() {

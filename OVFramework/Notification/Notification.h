@@ -21,7 +21,6 @@ public:
 
     // Switching off destroys every pooled notification.
     static void SetPoolingEnabled(bool on);
-    static bool IsPoolingEnabled();
     static uint32_t GetPooledCount();
 
     // Drops the data object and, while recycling is on, puts the notification into the pool. A notification

@@ -8,7 +8,8 @@ namespace OV {
 // Holds every notification centre, in creation order, and processes them all in idle time.
 class LNotificationCenterManager : public virtual LRefCountedObject {
 public:
-    // The process-wide manager, made on the first call. Any thread.
+    // The process-wide manager, made on the first call (and again on the first call after ReleaseInstance).
+    // Any thread.
     static RCPtr<LNotificationCenterManager> GetInstance();
     // Lets go of the process-wide manager, which releases its centres once nobody else holds it.
     static void ReleaseInstance();

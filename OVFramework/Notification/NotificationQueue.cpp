@@ -64,6 +64,8 @@ OVRESULT LNotificationQueue::Post(const RCPtr<LNotification>& notification) {
 }
 
 bool LNotificationQueue::Process(bool idle) {
+    // A client may let go of the queue's last outside reference while it is delivered to.
+    const RCPtr<LNotificationQueue> self(this);
     RCPtr<LNotificationDistributor> distributor;
     {
         MutexLock guard(&GetNotificationQueueMutex());
@@ -97,7 +99,6 @@ bool LNotificationQueue::DiscardAll() {
 }
 
 void LNotificationQueue::Shutdown() {
-    DiscardAll();
     RCPtr<LNotificationDistributor> distributor;
     RCPtr<LPostingReceiver> receiver;
     RCPtr<LNotificationQueue> backLink;
@@ -108,6 +109,8 @@ void LNotificationQueue::Shutdown() {
         if (receiver)
             backLink = std::move(receiver->m_queue);
     }
+    // Only now: without its distributor the queue refuses posts, so none can slip in behind the discard.
+    DiscardAll();
     if (!backLink)
         return;
     // The internal reference goes before the back link itself, so that letting go of the link is not

@@ -40,11 +40,19 @@ public:
             // The first entry never taken, else one taken from another source.
             const bool full = m_index.GetCount() == m_capacity;
             entry = full ? &ChooseVictim() : &m_entries[m_index.GetCount()];
-            if (full)
-                m_index.Remove(entry->key);
-            entry->Clear();
+            // The new key is indexed before the old one leaves, so a failed allocation leaves the cache as
+            // it was: taken entries stay exactly the indexed ones, and no two sources share an entry.
+            const Key oldKey = entry->key;
             entry->key = key;
-            m_index.Add(entry);
+            try {
+                m_index.Add(entry);
+            } catch (...) {
+                entry->key = oldKey;
+                throw;
+            }
+            if (full)
+                m_index.Remove(oldKey);
+            entry->Clear();
         }
         if (entry->useCount < std::numeric_limits<uint32_t>::max())
             ++entry->useCount;

@@ -165,5 +165,30 @@ TEST_F(CenterTest, PostingFromSeveralThreadsWhileProcessing) {
     EXPECT_EQ(newest, -7);
 }
 
+TEST_F(CenterTest, RegistrationsChangeWhileWorkersPost) {
+    PoolingScope pooling;
+    const RCPtr<LNotificationCenter> center = manager->GetCenter(u"stress");
+    const char16_t* names[] = {u"S0", u"S1", u"S2", u"S3", u"S4", u"S5", u"S6", u"S7"};
+    std::atomic<bool> stop{false};
+    std::vector<std::jthread> producers;
+    for (int producer = 0; producer < 3; ++producer)
+        producers.emplace_back([&, producer] {
+            for (int i = 0; !stop.load() && i < 2000; ++i)
+                center->Post(MakeNotification(names[(producer + i) % 8]));
+        });
+    for (int round = 0; round < 300; ++round) {
+        const RCPtr<LRecorder> client = LRecorder::Create("C", &log);
+        client->Subscribe(center, names[round % 8], LNotificationDistributor::LatestOnly);
+        client->Subscribe(center, names[(round + 3) % 8], 0);
+        center->Process(false);
+        for (const std::string& delivery : log)
+            EXPECT_EQ(delivery.rfind("C:S", 0), 0u) << delivery;
+        log.clear();
+    }
+    stop = true;
+    producers.clear();
+    center->DiscardAll();
+}
+
 } // namespace
 } // namespace OV

@@ -158,6 +158,39 @@ TEST_F(QueueTest, AfterShutdownNothingIsPosted) {
     EXPECT_EQ(receiver->Unsubscribe(distributor, InternNotificationID(u"C")), E_FAIL);
 }
 
+TEST_F(QueueTest, AClientMayLetGoOfTheQueueWhileItIsDelivered) {
+    client->action = [&](LRecorder&, const RCPtr<LNotification>&) {
+        queue = nullptr;
+    };
+    Posted(u"A");
+    LNotificationQueue* processing = queue.Get();
+    processing->Process(true); // the queue lives until its drain has ended
+    EXPECT_EQ(log, (DeliveryLog{"P:A", "P:NID_IDLE"}));
+}
+
+// Posts from its destructor, standing in for a worker that posts while the queue shuts down.
+class LPostsWhenDestroyed : public LRefCountedObject {
+public:
+    LPostsWhenDestroyed(LNotificationQueue& queue, RCPtr<LNotification> late, OVRESULT& result)
+        : m_queue(queue), m_late(std::move(late)), m_result(result) {}
+    ~LPostsWhenDestroyed() override { m_result = m_queue.Post(m_late); }
+
+private:
+    LNotificationQueue& m_queue;
+    RCPtr<LNotification> m_late;
+    OVRESULT& m_result;
+};
+
+TEST_F(QueueTest, APostWhileTheQueueShutsDownIsRefused) {
+    const RCPtr<LNotification> late = MakeNotification(u"B");
+    OVRESULT lateResult = S_OK;
+    Posted(u"A", RCPtr<LRefCountedObject>(new LPostsWhenDestroyed(*queue, late, lateResult)));
+    queue->Shutdown(); // discarding "A" releases its data, which posts
+    EXPECT_EQ(lateResult, E_FAIL);
+    EXPECT_EQ(queue->GetQueuedCount(), 0u);
+    EXPECT_FALSE(late->IsQueued());
+}
+
 TEST_F(QueueTest, ThePostingReceiverQueuesACopy) {
     const RCPtr<LHolder<int>> data = LHolder<int>::Create(7);
     const RCPtr<LNotification> original = MakeNotification(u"A", data);

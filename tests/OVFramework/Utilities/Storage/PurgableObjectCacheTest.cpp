@@ -193,3 +193,40 @@ TEST(PurgableObjectCacheCapacityTest, ACacheWithoutEntriesIsRefused) {
 
 } // namespace
 } // namespace OV
+
+namespace OV {
+namespace {
+
+// A bucket function that fails the second time it is asked for C: the lookup's search of C succeeds and
+// the index insertion of C fails, as if it ran out of memory.
+int failingCallsOfC = 0;
+uint32_t FailingBits(const uintptr_t& key) {
+    if (key == C && failingCallsOfC > 0 && --failingCallsOfC == 0)
+        throw std::bad_alloc();
+    return GetBits<8, 4, uintptr_t>(key);
+}
+
+using FailingCache = PurgableObjectCache<LProbe, uintptr_t, uintptr_t, &GetSelf<uintptr_t>, 8, &FailingBits>;
+
+TEST(PurgableObjectCacheFailureTest, AFailedInsertionLeavesEverySourceItsOwnEntry) {
+    FailingCache cache(2);
+    cache.Lookup(A, false) = ConstRCPtr<LProbe>(new LProbe(1));
+    cache.Lookup(B, false) = ConstRCPtr<LProbe>(new LProbe(2));
+    failingCallsOfC = 2;
+    EXPECT_THROW(cache.Lookup(C, false), std::bad_alloc);
+    // Both sources still have their own objects, and a new source replaces one of them cleanly.
+    for (const auto& [source, number] : {std::pair{A, 1}, std::pair{B, 2}}) {
+        const ConstRCPtr<LProbe>& slot = cache.Lookup(source, false);
+        ASSERT_TRUE(slot);
+        EXPECT_EQ(slot->number, number);
+    }
+    ConstRCPtr<LProbe>& replacing = cache.Lookup(D, false); // A is the least recently used
+    EXPECT_FALSE(replacing);
+    replacing = ConstRCPtr<LProbe>(new LProbe(4));
+    const ConstRCPtr<LProbe>& kept = cache.Lookup(B, false);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->number, 2);
+}
+
+} // namespace
+} // namespace OV
