@@ -166,7 +166,9 @@ void Sort(IArray<T>& array, uint32_t start, uint32_t count, Less less) {
 template <class T, class Less>
 void SortIndecies(IArray<unsigned int>& indices, const IArray<T>& source, uint32_t start, uint32_t count,
                   Less less) {
-    if (uint64_t{start} + count > source.GetCount() || indices.SetCount(count) != static_cast<int32_t>(count))
+    // Checked before the index array changes: a fixed array too small for the count is refused untouched.
+    if (uint64_t{start} + count > source.GetCount() || count > indices.GetMaxCount() ||
+        indices.SetCount(count) != static_cast<int32_t>(count))
         Raise(ErrorKind::OutOfRange, {}, {"OV::ArrayUtils::SortIndecies", kSource, 266});
     for (uint32_t offset = 0; offset < count; ++offset)
         *indices.GetItem(offset) = start + offset;

@@ -7,10 +7,12 @@
 #include "OVFramework/Utilities/Storage/IArray.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace OV {
@@ -24,7 +26,8 @@ protected:
     // Slots are kept as the writable pointer so that both faces of RCPtrArray can hand out their
     // addresses. A counted pointer is one plain pointer, so slots move through the storage as bytes.
     using Slot = RCPtr<T>;
-    static_assert(sizeof(Slot) == sizeof(T*));
+    static_assert(sizeof(Slot) == sizeof(T*) && sizeof(Slot) == sizeof(ConstRCPtr<T>));
+    static_assert(std::is_standard_layout_v<Slot>);
 
 public:
     // Starts with initialCount null items; a reservation beyond the keep limit is given back at once.
@@ -93,6 +96,8 @@ public:
 
     // Out is emptied first, also when there is nothing to remove (E_FAIL).
     int32_t RemoveLast(ConstRCPtr<T>& out) override {
+        if (IsOwnSlot(out))
+            return E_INVALIDARG;
         out = nullptr;
         const uint32_t count = GetCount();
         if (count == 0)
@@ -120,6 +125,8 @@ protected:
         const uint32_t old = GetCount();
         if (index >= old)
             raiseOutOfRange();
+        if (IsOwnSlot(out))
+            return E_INVALIDARG;
         Slot* slots = Slots();
         Slot taken = std::move(slots[index]);
         slots[index].~Slot();
@@ -128,6 +135,14 @@ protected:
         Resize(old - 1);
         out = std::move(taken);
         return static_cast<int32_t>(old - 1);
+    }
+
+    // One of the array's own slots cannot receive an item: the slots move while it is taken out.
+    bool IsOwnSlot(const ConstRCPtr<T>& out) const {
+        const auto* address = reinterpret_cast<const unsigned char*>(&out);
+        const auto* first = reinterpret_cast<const unsigned char*>(Slots());
+        return first && std::less_equal<>()(first, address) &&
+               std::less<>()(address, first + GetCount() * sizeof(Slot));
     }
 
     // "OV::<array class><T,Grow,Keep>::RemoveItem" raised as out of range.

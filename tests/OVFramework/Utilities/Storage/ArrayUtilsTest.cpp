@@ -2,6 +2,7 @@
 #include "OVFramework/Utilities/Storage/Array.h"
 #include "OVFramework/Utilities/Storage/ArrayBuffer.h"
 #include "OVFramework/Utilities/Storage/RCPtrArray.h"
+#include "OVFramework/Utilities/Storage/SimpleFixedArray.h"
 #include "tests/OVFramework/Utilities/Storage/Probe.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,18 @@ TEST(ArrayUtilsTest, SortIndeciesChecksTheRangeFirstEvenForNoItems) {
                   "Out of Range : OV::ArrayUtils::SortIndecies : utilities\\Storage/ArrayUtils : Line 266");
     }
     EXPECT_EQ(indices.GetCount(), 1u);
+}
+
+TEST(ArrayUtilsTest, SortIndeciesRefusesAnIndexArrayTooSmallForTheCountUntouched) {
+    Array<int> source;
+    Load(source, {5, 4, 3, 2});
+    SimpleFixedArray<unsigned int, 3> indices;
+    indices.SetCount(1);
+    *indices.GetItem(0) = 7;
+    EXPECT_THROW(ArrayUtils::SortIndecies(indices, source, 0, 4, ByValueThenIndex{&source}),
+                 Exception<std::out_of_range>);
+    EXPECT_EQ(indices.GetCount(), 1u);
+    EXPECT_EQ(*indices.GetItem(0), 7u);
 }
 
 } // namespace

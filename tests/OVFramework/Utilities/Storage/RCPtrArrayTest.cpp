@@ -190,6 +190,15 @@ TEST_F(RCPtrArrayTest, RemoveLastEmptiesOutFirstAndHandsTheLastItemOver) {
     ExpectExactCounts({&array}, {&writable});
 }
 
+TEST_F(RCPtrArrayTest, AnItemCannotBeTakenOutIntoOneOfTheArraysOwnSlots) {
+    Fill(array, {0, 1, 2});
+    EXPECT_EQ(list.RemoveItem(0, *list.GetItem(2)), E_INVALIDARG);
+    EXPECT_EQ(array.RemoveItem(1, *array.GetItem(0)), E_INVALIDARG);
+    EXPECT_EQ(list.RemoveLast(*list.GetItem(1)), E_INVALIDARG);
+    EXPECT_EQ(Numbers(array), (std::vector<int>{0, 1, 2}));
+    ExpectExactCounts({&array});
+}
+
 TEST_F(RCPtrArrayTest, SwapExchangesItemsWithinTheArrayOnBothFaces) {
     Fill(array, {0, 1, 2});
     EXPECT_EQ(array.Swap(0, 2), S_OK);
