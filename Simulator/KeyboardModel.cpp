@@ -12,8 +12,7 @@ namespace {
 using namespace KeyboardMessages;
 
 bool IsIdentityRequest(const KeyboardModel::Bytes& m) {
-    // The device byte may be anything.
-    return m.size() == 6 && m[0] == 0xF0 && m[1] == 0x7E && m[3] == 0x06 && m[4] == 0x01 && m[5] == 0xF7;
+    return m.size() == kIdentityRequest.size() && StartsLikeIdentity(m, kIdentityRequest);
 }
 
 bool IsEnterUpdateMode(const KeyboardModel::Bytes& m) {
@@ -32,6 +31,14 @@ std::size_t BlockSize(const KeyboardModel::Bytes& block) {
     return block[0] * 256u + block[1] + 2;
 }
 
+std::string HexText(const KeyboardModel::Bytes& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::uint8_t byte : bytes)
+        text += std::string(text.empty() ? "" : " ") + kDigits[byte >> 4] + kDigits[byte & 15];
+    return text;
+}
+
 } // namespace
 
 KeyboardModel::KeyboardModel(const KeyboardSettings& settings)
@@ -44,6 +51,9 @@ std::vector<KeyboardModel::Reply> KeyboardModel::Receive(const Bytes& message, C
         replies = InNormalMode(message);
     else if (m_mode == KeyboardMode::Update)
         replies = InUpdateMode(message, at);
+    else if (m_mode == KeyboardMode::AwaitingPowerCycle && !IsIdentityRequest(message))
+        // A probe may still look for the keyboard here; nothing else is sent to it before the power cycle.
+        Violation("message " + HexText(message) + " came while the keyboard waits for a power cycle");
     if (!m_settings.faults.longMessageBeforeReplies)
         return replies;
     std::vector<Reply> padded;
@@ -61,13 +71,14 @@ std::vector<KeyboardModel::Reply> KeyboardModel::Receive(const Bytes& message, C
 std::vector<KeyboardModel::Reply> KeyboardModel::InNormalMode(const Bytes& message) {
     const KeyboardFaults& faults = m_settings.faults;
     if (IsIdentityRequest(message)) {
+        // The keyboard answers any device byte; the updater sends 00.
+        if (message[kIdentityDeviceIndex] != kIdentityRequest[kIdentityDeviceIndex])
+            Violation("identity request to device " + HexText({message[kIdentityDeviceIndex]}) +
+                      "; the updater sends 00");
         if (faults.noIdentityReply)
             return {};
         Bytes identity(kIdentityReplyLength, 0x00);
-        identity[0] = 0xF0;
-        identity[1] = 0x7E;
-        identity[3] = 0x06;
-        identity[4] = 0x02;
+        std::copy(kIdentityReplyHeader.begin(), kIdentityReplyHeader.end(), identity.begin());
         std::copy(m_version.numbers.begin(), m_version.numbers.end(),
                   identity.begin() + kIdentityVersionOffset);
         identity.back() = 0xF7;
@@ -84,6 +95,7 @@ std::vector<KeyboardModel::Reply> KeyboardModel::InNormalMode(const Bytes& messa
             Restart(KeyboardMode::Update);
         return {MakeReply({0xF0, kEnteredUpdateMode, 0xF7})};
     }
+    Violation("message " + HexText(message) + " means nothing to the keyboard in normal mode");
     return {};
 }
 
@@ -91,14 +103,15 @@ std::vector<KeyboardModel::Reply> KeyboardModel::InUpdateMode(const Bytes& messa
     const KeyboardFaults& faults = m_settings.faults;
     if (IsEnterUpdateMode(message)) {
         m_announced = true;
-        m_awaitingAck = false;
+        m_awaitingAck = true;
+        m_aborted = false;
         m_blocks.clear();
+        m_imageBytes = 0;
         m_block.clear();
         m_chunksInBlock = 0;
         m_lastChunkAt.reset();
         if (faults.noAnnounceAck)
             return {};
-        m_awaitingAck = true;
         return {Acknowledgement()};
     }
     auto bytes = DecodeChunk(message);
@@ -110,7 +123,8 @@ std::vector<KeyboardModel::Reply> KeyboardModel::InUpdateMode(const Bytes& messa
     if (m_awaitingAck)
         Violation("chunk " + std::to_string(m_chunks) +
                   " came before the acknowledgement it had to wait for");
-    if (m_lastChunkAt && at - *m_lastChunkAt < std::chrono::milliseconds(kChunkGapMs))
+    if (m_settings.checkChunkGaps && m_lastChunkAt &&
+        at - *m_lastChunkAt < std::chrono::milliseconds(kChunkGapMs))
         Violation("chunk " + std::to_string(m_chunks) + " came " +
                   std::to_string(
                       std::chrono::duration_cast<std::chrono::microseconds>(at - *m_lastChunkAt).count()) +
@@ -133,24 +147,42 @@ std::vector<KeyboardModel::Reply> KeyboardModel::InUpdateMode(const Bytes& messa
     ++m_chunksInBlock;
     int index = static_cast<int>(m_blocks.size());
     bool complete = m_block.size() >= 2 && m_block.size() == BlockSize(m_block);
-    if (m_chunksInBlock == 1 && !complete) {
-        if (faults.earlyAckInBlock == index)
-            replies.push_back(Acknowledgement());
+    if (m_chunksInBlock == 1) {
+        if (faults.earlyAckInBlock == index) {
+            if (complete)
+                Violation("fault earlyAckInBlock needs a block of two chunks or more; block " +
+                          std::to_string(index) + " has one, and its acknowledgement is withheld");
+            else
+                replies.push_back(Acknowledgement());
+        }
         if (faults.abortDuringBlock == index)
-            replies.push_back(MakeReply({0xF0, kDeviceAbort, 0xF7}));
+            replies.push_back(Abort());
     }
-    if (!complete)
-        return replies;
+    if (complete)
+        BlockComplete(index, replies);
+    return replies;
+}
+
+void KeyboardModel::BlockComplete(int index, std::vector<Reply>& replies) {
+    const KeyboardFaults& faults = m_settings.faults;
+    m_imageBytes += m_block.size();
     m_blocks.push_back(std::exchange(m_block, {}));
     m_chunksInBlock = 0;
     if (faults.abortAfterBlock == index)
-        replies.push_back(MakeReply({0xF0, kDeviceAbort, 0xF7}));
+        replies.push_back(Abort());
     m_awaitingAck = true;
     if (faults.noAckAfterBlock != index && faults.earlyAckInBlock != index)
         replies.push_back(Acknowledgement());
-    if (m_settings.expectedBlocks > 0 && static_cast<int>(m_blocks.size()) == m_settings.expectedBlocks)
-        Restart(KeyboardMode::Normal);
-    return replies;
+    std::size_t expectedBytes = m_settings.expectedBytes;
+    if (expectedBytes > 0 && m_imageBytes > expectedBytes)
+        Violation("block " + std::to_string(index) + " ends at byte " + std::to_string(m_imageBytes) +
+                  ", past the " + std::to_string(expectedBytes) + " bytes of the image");
+    bool whole =
+        (m_settings.expectedBlocks > 0 && static_cast<int>(m_blocks.size()) == m_settings.expectedBlocks) ||
+        (expectedBytes > 0 && m_imageBytes == expectedBytes);
+    // An aborted image is never installed: the keyboard stays in update mode for a new announce.
+    if (whole && !m_aborted)
+        Complete();
 }
 
 std::optional<KeyboardModel::Bytes> KeyboardModel::DecodeChunk(const Bytes& message) {
@@ -190,8 +222,14 @@ void KeyboardModel::ReplySent(const Bytes& reply) {
 }
 
 void KeyboardModel::QuietTimeElapsed(std::uint64_t chunks) {
-    if (m_mode == KeyboardMode::Update && chunks == m_chunks && !m_blocks.empty() && m_block.empty())
-        Restart(KeyboardMode::Normal);
+    if (m_mode == KeyboardMode::Update && EndsByQuietTime() && chunks == m_chunks && !m_blocks.empty() &&
+        m_block.empty() && !m_aborted && !m_awaitingAck)
+        Complete();
+}
+
+void KeyboardModel::Complete() {
+    m_complete = true;
+    Restart(KeyboardMode::Normal);
 }
 
 void KeyboardModel::PowerCycle() {
@@ -219,12 +257,12 @@ void KeyboardModel::Restart(KeyboardMode next) {
 void KeyboardModel::RestartDone() {
     if (m_mode != KeyboardMode::Restarting)
         return;
-    // A complete image is the new firmware.
-    if (m_afterRestart == KeyboardMode::Normal && !m_blocks.empty() && m_block.empty())
+    if (std::exchange(m_complete, false))
         m_version = m_settings.newVersion;
     m_mode = m_afterRestart;
     m_announced = false;
     m_awaitingAck = false;
+    m_aborted = false;
 }
 
 KeyboardModel::Bytes KeyboardModel::Image() const {
@@ -236,6 +274,11 @@ KeyboardModel::Bytes KeyboardModel::Image() const {
 
 KeyboardModel::Reply KeyboardModel::MakeReply(Bytes bytes, std::chrono::milliseconds extraDelay) const {
     return {std::move(bytes), m_settings.timings.replyDelay + extraDelay};
+}
+
+KeyboardModel::Reply KeyboardModel::Abort() {
+    m_aborted = true;
+    return MakeReply({0xF0, kDeviceAbort, 0xF7});
 }
 
 KeyboardModel::Reply KeyboardModel::Acknowledgement() const {

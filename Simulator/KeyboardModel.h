@@ -26,7 +26,10 @@ public:
 
     std::vector<Reply> Receive(const Bytes& message, Clock::time_point at);
     void ReplySent(const Bytes& reply); // an acknowledgement leaves the keyboard
-    // No data came since the count of chunks was `chunks`: an image that has whole blocks is complete.
+    // Whether the image ends by a quiet time rather than by its expected size.
+    bool EndsByQuietTime() const { return m_settings.expectedBlocks <= 0 && m_settings.expectedBytes == 0; }
+    // No data came since the count of chunks was `chunks`: an image of whole blocks is complete, unless the
+    // keyboard aborted it or the host still waits for an acknowledgement.
     void QuietTimeElapsed(std::uint64_t chunks);
     void PowerCycle();
     void RestartDone();
@@ -44,9 +47,12 @@ private:
     std::vector<Reply> InUpdateMode(const Bytes& message, Clock::time_point at);
     std::optional<Bytes> DecodeChunk(const Bytes& message);
     void CheckChunkSize(std::size_t offset, std::size_t size);
+    void BlockComplete(int index, std::vector<Reply>& replies);
+    void Complete();
     void Restart(KeyboardMode next);
     Reply MakeReply(Bytes bytes, std::chrono::milliseconds extraDelay = {}) const;
     Reply Acknowledgement() const;
+    Reply Abort();
     void Violation(std::string text) { m_violations.push_back(std::move(text)); }
 
     KeyboardSettings m_settings;
@@ -57,11 +63,14 @@ private:
     std::vector<Bytes> m_received;
     std::vector<std::string> m_violations;
     bool m_announced = false;
-    bool m_awaitingAck = false; // a block is complete and its acknowledgement has not left yet
+    bool m_awaitingAck = false; // an acknowledgement the host waits for has not left yet
+    bool m_aborted = false;     // the keyboard sent F0 20 F7 since the announce: the image is void
+    bool m_complete = false;    // the image is whole: the restart installs it
     std::optional<Clock::time_point> m_lastChunkAt;
     std::uint64_t m_chunks = 0;
     std::vector<Bytes> m_blocks;
-    Bytes m_block; // the block being assembled
+    std::size_t m_imageBytes = 0; // in m_blocks
+    Bytes m_block;                // the block being assembled
     std::size_t m_chunksInBlock = 0;
 };
 

@@ -5,22 +5,6 @@
 
 namespace Simulator {
 
-const char* Describe(KeyboardMode mode) {
-    switch (mode) {
-    case KeyboardMode::Off:
-        return "off";
-    case KeyboardMode::Normal:
-        return "normal";
-    case KeyboardMode::AwaitingPowerCycle:
-        return "awaiting power cycle";
-    case KeyboardMode::Restarting:
-        return "restarting";
-    case KeyboardMode::Update:
-        return "update";
-    }
-    return "unknown";
-}
-
 FirmwareVersion FirmwareVersion::Parse(std::string_view text) {
     FirmwareVersion version;
     const char* next = text.data();

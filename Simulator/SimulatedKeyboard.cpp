@@ -5,8 +5,7 @@
 namespace Simulator {
 
 SimulatedKeyboard::SimulatedKeyboard(Platform::Midi::DeviceHost& host, KeyboardSettings settings)
-    : m_host(host), m_timings(settings.timings), m_countsBlocks(settings.expectedBlocks > 0),
-      m_model(settings) {
+    : m_host(host), m_timings(settings.timings), m_model(settings) {
     std::lock_guard lock(m_mutex);
     PresentDevice();
 }
@@ -105,7 +104,7 @@ void SimulatedKeyboard::Handle(const Bytes& message, KeyboardModel::Clock::time_
             RestartAfter(lastReply);
         return;
     }
-    if (m_model.Mode() == KeyboardMode::Update && !m_countsBlocks && m_model.Blocks() > 0) {
+    if (m_model.Mode() == KeyboardMode::Update && m_model.EndsByQuietTime() && m_model.Blocks() > 0) {
         auto chunks = m_model.Chunks();
         m_thread.Post(
             [this, chunks] {

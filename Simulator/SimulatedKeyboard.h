@@ -39,7 +39,6 @@ private:
 
     Platform::Midi::DeviceHost& m_host;
     const KeyboardTimings m_timings;
-    const bool m_countsBlocks;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_modeChanged;
     KeyboardModel m_model;

@@ -3,18 +3,33 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 // The system-exclusive messages between the updater and the KD25, shared by the update engine and the
 // simulated keyboard.
 namespace KeyboardMessages {
 
-// The universal identity request, sent to device 00.
+// The universal identity request, sent to device 00. The device byte of the request and of the reply lies
+// at kIdentityDeviceIndex.
 inline constexpr std::array<std::uint8_t, 6> kIdentityRequest{0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7};
+inline constexpr std::size_t kIdentityDeviceIndex = 2;
 
-// The identity reply: exactly this long, F0 7E <device> 06 02 ..., the firmware version in the four bytes
-// from kIdentityVersionOffset.
+// The identity reply: exactly this long, starting with this header whatever its device byte, the firmware
+// version in the four bytes from kIdentityVersionOffset.
+inline constexpr std::array<std::uint8_t, 5> kIdentityReplyHeader{0xF0, 0x7E, 0x00, 0x06, 0x02};
 inline constexpr std::size_t kIdentityReplyLength = 37;
 inline constexpr std::size_t kIdentityVersionOffset = 11;
+
+// Whether `message` starts with `pattern` (kIdentityRequest or kIdentityReplyHeader), whatever its device
+// byte.
+inline bool StartsLikeIdentity(std::span<const std::uint8_t> message, std::span<const std::uint8_t> pattern) {
+    if (message.size() < pattern.size())
+        return false;
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        if (i != kIdentityDeviceIndex && message[i] != pattern[i])
+            return false;
+    return true;
+}
 
 // Switches a keyboard in normal mode into its update mode; in update mode it announces the image.
 inline constexpr std::array<std::uint8_t, 9> kEnterUpdateMode{0xF0, 0x6F, 0x59, 0x14, 0x6F,

@@ -66,12 +66,17 @@ TEST(KeyboardModelTest, AnswersTheIdentityRequestWithItsVersion) {
         request[2] = device;
         auto replies = host.Send(request);
         ASSERT_EQ(replies.size(), 1u);
+        // The keyboard answers any device byte, but the updater must send 00.
+        EXPECT_EQ(host.model.Violations().size(), device == 0x00 ? 0u : 1u);
         const Bytes& reply = replies[0];
         ASSERT_EQ(reply.size(), 37u);
         EXPECT_EQ((Bytes{reply[0], reply[1], reply[3], reply[4], reply[36]}),
                   (Bytes{0xF0, 0x7E, 0x06, 0x02, 0xF7}));
         EXPECT_EQ((Bytes(reply.begin() + 11, reply.begin() + 15)), (Bytes{1, 0, 0, 5}));
     }
+    ASSERT_FALSE(host.model.Violations().empty());
+    EXPECT_NE(host.model.Violations().back().find("device 7F"), std::string::npos)
+        << host.model.Violations().back();
 }
 
 TEST(KeyboardModelTest, EntersUpdateModeThroughARestart) {
@@ -88,18 +93,27 @@ TEST(KeyboardModelTest, InManualModeWaitsSilentlyForAPowerCycle) {
     Host host{settings};
     EXPECT_EQ(host.Send(kAnnounce), std::vector<Bytes>{kEntered});
     EXPECT_EQ(host.model.Mode(), KeyboardMode::AwaitingPowerCycle);
+    // A probe while it waits goes unanswered, and is no breach; a second enter-update-mode message is.
     EXPECT_TRUE(host.Send(kIdentityRequest).empty());
+    EXPECT_TRUE(host.model.Violations().empty());
+    EXPECT_TRUE(host.Send(kAnnounce).empty());
+    EXPECT_EQ(host.model.Violations().size(), 1u);
     host.model.PowerCycle();
     host.model.RestartDone();
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Update);
 }
 
-TEST(KeyboardModelTest, IgnoresOtherMessagesInNormalMode) {
-    Host host{KeyboardSettings{}};
-    for (const Bytes& message : {Bytes{0x90, 0x3C, 0x64}, Bytes{0xF0, 0x7E, 0x00, 0x06, 0x01, 0x00, 0xF7},
-                                 Bytes{0xF0, 0x6F, 0x59, 0x14, 0x6F, 0x05, 0x32, 0x75, 0xF7}})
+TEST(KeyboardModelTest, IgnoresButRecordsOtherMessagesInNormalMode) {
+    for (const Bytes& message :
+         {Bytes{0x90, 0x3C, 0x64}, Bytes{0xF0, 0x7E, 0x00, 0x06, 0x01, 0x00, 0xF7},
+          Bytes{0xF0, 0x6F, 0x59, 0x14, 0x6F, 0x05, 0x32, 0x75, 0xF7}, Bytes{0xB5, 0x6F, 0x59}, Bytes{}}) {
+        Host host{KeyboardSettings{}};
         EXPECT_TRUE(host.Send(message).empty());
-    EXPECT_EQ(host.model.Mode(), KeyboardMode::Normal);
+        EXPECT_EQ(host.model.Mode(), KeyboardMode::Normal);
+        ASSERT_EQ(host.model.Violations().size(), 1u);
+        EXPECT_NE(host.model.Violations()[0].find("normal mode"), std::string::npos)
+            << host.model.Violations()[0];
+    }
 }
 
 TEST(KeyboardModelTest, AcknowledgesTheAnnounceAndEveryBlockAndReassemblesTheImage) {
@@ -127,6 +141,97 @@ TEST(KeyboardModelTest, AfterAQuietTimeAWholeImageIsComplete) {
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Update);
     host.model.QuietTimeElapsed(host.model.Chunks());
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Restarting);
+}
+
+// Sends the announce and then the first `blocks` blocks of the image, as a correct host would.
+void SendBlocks(Host& host, const Bytes& image, std::size_t blocks) {
+    host.Send(kAnnounce);
+    for (std::size_t at = 0; blocks > 0; --blocks) {
+        std::size_t size = image[at] * 256u + image[at + 1] + 2;
+        host.SendBlock(Bytes(image.begin() + at, image.begin() + at + size));
+        at += size;
+    }
+}
+
+TEST(KeyboardModelTest, OnlyAWholeTransferInstallsTheNewFirmware) {
+    struct Case {
+        const char* transfer;
+        std::function<void(KeyboardSettings&)> set;
+        std::vector<std::size_t> payloads;
+        std::size_t blocksSent;
+        bool installs;
+    };
+    for (auto& [transfer, set, payloads, blocksSent, installs] : std::vector<Case>{
+             {"complete, ended by the quiet time", [](auto&) {}, {20, 21}, 2, true},
+             {"complete, expected bytes", [](auto& s) { s.expectedBytes = 45; }, {20, 21}, 2, true},
+             {"stopped early, expected bytes", [](auto& s) { s.expectedBytes = 45; }, {20, 21}, 1, false},
+             {"past the expected bytes", [](auto& s) { s.expectedBytes = 30; }, {20, 21}, 2, false},
+             {"aborted after block 0", [](auto& s) { s.faults.abortAfterBlock = 0; }, {20, 21}, 1, false},
+             {"aborted during block 0", [](auto& s) { s.faults.abortDuringBlock = 0; }, {20, 21}, 1, false},
+             {"aborted during the last block",
+              [](auto& s) {
+                  s.faults.abortDuringBlock = 1;
+                  s.expectedBlocks = 2;
+              },
+              {20, 21},
+              2,
+              false},
+             {"aborted during a one-chunk last block",
+              [](auto& s) { s.faults.abortDuringBlock = 1; },
+              {1, 1},
+              2,
+              false},
+             {"ack withheld after block 0",
+              [](auto& s) { s.faults.noAckAfterBlock = 0; },
+              {20, 21},
+              1,
+              false},
+             {"early ack in block 0", [](auto& s) { s.faults.earlyAckInBlock = 0; }, {20, 21}, 1, false},
+         }) {
+        auto settings = InUpdateMode();
+        set(settings);
+        Host host{settings};
+        SendBlocks(host, TestSupport::MakeImage(payloads), blocksSent);
+        host.model.QuietTimeElapsed(host.model.Chunks());
+        host.model.RestartDone();
+        EXPECT_EQ(host.model.Mode(), installs ? KeyboardMode::Normal : KeyboardMode::Update) << transfer;
+        EXPECT_EQ(host.model.Version(), FirmwareVersion::Parse(installs ? "1.0.0.6" : "1.0.0.5")) << transfer;
+    }
+}
+
+TEST(KeyboardModelTest, RecordsAnImageThatRunsPastTheExpectedBytes) {
+    auto settings = InUpdateMode();
+    settings.expectedBytes = 30;
+    Host host{settings};
+    SendBlocks(host, TestSupport::MakeImage({20, 21}), 2);
+    ASSERT_EQ(host.model.Violations().size(), 1u);
+    EXPECT_NE(host.model.Violations()[0].find("30"), std::string::npos) << host.model.Violations()[0];
+}
+
+TEST(KeyboardModelTest, RecordsDataSentWhileAnAcknowledgementIsWithheld) {
+    for (auto set : std::vector<std::function<void(KeyboardFaults&)>>{[](auto& f) { f.noAnnounceAck = true; },
+                                                                      [](auto& f) {
+                                                                          f.noAckAfterBlock = 0;
+                                                                      }}) {
+        auto settings = InUpdateMode();
+        set(settings.faults);
+        Host host{settings};
+        SendBlocks(host, TestSupport::MakeImage({1, 1}), 2);
+        ASSERT_EQ(host.model.Violations().size(), 1u);
+        EXPECT_NE(host.model.Violations()[0].find("before the acknowledgement"), std::string::npos)
+            << host.model.Violations()[0];
+    }
+}
+
+TEST(KeyboardModelTest, ChecksChunkGapsOnlyWhereTheyAreTimed) {
+    auto settings = InUpdateMode();
+    settings.checkChunkGaps = false;
+    Host host{settings};
+    host.Send(kAnnounce);
+    host.Send(HexChunk(std::vector<std::uint8_t>{0x00, 0x0C, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    host.now -= 2ms;
+    host.Send(HexChunk(std::vector<std::uint8_t>{10, 11, 12}));
+    EXPECT_EQ(host.model.Violations(), std::vector<std::string>{});
 }
 
 TEST(KeyboardModelTest, RecordsEveryBreachOfTheChunkRules) {
@@ -161,6 +266,12 @@ TEST(KeyboardModelTest, RecordsEveryBreachOfTheChunkRules) {
               [&](Host& h) {
                   h.Send(kAnnounce);
                   h.Send({0xF0, '0', '0', '0', '1', '4', 'a', 0xF7});
+              },
+              "no upper-case hexadecimal digit"},
+             {"a data byte of 0x80 or more",
+              [&](Host& h) {
+                  h.Send(kAnnounce);
+                  h.Send({0xF0, '0', '0', 0x81, '1', 0xFF, '4', 0xF7});
               },
               "no upper-case hexadecimal digit"},
              {"an odd number of digits",
@@ -213,9 +324,12 @@ TEST(KeyboardModelTest, FaultSwitchesChangeTheReplies) {
         KeyboardMode mode;
         std::vector<Bytes> messages;
         std::vector<Bytes> replies;
+        const char* recorded = ""; // the violation the fault leaves, if any
     };
+    const Bytes oneChunk0 = HexChunk(std::vector<std::uint8_t>{0x00, 0x01, 0x41});
+    const Bytes oneChunk1 = HexChunk(std::vector<std::uint8_t>{0x00, 0x01, 0x42});
     Bytes shortIdentity(36, 0);
-    for (auto& [fault, set, mode, messages, replies] : std::vector<Case>{
+    for (auto& [fault, set, mode, messages, replies, recorded] : std::vector<Case>{
              {"no identity reply",
               [](auto& f) { f.noIdentityReply = true; },
               KeyboardMode::Normal,
@@ -261,6 +375,17 @@ TEST(KeyboardModelTest, FaultSwitchesChangeTheReplies) {
               KeyboardMode::Update,
               {kAnnounce, HexChunk(half0), HexChunk(rest0)},
               {kAck, kAbort, kAck}},
+             {"abort during a one-chunk last block",
+              [](auto& f) { f.abortDuringBlock = 1; },
+              KeyboardMode::Update,
+              {kAnnounce, oneChunk0, oneChunk1},
+              {kAck, kAck, kAbort, kAck}},
+             {"early ack in a one-chunk block",
+              [](auto& f) { f.earlyAckInBlock = 0; },
+              KeyboardMode::Update,
+              {kAnnounce, oneChunk0},
+              {kAck},
+              "earlyAckInBlock needs a block of two chunks or more"},
          }) {
         KeyboardSettings settings;
         settings.mode = mode;
@@ -271,6 +396,11 @@ TEST(KeyboardModelTest, FaultSwitchesChangeTheReplies) {
             for (auto& reply : host.Send(message))
                 got.push_back(reply);
         EXPECT_EQ(got, replies) << fault;
+        auto violations = host.model.Violations();
+        if (*recorded == '\0')
+            EXPECT_EQ(violations, std::vector<std::string>{}) << fault;
+        else
+            EXPECT_TRUE(violations.size() == 1 && violations[0].find(recorded) != std::string::npos) << fault;
     }
 }
 

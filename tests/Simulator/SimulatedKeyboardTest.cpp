@@ -98,7 +98,8 @@ TEST_F(SimulatedKeyboardTest, ItsPortsAreGoneWhileItRestarts) {
 TEST_F(SimulatedKeyboardTest, TakesAWholeImageBlockByBlockAndComesBackWithTheNewVersion) {
     Bytes image = TestSupport::MakeImage({20, 21, 300, 1, 0});
     auto settings = Quick();
-    settings.expectedBlocks = 5;
+    settings.expectedBytes = image.size();
+    settings.timings.quietTime = 10min; // the size alone ends the image
     SimulatedKeyboard keyboard(driver, settings);
     MidiHost host(driver);
     EnterUpdateMode(keyboard, host);

@@ -92,6 +92,8 @@ TEST_F(AlsaVmTest, UpdatesTheSimulatedKeyboardOverTheKernelSequencer) {
     Simulator::KeyboardSettings settings;
     settings.timings.restartDelay = 20ms;
     settings.expectedBlocks = 4;
+    // The sequencer's reader may hand two chunks over back to back that left 2 ms apart.
+    settings.checkChunkGaps = false;
     SimulatedKeyboard keyboard(host, settings);
 
     MidiHost normal(driver);
