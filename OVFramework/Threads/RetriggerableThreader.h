@@ -31,6 +31,8 @@ public:
     // made. A priority the system refuses is not an error.
     OVRESULT Trigger(const RCPtr<LThreadWorker>& task, const RCPtr<LRefCountedObject>& params,
                      const RCPtr<LEvent>& doneEvent, int32_t priority);
+    // False when the thread could not be made: every trigger then fails.
+    bool IsCreated() const { return m_thread.IsCreated(); }
     // True from a successful trigger until the task has finished (or the thread has ended).
     bool IsBusy();
     // Lets the current task finish, ends the thread and waits for it at most ThreadStopWaitMilliseconds.

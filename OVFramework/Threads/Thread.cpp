@@ -74,13 +74,9 @@ bool Thread::SetPriorityBoost(bool) {
 bool Thread::SetPriority(int32_t priority) {
     if (!m_record)
         return false;
-    int nice = 0;
-    if (priority >= 15)
-        nice = -20;
-    else if (priority <= -15)
-        nice = 19;
-    else
-        nice = -5 * std::clamp(priority, -2, 2);
+    // Priorities below normal stay normal: a thread that lowered itself could never come back up without a
+    // privilege, so every later task on it would run lowered.
+    const int nice = priority >= 15 ? -20 : -5 * std::clamp(priority, 0, 2);
     std::unique_lock lock(m_record->lock);
     m_record->changed.wait(lock, [&] { return m_record->systemId != 0; });
     // Held while the call is made: an ended thread's number may already name another thread.

@@ -23,8 +23,9 @@ public:
     bool HasEnded() const;
     // Linux has no dynamic priority boost: switching it either way succeeds when the thread exists.
     bool SetPriorityBoost(bool enable);
-    // The system's priority numbers (0 normal, 2 highest, -2 lowest, 15 time-critical, -15 idle),
-    // mapped to the thread's nice value. Raising a priority needs a privilege, so it may be refused.
+    // The system's priority numbers (0 normal, 2 highest, 15 time-critical), mapped to the thread's nice
+    // value. Raising a priority needs a privilege, so it may be refused; priorities below normal (-2 lowest,
+    // -15 idle) run at normal, since a lowered thread could not be raised again.
     bool SetPriority(int32_t priority);
     // True when the thread ended within the time. A thread does not wait for itself: on its own thread
     // this answers false at once.

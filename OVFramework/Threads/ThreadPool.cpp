@@ -22,6 +22,12 @@ LThreadPool::LThreadPool(int32_t workerCount, int32_t dispatcherPriority)
       m_dispatcherDone(LEvent::Create(true)), m_dispatcherPriority(dispatcherPriority) {
     m_dispatcherDone->Set();
     m_dispatcher.SetName(u"LThreadPool::mQueueThreader");
+    // A pool missing any of its threads could queue jobs that never run: it starts stopped and drops them.
+    bool complete = m_dispatcher.IsCreated();
+    for (uint32_t i = 0; i < m_doneEvents.GetCount(); ++i)
+        complete = complete && m_workers[i].IsCreated();
+    if (!complete)
+        m_workerCount.store(0);
 }
 
 LThreadPool::~LThreadPool() {
@@ -30,8 +36,14 @@ LThreadPool::~LThreadPool() {
 
 OVRESULT LThreadPool::TriggerWorker(uint32_t index, const RCPtr<LThreadWorker>& task,
                                     const RCPtr<LRefCountedObject>& params, int32_t priority) {
-    // Named after its task, so that a worker tells what it runs.
-    m_workers[index].SetName(OV::ToString(task));
+    // Named after its task, so that a worker tells what it runs. The name is only a label: a task that
+    // cannot tell its name still runs, and the dispatcher's run goes on.
+    WString name;
+    try {
+        name = OV::ToString(task);
+    } catch (...) {
+    }
+    m_workers[index].SetName(name);
     return m_workers[index].Trigger(task, params, m_doneEvents.GetEvent(index), priority);
 }
 

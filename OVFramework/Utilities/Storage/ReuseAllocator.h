@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -73,6 +74,8 @@ private:
     }
 
     static void* MakeBlock(std::size_t size, uint32_t index) {
+        if (size > std::numeric_limits<std::size_t>::max() - HeaderSize)
+            RaiseBadAllocation();
         auto* header = static_cast<unsigned char*>(std::malloc(HeaderSize + size));
         if (!header)
             RaiseBadAllocation();
@@ -88,8 +91,9 @@ private:
             return;
         const std::size_t capacity = m_blocks.capacity() + std::max<std::size_t>(N, m_blocks.capacity());
         try {
-            m_blocks.reserve(capacity);
+            // The free list first: once the block list has grown, this step is skipped.
             m_freeIndices.reserve(capacity);
+            m_blocks.reserve(capacity);
         } catch (const std::bad_alloc&) {
             RaiseBadAllocation();
         }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <map>
 #include <numeric>
+#include <stdexcept>
 #include <thread>
 
 namespace OV {
@@ -61,6 +62,21 @@ TEST(ThreadPoolTest, JobWithoutATaskIsHarmless) {
     pool->QueueWork(RCPtr<LThreadWorker>::Null(), nullptr, 0);
     Drain(*pool); // the pool still runs the next job
     pool->Stop();
+}
+
+// A task that cannot tell its name.
+class NamelessTask : public LThreadWorker {
+public:
+    WString ToString() const override { throw std::runtime_error("no name"); }
+    OVRESULT DoWork(RCPtr<LRefCountedObject>&) override { return S_OK; }
+};
+
+TEST_F(BusyPoolTest, ATaskThatCannotTellItsNameStillRunsAndTheQueueGoesOn) {
+    pool->QueueWork(RCPtr<LThreadWorker>(new NamelessTask), nullptr, 0);
+    pool->QueueWork(log.Task("after"), nullptr, 0);
+    holding->release.count_down();
+    Drain(*pool);
+    EXPECT_EQ(log.Names(), Names{"after"});
 }
 
 TEST_F(BusyPoolTest, WaitingJobsRunHighestPriorityFirstThenInArrivalOrder) {

@@ -7,6 +7,9 @@
 #include <atomic>
 #include <latch>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace OV {
 namespace {
 
@@ -45,6 +48,22 @@ TEST(ThreadTest, NormalPriorityAndBoostAreAccepted) {
     thread.Resume();
     thread.Wait(WaitForever);
     EXPECT_FALSE(thread.SetPriority(0)); // an ended thread has no priority
+}
+
+// A lowered thread could not be raised again without a privilege, so lower priorities run at normal.
+TEST(ThreadTest, PrioritiesBelowNormalLeaveTheThreadAtNormal) {
+    std::latch set(1);
+    std::atomic<int> nice = -100;
+    Thread thread([&] {
+        set.wait();
+        nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+        return 0u;
+    });
+    thread.Resume();
+    EXPECT_TRUE(thread.SetPriority(-2));
+    set.count_down();
+    thread.Wait(WaitForever);
+    EXPECT_EQ(nice.load(), 0);
 }
 
 TEST(ThreadTest, ThreadDoesNotWaitForItself) {

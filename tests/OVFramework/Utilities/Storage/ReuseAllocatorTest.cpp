@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -60,6 +61,12 @@ TEST(ReuseAllocatorTest, OtherSizesComeFromTheHeapAndLeaveTheListsAlone) {
     }
     EXPECT_EQ(pool.Allocate(sizeof(Item)), block);
     pool.Free(block);
+}
+
+TEST(ReuseAllocatorTest, ASizeTooLargeForAnyBlockIsBadAllocation) {
+    ItemPool pool(false);
+    EXPECT_THROW(pool.Allocate(std::numeric_limits<std::size_t>::max()), std::bad_alloc);
+    EXPECT_THROW(pool.Allocate(std::numeric_limits<std::size_t>::max() - 8), std::bad_alloc);
 }
 
 TEST(ReuseAllocatorTest, StorageIsAlignedForAnyObject) {
