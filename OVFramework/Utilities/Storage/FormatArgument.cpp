@@ -54,6 +54,9 @@ public:
             }
             Write(directive);
         }
+        // The cut never leaves the first half of a surrogate pair behind.
+        if (m_output.size() == kFormatLimit && m_output.back() >= 0xD800 && m_output.back() <= 0xDBFF)
+            m_output.pop_back();
         return std::move(m_output);
     }
 
@@ -113,8 +116,7 @@ private:
             ++m_format;
         }
         directive.type = *m_format;
-        if (std::u16string_view(u"diuoxXcsfF%").find(directive.type) == std::u16string_view::npos ||
-            directive.type == 0)
+        if (std::u16string_view(u"diuoxXcsfF%").find(directive.type) == std::u16string_view::npos)
             return false;
         ++m_format;
         return true;

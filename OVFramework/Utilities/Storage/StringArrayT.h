@@ -16,7 +16,7 @@ public:
         for (uint32_t index = 0; index < this->GetCount(); ++index) {
             const String& item = *this->GetItem(index);
             const bool same = item.GetBuffer() == text.GetBuffer();
-            if (same || (caseSensitive ? item == text : EqualWithoutCase(item.GetView(), text.GetView())))
+            if (same || (caseSensitive ? item == text : item.CompareWithoutCase(text) == 0))
                 return static_cast<int32_t>(index);
         }
         return -1;
@@ -29,14 +29,6 @@ public:
                 return static_cast<int32_t>(index);
         }
         return -1;
-    }
-
-private:
-    static C Folded(C unit) { return unit >= 'A' && unit <= 'Z' ? C(unit + 32) : unit; }
-
-    static bool EqualWithoutCase(typename String::View a, typename String::View b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](C x, C y) { return Folded(x) == Folded(y); });
     }
 };
 
@@ -57,12 +49,5 @@ StringArrayT<C, O> StringT<C, O>::Split(const StringT& separators, int32_t /*max
     }
     return pieces;
 }
-
-template <class C, class O>
-struct TypeName<StringArrayT<C, O>> {
-    static std::string Get() {
-        return "class " + TemplateTypeName("OV::StringArrayT", {TypeName<C>::Get(), TypeName<O>::Get()});
-    }
-};
 
 } // namespace OV

@@ -54,7 +54,8 @@ public:
     // input keeps what was converted before it: callers that must know use ConvertUTF8ToUTF16 and
     // ConvertUTF16ToUTF8 on a string, which report it.
     StringT(const O* text, int32_t count = -1) { Convert(m_representation, text, count); }
-    StringT(const StringT<O, C>& other) : StringT(other.GetBuffer(), other.GetLength()) {}
+    // The whole zero-terminated text, so that a lone surrogate at its end is converted too.
+    StringT(const StringT<O, C>& other) : StringT(other.GetBuffer()) {}
 
     virtual ~StringT() = default;
 
@@ -87,20 +88,28 @@ public:
 
     // At most count bytes of UTF-8 text, converted; answers the conversion's result.
     OVRESULT AssignNarrow(const O* text, int32_t count) requires kWide {
+        return AssignConverted(text, count);
+    }
+
+    // At most count units of the other width's text (all of it when count is below 0), converted. E_FAIL
+    // when the text is ill-formed or does not fit a locked string; the string then holds what came before.
+    OVRESULT AssignConverted(const O* text, int32_t count) {
         if (!text || text[0] == 0 || count == 0) {
             Empty();
             return S_OK;
         }
         ConstRCPtr<LIBuffer> converted;
-        const uint32_t bytes = UnitsBefore(text, count < 0 ? kWhole : count);
-        const OVRESULT result = Convert(converted, text, static_cast<int32_t>(bytes));
+        const int32_t units = count < 0 ? -1 : static_cast<int32_t>(UnitsBefore(text, count));
+        OVRESULT result = Convert(converted, text, units);
         const uint32_t length = converted->GetLength() / sizeof(C) - 1;
-        if (IsLocked())
-            WriteLocked(0, static_cast<const C*>(converted->GetData()), length);
-        else if (length == 0)
+        if (IsLocked()) {
+            if (!WriteLocked(0, static_cast<const C*>(converted->GetData()), length))
+                result = E_FAIL;
+        } else if (length == 0) {
             Empty();
-        else
+        } else {
             m_representation = converted;
+        }
         return result;
     }
 
@@ -169,7 +178,25 @@ public:
             return IsEmpty();
         return GetView() == View(text);
     }
-    bool operator==(const O* text) const { return *this == StringT(text); }
+    // Ill-formed text of the other width equals nothing.
+    bool operator==(const O* text) const {
+        StringT converted;
+        return Succeeded(converted.AssignConverted(text, -1)) && *this == converted;
+    }
+
+    // As _wcsicmp compares: ASCII letters folded to lower case, then unit by unit; below, at or above 0.
+    int32_t CompareWithoutCase(const StringT& other) const {
+        const View a = GetView();
+        const View b = other.GetView();
+        const size_t common = std::min(a.size(), b.size());
+        for (size_t index = 0; index < common; ++index) {
+            const auto x = static_cast<std::make_unsigned_t<C>>(FoldedToLower(a[index]));
+            const auto y = static_cast<std::make_unsigned_t<C>>(FoldedToLower(b[index]));
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
 
     // Code-unit order without case folding: the key order of every map keyed by text.
     bool operator<(const StringT& other) const {
@@ -201,15 +228,16 @@ public:
     int32_t Find(char byte, int32_t start) const requires kWide {
         return IsAscii(byte) ? Find(StringT(C(byte)), start) : -1;
     }
+    // A UTF-16 unit would be cut to its low byte: search for a string instead.
+    int32_t Find(char16_t unit, int32_t start) const requires kWide = delete;
 
     // E_INVALIDARG and no change when position is past the end.
     OVRESULT Insert(int32_t position, const StringT& other) {
         if (static_cast<uint32_t>(position) > static_cast<uint32_t>(GetLength()))
             return E_INVALIDARG;
-        if (position == GetLength())
-            *this += other;
-        else
-            *this = Left(position) + other + Mid(position);
+        const StringT source(other); // keeps the units alive when other is this string
+        InsertUnits(static_cast<uint32_t>(position), source.GetBuffer(),
+                    static_cast<uint32_t>(source.GetLength()));
         return S_OK;
     }
     // The first count units of text, or all of it.
@@ -222,17 +250,20 @@ public:
 
     // A zero unit appends nothing.
     StringT& Append(C unit) {
-        AppendUnits(&unit, unit == 0 ? 0 : 1);
+        InsertUnits(static_cast<uint32_t>(GetLength()), &unit, unit == 0 ? 0 : 1);
         return *this;
     }
     StringT& operator+=(C unit) { return Append(unit); }
 
     // The byte as UTF-8 text of its own: a byte of 0x80 or above appends nothing.
     StringT& AppendChar(char byte) requires kWide { return IsAscii(byte) ? Append(C(byte)) : *this; }
+    // A UTF-16 unit would be cut to its low byte: use Append.
+    StringT& AppendChar(char16_t unit) requires kWide = delete;
 
     StringT& operator+=(const StringT& other) {
         const StringT source(other); // keeps the units alive when other is this string
-        AppendUnits(source.GetBuffer(), static_cast<uint32_t>(source.GetLength()));
+        InsertUnits(static_cast<uint32_t>(GetLength()), source.GetBuffer(),
+                    static_cast<uint32_t>(source.GetLength()));
         return *this;
     }
     StringT operator+(const StringT& other) const {
@@ -243,23 +274,26 @@ public:
 
     // Every unit that occurs in set becomes replacement; a zero replacement changes nothing.
     void ReplaceAny(const StringT& set, C replacement) {
-        if (replacement == 0)
+        const View text = GetView();
+        if (replacement == 0 || text.find_first_of(set.GetView()) == View::npos)
             return;
-        std::basic_string<C> units(GetView());
-        for (C& unit : units) {
-            if (set.GetView().find(unit) != View::npos)
-                unit = replacement;
+        const bool wasLocked = IsLocked();
+        if (!wasLocked)
+            Lock();
+        C* units = WritableUnits();
+        for (size_t index = 0; index < text.size(); ++index) {
+            if (set.GetView().find(units[index]) != View::npos)
+                units[index] = replacement;
         }
-        Assign(units.c_str(), kWhole);
+        if (!wasLocked)
+            Unlock();
     }
 
     // Copies with the ASCII letters changed; every other unit stays.
     StringT ToUpper() const {
         return Mapped([](C unit) { return unit >= 'a' && unit <= 'z' ? C(unit - 32) : unit; });
     }
-    StringT ToLower() const {
-        return Mapped([](C unit) { return unit >= 'A' && unit <= 'Z' ? C(unit + 32) : unit; });
-    }
+    StringT ToLower() const { return Mapped(&FoldedToLower); }
 
     // Copies without the leading (trailing) units that occur in set.
     StringT TrimLeft(const StringT& set = Blanks()) const {
@@ -310,6 +344,7 @@ private:
     }
 
     static bool IsAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
+    static C FoldedToLower(C unit) { return unit >= 'A' && unit <= 'Z' ? C(unit + 32) : unit; }
 
     static OVRESULT Convert(ConstRCPtr<LIBuffer>& representation, const O* text, int32_t count) {
         if constexpr (kWide)
@@ -336,19 +371,23 @@ private:
     LIBuffer* WritableBuffer() { return const_cast<LIBuffer*>(m_representation.Get()); }
     C* WritableUnits() { return static_cast<C*>(WritableBuffer()->GetData()); }
 
-    // Writes into the locked buffer from index, cut so that the text and its zero fit the capacity.
-    void WriteLocked(uint32_t index, const C* units, uint32_t count) {
+    // Writes into the locked buffer from index, cut so that the text and its zero fit the capacity; false
+    // when it was cut.
+    bool WriteLocked(uint32_t index, const C* units, uint32_t count) {
         const uint32_t capacity = Capacity();
         const uint32_t written = index + 1 >= capacity ? 0 : std::min(count, capacity - 1 - index);
         std::memmove(WritableUnits() + index, units, written * sizeof(C));
         WritableUnits()[std::min(index + written, capacity - 1)] = 0;
+        return written == count;
     }
 
-    void AppendUnits(const C* units, uint32_t count) {
+    // Opens room for count units at index and copies them there; a locked buffer grows to hold them. The
+    // units must not lie in this string's buffer.
+    void InsertUnits(uint32_t index, const C* units, uint32_t count) {
         if (count == 0)
             return;
-        const uint32_t index = static_cast<uint32_t>(GetLength());
-        const int64_t capacity = int64_t{index} + count + 1;
+        const uint32_t length = static_cast<uint32_t>(GetLength());
+        const int64_t capacity = int64_t{length} + count + 1;
         if (capacity > kWhole)
             RaiseBadAllocation();
         const bool wasLocked = IsLocked();
@@ -356,7 +395,10 @@ private:
             WritableBuffer()->SetLength(static_cast<uint32_t>(capacity * sizeof(C)));
         else
             Lock(static_cast<int32_t>(capacity));
-        WriteLocked(index, units, count);
+        C* text = WritableUnits();
+        std::memmove(text + index + count, text + index, (length - index) * sizeof(C));
+        std::memcpy(text + index, units, count * sizeof(C));
+        text[length + count] = 0;
         if (!wasLocked)
             Unlock();
     }

@@ -1,4 +1,5 @@
 #include "OVFramework/Utilities/Storage/StringT.h"
+#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,6 @@
 
 namespace OV {
 namespace {
-
-std::string Printable(const WString& text) {
-    return text.ToUTF8().GetBuffer();
-}
 
 TEST(FormatTest, Directives) {
     const WString version(u"1.2.3");
@@ -62,6 +59,20 @@ TEST(FormatTest, FixedPointAndDouble) {
     EXPECT_EQ(FormatDouble(2.5, 1), u"2.5");
     EXPECT_EQ(FormatDouble(2.5, -1), u"2.500000");
     EXPECT_EQ(FormatDouble(2.0, 0), u"2");
+}
+
+TEST(FormatTest, TheCutNeverSplitsASurrogatePair) {
+    std::u16string text(16382, u'x');
+    text += u"\U0001F600";
+    const WString formatted = WString::Format(u"%s", text.c_str());
+    EXPECT_EQ(formatted.GetLength(), 16382);
+}
+
+TEST(FormatTest, FixedPointWithManyDecimals) {
+    const WString text = FormatFixedPoint(1, 20000);
+    ASSERT_EQ(text.GetLength(), 20001);
+    EXPECT_EQ(text.GetBuffer()[0], u'.');
+    EXPECT_EQ(text.GetBuffer()[20000], u'1');
 }
 
 } // namespace

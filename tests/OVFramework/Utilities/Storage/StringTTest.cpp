@@ -1,17 +1,15 @@
 #include "OVFramework/Utilities/Storage/StringT.h"
+#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace OV {
 namespace {
-
-std::string Printable(const WString& text) {
-    return text.ToUTF8().GetBuffer();
-}
 
 const LIBuffer* BufferOf(const WString& text) {
     return text.GetRepresentation().Get();
@@ -337,6 +335,89 @@ TEST(StringArrayTTest, FindByTextAndByPointer) {
 TEST(StringTTest, ToStringOfAValueIsItsTypeName) {
     EXPECT_EQ(ToString(5), u"int");
     EXPECT_EQ(ToString(ConstRCPtr<LRefCountedObject>()), u"");
+}
+
+TEST(StringTTest, ConversionToUTF8KeepsALoneSurrogateAtTheEnd) {
+    const char16_t text[] = {u'a', 0xD800, 0};
+    const WString wide(text);
+    EXPECT_STREQ(wide.ToUTF8().GetBuffer(), "a\xED\xA0\x80");
+    EXPECT_STREQ(UTF8String(wide).GetBuffer(), "a\xED\xA0\x80");
+}
+
+// A UTF-16 unit given where a byte is taken would be cut to its low byte: such calls do not compile.
+template <class String, class Unit>
+constexpr bool kFindsUnit = requires(const String text, Unit unit) {
+    text.Find(unit, 0);
+};
+template <class String, class Unit>
+constexpr bool kAppendsUnitAsChar = requires(String text, Unit unit) {
+    text.AppendChar(unit);
+};
+
+TEST(StringTTest, AUnitIsNeitherSearchedNorAppendedAsAByte) {
+    static_assert(!kFindsUnit<WString, char16_t>);
+    static_assert(!kAppendsUnitAsChar<WString, char16_t>);
+    static_assert(kFindsUnit<WString, char> && kAppendsUnitAsChar<WString, char>);
+}
+
+TEST(StringTTest, CheckedConversionReportsTextThatALockedStringCannotHold) {
+    WString out;
+    out.Lock(3);
+    EXPECT_EQ(ConvertUTF8ToUTF16(out, "long-name.txt", -1), E_FAIL);
+    EXPECT_EQ(out.AssignNarrow("ab", -1), S_OK);
+    out.Unlock();
+    EXPECT_EQ(out, u"ab");
+}
+
+TEST(StringTTest, InsertIntoALockedStringGrowsItAsAppendDoes) {
+    for (int32_t position : {0, 1, 2}) {
+        WString text(u"ab");
+        text.Lock(3);
+        EXPECT_EQ(text.Insert(position, u"XYZ"), S_OK);
+        text.Unlock();
+        std::u16string expected = u"ab";
+        expected.insert(static_cast<size_t>(position), u"XYZ");
+        EXPECT_EQ(text, expected.c_str()) << position;
+    }
+}
+
+TEST(StringTTest, ReplaceAnyKeepsEveryUnitOfAFullLockedBuffer) {
+    WString text;
+    char16_t* units = text.Lock(3);
+    units[0] = u'a';
+    units[1] = u'.';
+    units[2] = u'c'; // no room left for a terminator
+    text.ReplaceAny(WString(u"."), u'_');
+    text.Unlock();
+    EXPECT_EQ(text, u"a_c");
+}
+
+TEST(StringTTest, IllFormedUTF8EqualsNothing) {
+    EXPECT_FALSE(WString(u"ab") == "ab\xFF");
+    EXPECT_TRUE(WString(u"ab\u00e9") == "ab\xC3\xA9");
+    EXPECT_TRUE(WString() == "");
+}
+
+TEST(StringTTest, CompareWithoutCaseFoldsAsciiLettersToLowerCase) {
+    const std::tuple<const char16_t*, const char16_t*, int> cases[] = {
+        {u"NID_Idle", u"nid_idle", 0}, {u"A", u"_", 1}, // folded to 'a', which sorts after '_'
+        {u"abc", u"ABD", -1},          {u"ab", u"AB ", -1},
+        {u"\u00c9", u"\u00e9", -1}, // only ASCII letters fold
+    };
+    for (const auto& [a, b, expected] : cases) {
+        EXPECT_EQ(WString(a).CompareWithoutCase(WString(b)), expected) << Printable(WString(a));
+        EXPECT_EQ(WString(b).CompareWithoutCase(WString(a)), -expected) << Printable(WString(a));
+    }
+}
+
+TEST(StringTTest, LockZeroFillsNewRoomAndRefusesANegativeSize) {
+    WString text(u"abc");
+    EXPECT_EQ(text.Lock(-1), nullptr);
+    const char16_t* units = text.Lock(10);
+    for (int index = 3; index < 10; ++index)
+        EXPECT_EQ(units[index], 0) << index;
+    text.Unlock();
+    EXPECT_EQ(text, u"abc");
 }
 
 } // namespace
