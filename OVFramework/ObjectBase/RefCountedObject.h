@@ -143,15 +143,15 @@ protected:
             throw;
         }
     }
-    // Takes the new reference before giving up the old one.
+    // Takes the new reference before giving up the old one; the old one is given up also when taking the
+    // new one raises.
     void Assign(T* pointee) {
         if (pointee == m_pointee)
             return;
-        T* old = m_pointee;
+        ConstRCPtr previous;
+        previous.m_pointee = m_pointee;
         m_pointee = pointee;
         Acquire();
-        if (old)
-            Base(old)->Release();
     }
     void Reset() {
         if (T* old = m_pointee) {

@@ -26,4 +26,11 @@ struct ColorT {
     uint32_t ToARGB() const;
 };
 
+template <>
+void ColorT<float>::FromARGB(uint32_t argb);
+template <>
+void ColorT<float>::FromHexString(const char16_t* text);
+template <>
+uint32_t ColorT<float>::ToARGB() const;
+
 } // namespace OV

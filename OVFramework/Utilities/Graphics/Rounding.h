@@ -7,7 +7,7 @@
 
 namespace OV {
 
-inline constexpr double kFloatClamp = 8388608.0;           // 2^23
+inline constexpr double kFloatClamp = 8388608.0; // 2^23
 
 // Truncation toward zero into 64 bits. Values that do not fit (and NaN) give the processor's
 // "integer indefinite" value instead of undefined behaviour.
@@ -15,12 +15,6 @@ inline int64_t TruncateToInt64(double value) {
     if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0))
         return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(value);
-}
-
-inline int32_t TruncateToInt32(double value) {
-    if (!(value > -2147483649.0 && value < 2147483648.0))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 // Half away from zero, saturating at the 32-bit limits; NaN gives the lower limit.
@@ -38,8 +32,9 @@ inline double RoundHalfAwayFromZero(double value) {
 }
 
 // floor(), except that a value within about one rounding step below an integer gives that integer.
+// -0.0 counts as 0; NaN takes the negative branch.
 inline int64_t FloorWithTolerance(double value) {
-    if (!std::signbit(value))
+    if (value >= 0)
         return TruncateToInt64(value + value * DBL_EPSILON);
     return TruncateToInt64(value - (value * DBL_EPSILON + 1));
 }

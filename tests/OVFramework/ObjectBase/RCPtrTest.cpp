@@ -120,7 +120,6 @@ TEST(RCPtr, UnshareOnTheOnlyHolderDoesNothing) {
 }
 
 TEST(RCPtr, CopyOfTheWrongTypeLeavesNullAndRaises) {
-    int deletions = 0;
     RCPtr<WrongCopy> first(new WrongCopy);
     Writable(first.Get())->SetUnshareable(true);
     RCPtr<WrongCopy> second;
@@ -135,10 +134,9 @@ TEST(RCPtr, CopyOfTheWrongTypeLeavesNullAndRaises) {
     }
     EXPECT_FALSE(second);
     EXPECT_EQ(Count(first.Get()), 1);
-    (void)deletions;
 }
 
-TEST(RCPtr, UnshareTextOfATemplateTypeClosesWithABlank) {
+TEST(RCPtr, AnUncopyableObjectRaisesAndTheFailedConstructorLetsGo) {
     auto holder = LHolder<int>::Create(1);
     Writable(holder.Get())->SetUnshareable(true);
     try {
@@ -152,6 +150,17 @@ TEST(RCPtr, UnshareTextOfATemplateTypeClosesWithABlank) {
     EXPECT_EQ(Count(holder.Get()), 1); // the failed constructor gave its reference back
     EXPECT_EQ(TemplateTypeName("OV::ConstRCPtr", {TypeName<LHolder<int>>::Get()}),
               "OV::ConstRCPtr<class OV::LHolder<int> >");
+}
+
+// The pointer keeps the object it was taking, as the copy failed, and gives its old object back.
+TEST(RCPtr, AnAssignmentWhoseCopyRaisesStillGivesUpTheOldObject) {
+    int deletions = 0;
+    RCPtr<Counted> target(new Counted(&deletions));
+    RCPtr<Counted> locked(new Counted(&deletions));
+    Writable(locked.Get())->SetUnshareable(true);
+    EXPECT_THROW(target = locked, std::logic_error); // Counted has no copy
+    EXPECT_EQ(target.Get(), locked.Get());
+    EXPECT_EQ(deletions, 1);
 }
 
 TEST(RCPtr, NullPointersAreStaticAndEmpty) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
+
 namespace OV {
 namespace {
 
@@ -24,7 +27,11 @@ TEST(Color, FromARGBAndBackKeepsEveryByte) {
 TEST(Color, ToARGBRoundsHalvesUpAndClamps) {
     EXPECT_EQ((ColorT<float>{1, 0.5f, 0, 1}.ToARGB()), 0xFFFF8000u);
     EXPECT_EQ((ColorT<float>{-0.5f, 2.0f, 0, 1}.ToARGB()), 0xFF00FF00u);
-    EXPECT_EQ((ColorT<float>{1e20f, -1e20f, 0, 0}.ToARGB()), 0x00000000u); // out of any range: no overflow
+    // Far outside 0..1 a component still clamps, whatever integer range its scaled value leaves.
+    const float infinity = std::numeric_limits<float>::infinity();
+    EXPECT_EQ((ColorT<float>{1e20f, -1e20f, infinity, -infinity}.ToARGB()), 0x00FF00FFu);
+    // The half is added in single precision: 0.0019607842f * 255 rounds up to 1 there.
+    EXPECT_EQ((ColorT<float>{0, 0, std::bit_cast<float>(0x3B008080u), 0}.ToARGB()), 0x00000001u);
 }
 
 TEST(Color, FromHexStringByLength) {

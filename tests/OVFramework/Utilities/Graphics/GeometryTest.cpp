@@ -67,6 +67,7 @@ TEST(SnapToPixels, NormalisesThenFloorsBothEdges) {
         {{2.9999999999999996, 0, 1, 1}, {3, 0, 1, 1}},
         {{-2.0, 0, 1, 1}, {-2, 0, 1, 1}},
         {{kNaN, 0, 1e300, 1}, {-9223372036854775808.0, 0, 0, 1}},
+        {{-0.0, -0.0, 10, 10}, {0, 0, 10, 10}}, // -0.0 floors as 0
     };
     for (const Case& c : cases) {
         RectT<double> rect = c.in;
@@ -88,9 +89,12 @@ TEST(Intersect, ResultAndThresholdPerCoordinateType) {
     EXPECT_EQ(longOut.x, kMax);
 
     RectT<float> floatOut;
-    EXPECT_FALSE(RectT<float>::Intersect(floatOut, {0, 0, 1, 1}, {1 - 1e-8f, 0, 1, 1}));
+    EXPECT_FALSE(RectT<float>::Intersect(floatOut, {0, 0, 1, 1}, {0, 0, 1e-8f, 1}));
+    EXPECT_EQ(floatOut.width, 1e-8f);
+    EXPECT_TRUE(RectT<float>::Intersect(floatOut, {0, 0, 1, 1}, {0, 0, 1e-6f, 1}));
     RectT<double> doubleOut;
     EXPECT_TRUE(RectT<double>::Intersect(doubleOut, {0, 0, 1, 1}, {1 - 1e-8, 0, 1, 1}));
+    EXPECT_FALSE(RectT<double>::Intersect(doubleOut, {0, 0, 1, 1}, {0, 0, 1e-17, 1}));
     EXPECT_FALSE(RectT<double>::Intersect(doubleOut, {0, 0, kNaN, 1}, {0, 0, 1, 1}));
 }
 
