@@ -42,12 +42,12 @@ private:
     void OnEvent(const snd_seq_event_t& event);
     void Vanish(int client, int port); // port -1: every port of the client
 
-    AlsaSequencer m_sequencer;
     int m_mainPort = -1; // sends our output and receives the system's announcements
     std::mutex m_mutex;
     std::map<int, OpenedInput> m_inputs; // by our port that receives its events
     std::map<std::uint64_t, OpenedOutput> m_outputs;
     std::uint64_t m_lastOutput = 0;
+    AlsaSequencer m_sequencer; // last: its reader, which uses the lists, stops before they go
 };
 
 } // namespace Platform::Midi

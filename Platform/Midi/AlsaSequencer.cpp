@@ -1,5 +1,7 @@
 #include "Platform/Midi/AlsaSequencer.h"
 
+#include "Platform/Midi/DriverThreadGuard.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -72,18 +74,35 @@ int AlsaSequencer::Send(int port, const snd_seq_addr_t* destination, std::span<c
     if (!m_seq || message.empty())
         return -EINVAL;
     snd_seq_event_t event;
-    snd_seq_ev_clear(&event);
-    snd_midi_event_t* encoder = nullptr;
     if (message[0] == 0xF0) {
+        snd_seq_ev_clear(&event);
         snd_seq_ev_set_sysex(&event, message.size(), const_cast<std::uint8_t*>(message.data()));
-    } else {
-        if (snd_midi_event_new(message.size(), &encoder) < 0)
-            return -ENOMEM;
-        long used = snd_midi_event_encode(encoder, message.data(), static_cast<long>(message.size()), &event);
-        snd_midi_event_free(encoder);
-        if (used < 0 || event.type == SND_SEQ_EVENT_NONE)
-            return -EINVAL;
+        return OutputEvent(port, destination, event);
     }
+    // The encoder stops at the end of each message it completes, system-exclusive ones included, and
+    // its event points into the encoder, so each event goes out before the next is encoded.
+    snd_midi_event_t* encoder = nullptr;
+    if (snd_midi_event_new(message.size(), &encoder) < 0)
+        return -ENOMEM;
+    int result = -EINVAL;
+    for (std::size_t used = 0; used < message.size();) {
+        snd_seq_ev_clear(&event);
+        long count = snd_midi_event_encode(encoder, message.data() + used,
+                                           static_cast<long>(message.size() - used), &event);
+        if (count <= 0 || event.type == SND_SEQ_EVENT_NONE) { // the rest completes no message
+            result = -EINVAL;
+            break;
+        }
+        used += static_cast<std::size_t>(count);
+        result = OutputEvent(port, destination, event);
+        if (result < 0)
+            break;
+    }
+    snd_midi_event_free(encoder);
+    return result;
+}
+
+int AlsaSequencer::OutputEvent(int port, const snd_seq_addr_t* destination, snd_seq_event_t& event) {
     snd_seq_ev_set_source(&event, port);
     if (destination)
         snd_seq_ev_set_dest(&event, destination->client, destination->port);
@@ -170,7 +189,7 @@ void AlsaSequencer::Read() {
             int result = snd_seq_event_input(m_seq, &event);
             if (result < 0 || !event)
                 break; // -ENOSPC: the kernel dropped events that came too fast; go on with the next
-            m_handler(*event);
+            RunGuarded([&] { m_handler(*event); });
         } while (snd_seq_event_input_pending(m_seq, 0) > 0);
     }
 }
@@ -182,7 +201,7 @@ void AlsaSequencer::RunJobs() {
         jobs.swap(m_jobs);
     }
     for (auto& job : jobs)
-        job();
+        RunGuarded(job);
 }
 
 } // namespace Platform::Midi

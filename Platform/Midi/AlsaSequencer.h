@@ -33,7 +33,8 @@ public:
     int ConnectFrom(int port, snd_seq_addr_t source);
     void DisconnectFrom(int port, snd_seq_addr_t source);
 
-    // Sends one message from `port` to `destination`, or to the port's subscribers when it is null.
+    // Sends the messages in `message` from `port` to `destination`, or to the port's subscribers when it
+    // is null. Negative when the bytes end without completing a message (what came before is sent).
     int Send(int port, const snd_seq_addr_t* destination, std::span<const std::uint8_t> message);
     void Post(std::function<void()> job); // runs on the reader thread
 
@@ -48,6 +49,7 @@ public:
     std::vector<std::uint8_t> BytesOf(const snd_seq_event_t& event);
 
 private:
+    int OutputEvent(int port, const snd_seq_addr_t* destination, snd_seq_event_t& event);
     void Read();
     void RunJobs();
 

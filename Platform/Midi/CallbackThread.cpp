@@ -1,5 +1,7 @@
 #include "Platform/Midi/CallbackThread.h"
 
+#include "Platform/Midi/DriverThreadGuard.h"
+
 namespace Platform::Midi {
 
 CallbackThread::CallbackThread() : m_thread([this] { Run(); }) {}
@@ -36,7 +38,7 @@ void CallbackThread::Run() {
         auto job = std::move(next->second);
         m_jobs.erase(next);
         lock.unlock();
-        job();
+        RunGuarded(job);
         lock.lock();
     }
 }

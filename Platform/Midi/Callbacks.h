@@ -20,6 +20,10 @@ enum class InputMessage { Open, Close, Data, Error, LongData, LongError };
 // Messages of the output callback: Done has param1 = the Header* of the delivered long message.
 enum class OutputMessage { Open, Close, Done };
 
+// Callbacks should not raise. What one raises on the calling thread (open, close, stop, reset) reaches the
+// caller. On the driver's own thread nobody could take it: it is dropped with one line on standard error,
+// and with it the rest of what the driver was delivering at the time; the thread and the program go on.
+
 using InputCallback = void (*)(Input* handle, InputMessage message, std::uintptr_t instance,
                                std::uintptr_t param1, std::uintptr_t param2);
 using OutputCallback = void (*)(Output* handle, OutputMessage message, std::uintptr_t instance,

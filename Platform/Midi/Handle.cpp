@@ -2,8 +2,12 @@
 
 namespace Platform::Midi {
 
+bool Handle::Usable(const Header& header) {
+    return header.data != nullptr && header.bufferLength > 0 && header.bufferLength <= kMaxBufferLength;
+}
+
 Status Handle::Prepare(Header& header) {
-    if (header.data == nullptr || header.bufferLength == 0)
+    if (!Usable(header))
         return Status::InvalidParameter;
     std::lock_guard lock(m_mutex);
     header.flags |= kHeaderPrepared;

@@ -24,6 +24,10 @@ public:
 protected:
     using Lock = std::unique_lock<std::mutex>;
 
+    // Whether a header lends usable memory: data, and a length from 1 to kMaxBufferLength. Checked again
+    // whenever a header is handed over, since the client may have changed it after preparing.
+    static bool Usable(const Header& header);
+
     explicit Handle(std::function<void()> detach) : m_detach(std::move(detach)) {}
     ~Handle() = default;
 

@@ -8,6 +8,9 @@ namespace Platform::Midi {
 // holds the end of a system-exclusive message.
 inline constexpr std::uint32_t kInputBufferSize = 256;
 
+// The longest buffer a header may lend, input or output, as on the system's own MIDI interface.
+inline constexpr std::uint32_t kMaxBufferLength = 0x10000;
+
 // Bits of Header::flags. The driver sets Done when it gives a header back and InQueue while it owns one.
 enum HeaderFlag : std::uint32_t {
     kHeaderDone = 1,

@@ -21,6 +21,8 @@ Input::~Input() {
 }
 
 Status Input::AddBuffer(Header& header) {
+    if (!Usable(header))
+        return Status::InvalidParameter;
     std::lock_guard lock(m_mutex);
     if (m_closed)
         return Status::Closed;
@@ -95,10 +97,14 @@ void Input::Opened() {
 void Input::Receive(std::span<const std::uint8_t> bytes) {
     Lock lock(m_mutex);
     for (std::uint8_t byte : bytes) {
-        if (!m_started || m_vanished)
+        if (!Receiving())
             return;
         Parse(lock, byte);
     }
+}
+
+bool Input::Receiving() const {
+    return m_started && !m_closed && !m_vanished;
 }
 
 void Input::Parse(Lock& lock, std::uint8_t byte) {
@@ -107,7 +113,8 @@ void Input::Parse(Lock& lock, std::uint8_t byte) {
         return;
     }
     if (byte == 0xF7 && m_inSysEx) {
-        AppendSysEx(lock, byte);
+        if (!AppendSysEx(lock, byte))
+            return;
         m_inSysEx = false;
         if (!m_queue.empty() && m_queue.front()->bytesRecorded > 0)
             GiveBack(lock, InputMessage::LongData);
@@ -116,8 +123,9 @@ void Input::Parse(Lock& lock, std::uint8_t byte) {
     if (byte >= 0x80) {
         if (m_inSysEx) { // any other status byte breaks the message off
             m_inSysEx = false;
-            if (!m_queue.empty() && m_queue.front()->bytesRecorded > 0)
-                GiveBack(lock, InputMessage::LongError);
+            if (!m_queue.empty() && m_queue.front()->bytesRecorded > 0 &&
+                !GiveBack(lock, InputMessage::LongError))
+                return;
         }
         m_shortCount = 0;
         if (byte == 0xF0) {
@@ -148,32 +156,34 @@ void Input::Parse(Lock& lock, std::uint8_t byte) {
     }
 }
 
-void Input::AppendSysEx(Lock& lock, std::uint8_t byte) {
+bool Input::AppendSysEx(Lock& lock, std::uint8_t byte) {
     if (m_sysExLost)
-        return;
+        return true;
     if (m_queue.empty()) {
         m_sysExLost = true;
-        return;
+        return true;
     }
     Header& header = *m_queue.front();
     header.data[header.bytesRecorded++] = byte;
-    if (header.bytesRecorded == header.bufferLength)
-        GiveBack(lock, InputMessage::LongData);
+    if (header.bytesRecorded >= header.bufferLength)
+        return GiveBack(lock, InputMessage::LongData);
+    return true;
 }
 
-void Input::GiveBack(Lock& lock, InputMessage message) {
+bool Input::GiveBack(Lock& lock, InputMessage message) {
     Header* header = m_queue.front();
     m_queue.pop_front();
-    HandBack(lock, header, message);
+    return HandBack(lock, header, message);
 }
 
-void Input::HandBack(Lock& lock, Header* header, InputMessage message) {
+bool Input::HandBack(Lock& lock, Header* header, InputMessage message) {
     header->flags = (header->flags & ~kHeaderInQueue) | kHeaderDone;
-    Notify(lock, message, reinterpret_cast<std::uintptr_t>(header), TimeStamp());
+    return Notify(lock, message, reinterpret_cast<std::uintptr_t>(header), TimeStamp());
 }
 
-void Input::Notify(Lock& lock, InputMessage message, std::uintptr_t param1, std::uintptr_t param2) {
+bool Input::Notify(Lock& lock, InputMessage message, std::uintptr_t param1, std::uintptr_t param2) {
     m_callbacks.Run(lock, [&] { m_callback(this, message, m_instance, param1, param2); });
+    return Receiving();
 }
 
 std::uint32_t Input::TimeStamp() const {

@@ -36,11 +36,14 @@ public:
     void Receive(std::span<const std::uint8_t> bytes); // on the driver's callback thread
 
 private:
+    // The methods that may call back return whether the input still receives afterwards: a callback may
+    // run while another thread stops or closes the input, and nothing may come after that has returned.
+    bool Receiving() const;
     void Parse(Lock& lock, std::uint8_t byte);
-    void AppendSysEx(Lock& lock, std::uint8_t byte);
-    void GiveBack(Lock& lock, InputMessage message); // the buffer being filled
-    void HandBack(Lock& lock, Header* header, InputMessage message);
-    void Notify(Lock& lock, InputMessage message, std::uintptr_t param1, std::uintptr_t param2);
+    bool AppendSysEx(Lock& lock, std::uint8_t byte);
+    bool GiveBack(Lock& lock, InputMessage message); // the buffer being filled
+    bool HandBack(Lock& lock, Header* header, InputMessage message);
+    bool Notify(Lock& lock, InputMessage message, std::uintptr_t param1, std::uintptr_t param2);
     std::uint32_t TimeStamp() const;
 
     const InputCallback m_callback;

@@ -23,9 +23,13 @@ Status Output::ShortMessage(std::uint32_t packed) {
     int length = ShortMessageLength(status);
     if (status < 0x80 || length == 0)
         return Status::InvalidParameter;
-    std::vector<std::uint8_t> message;
-    for (int i = 0; i < length; ++i)
-        message.push_back(static_cast<std::uint8_t>(packed >> (8 * i)));
+    std::vector<std::uint8_t> message{status};
+    for (int i = 1; i < length; ++i) {
+        auto data = static_cast<std::uint8_t>(packed >> (8 * i));
+        if (data >= 0x80) // the device would take it for the start of another message
+            return Status::InvalidParameter;
+        message.push_back(data);
+    }
     {
         std::lock_guard lock(m_mutex);
         if (m_closed)
@@ -37,6 +41,8 @@ Status Output::ShortMessage(std::uint32_t packed) {
 }
 
 Status Output::LongMessage(Header& header) {
+    if (!Usable(header))
+        return Status::InvalidParameter;
     std::uint64_t ticket = 0;
     {
         std::lock_guard lock(m_mutex);

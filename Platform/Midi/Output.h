@@ -23,7 +23,8 @@ public:
     Output(OutputCallback callback, std::uintptr_t instance, OutputHooks hooks);
     ~Output(); // closes without callbacks when the client did not
 
-    // Sends the status byte in the lowest byte and as many data bytes as the status asks for.
+    // Sends the status byte in the lowest byte and as many data bytes as the status asks for; the status
+    // byte must have bit 7 set and the data bytes must not.
     Status ShortMessage(std::uint32_t packed);
     // Sends header.data[0 .. bufferLength); Done follows on the driver's thread once it is delivered.
     Status LongMessage(Header& header);

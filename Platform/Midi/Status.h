@@ -11,7 +11,7 @@ enum class Status {
     CapsUnreadable,   // the device is listed but its name cannot be read
     OpenFailed,       // the device refused to open
     StartFailed,      // the input refused to start
-    InvalidParameter, // a header without data, or a short message without a status byte
+    InvalidParameter, // a header without usable memory, or a short message whose bytes are not a message
     NotPrepared,      // the header was not prepared
     StillQueued,      // the header (or a header of this handle) is still owned by the driver
     DeviceGone,       // the device vanished while open

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <future>
+#include <latch>
 #include <mutex>
+#include <thread>
 
 namespace Platform::Midi {
 namespace {
@@ -154,13 +158,43 @@ TEST_F(SimulatedDriverTest, RefusesBadShortMessagesAndHeaders) {
     MidiHost host(driver);
     ASSERT_EQ(host.Open("Test"), Status::Ok);
     Output& output = *host.GetOutput();
-    EXPECT_EQ(output.ShortMessage(0x3C), Status::InvalidParameter);
-    EXPECT_EQ(output.ShortMessage(0xF0), Status::InvalidParameter);
+    // The status byte must have bit 7 set, the data bytes it asks for must not.
+    for (std::uint32_t packed : {0x3Cu, 0xF0u, 0x408090u, 0x80C0u, 0x80003Cu, 0x8000F2u})
+        EXPECT_EQ(output.ShortMessage(packed), Status::InvalidParameter) << std::hex << packed;
+    EXPECT_EQ(output.ShortMessage(0x800005C0u), Status::Ok); // the unused high byte does not count
     Bytes bytes{0xF0, 0xF7};
     Header header{bytes.data(), 2};
     EXPECT_EQ(output.LongMessage(header), Status::NotPrepared);
     Header empty;
     EXPECT_EQ(output.Prepare(empty), Status::InvalidParameter);
+}
+
+TEST_F(SimulatedDriverTest, HeadersAreCheckedAgainWhenQueuedOrSent) {
+    MidiHost host(driver);
+    ASSERT_EQ(host.Open("Test"), Status::Ok);
+    Input& input = *host.GetInput();
+    Output& output = *host.GetOutput();
+    std::array<std::uint8_t, 4> memory{0xF0, 0x01, 0x02, 0xF7};
+    struct Case {
+        const char* change;
+        std::uint8_t* data;
+        std::uint32_t bufferLength;
+    };
+    for (auto [change, data, bufferLength] :
+         {Case{"no length", memory.data(), 0}, Case{"no data", nullptr, 1000},
+          Case{"too long", memory.data(), kMaxBufferLength + 1}}) {
+        Header header{memory.data(), 4};
+        ASSERT_EQ(input.Prepare(header), Status::Ok);
+        header.data = data;
+        header.bufferLength = bufferLength;
+        EXPECT_EQ(input.AddBuffer(header), Status::InvalidParameter) << change;
+        EXPECT_EQ(output.LongMessage(header), Status::InvalidParameter) << change;
+        EXPECT_EQ(output.Prepare(header), Status::InvalidParameter) << change;
+        EXPECT_FALSE(header.flags & kHeaderInQueue) << change;
+    }
+    // Nothing bad was queued: a message still fills the host's own buffers.
+    device->Send(SysExMessage(16));
+    EXPECT_EQ(host.NextMessage(), SysExMessage(16));
 }
 
 TEST_F(SimulatedDriverTest, KeepsTheRulesOfQueuedBuffers) {
@@ -282,6 +316,73 @@ TEST_F(SimulatedDriverTest, ACallbackThatRaisesDoesNotKeepCloseWaiting) {
     auto closing = std::async(std::launch::async, [&] { return input->Close(); });
     ASSERT_EQ(closing.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(closing.get(), Status::Ok);
+}
+
+TEST_F(SimulatedDriverTest, WhatACallbackRaisesOnTheDriverThreadIsDroppedWithALine) {
+    struct State {
+        std::atomic<int> data{0};
+        std::promise<void> second;
+    } state;
+    auto callback = [](Input*, InputMessage message, std::uintptr_t instance, std::uintptr_t,
+                       std::uintptr_t) {
+        auto& state = *reinterpret_cast<State*>(instance);
+        if (message != InputMessage::Data)
+            return;
+        if (++state.data == 1)
+            throw std::bad_alloc();
+        state.second.set_value();
+    };
+    std::shared_ptr<Input> input;
+    ASSERT_EQ(driver.OpenInput(0, callback, reinterpret_cast<std::uintptr_t>(&state), input), Status::Ok);
+    ASSERT_EQ(input->Start(), Status::Ok);
+    testing::internal::CaptureStderr();
+    device->Send({0xFE});
+    device->Send({0xF8});
+    // The second message comes once the first one's failure is through: the driver thread goes on.
+    ASSERT_EQ(state.second.get_future().wait_for(10s), std::future_status::ready);
+    std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
+    EXPECT_NE(written.find("bad_alloc"), std::string::npos) << written;
+    EXPECT_EQ(input->Close(), Status::Ok);
+}
+
+TEST_F(SimulatedDriverTest, NoCallbackComesAfterStopReturns) {
+    struct State {
+        std::thread::id testThread = std::this_thread::get_id();
+        std::latch inCallback{1};
+        std::latch stopped{1};
+        std::atomic<bool> stopReturned{false};
+        std::atomic<int> lateCallbacks{0};
+        std::array<std::uint8_t, 256> memory{};
+        Header buffer{memory.data(), 256};
+    } state;
+    auto callback = [](Input*, InputMessage message, std::uintptr_t instance, std::uintptr_t,
+                       std::uintptr_t) {
+        auto& state = *reinterpret_cast<State*>(instance);
+        if (std::this_thread::get_id() == state.testThread)
+            return; // the callbacks of reset
+        if (state.stopReturned)
+            ++state.lateCallbacks;
+        if (message == InputMessage::LongError) { // held until stop has returned
+            state.inCallback.count_down();
+            state.stopped.wait();
+        }
+    };
+    std::shared_ptr<Input> input;
+    ASSERT_EQ(driver.OpenInput(0, callback, reinterpret_cast<std::uintptr_t>(&state), input), Status::Ok);
+    input->Prepare(state.buffer);
+    input->AddBuffer(state.buffer);
+    input->Start();
+    // F6 breaks the message off (LongError), and would then be a message of its own.
+    device->Send({0xF0, 0x01, 0xF6});
+    state.inCallback.wait();
+    EXPECT_EQ(input->Stop(), Status::Ok);
+    state.stopReturned = true;
+    state.stopped.count_down();
+    input->AddBuffer(state.buffer);
+    input->Reset();
+    EXPECT_EQ(input->Close(), Status::Ok); // waits for the callback on the driver thread
+    EXPECT_EQ(state.lateCallbacks, 0);
 }
 
 TEST_F(SimulatedDriverTest, OpenAndStartFailWhenSwitched) {

@@ -69,6 +69,32 @@ TEST_F(AlsaVmTest, ShortMessagesGoBothWays) {
     EXPECT_EQ(midi.TimeStamps().size(), messages.size());
 }
 
+TEST_F(AlsaVmTest, ALongMessageIsSentWholeOrRefused) {
+    TestSupport::DeviceInbox inbox;
+    std::unique_ptr<VirtualDevice> device = host.Present("Test Device", inbox.Receiver());
+    MidiHost midi(driver);
+    ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
+    Output& output = *midi.GetOutput();
+    struct Case {
+        Bytes message;
+        Status status;
+    };
+    for (auto& [message, status] :
+         {Case{{0x90, 0x3C, 0x64}, Status::Ok}, // a short message in a long one
+          Case{{0x90, 0x3C}, Status::SendFailed}, Case{{0x3C, 0x64}, Status::SendFailed},
+          Case{{0x90, 0x3C, 0x64, 0x80, 0x3C, 0x00, 0xF0, 0x01, 0xF7}, Status::Ok}}) {
+        Bytes sent = message;
+        Header header{sent.data(), static_cast<std::uint32_t>(sent.size())};
+        ASSERT_EQ(output.Prepare(header), Status::Ok);
+        EXPECT_EQ(output.LongMessage(header), status);
+        output.Reset(); // the done message is not waited for here
+        EXPECT_EQ(output.Unprepare(header), Status::Ok);
+    }
+    EXPECT_EQ(
+        inbox.WaitFor(4),
+        (std::vector<Bytes>{{0x90, 0x3C, 0x64}, {0x90, 0x3C, 0x64}, {0x80, 0x3C, 0x00}, {0xF0, 0x01, 0xF7}}));
+}
+
 TEST_F(AlsaVmTest, ADeviceThatVanishesWhileOpenFailsSends) {
     auto device = host.Present("Test Device", {});
     MidiHost midi(driver);
