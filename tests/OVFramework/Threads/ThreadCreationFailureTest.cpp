@@ -19,9 +19,10 @@ namespace {
 
 // In a child process whose user may start only `extra` more threads, runs the check and exits with its
 // answer. The user's threads are filled up to the limit with idle threads, then `extra` of them end, so
-// exactly that many can be made whatever else runs under the user.
-void WithThreadsLimitedTo(int extra, bool (*check)()) {
-    if (getuid() == 0 && setuid(65534) != 0)
+// exactly that many can be made whatever else runs under the user. Each test runs as a user of its own, so
+// that tests running at the same time do not share the limit.
+void WithThreadsLimitedTo(uid_t user, int extra, bool (*check)()) {
+    if (getuid() == 0 && setuid(user) != 0)
         std::_Exit(2);
     const rlimit limit{64, 64};
     if (setrlimit(RLIMIT_NPROC, &limit) != 0)
@@ -60,7 +61,7 @@ protected:
 };
 
 TEST_F(ThreadCreationFailureTest, ThreaderWithoutAThreadRefusesEveryTrigger) {
-    EXPECT_EXIT(WithThreadsLimitedTo(0,
+    EXPECT_EXIT(WithThreadsLimitedTo(61001, 0,
                                      [] {
                                          RetriggerableThreader threader;
                                          const RCPtr<LEvent> done = LEvent::Create(true);
@@ -75,7 +76,7 @@ TEST_F(ThreadCreationFailureTest, ThreaderWithoutAThreadRefusesEveryTrigger) {
 
 TEST_F(ThreadCreationFailureTest, PoolWithoutThreadsDropsJobsInsteadOfHanging) {
     EXPECT_EXIT(WithThreadsLimitedTo(
-                    0,
+                    61002, 0,
                     [] {
                         RCPtr<LThreadPool> pool = LThreadPool::Create(1, 2);
                         const RCPtr<LThreadWorker> task = Testing::FunctionTask::Create([] { return S_OK; });
@@ -89,7 +90,7 @@ TEST_F(ThreadCreationFailureTest, PoolWithoutThreadsDropsJobsInsteadOfHanging) {
 // One of the pool's threads is made, another is not: jobs must not wait for a run that never comes.
 TEST_F(ThreadCreationFailureTest, PoolMissingOneOfItsThreadsDropsJobs) {
     EXPECT_EXIT(WithThreadsLimitedTo(
-                    1,
+                    61003, 1,
                     [] {
                         RCPtr<LThreadPool> pool = LThreadPool::Create(1, 2);
                         const RCPtr<LThreadWorker> task = Testing::FunctionTask::Create([] { return S_OK; });
