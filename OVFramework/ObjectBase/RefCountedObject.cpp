@@ -27,8 +27,8 @@ int32_t LRefCountedObject::AddRef() {
 }
 
 int32_t LRefCountedObject::Release() {
-    // Decide "last outside reference: run the hook" or "just decrement" in one atomic step, so that two
-    // threads dropping the last two outside references at once cannot both miss the hook.
+    // Decide "last outside reference: run the hook" or "just decrement" with a compare-and-swap of the count,
+    // so that two threads dropping the last two outside references at once cannot both miss the hook.
     int32_t references = m_references.load();
     for (;;) {
         const int32_t internal = m_internalReferences.load();

@@ -1,6 +1,5 @@
 #include "OVFramework/Utilities/Graphics/ColorT.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <string>
@@ -16,15 +15,15 @@ float ByteToComponent(uint32_t byte) {
     return static_cast<float>(byte & 0xFF) * kColorScale;
 }
 
-// Rounded half away from zero in single precision, then clamped; values far outside 0..1 (and NaN) are
-// clamped before they are converted.
+// Rounded half away from zero in single precision and clamped to 0..255; values out of that range (and NaN)
+// are clamped before they are converted.
 uint32_t ComponentToByte(float component) {
     const float scaled = component * 255.0f;
     if (!(scaled > -0.5f))
         return 0;
     if (scaled >= 255.0f)
         return 255;
-    return static_cast<uint32_t>(std::clamp(static_cast<int32_t>(scaled + 0.5f), 0, 255));
+    return static_cast<uint32_t>(scaled + 0.5f);
 }
 
 // Reads at most eight hexadecimal digits the way the C runtime's "%08lx" does (leading blanks, a sign
