@@ -1,6 +1,6 @@
 #include "Simulator/KeyboardModel.h"
 
-#include "FirmwareUpdater/Engine/KeyboardMessages.h"
+#include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 
 #include <algorithm>
 #include <utility>

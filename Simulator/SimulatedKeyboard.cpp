@@ -1,6 +1,6 @@
 #include "Simulator/SimulatedKeyboard.h"
 
-#include "FirmwareUpdater/Engine/KeyboardMessages.h"
+#include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 
 namespace Simulator {
 

@@ -1,6 +1,6 @@
 #include "Simulator/KeyboardModel.h"
 
-#include "FirmwareUpdater/Engine/KeyboardMessages.h"
+#include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 #include "tests/Support/ImageTransfer.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Simulator/SimulatedKeyboard.h"
 
-#include "FirmwareUpdater/Engine/KeyboardMessages.h"
+#include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 #include "Platform/Midi/SimulatedDriver.h"
 #include "tests/Support/ImageTransfer.h"
 #include "tests/Support/MidiHost.h"

@@ -1,6 +1,6 @@
 #include "tests/Support/ImageTransfer.h"
 
-#include "FirmwareUpdater/Engine/KeyboardMessages.h"
+#include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,6 +1,6 @@
 // Runs inside the virtual machine: the ALSA driver talks through the kernel sequencer to a simulated KD25
 // that is another sequencer client of this process.
-#include "FirmwareUpdater/Engine/KeyboardMessages.h"
+#include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 #include "Platform/Midi/AlsaDeviceHost.h"
 #include "Platform/Midi/AlsaDriver.h"
 #include "Simulator/SimulatedKeyboard.h"
