@@ -6,6 +6,7 @@
 #include <csignal>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -36,12 +37,10 @@ public:
         pollfd ready{m_pair[1], POLLIN, 0};
         if (poll(&ready, 1, static_cast<int>(wait.count())) != 1)
             return std::nullopt;
-        std::string piece(1 << 17, '\0');
-        const ssize_t size = recv(m_pair[1], piece.data(), piece.size(), 0);
+        const ssize_t size = recv(m_pair[1], m_buffer.data(), m_buffer.size(), 0);
         if (size < 0)
             return std::nullopt;
-        piece.resize(static_cast<size_t>(size));
-        return piece;
+        return std::string(m_buffer.data(), static_cast<size_t>(size));
     }
 
     bool IsQuiet() { return !NextPiece(std::chrono::milliseconds(0)); }
@@ -49,6 +48,7 @@ public:
 private:
     int m_pair[2] = {-1, -1};
     int m_saved = -1;
+    std::vector<char> m_buffer = std::vector<char>(1 << 17);
 };
 
 } // namespace OV
