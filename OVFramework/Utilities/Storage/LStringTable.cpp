@@ -1,0 +1,31 @@
+#include "OVFramework/Utilities/Storage/LStringTable.h"
+
+namespace OV {
+
+RCPtr<LStringTable> LStringTable::Create(const std::vector<Entry>& entries) {
+    RCPtr<LStringTable> table(new LStringTable);
+    for (const Entry& entry : entries)
+        table->m_strings.insert_or_assign(entry.first, entry.second);
+    return table;
+}
+
+bool LStringTable::GetString(const char16_t* key, WString& out) const {
+    const WString* text = Find(key);
+    if (!text)
+        return false;
+    out = *text;
+    return true;
+}
+
+bool LStringTable::HasString(const char16_t* key) const {
+    return Find(key) != nullptr;
+}
+
+const WString* LStringTable::Find(const char16_t* key) const {
+    if (!key)
+        return nullptr;
+    const auto found = m_strings.find(WString(key));
+    return found == m_strings.end() ? nullptr : &found->second;
+}
+
+} // namespace OV

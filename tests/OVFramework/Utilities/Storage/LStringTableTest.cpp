@@ -1,0 +1,90 @@
+#include "OVFramework/Utilities/Storage/LStringTable.h"
+
+#include "PrintableString.h"
+
+#include <gtest/gtest.h>
+
+namespace OV {
+namespace {
+
+RCPtr<LStringTable> OneEntryTable() {
+    return LStringTable::Create({{u"LABEL_NO_DEVICE_FOUND", u"No device found"}});
+}
+
+TEST(LStringTableTest, MissesLeaveTheCallersTextAndHitsReplaceIt) {
+    const RCPtr<LStringTable> table = OneEntryTable();
+    const struct {
+        const char16_t* key;
+        bool found;
+    } cases[] = {
+        {u"LABEL_NO_DEVICE_FOUND", true},
+        {u"label_no_device_found", false},  // case differs
+        {u"LABEL_NO_DEVICE", false},        // a prefix
+        {u"LABEL_NO_DEVICE_FOUND_", false}, // an extension
+        {u"", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases) {
+        const std::u16string name = c.key ? c.key : u"(null)";
+        WString text(u"Default");
+        EXPECT_EQ(table->GetString(c.key, text), c.found) << Printable(name.c_str());
+        EXPECT_EQ(table->HasString(c.key), c.found) << Printable(name.c_str());
+        EXPECT_EQ(text, c.found ? u"No device found" : u"Default") << Printable(name.c_str());
+    }
+}
+
+TEST(LStringTableTest, AMissKeepsAnEmptyDefaultEmpty) {
+    WString text;
+    EXPECT_FALSE(LStringTable::Create()->GetString(u"LABEL", text));
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(text.GetRepresentation(), WString().GetRepresentation());
+}
+
+TEST(LStringTableTest, AHitSharesTheTablesText) {
+    const RCPtr<LStringTable> table = OneEntryTable();
+    WString first;
+    WString second;
+    ASSERT_TRUE(table->GetString(u"LABEL_NO_DEVICE_FOUND", first));
+    ASSERT_TRUE(table->GetString(u"LABEL_NO_DEVICE_FOUND", second));
+    EXPECT_EQ(first.GetRepresentation(), second.GetRepresentation());
+}
+
+TEST(LStringTableTest, ALockedOutputGetsTheCharactersInItsOwnBuffer) {
+    const RCPtr<LStringTable> table = OneEntryTable();
+    WString text(u"Default");
+    char16_t* const units = text.Lock(32);
+    ASSERT_NE(units, nullptr);
+    ASSERT_TRUE(table->GetString(u"LABEL_NO_DEVICE_FOUND", text));
+    EXPECT_EQ(text.GetBuffer(), units);
+    EXPECT_EQ(std::u16string(units), u"No device found");
+    WString shared;
+    table->GetString(u"LABEL_NO_DEVICE_FOUND", shared);
+    EXPECT_NE(shared.GetRepresentation(), text.GetRepresentation());
+    EXPECT_EQ(text.Unlock(), 0);
+    EXPECT_EQ(text, u"No device found");
+}
+
+TEST(LStringTableTest, ALaterPairReplacesAnEarlierOne) {
+    const RCPtr<LStringTable> table = LStringTable::Create({
+        {u"STARTUP_ERROR_CAPTION", u"Error"},
+        {u"STARTUP_ERROR", u"first"},
+        {u"STARTUP_ERROR", u"second"},
+    });
+    WString text;
+    ASSERT_TRUE(table->GetString(u"STARTUP_ERROR", text));
+    EXPECT_EQ(text, u"second");
+    ASSERT_TRUE(table->GetString(u"STARTUP_ERROR_CAPTION", text));
+    EXPECT_EQ(text, u"Error");
+}
+
+TEST(LStringTableTest, KeysMatchUnitByUnitBeyondAscii) {
+    const RCPtr<LStringTable> table =
+        LStringTable::Create({{u"\u00C4RGER", u"upper"}, {u"\u00E4rger", u"lower"}});
+    WString text;
+    ASSERT_TRUE(table->GetString(u"\u00E4rger", text));
+    EXPECT_EQ(text, u"lower");
+    EXPECT_FALSE(table->HasString(u"\u00C4rger"));
+}
+
+} // namespace
+} // namespace OV
