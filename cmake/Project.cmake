@@ -66,7 +66,6 @@ function(ov_embed_resources target)
     set(rows "")
     set(files "")
     set(seen "")
-    set(index 0)
     while(ARG_ENTRIES)
         list(POP_FRONT ARG_ENTRIES type name file)
         if(type MATCHES "[\"\\\\\n]" OR name MATCHES "[\"\\\\\n]" OR type STREQUAL "" OR name STREQUAL "")
@@ -83,15 +82,20 @@ function(ov_embed_resources target)
         if(file MATCHES "[\"\\\\\n]")
             message(FATAL_ERROR "ov_embed_resources(${target}): the assembler cannot name the file ${file}")
         endif()
-        list(APPEND files "${file}")
-        set(symbol "${prefix}_${index}")
-        string(APPEND assembly "\t.balign 16\n${symbol}:\n\t.incbin \"${file}\"\n${symbol}_end:\n"
-            "\t.balign 8\n\t.globl ${symbol}_size\n${symbol}_size:\n\t.quad ${symbol}_end - ${symbol}\n"
-            "\t.globl ${symbol}\n")
-        string(APPEND declarations "extern \"C\" const unsigned char ${symbol}[];\n"
-            "extern \"C\" const std::uint64_t ${symbol}_size;\n")
+        # A file named twice is carried once.
+        list(FIND files "${file}" at)
+        if(at EQUAL -1)
+            list(LENGTH files at)
+            list(APPEND files "${file}")
+            set(symbol "${prefix}_${at}")
+            string(APPEND assembly "\t.balign 16\n\t.globl ${symbol}\n${symbol}:\n\t.incbin \"${file}\"\n"
+                "${symbol}_end:\n\t.balign 8\n\t.globl ${symbol}_size\n${symbol}_size:\n"
+                "\t.quad ${symbol}_end - ${symbol}\n")
+            string(APPEND declarations "extern \"C\" const unsigned char ${symbol}[];\n"
+                "extern \"C\" const std::uint64_t ${symbol}_size;\n")
+        endif()
+        set(symbol "${prefix}_${at}")
         string(APPEND rows "        {\"${type}\", \"${name}\", ${symbol}, ${symbol}_size},\n")
-        math(EXPR index "${index} + 1")
     endwhile()
     string(APPEND assembly "\t.section .note.GNU-stack,\"\",@progbits\n")
     if(rows)
