@@ -175,6 +175,8 @@ TEST(CBootwellTest, PackageFolderThatExistsAlreadyIsUsed) {
 }
 
 TEST(CBootwellTest, ResourcesThatAreMissingOrEmpty) {
+    const std::vector<Started> redistributables = {Redistributable("vcredist_x86.exe", "/q /norestart"),
+                                                   Redistributable("vcredist_x64.exe", "/q /norestart")};
     const struct {
         const char* what;
         void (*change)(FakeLauncherPlatform&);
@@ -182,27 +184,16 @@ TEST(CBootwellTest, ResourcesThatAreMissingOrEmpty) {
         int exitCode;
         std::vector<Started> runs;
     } cases[] = {
-        {"no MSI64",
-         [](FakeLauncherPlatform& p) { p.RemoveResource("MSI", "MSI64"); },
-         "LocateResource failed (1814)\n",
-         255,
-         {Redistributable("vcredist_x86.exe", "/q /norestart"),
-          Redistributable("vcredist_x64.exe", "/q /norestart")}},
-        {"empty MSI64",
-         [](FakeLauncherPlatform& p) { p.SetResource("MSI", "MSI64", ""); },
-         "LocateResource failed (1814)\n",
-         255,
-         {Redistributable("vcredist_x86.exe", "/q /norestart"),
-          Redistributable("vcredist_x64.exe", "/q /norestart")}},
+        {"no MSI64", [](FakeLauncherPlatform& p) { p.RemoveResource("MSI", "MSI64"); },
+         "LocateResource failed (1814)\n", 255, redistributables},
+        {"empty MSI64", [](FakeLauncherPlatform& p) { p.SetResource("MSI", "MSI64", ""); },
+         "LocateResource failed (1814)\n", 255, redistributables},
         {"no packages",
          [](FakeLauncherPlatform& p) {
              p.RemoveResource("MSI", "MSI32");
              p.RemoveResource("MSI", "MSI64");
          },
-         "LocateResource failed (1813)\n",
-         255,
-         {Redistributable("vcredist_x86.exe", "/q /norestart"),
-          Redistributable("vcredist_x64.exe", "/q /norestart")}},
+         "LocateResource failed (1813)\n", 255, redistributables},
         {"no redistributables",
          [](FakeLauncherPlatform& p) {
              p.RemoveResource("EXE", "VC2005_REDIST_32");
