@@ -226,6 +226,8 @@ void LMidiComm::OnMidiInMessage(Platform::Midi::Input* handle, Platform::Midi::I
         port->OnShortMessage(static_cast<uint32_t>(param1), static_cast<uint32_t>(param2));
         break;
     case InputMessage::LongData: {
+        if (!header)
+            break;
         const uint32_t count = header->bytesRecorded;
         const bool completes = count < header->bufferLength || header->data[count - 1] == 0xF7;
         port->OnLongData(header->data, count, completes);
