@@ -21,14 +21,14 @@ using TestSupport::RecordingRenderer;
 const char* const kNoClip =
     "SetClipRect (-5000000136282112, -5000000136282112, 10000000272564224, 10000000272564224)";
 
-class RenderState : public ::testing::Test {
+class RenderScopes : public ::testing::Test {
 protected:
-    RenderState() : renderer(RecordingRenderer::Create()) {
+    RenderScopes() : renderer(RecordingRenderer::Create()) {
         context = NewContext();
         renderer->RenderStart(context);
         renderer->TakeLog();
     }
-    ~RenderState() override {
+    ~RenderScopes() override {
         while (renderer->GetCurrentRenderContext())
             renderer->RenderFinish(RCPtr<LRenderContextInfo>(renderer->GetCurrentRenderContext()));
     }
@@ -38,13 +38,13 @@ protected:
         EXPECT_EQ(renderer->InitRenderContextInfo({0, 0, 100, 50}, nullptr, 0, made), S_OK);
         return made;
     }
-    const OV::RenderState& State() const { return context->GetCurrentState(); }
+    const RenderState& State() const { return context->GetCurrentState(); }
 
     RCPtr<RecordingRenderer> renderer;
     RCPtr<LRenderContextInfo> context;
 };
 
-TEST_F(RenderState, NestedClipsTranslateAndPopTheDifferenceBeforeTheClip) {
+TEST_F(RenderScopes, NestedClipsTranslateAndPopTheDifferenceBeforeTheClip) {
     {
         CAutoClip outer(*renderer, {10.5, 20.4, 50, 30}, {12, 22, 20, 10}, nullptr);
         EXPECT_EQ(State().translation, (PointT<double>{11, 20}));
@@ -65,7 +65,7 @@ TEST_F(RenderState, NestedClipsTranslateAndPopTheDifferenceBeforeTheClip) {
                             "Translate (-11, -20)", kNoClip, "SetStencil no stencil"));
 }
 
-TEST_F(RenderState, ClipOriginsRoundHalfAwayFromZeroAndMissedClipsAreEmpty) {
+TEST_F(RenderScopes, ClipOriginsRoundHalfAwayFromZeroAndMissedClipsAreEmpty) {
     struct Case {
         std::optional<RectT<double>> outerClip;
         RectT<double> frame;
@@ -102,7 +102,7 @@ TEST_F(RenderState, ClipOriginsRoundHalfAwayFromZeroAndMissedClipsAreEmpty) {
     }
 }
 
-TEST_F(RenderState, AnAbsoluteClipKeepsItsStoredClipUnshifted) {
+TEST_F(RenderScopes, AnAbsoluteClipKeepsItsStoredClipUnshifted) {
     CAutoClip outer(*renderer, {11, 20, 50, 50}, {11, 20, 50, 50}, nullptr);
     renderer->TakeLog();
     CAutoClip::Parameters parameters;
@@ -116,7 +116,7 @@ TEST_F(RenderState, AnAbsoluteClipKeepsItsStoredClipUnshifted) {
     EXPECT_EQ(State().clipRect, (RectT<double>{30, 40, 10, 10}));
 }
 
-TEST_F(RenderState, AStencilIsCopiedOnceOneIsApplied) {
+TEST_F(RenderScopes, AStencilIsCopiedOnceOneIsApplied) {
     const RCPtr<LStencil> stencil = LStencil::Create(8, 6);
     {
         CAutoClip outer(*renderer, {0, 0, 50, 50}, {0, 0, 50, 50}, stencil);
@@ -140,7 +140,7 @@ TEST_F(RenderState, AStencilIsCopiedOnceOneIsApplied) {
                             "Translate (0, 0)", kNoClip, "SetStencil no stencil"));
 }
 
-TEST_F(RenderState, TranslatingScopesAndPopsOutsideEveryScopeDoNothing) {
+TEST_F(RenderScopes, TranslatingScopesAndPopsOutsideEveryScopeDoNothing) {
     CAutoClip::Parameters translate;
     translate.flavor = CAutoClip::kPushStateAndTranslate;
     translate.translation = {2.5, -2.5};
@@ -168,7 +168,7 @@ TEST_F(RenderState, TranslatingScopesAndPopsOutsideEveryScopeDoNothing) {
                             "Translate (0, 0)", "SetClipRect (0, 0, 10, 10)", "SetStencil no stencil"));
 }
 
-TEST_F(RenderState, OpacityAndTheStencilFlagComeBackWithTheState) {
+TEST_F(RenderScopes, OpacityAndTheStencilFlagComeBackWithTheState) {
     {
         CAutoClip scope(*renderer);
         context->GetCurrentState().opacity = 0.25f;
@@ -178,7 +178,7 @@ TEST_F(RenderState, OpacityAndTheStencilFlagComeBackWithTheState) {
     EXPECT_EQ(State().stencilApplied, 0);
 }
 
-TEST_F(RenderState, NestedContextsKeepTheirOwnStates) {
+TEST_F(RenderScopes, NestedContextsKeepTheirOwnStates) {
     const RCPtr<LRenderContextInfo> offscreen = NewContext();
     CAutoClip outer(*renderer, {1, 1, 10, 10}, {1, 1, 10, 10}, nullptr);
     renderer->RenderStart(offscreen);
@@ -202,7 +202,7 @@ TEST_F(RenderState, NestedContextsKeepTheirOwnStates) {
 }
 
 // Scopes left open would make every later paint look like one under way.
-TEST_F(RenderState, ScopesLeftOpenAreClosedAtRenderFinish) {
+TEST_F(RenderScopes, ScopesLeftOpenAreClosedAtRenderFinish) {
     renderer->PushClip({10, 10, 50, 50}, {10, 10, 50, 50}, nullptr, true);
     renderer->PushClip({5, 5, 10, 10}, {5, 5, 10, 10}, LStencil::Create(2, 2), true);
     context->GetCurrentState().opacity = 0.5f;
@@ -229,11 +229,11 @@ TEST_F(RenderState, ScopesLeftOpenAreClosedAtRenderFinish) {
     EXPECT_THAT(renderer->TakeLog(), ElementsAre("RenderFinish context 1"));
 }
 
-TEST_F(RenderState, MisuseRaisesItsTextAndChangesNothing) {
+TEST_F(RenderScopes, MisuseRaisesItsTextAndChangesNothing) {
     const RCPtr<LRenderContextInfo> other = NewContext();
     CAutoClip outer(*renderer, {1, 1, 10, 10}, {1, 1, 10, 10}, nullptr);
     renderer->TakeLog();
-    const OV::RenderState before = State();
+    const RenderState before = State();
     struct Case {
         const char* text;
         std::function<void()> misuse;
