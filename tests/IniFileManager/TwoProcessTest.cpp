@@ -45,12 +45,17 @@ TEST(TwoProcessTest, WriterKilledAtAnyMomentLeavesAReadableFileOfWrittenValues) 
     TestSupport::TemporaryFolder folder;
     const std::string path = folder / "Settings.ini";
     std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> pause(0, 40);
+    // The kill comes after a number of whole rounds, at a moment within the next one.
+    std::uniform_int_distribution<int> rounds(0, 3);
+    std::uniform_int_distribution<int> pause(0, 5000);
     int roundsAfterTheFirst = 0;
+    std::string previousText;
     for (int kill = 0; kill < 25; ++kill) {
         ChildProcess writer({SETTINGS_HELPER, "write-loop", path}, {});
         ASSERT_TRUE(writer.WaitForLine()) << "the writer did not start";
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        for (int round = rounds(random); round > 0; --round)
+            ASSERT_TRUE(writer.WaitForLine()) << "the writer stopped writing";
+        std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
         writer.Kill();
         ASSERT_EQ(writer.Wait(), -1) << "the writer stopped by itself";
 
@@ -64,20 +69,29 @@ TEST(TwoProcessTest, WriterKilledAtAnyMomentLeavesAReadableFileOfWrittenValues) 
         text.resize(text.find('\0'));
         CloseIniFile(handle, 0);
 
+        if (roundResult == kAbsent) {
+            // Killed before the first write reached the disk.
+            EXPECT_EQ(textResult, kAbsent) << "kill " << kill;
+            EXPECT_TRUE(previousText.empty()) << "kill " << kill;
+            continue;
+        }
         ASSERT_EQ(roundResult, kDone) << "kill " << kill;
         ASSERT_GE(round, 1);
         if (round > 1)
             ++roundsAfterTheFirst;
-        // "Round" is written before "Text" in each round.
+        // "Round" is written before "Text" in each round; a new writer starts again at round 1, after the
+        // text that the one before it left.
         if (textResult == kAbsent) {
-            EXPECT_EQ(round, 1) << "kill " << kill;
+            EXPECT_TRUE(round == 1 && previousText.empty()) << "kill " << kill;
         } else {
             ASSERT_EQ(textResult, kDone) << "kill " << kill;
-            EXPECT_TRUE(text == WriteLoopText(round) || text == WriteLoopText(round - 1))
+            EXPECT_TRUE(text == WriteLoopText(round) || text == WriteLoopText(round - 1) ||
+                        (round == 1 && text == previousText))
                 << "kill " << kill << ", round " << round;
         }
+        previousText = text;
     }
-    EXPECT_GT(roundsAfterTheFirst, 0) << "no kill came during the writes";
+    EXPECT_GT(roundsAfterTheFirst, 0);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Uses the settings as the program does, from a second process:
 //   settings_helper set-skin <index>   stores "CurrentSkinIndex" in the user settings
 //   settings_helper get-skin           prints it
-//   settings_helper write-loop <path>  writes "Round" and "Text" in turn until it is killed
+//   settings_helper write-loop <path>  writes "Round" and "Text" in turn until it is killed, one line a round
 #include "OVFramework/System/LIniFileManager.h"
 #include "Platform/Shell/Folders.h"
 #include "tests/IniFileManager/Helper/WriteLoopText.h"
@@ -41,6 +41,8 @@ int WriteLoop(OV::LIniFileManager& manager, const char* path) {
         if (manager.SetIniValueInt(handle, u"Round", round) != OV::S_OK ||
             manager.SetIniValueStr(handle, u"Text", OV::WString(WriteLoopText(round).c_str())) != OV::S_OK)
             return 5;
+        std::printf("round %d\n", round);
+        std::fflush(stdout);
     }
 }
 
