@@ -63,27 +63,31 @@ int32_t Write(OpenFile& file, const Settings& settings) {
     return kFileError;
 }
 
-// Applies a change to a copy of the handle's view and writes that copy; the view takes it only once the file
-// holds it. The change answers false for an argument it refuses.
+// Applies a change at the key to a copy of the handle's view and writes that copy; the view takes it only
+// once the file holds it. The change answers false for an argument it refuses.
 template <class Change>
-int32_t ChangeFile(int32_t handle, Change change) {
+int32_t ChangeFile(int32_t handle, const std::optional<KeyPath>& key, Change change) {
+    if (!key)
+        return kBadArgument;
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
     OpenFile* file = FindFile(registry, handle);
     if (!file)
         return kBadArgument;
     Settings changed = file->view;
-    if (!change(changed))
+    if (!change(changed, *key))
         return kBadArgument;
     return Write(*file, changed);
 }
 
 template <class Query>
-int32_t QueryFile(int32_t handle, Query query) {
+int32_t QueryFile(int32_t handle, const std::optional<KeyPath>& key, Query query) {
+    if (!key)
+        return kBadArgument;
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
     const OpenFile* file = FindFile(registry, handle);
-    return file ? query(file->view) : kBadArgument;
+    return file ? query(file->view, *key) : kBadArgument;
 }
 
 int32_t CopyOut(const std::string& text, char* buffer, int32_t bufferSize, int32_t* neededSize) {
@@ -146,7 +150,7 @@ int32_t OpenIniFile(const char* path, const char* version, const char* product, 
 }
 
 int32_t WriteIniFile(int32_t handle) {
-    return ChangeFile(handle, [](Settings&) { return true; });
+    return ChangeFile(handle, KeyPath(), [](Settings&, const KeyPath&) { return true; });
 }
 
 int32_t CloseIniFile(int32_t handle, int32_t flag) {
@@ -161,20 +165,17 @@ int32_t CloseIniFile(int32_t handle, int32_t flag) {
 }
 
 bool DoesNodeExist(int32_t handle, const char* key) {
-    const std::optional<KeyPath> node = ParseKeyArgument(key);
-    return node &&
-           QueryFile(handle, [&node](const Settings& view) { return view.NodeExists(*node) ? 1 : 0; }) == 1;
+    return QueryFile(handle, ParseKeyArgument(key), [](const Settings& view, const KeyPath& node) {
+               return view.NodeExists(node) ? 1 : 0;
+           }) == 1;
 }
 
 int32_t GetIniValueInt(int32_t handle, const char* key, int32_t defaultValue, int32_t* value) {
     if (!value)
         return kBadArgument;
     *value = defaultValue;
-    const std::optional<KeyPath> path = ParseValueKey(key);
-    if (!path)
-        return kBadArgument;
-    return QueryFile(handle, [&path, value](const Settings& view) {
-        const std::string* text = view.Find(*path);
+    return QueryFile(handle, ParseValueKey(key), [value](const Settings& view, const KeyPath& path) {
+        const std::string* text = view.Find(path);
         if (!text)
             return kAbsent;
         const std::optional<int32_t> number = IniFileManager::ParseInt32(*text);
@@ -186,22 +187,16 @@ int32_t GetIniValueInt(int32_t handle, const char* key, int32_t defaultValue, in
 }
 
 int32_t SetIniValueInt(int32_t handle, const char* key, int32_t value) {
-    const std::optional<KeyPath> path = ParseValueKey(key);
-    if (!path)
-        return kBadArgument;
-    return ChangeFile(handle, [&path, value](Settings& settings) {
-        settings.Set(*path, std::to_string(value));
+    return ChangeFile(handle, ParseValueKey(key), [value](Settings& settings, const KeyPath& path) {
+        settings.Set(path, std::to_string(value));
         return true;
     });
 }
 
 int32_t GetIniValueStr(int32_t handle, const char* key, const char* defaultValue, char* buffer,
                        int32_t bufferSize, int32_t* neededSize) {
-    const std::optional<KeyPath> path = ParseValueKey(key);
-    if (!path)
-        return kBadArgument;
-    return QueryFile(handle, [&](const Settings& view) {
-        if (const std::string* text = view.Find(*path))
+    return QueryFile(handle, ParseValueKey(key), [&](const Settings& view, const KeyPath& path) {
+        if (const std::string* text = view.Find(path))
             return CopyOut(*text, buffer, bufferSize, neededSize);
         const int32_t copied = CopyOut(defaultValue ? defaultValue : "", buffer, bufferSize, neededSize);
         return copied == kDone ? kAbsent : copied;
@@ -209,11 +204,10 @@ int32_t GetIniValueStr(int32_t handle, const char* key, const char* defaultValue
 }
 
 int32_t SetIniValueStr(int32_t handle, const char* key, const char* value) {
-    const std::optional<KeyPath> path = ParseValueKey(key);
-    if (!path || !IsValidText(value))
+    if (!IsValidText(value))
         return kBadArgument;
-    return ChangeFile(handle, [&path, value](Settings& settings) {
-        settings.Set(*path, value);
+    return ChangeFile(handle, ParseValueKey(key), [value](Settings& settings, const KeyPath& path) {
+        settings.Set(path, value);
         return true;
     });
 }
@@ -222,24 +216,18 @@ int32_t GetKeyCount(int32_t handle, const char* key, int32_t* count) {
     if (!count)
         return kBadArgument;
     *count = 0;
-    const std::optional<KeyPath> node = ParseKeyArgument(key);
-    if (!node)
-        return kBadArgument;
-    return QueryFile(handle, [&node, count](const Settings& view) {
-        if (!view.NodeExists(*node))
+    return QueryFile(handle, ParseKeyArgument(key), [count](const Settings& view, const KeyPath& node) {
+        if (!view.NodeExists(node))
             return kAbsent;
-        *count = static_cast<int32_t>(view.KeysBelow(*node).size());
+        *count = static_cast<int32_t>(view.KeysBelow(node).size());
         return kDone;
     });
 }
 
 int32_t GetKeyNameAt(int32_t handle, const char* key, int32_t index, char* buffer, int32_t bufferSize,
                      int32_t* neededSize) {
-    const std::optional<KeyPath> node = ParseKeyArgument(key);
-    if (!node)
-        return kBadArgument;
-    return QueryFile(handle, [&](const Settings& view) {
-        const std::vector<std::string> keys = view.KeysBelow(*node);
+    return QueryFile(handle, ParseKeyArgument(key), [&](const Settings& view, const KeyPath& node) {
+        const std::vector<std::string> keys = view.KeysBelow(node);
         if (index < 0 || static_cast<size_t>(index) >= keys.size())
             return kBadArgument;
         return CopyOut(keys[static_cast<size_t>(index)], buffer, bufferSize, neededSize);
@@ -250,54 +238,45 @@ int32_t GetArrayCount(int32_t handle, const char* key, int32_t* count) {
     if (!count)
         return kBadArgument;
     *count = 0;
-    const std::optional<KeyPath> array = ParseKeyArgument(key);
-    if (!array)
-        return kBadArgument;
-    return QueryFile(handle, [&array, count](const Settings& view) {
-        *count = view.ArrayCount(*array);
-        return view.NodeExists(*array) ? kDone : kAbsent;
+    return QueryFile(handle, ParseKeyArgument(key), [count](const Settings& view, const KeyPath& array) {
+        *count = view.ArrayCount(array);
+        return view.NodeExists(array) ? kDone : kAbsent;
     });
 }
 
 int32_t SetArrayCount(int32_t handle, const char* key, int32_t count) {
-    const std::optional<KeyPath> array = ParseKeyArgument(key);
-    if (!array || count < 0)
-        return kBadArgument;
-    return ChangeFile(handle, [&array, count](Settings& settings) {
-        settings.SetArrayCount(*array, count);
+    return ChangeFile(handle, ParseKeyArgument(key), [count](Settings& settings, const KeyPath& array) {
+        if (count < 0)
+            return false;
+        settings.SetArrayCount(array, count);
         return true;
     });
 }
 
 int32_t GetArrayItemAt(int32_t handle, const char* key, int32_t index, char* buffer, int32_t bufferSize,
                        int32_t* neededSize) {
-    const std::optional<KeyPath> array = ParseKeyArgument(key);
-    if (!array)
-        return kBadArgument;
-    return QueryFile(handle, [&](const Settings& view) {
-        if (index < 0 || index >= view.ArrayCount(*array))
+    return QueryFile(handle, ParseKeyArgument(key), [&](const Settings& view, const KeyPath& array) {
+        if (index < 0 || index >= view.ArrayCount(array))
             return kBadArgument;
-        KeyPath item = *array;
+        KeyPath item = array;
         item.push_back(std::to_string(index));
         return CopyOut(*view.Find(item), buffer, bufferSize, neededSize);
     });
 }
 
 int32_t SetArrayItemAt(int32_t handle, const char* key, int32_t index, const char* value) {
-    const std::optional<KeyPath> array = ParseKeyArgument(key);
-    if (!array || !IsValidText(value))
+    if (!IsValidText(value))
         return kBadArgument;
-    return ChangeFile(handle, [&array, index, value](Settings& settings) {
-        return settings.SetArrayItem(*array, index, value);
-    });
+    return ChangeFile(handle, ParseKeyArgument(key),
+                      [index, value](Settings& settings, const KeyPath& array) {
+                          return settings.SetArrayItem(array, index, value);
+                      });
 }
 
 int32_t RemoveArrayItemAt(int32_t handle, const char* key, int32_t index) {
-    const std::optional<KeyPath> array = ParseKeyArgument(key);
-    if (!array)
-        return kBadArgument;
-    return ChangeFile(
-        handle, [&array, index](Settings& settings) { return settings.RemoveArrayItem(*array, index); });
+    return ChangeFile(handle, ParseKeyArgument(key), [index](Settings& settings, const KeyPath& array) {
+        return settings.RemoveArrayItem(array, index);
+    });
 }
 
 } // extern "C"

@@ -198,18 +198,7 @@ OVRESULT CIniFileManagerProxy::GetKeyCount(int32_t handle, const WString& key, i
 
 OVRESULT CIniFileManagerProxy::GetKeyNameAt(int32_t handle, const WString& key, int32_t index,
                                             WString& name) {
-    name.Empty();
-    if (!m_module)
-        return E_FAIL;
-    return CallWithUTF8(
-        [&](const char* key8) {
-            return ReadString(
-                [&](char* buffer, int32_t size, int32_t* needed) {
-                    return m_exports.getKeyNameAt(handle, key8, index, buffer, size, needed);
-                },
-                name);
-        },
-        key);
+    return ReadIndexedString(m_exports.getKeyNameAt, handle, key, index, name);
 }
 
 OVRESULT CIniFileManagerProxy::GetArrayCount(int32_t handle, const WString& key, int32_t& count) {
@@ -227,18 +216,7 @@ OVRESULT CIniFileManagerProxy::SetArrayCount(int32_t handle, const WString& key,
 
 OVRESULT CIniFileManagerProxy::GetArrayItemAt(int32_t handle, const WString& key, int32_t index,
                                               WString& value) {
-    value.Empty();
-    if (!m_module)
-        return E_FAIL;
-    return CallWithUTF8(
-        [&](const char* key8) {
-            return ReadString(
-                [&](char* buffer, int32_t size, int32_t* needed) {
-                    return m_exports.getArrayItemAt(handle, key8, index, buffer, size, needed);
-                },
-                value);
-        },
-        key);
+    return ReadIndexedString(m_exports.getArrayItemAt, handle, key, index, value);
 }
 
 OVRESULT CIniFileManagerProxy::SetArrayItemAt(int32_t handle, const WString& key, int32_t index,
@@ -257,6 +235,23 @@ OVRESULT CIniFileManagerProxy::RemoveArrayItemAt(int32_t handle, const WString& 
         return E_FAIL;
     return CallWithUTF8([&](const char* key8) { return m_exports.removeArrayItemAt(handle, key8, index); },
                         key);
+}
+
+template <class Export>
+OVRESULT CIniFileManagerProxy::ReadIndexedString(Export function, int32_t handle, const WString& key,
+                                                 int32_t index, WString& out) {
+    out.Empty();
+    if (!m_module)
+        return E_FAIL;
+    return CallWithUTF8(
+        [&](const char* key8) {
+            return ReadString(
+                [&](char* buffer, int32_t size, int32_t* needed) {
+                    return function(handle, key8, index, buffer, size, needed);
+                },
+                out);
+        },
+        key);
 }
 
 template <class Getter>

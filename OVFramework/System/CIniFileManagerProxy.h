@@ -48,8 +48,14 @@ public:
     OV::OVRESULT RemoveArrayItemAt(int32_t handle, const OV::WString& key, int32_t index) override;
 
 private:
+    // Calls a string getter of the library, first with a buffer of 1024 bytes, then, when the library answers
+    // that it needs more, with a buffer of the needed size.
     template <class Getter>
     static OV::OVRESULT ReadString(Getter getter, OV::WString& out);
+    // GetKeyNameAt and GetArrayItemAt: the output starts empty.
+    template <class Export>
+    OV::OVRESULT ReadIndexedString(Export function, int32_t handle, const OV::WString& key, int32_t index,
+                                   OV::WString& out);
     void Forget();
 
     // The library's functions, in the order they are bound.
