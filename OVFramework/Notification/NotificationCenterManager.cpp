@@ -1,6 +1,6 @@
 #include "OVFramework/Notification/NotificationCenterManager.h"
 
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 
 namespace OV {
 

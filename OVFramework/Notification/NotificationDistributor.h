@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OVFramework/Notification/NotificationReceiver.h"
-#include "OVFramework/Threads/Mutex.h"
+#include "OVFramework/ObjectBase/Mutex.h"
 #include "OVFramework/Utilities/Storage/RCPtrArray.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OVFramework/Notification/NotificationClient.h"
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 
 #include <cstdint>
 #include <exception>

@@ -2,7 +2,7 @@
 
 #include "OVFramework/Notification/NotificationLocks.h"
 #include "OVFramework/Notification/NotificationNames.h"
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 
 namespace OV {
 

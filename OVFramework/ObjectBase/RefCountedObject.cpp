@@ -1,15 +1,9 @@
 #include "OVFramework/ObjectBase/RefCountedObject.h"
 
-#include "OVFramework/Utilities/Storage/StringT.h"
-
 namespace OV {
 
 namespace {
 constexpr std::string_view kSource = "objectbase\\RefCountedObject";
-}
-
-StringT<char16_t, char> LRefCountedObject::ToString() const {
-    return StringT<char16_t, char>(DynamicTypeName(typeid(*this)).c_str());
 }
 
 void LRefCountedObject::Undo() {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "OVFramework/ObjectBase/Exception.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 #include "OVFramework/ObjectBase/TypeName.h"
-#include "OVFramework/Threads/MutexLock.h"
 #include "OVFramework/Utilities/Storage/RCPtrArray.h"
 
 #include <string>

@@ -1,8 +1,7 @@
 // Runs inside the virtual machine: the ALSA driver talks through the kernel sequencer to a simulated KD25
 // that is another sequencer client of this process.
 #include "FirmwareUpdater/Protocol/KeyboardMessages.h"
-#include "Platform/Midi/AlsaDeviceHost.h"
-#include "Platform/Midi/AlsaDriver.h"
+#include "Platform/Midi/Alsa/AlsaDevices.h"
 #include "Simulator/SimulatedKeyboard.h"
 #include "tests/Support/DeviceInbox.h"
 #include "tests/Support/ImageTransfer.h"
@@ -34,16 +33,17 @@ bool WaitForDevice(Driver& driver, const std::string& name, bool listed) {
 class AlsaVmTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(host.IsOpen()) << "no ALSA sequencer: run this program in ../shared/tools/alsa-vm";
+        ASSERT_NE(host, nullptr)
+            << "no ALSA sequencer: run this program in scripts/alsa-vm/run-in-alsa-vm.sh";
     }
 
-    AlsaDeviceHost host{"Simulated KD25"};
-    AlsaDriver driver;
+    const std::unique_ptr<DeviceHost> host = CreateAlsaDeviceHost("Simulated KD25");
+    const std::unique_ptr<Driver> driver = CreateAlsaDriver();
 };
 
 TEST_F(AlsaVmTest, LongInputFillsBuffersByTheCompletionRule) {
-    std::unique_ptr<VirtualDevice> device = host.Present("Test Device", {});
-    MidiHost midi(driver);
+    std::unique_ptr<VirtualDevice> device = host->Present("Test Device", {});
+    MidiHost midi(*driver);
     ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
     for (auto [length, buffers] : {std::pair{600u, std::vector<std::uint32_t>{256, 256, 88}},
                                    std::pair{256u, std::vector<std::uint32_t>{256}}}) {
@@ -56,8 +56,8 @@ TEST_F(AlsaVmTest, LongInputFillsBuffersByTheCompletionRule) {
 
 TEST_F(AlsaVmTest, ShortMessagesGoBothWays) {
     TestSupport::DeviceInbox inbox;
-    std::unique_ptr<VirtualDevice> device = host.Present("Test Device", inbox.Receiver());
-    MidiHost midi(driver);
+    std::unique_ptr<VirtualDevice> device = host->Present("Test Device", inbox.Receiver());
+    MidiHost midi(*driver);
     ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
     std::vector<Bytes> messages{{0x90, 0x3C, 0x64}, {0xC0, 0x05}, {0xE0, 0x00, 0x40}};
     for (auto& message : messages) {
@@ -71,8 +71,8 @@ TEST_F(AlsaVmTest, ShortMessagesGoBothWays) {
 
 TEST_F(AlsaVmTest, ALongMessageIsSentWholeOrRefused) {
     TestSupport::DeviceInbox inbox;
-    std::unique_ptr<VirtualDevice> device = host.Present("Test Device", inbox.Receiver());
-    MidiHost midi(driver);
+    std::unique_ptr<VirtualDevice> device = host->Present("Test Device", inbox.Receiver());
+    MidiHost midi(*driver);
     ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
     Output& output = *midi.GetOutput();
     struct Case {
@@ -96,11 +96,11 @@ TEST_F(AlsaVmTest, ALongMessageIsSentWholeOrRefused) {
 }
 
 TEST_F(AlsaVmTest, ADeviceThatVanishesWhileOpenFailsSends) {
-    auto device = host.Present("Test Device", {});
-    MidiHost midi(driver);
+    auto device = host->Present("Test Device", {});
+    MidiHost midi(*driver);
     ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
     device.reset();
-    ASSERT_TRUE(WaitForDevice(driver, "Test Device", false));
+    ASSERT_TRUE(WaitForDevice(*driver, "Test Device", false));
     // Until the reader thread has seen the port leave, a send fails in the sequencer itself; after that
     // the handle knows its device is gone.
     Status status = Status::Ok;
@@ -120,9 +120,9 @@ TEST_F(AlsaVmTest, UpdatesTheSimulatedKeyboardOverTheKernelSequencer) {
     settings.expectedBlocks = 4;
     // The sequencer's reader may hand two chunks over back to back that left 2 ms apart.
     settings.checkChunkGaps = false;
-    SimulatedKeyboard keyboard(host, settings);
+    SimulatedKeyboard keyboard(*host, settings);
 
-    MidiHost normal(driver);
+    MidiHost normal(*driver);
     ASSERT_EQ(normal.Open(kNormalModePort), Status::Ok);
     ASSERT_EQ(normal.Send(kIdentityRequest), Status::Ok);
     auto identity = normal.NextMessage();
@@ -133,10 +133,10 @@ TEST_F(AlsaVmTest, UpdatesTheSimulatedKeyboardOverTheKernelSequencer) {
     ASSERT_EQ(normal.Send(kEnterUpdateMode), Status::Ok);
     EXPECT_EQ(normal.NextMessage(), (Bytes{0xF0, kEnteredUpdateMode, 0xF7}));
     normal.Close();
-    ASSERT_TRUE(WaitForDevice(driver, kNormalModePort, false));
-    ASSERT_TRUE(WaitForDevice(driver, kUpdateModePort, true));
+    ASSERT_TRUE(WaitForDevice(*driver, kNormalModePort, false));
+    ASSERT_TRUE(WaitForDevice(*driver, kUpdateModePort, true));
 
-    MidiHost updater(driver);
+    MidiHost updater(*driver);
     ASSERT_EQ(updater.Open(kUpdateModePort), Status::Ok);
     Bytes image = TestSupport::MakeImage({20, 21, 300, 5});
     EXPECT_EQ(TestSupport::SendImage(updater, image), "");
@@ -145,8 +145,8 @@ TEST_F(AlsaVmTest, UpdatesTheSimulatedKeyboardOverTheKernelSequencer) {
     EXPECT_EQ(keyboard.Violations(), std::vector<std::string>{});
     updater.Close();
 
-    ASSERT_TRUE(WaitForDevice(driver, kNormalModePort, true));
-    MidiHost again(driver);
+    ASSERT_TRUE(WaitForDevice(*driver, kNormalModePort, true));
+    MidiHost again(*driver);
     ASSERT_EQ(again.Open(kNormalModePort), Status::Ok);
     ASSERT_EQ(again.Send(kIdentityRequest), Status::Ok);
     identity = again.NextMessage();

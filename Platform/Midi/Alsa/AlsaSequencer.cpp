@@ -1,4 +1,4 @@
-#include "Platform/Midi/AlsaSequencer.h"
+#include "Platform/Midi/Alsa/AlsaSequencer.h"
 
 #include "Platform/Midi/DriverThreadGuard.h"
 
