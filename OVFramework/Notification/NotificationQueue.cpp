@@ -11,7 +11,7 @@ namespace {
 // Clears a flag however the scope is left.
 class FlagScope {
 public:
-    explicit FlagScope(std::atomic<bool>& flag) : m_flag(flag) { m_flag.store(true); }
+    explicit FlagScope(std::atomic<bool>& flag) : m_flag(flag) {}
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
     ~FlagScope() { m_flag.store(false); }
@@ -71,13 +71,14 @@ bool LNotificationQueue::Process(bool idle) {
         MutexLock guard(&GetNotificationQueueMutex());
         distributor = m_distributor;
     }
-    if (!m_processing.load()) {
-        RCPtr<LNotification> delivering; // released after the flag is cleared
+    RCPtr<LNotification> delivering; // released after the flag is cleared
+    // Tested and set in one step, so that two threads never both drain.
+    if (!m_processing.exchange(true)) {
         FlagScope processing(m_processing);
-        // A client may shut the queue down or empty it meanwhile: the drain then ends early.
-        for (uint32_t remaining = m_queue.GetCount(); remaining > 0 && distributor && m_queue.GetCount() > 0;
-             --remaining) {
-            delivering = m_queue.Dequeue();
+        // A client, or another thread, may shut the queue down or empty it meanwhile: the drain then ends
+        // early. Each check and take is one step of the ring.
+        for (uint32_t remaining = m_queue.GetCount();
+             remaining > 0 && distributor && m_queue.TryDequeue(delivering); --remaining) {
             try {
                 distributor->Notify(delivering);
             } catch (...) {
@@ -93,8 +94,9 @@ bool LNotificationQueue::Process(bool idle) {
 }
 
 bool LNotificationQueue::DiscardAll() {
-    for (uint32_t remaining = m_queue.GetCount(); remaining > 0 && m_queue.GetCount() > 0; --remaining)
-        m_queue.Dequeue()->SetQueued(false);
+    RCPtr<LNotification> discarded;
+    for (uint32_t remaining = m_queue.GetCount(); remaining > 0 && m_queue.TryDequeue(discarded); --remaining)
+        discarded->SetQueued(false);
     return m_queue.GetCount() != 0;
 }
 
