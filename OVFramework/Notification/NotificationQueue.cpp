@@ -1,5 +1,6 @@
 #include "OVFramework/Notification/NotificationQueue.h"
 
+#include "OVFramework/Notification/DebugReport.h"
 #include "OVFramework/Notification/NotificationLocks.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/ObjectBase/MutexLock.h"
@@ -95,8 +96,16 @@ bool LNotificationQueue::Process(bool idle) {
 
 bool LNotificationQueue::DiscardAll() {
     RCPtr<LNotification> discarded;
-    for (uint32_t remaining = m_queue.GetCount(); remaining > 0 && m_queue.TryDequeue(discarded); --remaining)
+    for (uint32_t remaining = m_queue.GetCount(); remaining > 0 && m_queue.TryDequeue(discarded);
+         --remaining) {
         discarded->SetQueued(false);
+        // Letting go of a notification may destroy its data: a failure there leaves the rest to be dropped.
+        try {
+            discarded = nullptr;
+        } catch (...) {
+            ReportCaughtException("A discarded notification");
+        }
+    }
     return m_queue.GetCount() != 0;
 }
 
@@ -129,7 +138,12 @@ RCPtr<LNotificationQueue::LPostingReceiver> LNotificationQueue::GetPostingReceiv
 }
 
 OVRESULT LNotificationQueue::ReleaseInternalReferences() {
-    Shutdown();
+    // Runs under a release, often in a destructor: what fails here is reported, not raised.
+    try {
+        Shutdown();
+    } catch (...) {
+        ReportCaughtException(DynamicTypeName(typeid(*this)) + " did not shut down cleanly");
+    }
     return LRefCountedObject::ReleaseInternalReferences();
 }
 
