@@ -3,13 +3,21 @@
 #include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 #include "Platform/Midi/Alsa/AlsaDevices.h"
 #include "Simulator/SimulatedKeyboard.h"
+#include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/DeviceInbox.h"
 #include "tests/Support/ImageTransfer.h"
 #include "tests/Support/MidiHost.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <string>
 #include <thread>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace Platform::Midi {
 namespace {
@@ -52,6 +60,45 @@ TEST_F(AlsaVmTest, LongInputFillsBuffersByTheCompletionRule) {
         EXPECT_EQ(midi.NextMessage(), message);
     }
     EXPECT_EQ(midi.BufferSizes(), (std::vector<std::uint32_t>{256, 256, 88, 256}));
+}
+
+// Signals interrupt the reader's wait now and then: it goes on reading, and closing still ends it.
+TEST_F(AlsaVmTest, InterruptedWaitsNeitherStopTheReaderNorHangClosing) {
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+    };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no restart: poll returns EINTR
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+    std::atomic<bool> signalling{true};
+    std::thread signaller([&] {
+        // Every thread of the process, the driver's reader among them.
+        while (signalling.load()) {
+            for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+                tgkill(getpid(), std::stoi(task.path().filename()), SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    {
+        std::unique_ptr<Driver> interrupted = CreateAlsaDriver();
+        std::unique_ptr<VirtualDevice> device = host->Present("Test Device", {});
+        MidiHost midi(*interrupted);
+        ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
+        for (int message = 0; message < 20; ++message) {
+            const Bytes note{0x90, static_cast<std::uint8_t>(message), 0x40};
+            device->Send(note);
+            EXPECT_EQ(midi.NextMessage(), note);
+        }
+        midi.Close();
+        auto closed = std::async(std::launch::async, [&] { interrupted.reset(); });
+        EXPECT_TRUE(TestSupport::WaitFor(closed, 10s)) << "closing the driver hangs";
+        if (closed.wait_for(0s) != std::future_status::ready)
+            std::_Exit(1); // the driver's reader is stuck; nothing can clean up after it
+    }
+    signalling.store(false);
+    signaller.join();
+    sigaction(SIGUSR1, &previous, nullptr);
 }
 
 TEST_F(AlsaVmTest, ShortMessagesGoBothWays) {
