@@ -33,11 +33,13 @@ public:
 
     std::vector<Bytes> Send(const Bytes& message) {
         now += 2ms;
-        auto replies = BytesOf(model.Receive(message, now));
+        auto replies = model.Receive(message, now);
         for (auto& reply : replies)
             model.ReplySent(reply);
-        return replies;
+        return BytesOf(replies);
     }
+    void QuietTime() { model.QuietTimeElapsed(model.Epoch(), model.Chunks()); }
+    void Restarted() { model.RestartDone(model.Epoch()); }
     // The chunks of one block, with every reply.
     std::vector<Bytes> SendBlock(const Bytes& block) {
         std::vector<Bytes> replies;
@@ -83,7 +85,7 @@ TEST(KeyboardModelTest, EntersUpdateModeThroughARestart) {
     Host host{KeyboardSettings{}};
     EXPECT_EQ(host.Send(kAnnounce), std::vector<Bytes>{kEntered});
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Restarting);
-    host.model.RestartDone();
+    host.Restarted();
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Update);
 }
 
@@ -99,7 +101,7 @@ TEST(KeyboardModelTest, InManualModeWaitsSilentlyForAPowerCycle) {
     EXPECT_TRUE(host.Send(kAnnounce).empty());
     EXPECT_EQ(host.model.Violations().size(), 1u);
     host.model.PowerCycle();
-    host.model.RestartDone();
+    host.Restarted();
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Update);
 }
 
@@ -128,7 +130,7 @@ TEST(KeyboardModelTest, AcknowledgesTheAnnounceAndEveryBlockAndReassemblesTheIma
     EXPECT_EQ(host.model.Image(), image);
     EXPECT_TRUE(host.model.Violations().empty()) << host.model.Violations()[0];
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Restarting);
-    host.model.RestartDone();
+    host.Restarted();
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Normal);
     EXPECT_EQ(host.model.Version(), FirmwareVersion::Parse("1.0.0.6"));
 }
@@ -137,9 +139,9 @@ TEST(KeyboardModelTest, AfterAQuietTimeAWholeImageIsComplete) {
     Host host{InUpdateMode()};
     host.Send(kAnnounce);
     host.SendBlock({0x00, 0x01, 0x41});
-    host.model.QuietTimeElapsed(host.model.Chunks() - 1); // data came since: nothing happens
+    host.model.QuietTimeElapsed(host.model.Epoch(), host.model.Chunks() - 1); // data came since: nothing happens
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Update);
-    host.model.QuietTimeElapsed(host.model.Chunks());
+    host.QuietTime();
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Restarting);
 }
 
@@ -192,8 +194,8 @@ TEST(KeyboardModelTest, OnlyAWholeTransferInstallsTheNewFirmware) {
         set(settings);
         Host host{settings};
         SendBlocks(host, TestSupport::MakeImage(payloads), blocksSent);
-        host.model.QuietTimeElapsed(host.model.Chunks());
-        host.model.RestartDone();
+        host.QuietTime();
+        host.Restarted();
         EXPECT_EQ(host.model.Mode(), installs ? KeyboardMode::Normal : KeyboardMode::Update) << transfer;
         EXPECT_EQ(host.model.Version(), FirmwareVersion::Parse(installs ? "1.0.0.6" : "1.0.0.5")) << transfer;
     }
