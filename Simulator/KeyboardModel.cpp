@@ -308,12 +308,11 @@ void KeyboardModel::QuietTimeElapsed(std::uint64_t epoch, std::uint64_t chunks) 
         if (withheld) {
             NotInstalled(afterWithheld);
         } else {
-            std::string why = "the transfer stopped after " + std::to_string(m_blocks.size()) +
-                              " blocks, at byte " + std::to_string(m_imageBytes) + " of " +
-                              std::to_string(ExpectedBytes());
-            if (ExpectedBytes() == 0)
-                why = "the transfer stopped after " + std::to_string(m_blocks.size()) + " of " +
-                      std::to_string(m_settings.expectedBlocks) + " blocks";
+            std::string why = ExpectedBytes() > 0
+                                  ? "the transfer stopped at byte " + std::to_string(m_imageBytes) + " of " +
+                                        std::to_string(ExpectedBytes())
+                                  : "the transfer stopped after " + std::to_string(m_blocks.size()) + " of " +
+                                        std::to_string(m_settings.expectedBlocks) + " blocks";
             Violation(why);
             NotInstalled(why);
         }
