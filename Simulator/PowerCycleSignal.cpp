@@ -29,7 +29,9 @@ PowerCycleSignal::PowerCycleSignal(SimulatedKeyboard& keyboard) {
     if (pipe2(ends, O_CLOEXEC) != 0)
         throw std::runtime_error("no pipe for the simulated keyboard's power cycle signal");
     m_read = ends[0];
-    wakeFd = ends[1];
+    m_write = ends[1];
+    m_previousWrite = wakeFd;
+    wakeFd = m_write;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -40,10 +42,10 @@ PowerCycleSignal::PowerCycleSignal(SimulatedKeyboard& keyboard) {
 
 PowerCycleSignal::~PowerCycleSignal() {
     sigaction(SIGUSR1, &m_previous, nullptr);
-    [[maybe_unused]] auto written = write(wakeFd, &kStop, 1);
+    wakeFd = m_previousWrite;
+    [[maybe_unused]] auto written = write(m_write, &kStop, 1);
     m_thread.join();
-    close(wakeFd);
-    wakeFd = -1;
+    close(m_write);
     close(m_read);
 }
 
