@@ -24,6 +24,13 @@ KeyboardSettings Quick(KeyboardSettings settings = {}) {
     return settings;
 }
 
+KeyboardSettings InUpdateMode(std::chrono::milliseconds quietTime) {
+    auto settings = Quick();
+    settings.mode = KeyboardMode::Update;
+    settings.timings.quietTime = quietTime;
+    return settings;
+}
+
 std::vector<std::string> DeviceNames(SimulatedDriver& driver) {
     std::vector<std::string> names;
     for (unsigned i = 0; i < driver.InputCount(); ++i) {
@@ -119,10 +126,7 @@ TEST_F(SimulatedKeyboardTest, TakesAWholeImageBlockByBlockAndComesBackWithTheNew
 }
 
 TEST_F(SimulatedKeyboardTest, WithoutABlockCountAQuietTimeEndsTheImage) {
-    auto settings = Quick();
-    settings.mode = KeyboardMode::Update;
-    settings.timings.quietTime = 30ms;
-    SimulatedKeyboard keyboard(driver, settings);
+    SimulatedKeyboard keyboard(driver, InUpdateMode(30ms));
     MidiHost host(driver);
     ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
     EXPECT_EQ(TestSupport::SendImage(host, {0x00, 0x01, 0x41}), "");
@@ -182,10 +186,8 @@ const Bytes kImage = TestSupport::MakeImage({20, 300, 12});
 
 // In update mode, expecting `image`; the image's size ends the transfer, so no quiet time is needed.
 KeyboardSettings Expecting(const Bytes& image) {
-    auto settings = Quick();
-    settings.mode = KeyboardMode::Update;
+    auto settings = InUpdateMode(10min);
     settings.expectedImage = image;
-    settings.timings.quietTime = 10min;
     return settings;
 }
 
@@ -246,7 +248,7 @@ TEST_F(SimulatedKeyboardTest, EveryBrokenRuleIsRecordedAndNothingInstalled) {
                       if (block != 1)
                           return;
                       keyboard.PowerCycle();
-                      ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Restarting, 5s));
+                      ASSERT_TRUE(Eventually([&] { return keyboard.Record().transfer != "running"; }));
                   };
               },
               "a power cycle cut the transfer"},
@@ -346,6 +348,10 @@ public:
         m_presented.push_back(std::chrono::steady_clock::now());
         return std::make_unique<Device>(*this, m_driver.Present(name, std::move(receiver)));
     }
+    std::size_t Presentations() const {
+        std::lock_guard lock(m_mutex);
+        return m_presented.size();
+    }
     // How long the device was away before the last presentation.
     std::chrono::steady_clock::duration LastAbsence() const {
         std::lock_guard lock(m_mutex);
@@ -382,21 +388,17 @@ TEST_F(SimulatedKeyboardTest, ThePortsStayAwayForTheRestartDelayCountedFromWhenT
     settings.timings.restartDelay = 50ms;
     SimulatedKeyboard keyboard(host, settings);
     keyboard.PowerCycle();
-    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Restarting, 5s));
-    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 5s));
+    ASSERT_TRUE(Eventually([&] { return host.Presentations() == 2; }));
     EXPECT_GE(host.LastAbsence(), 50ms);
 }
 
 TEST_F(SimulatedKeyboardTest, AQuietTimeSetBeforeAPowerCycleDoesNothingAfterIt) {
-    auto settings = Quick();
-    settings.mode = KeyboardMode::Update;
-    settings.timings.quietTime = 100ms;
-    SimulatedKeyboard keyboard(driver, settings);
+    SimulatedKeyboard keyboard(driver, InUpdateMode(100ms));
     MidiHost host(driver);
     ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
     EXPECT_EQ(TestSupport::SendImage(host, {0x00, 0x01, 0x41}), "");
     keyboard.PowerCycle();
-    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Restarting, 5s));
+    ASSERT_TRUE(Eventually([&] { return keyboard.Record().transfer != "running"; }));
     ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Update, 5s));
     std::this_thread::sleep_for(150ms); // the quiet time is over
     auto record = keyboard.Record();
