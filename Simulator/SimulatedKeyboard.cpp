@@ -87,6 +87,7 @@ void SimulatedKeyboard::Receive(const Bytes& message) {
     if (m_stopping)
         return;
     KeyboardMode before = m_model.Mode();
+    std::uint64_t chunksBefore = m_model.Chunks();
     auto replies = m_model.Receive(message, at);
     std::chrono::milliseconds lastReply{0};
     for (auto& reply : replies) {
@@ -108,7 +109,7 @@ void SimulatedKeyboard::Receive(const Bytes& message) {
             m_thread.Post([device]() mutable { device.reset(); });
     }
     AfterModeChange(before, lastReply);
-    if (m_model.TransferRunning())
+    if (m_model.TransferRunning() && m_model.Chunks() != chunksBefore)
         m_thread.Post(
             [this, epoch = m_model.Epoch(), chunks = m_model.Chunks()] {
                 std::lock_guard lock(m_mutex);

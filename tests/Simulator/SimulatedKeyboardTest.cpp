@@ -130,7 +130,7 @@ TEST_F(SimulatedKeyboardTest, WithoutABlockCountAQuietTimeEndsTheImage) {
     MidiHost host(driver);
     ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
     EXPECT_EQ(TestSupport::SendImage(host, {0x00, 0x01, 0x41}), "");
-    EXPECT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 5s));
+    EXPECT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 5s)) << keyboard.Record().Line();
     EXPECT_EQ(keyboard.Image(), (Bytes{0x00, 0x01, 0x41}));
 }
 
