@@ -4,8 +4,9 @@ namespace Simulator {
 
 SimulatedKeyboard::SimulatedKeyboard(Platform::Midi::DeviceHost& host, KeyboardSettings settings)
     : m_host(host), m_settings(settings), m_model(settings) {
+    auto device = PresentDevice(m_settings.mode);
     std::lock_guard lock(m_mutex);
-    PresentDevice();
+    m_device = std::move(device);
 }
 
 SimulatedKeyboard::~SimulatedKeyboard() {
@@ -16,20 +17,21 @@ SimulatedKeyboard::~SimulatedKeyboard() {
     device.reset(); // waits for a receiver in progress
 }
 
-void SimulatedKeyboard::PresentDevice() {
-    // No receiver of this keyboard can hold its host here: its device is gone or not yet presented.
-    switch (m_model.Mode()) {
+std::unique_ptr<Platform::Midi::VirtualDevice> SimulatedKeyboard::PresentDevice(KeyboardMode mode) {
+    auto receiver = [this](Bytes message) {
+        Receive(message);
+    };
+    switch (mode) {
     case KeyboardMode::Normal:
     case KeyboardMode::AwaitingPowerCycle:
-        m_device = m_host.Present(m_settings.normalPort, [this](Bytes message) { Receive(message); });
-        break;
+        return m_host.Present(m_settings.normalPort, receiver);
     case KeyboardMode::Update:
-        m_device = m_host.Present(m_settings.updatePort, [this](Bytes message) { Receive(message); });
-        break;
+        return m_host.Present(m_settings.updatePort, receiver);
     case KeyboardMode::Off:
     case KeyboardMode::Restarting:
         break;
     }
+    return nullptr;
 }
 
 KeyboardMode SimulatedKeyboard::Mode() const {
@@ -44,7 +46,7 @@ FirmwareVersion SimulatedKeyboard::Version() const {
 
 bool SimulatedKeyboard::WaitForMode(KeyboardMode mode, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(m_mutex);
-    return m_modeChanged.wait_for(lock, timeout, [&] { return m_model.Mode() == mode; });
+    return m_modeChanged.wait_for(lock, timeout, [&] { return m_model.Mode() == mode && !m_presenting; });
 }
 
 void SimulatedKeyboard::PowerCycle() {
@@ -145,17 +147,27 @@ void SimulatedKeyboard::RestartAfter(std::chrono::milliseconds delay) {
             lock.unlock();
             device.reset();
             // The absence counts from here, however late this ran.
-            m_thread.Post(
-                [this, epoch] {
-                    std::lock_guard lock(m_mutex);
-                    if (m_stopping || !m_model.RestartDone(epoch))
-                        return;
-                    PresentDevice();
-                    m_modeChanged.notify_all();
-                },
-                m_settings.timings.restartDelay);
+            m_thread.Post([this, epoch] { ComeBack(epoch); }, m_settings.timings.restartDelay);
         },
         delay);
+}
+
+void SimulatedKeyboard::ComeBack(std::uint64_t epoch) {
+    std::unique_lock lock(m_mutex);
+    if (m_stopping || !m_model.RestartDone(epoch))
+        return;
+    m_presenting = true;
+    KeyboardMode mode = m_model.Mode();
+    lock.unlock();
+    auto device = PresentDevice(mode);
+    lock.lock();
+    m_presenting = false;
+    if (m_stopping) {
+        lock.unlock();
+        return; // the device goes here, without the lock
+    }
+    m_device = std::move(device);
+    m_modeChanged.notify_all();
 }
 
 } // namespace Simulator

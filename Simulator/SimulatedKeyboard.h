@@ -40,16 +40,19 @@ private:
     void SendReply(const KeyboardModel::Reply& reply);
     void AfterModeChange(KeyboardMode before, std::chrono::milliseconds lastReply); // with the lock held
     void RestartAfter(std::chrono::milliseconds delay);                             // with the lock held
-    void PresentDevice();                                                           // with the lock held
+    void ComeBack(std::uint64_t epoch);
+    // Without the lock: the host may hold its own lock while a receiver waits for ours.
+    std::unique_ptr<Platform::Midi::VirtualDevice> PresentDevice(KeyboardMode mode);
 
     Platform::Midi::DeviceHost& m_host;
     const KeyboardSettings m_settings;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_modeChanged;
     KeyboardModel m_model;
-    // Destroyed without m_mutex held, except by its own receiver: a receiver waits for m_mutex while its
-    // host holds the device, and withdrawing a device waits for its receiver.
+    // Presented and destroyed without m_mutex held, except when its own receiver withdraws it: a receiver
+    // waits for m_mutex while its host holds its own lock, which presenting and withdrawing take.
     std::unique_ptr<Platform::Midi::VirtualDevice> m_device;
+    bool m_presenting = false; // the mode is new, its device not yet stored
     bool m_stopping = false;
     Platform::Midi::CallbackThread m_thread; // last: it stops first
 };
