@@ -1,0 +1,322 @@
+#include "LauncherTestSupport.h"
+
+#include "Launcher/Common/CBootwell.h"
+#include "Launcher/Common/RegistryKey.h"
+#include "Launcher/Platform/PosixLauncherPlatform.h"
+#include "Launcher/Platform/ResourceLookup.h"
+#include "Launcher/Platform/WindowsErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using LauncherTest::ReadWholeFile;
+using LauncherTest::ScopedEnvironment;
+using LauncherTest::TemporaryFolder;
+using LauncherTest::WriteWholeFile;
+namespace WindowsErrors = Launcher::WindowsErrors;
+
+mode_t CurrentUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode;
+}
+
+std::span<const unsigned char> Bytes(const std::string& text) {
+    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+class PosixLauncherPlatformTest : public testing::Test {
+protected:
+    // Writes a whole file through the platform, as the launcher extracts a resource.
+    int Extract(const std::string& path, bool executable, const std::string& content) {
+        Launcher::FileHandle file = -1;
+        const int error = platform.CreateNewFile(path, executable, file);
+        if (error != 0) {
+            return error;
+        }
+        EXPECT_EQ(platform.WriteFile(file, Bytes(content)), 0);
+        return platform.CloseFile(file);
+    }
+
+    TemporaryFolder folder;
+    Launcher::PosixLauncherPlatform platform{{}};
+};
+
+TEST(WindowsErrorsTest, ErrnoValuesBecomeWindowsErrors) {
+    const struct {
+        int error;
+        int windowsError;
+    } cases[] = {
+        {0, 0},        {ENOENT, 2},  {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5},
+        {EEXIST, 183}, {EISDIR, 31}, {ENOSPC, 31}, {EROFS, 31}, {ELOOP, 31},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WindowsErrors::FromErrno(c.error), c.windowsError) << c.error;
+    }
+}
+
+TEST(ResourceLookupTest, FindsByTypeAndName) {
+    static const unsigned char bytes[] = {1, 0, 0x80};
+    const EmbeddedResource table[] = {
+        {"EXE", "A", bytes, sizeof bytes},
+        {"MSI", "EMPTY", bytes, 0},
+        {"MSI", "B", bytes + 1, 2},
+    };
+    const struct {
+        const char* type;
+        const char* name;
+        int error;
+        std::size_t size;
+    } cases[] = {
+        {"EXE", "A", 0, 3},        {"MSI", "B", 0, 2},    {"MSI", "A", 1814, 0},
+        {"MSI", "EMPTY", 1814, 0}, {"PNG", "A", 1813, 0}, {"exe", "A", 1813, 0},
+    };
+    for (const auto& c : cases) {
+        std::span<const unsigned char> found;
+        EXPECT_EQ(Launcher::FindResourceIn(table, c.type, c.name, found), c.error) << c.type << " " << c.name;
+        EXPECT_EQ(found.size(), c.size) << c.type << " " << c.name;
+    }
+}
+
+TEST(ResourceLookupTest, LinkedTableHoldsTheFilesInTheOrderOfTheBuild) {
+    const std::span<const EmbeddedResource> table = EmbeddedResources();
+    const std::string data = LAUNCHER_TEST_DATA;
+    const struct {
+        const char* type;
+        const char* name;
+        std::string file;
+    } expected[] = {
+        {"EXE", "VC2005_REDIST_32", data + "/FakeRedistributable.sh"},
+        {"EXE", "VC2005_REDIST_64", data + "/FakeRedistributable.sh"},
+        {"MSI", "MSI32", data + "/Package32.msi"},
+        {"MSI", "MSI64", data + "/Package64.msi"},
+    };
+    ASSERT_EQ(table.size(), std::size(expected));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_STREQ(table[i].type, expected[i].type);
+        EXPECT_STREQ(table[i].name, expected[i].name);
+        const std::string content = ReadWholeFile(expected[i].file);
+        ASSERT_FALSE(content.empty());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(table[i].bytes), table[i].size), content);
+    }
+    Launcher::PosixLauncherPlatform linked(table);
+    std::span<const unsigned char> bytes;
+    EXPECT_EQ(linked.FindResource("MSI", "MSI64", bytes), 0);
+    EXPECT_EQ(bytes.data(), table[3].bytes);
+}
+
+TEST_F(PosixLauncherPlatformTest, TemporaryFolderComesFromTmpdir) {
+    const struct {
+        std::optional<std::string> tmpdir;
+        const char* folder;
+    } cases[] = {
+        {std::nullopt, "/tmp/"}, {"", "/tmp/"},     {"/var/x", "/var/x/"},
+        {"/var/x/", "/var/x/"},  {"/a b", "/a b/"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnvironment tmpdir("TMPDIR", c.tmpdir);
+        std::string found;
+        EXPECT_EQ(platform.TemporaryFolder(found), 0);
+        EXPECT_EQ(found, c.folder);
+    }
+}
+
+TEST_F(PosixLauncherPlatformTest, CommonDataFolderNeedsAnAbsoluteBase) {
+    const std::optional<std::string> unset;
+    const struct {
+        std::optional<std::string> dataHome;
+        std::optional<std::string> home;
+        int error;
+        const char* folder;
+    } cases[] = {
+        {"/d", "/h", 0, "/d/"},
+        {"/d/", unset, 0, "/d/"},
+        {unset, "/h", 0, "/h/.local/share/"},
+        {"", "/h/", 0, "/h/.local/share/"},
+        {"relative", "/h", 0, "/h/.local/share/"},
+        {unset, unset, WindowsErrors::ResultFail, ""},
+        {"", "", WindowsErrors::ResultFail, ""},
+        {"relative", "home", WindowsErrors::ResultFail, ""},
+    };
+    for (const auto& c : cases) {
+        ScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
+        ScopedEnvironment home("HOME", c.home);
+        std::string found;
+        EXPECT_EQ(platform.CommonDataFolder(found), c.error) << c.folder;
+        if (c.error == 0) {
+            EXPECT_EQ(found, c.folder);
+        }
+    }
+}
+
+TEST_F(PosixLauncherPlatformTest, FoldersAreCreatedWithTheirModes) {
+    const std::string perRun = folder.Path() + "/run";
+    EXPECT_EQ(platform.CreateFolder(perRun), 0);
+    EXPECT_EQ(ModeOf(perRun) & 07777, 0700u);
+    EXPECT_EQ(platform.CreateFolder(perRun), WindowsErrors::AlreadyExists);
+    EXPECT_EQ(platform.CreateFolder(folder.Path() + "/missing/run"), WindowsErrors::FileNotFound);
+
+    const std::string chain = folder.Path() + "/data/Tandrel/Installers/Rondel7";
+    EXPECT_EQ(platform.CreateFolderChain(chain), 0);
+    EXPECT_TRUE(S_ISDIR(ModeOf(chain)));
+    EXPECT_EQ(platform.CreateFolderChain(chain), 0);
+    WriteWholeFile(folder.Path() + "/file", "x");
+    EXPECT_NE(platform.CreateFolderChain(folder.Path() + "/file/sub"), 0);
+}
+
+TEST_F(PosixLauncherPlatformTest, FilesAreWrittenWholeWithTheirModes) {
+    std::string large(3 << 20, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>(i * 7);
+    }
+    const struct {
+        const char* name;
+        bool executable;
+        mode_t mode;
+        std::string content;
+    } cases[] = {
+        {"vcredist_x86.exe", true, 0755, "#!/bin/sh\n"},
+        {"TandrelInstaller.msi", false, 0644, std::string("a\0\x80\xff", 4)},
+        {"large.msi", false, 0644, large},
+    };
+    const mode_t mask = CurrentUmask();
+    for (const auto& c : cases) {
+        const std::string path = folder.Path() + "/" + c.name;
+        EXPECT_EQ(Extract(path, c.executable, c.content), 0) << c.name;
+        EXPECT_TRUE(S_ISREG(ModeOf(path)));
+        EXPECT_EQ(ModeOf(path) & 07777, c.mode & ~mask) << c.name;
+        EXPECT_TRUE(ReadWholeFile(path) == c.content) << c.name;
+    }
+}
+
+TEST_F(PosixLauncherPlatformTest, FileIsAlwaysCreatedAnewAndALinkIsNeverFollowed) {
+    const std::string target = folder.Path() + "/target";
+    WriteWholeFile(target, "keep me");
+    const std::string path = folder.Path() + "/TandrelInstaller.msi";
+    const std::string dangling = folder.Path() + "/dangling.msi";
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    ASSERT_EQ(symlink((folder.Path() + "/nowhere").c_str(), dangling.c_str()), 0);
+
+    for (const std::string& planted : {path, dangling}) {
+        EXPECT_EQ(Extract(planted, false, "package"), 0);
+        EXPECT_TRUE(S_ISREG(ModeOf(planted))) << planted;
+        EXPECT_EQ(ReadWholeFile(planted), "package");
+    }
+    EXPECT_EQ(ReadWholeFile(target), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/nowhere"));
+
+    // An older file of the same name is replaced, not appended to.
+    EXPECT_EQ(Extract(path, false, "new"), 0);
+    EXPECT_EQ(ReadWholeFile(path), "new");
+}
+
+TEST_F(PosixLauncherPlatformTest, FileCreationFailuresAreWindowsErrors) {
+    WriteWholeFile(folder.Path() + "/file", "x");
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {folder.Path() + "/missing/a.msi", WindowsErrors::FileNotFound},
+        {folder.Path() + "/file/a.msi", WindowsErrors::PathNotFound},
+    };
+    for (const auto& c : cases) {
+        Launcher::FileHandle file = -1;
+        EXPECT_EQ(platform.CreateNewFile(c.path, false, file), c.error) << c.path;
+    }
+}
+
+TEST_F(PosixLauncherPlatformTest, FolderIsListedEmptiedAndRemoved) {
+    const std::string run = folder.Path() + "/run/";
+    ASSERT_EQ(platform.CreateFolder(run), 0);
+    WriteWholeFile(run + "a", "1");
+    WriteWholeFile(run + "b", "2");
+    std::vector<std::string> names;
+    EXPECT_EQ(platform.ListFolder(run, names), 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_NE(platform.RemoveFolder(run), 0);
+    for (const std::string& name : names) {
+        EXPECT_EQ(platform.DeleteFile(run + name), 0);
+    }
+    EXPECT_EQ(platform.DeleteFile(run + "a"), WindowsErrors::FileNotFound);
+    EXPECT_EQ(platform.RemoveFolder(run), 0);
+    EXPECT_EQ(platform.ListFolder(run, names), WindowsErrors::FileNotFound);
+}
+
+TEST_F(PosixLauncherPlatformTest, RunAndWaitGivesTheExitCode) {
+    const std::string script = folder.Path() + "/exits three";
+    WriteWholeFile(script, "#!/bin/sh\nexit 3\n", 0755);
+    const struct {
+        std::string file;
+        const char* arguments;
+        int error;
+        int exitCode;
+    } cases[] = {
+        {"sh", "-c \"exit 7\"", 0, 7},
+        {"sh", "-c \"test \\\"$0\\\" = 'a b' && exit 9\" \"a b\"", 0, 9},
+        {"sh", "-c \"kill -KILL $$\"", 0, 128 + SIGKILL},
+        {"true", "", 0, 0},
+        {script, "", 0, 3},
+        {"no-such-program-of-the-launcher", "", WindowsErrors::FileNotFound, -1},
+        {folder.Path() + "/no-such-file", "", WindowsErrors::FileNotFound, -1},
+    };
+    for (const auto& c : cases) {
+        int exitCode = 0;
+        EXPECT_EQ(platform.RunAndWait(c.file, c.arguments, exitCode), c.error)
+            << c.file << " " << c.arguments;
+        EXPECT_EQ(exitCode, c.exitCode) << c.file << " " << c.arguments;
+    }
+}
+
+TEST_F(PosixLauncherPlatformTest, NoRegistryKeyOpens) {
+    Launcher::RegistryKey key(platform, 2, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{X}",
+                              true);
+    EXPECT_EQ(key.Open(), WindowsErrors::ResultFail);
+}
+
+TEST_F(PosixLauncherPlatformTest, ProcessListNamesProgramsByTheirFile) {
+    std::vector<Launcher::RunningProcess> processes;
+    ASSERT_EQ(platform.ListProcesses(processes), 0);
+    const auto self = std::find_if(processes.begin(), processes.end(),
+                                   [](const Launcher::RunningProcess& p) { return p.id == getpid(); });
+    ASSERT_NE(self, processes.end());
+    EXPECT_EQ(self->executableName, "test_launcher");
+}
+
+TEST_F(PosixLauncherPlatformTest, TerminateKillsTheListedHelper) {
+    // A name longer than the kernel's 15-character process name, so that only the program's file can match.
+    const std::string name = "bootwell-test-helper-" + std::to_string(getpid());
+    const std::string helper = folder.Path() + "/" + name;
+    std::filesystem::copy_file("/bin/sleep", helper);
+    ASSERT_EQ(chmod(helper.c_str(), 0755), 0);
+    char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>("60"), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, helper.c_str(), nullptr, nullptr, argv, environ), 0);
+
+    Launcher::CBootwell bootwell(platform, "", {name}, {});
+    EXPECT_EQ(bootwell.TerminateListedProcesses(), 1);
+    int status = 0;
+    ASSERT_TRUE(LauncherTest::WaitForChild(child, status, 30)) << "the helper was not terminated";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+} // namespace
