@@ -51,8 +51,9 @@ enable_language(ASM)
 # Builds an object library <target> that holds a table {type, name} -> bytes of the given files. A relative file
 # is taken from the calling folder, an absolute one (a packager's file) as it is. The bytes come in through
 # `.incbin`, so a changed file rebuilds only the table's assembly; a missing file or an entry named twice fails the
-# configure step. A program links exactly one table: it defines `EmbeddedResources()` of
-# cmake/EmbeddedResourceTable.h, so a second table does not link and a missing one leaves the function undefined.
+# configure step, except a file of the build tree, which the build makes (the caller makes the table depend on it). A
+# program links exactly one table: it defines `EmbeddedResources()` of cmake/EmbeddedResourceTable.h, so a second
+# table does not link and a missing one leaves the function undefined.
 function(ov_embed_resources target)
     cmake_parse_arguments(ARG "" "" "ENTRIES" ${ARGN})
     list(LENGTH ARG_ENTRIES count)
@@ -76,7 +77,9 @@ function(ov_embed_resources target)
         endif()
         list(APPEND seen "${type}\n${name}")
         get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-        if(NOT EXISTS "${file}" OR IS_DIRECTORY "${file}")
+        # A file of the build tree is made by the build (a custom command), so it need not exist yet.
+        cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${file}" NORMALIZE generated)
+        if(NOT generated AND (NOT EXISTS "${file}" OR IS_DIRECTORY "${file}"))
             message(FATAL_ERROR "ov_embed_resources(${target}): ${type} ${name}: no file ${file}")
         endif()
         if(file MATCHES "[\"\\\\\n]")
