@@ -169,6 +169,12 @@ TEST_F(StringTableLoadingTest, MissingDocumentsAreReportedAndLeaveNoTexts) {
     EXPECT_EQ(factory->GetLanguage(), 0x0009);
 }
 
+TEST_F(StringTableLoadingTest, EmbeddedDocumentsAreNamedAsTheirFileNames) {
+    RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
+    EXPECT_EQ(factory->LoadStringTables(u"::NO_SUCH_DOCUMENT", u"::Fixture Strings.xml", 0x0409), S_OK);
+    EXPECT_EQ(Text(*factory, u"Framework", u"EDIT_COPY"), "Copy");
+}
+
 TEST(ParseXMLTest, RefusesADocumentLongerThanExpatTakesWithoutReadingIt) {
     RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
     const char bytes[] = "<Root/>";
