@@ -112,8 +112,16 @@ OVRESULT LControlFactory::ParseXML(const void* bytes, size_t length) {
         m_lastParseError = WString(XML_ErrorString(XML_GetErrorCode(parser.get())));
         m_lastParseErrorLine = LineOf(parser.get());
     }
+    // The texts read before the fault stay.
+    FlushLocaleText();
     ClearWorkingState();
     return E_FAIL;
+}
+
+void LControlFactory::FlushLocaleText() {
+    if (m_currentText && !m_localeText.empty())
+        *m_currentText += WString(m_localeText.c_str());
+    m_localeText.clear();
 }
 
 void LControlFactory::ClearWorkingState() {
@@ -121,6 +129,7 @@ void LControlFactory::ClearWorkingState() {
     m_currentTable = nullptr;
     m_currentKey.Empty();
     m_currentText = nullptr;
+    m_localeText.clear();
     m_insideTakenLocale = false;
 }
 
@@ -194,6 +203,7 @@ void LControlFactory::StringTableStartElement(const WString& name, const XMLAttr
         std::pair<WString, WString> key(m_currentTableIdentifier, m_currentKey);
         if (m_fillingIn && m_filledKeys.contains(key))
             return;
+        FlushLocaleText();
         ++m_takenLocales;
         m_insideTakenLocale = true;
         m_currentText = &(*m_currentTable)[m_currentKey];
@@ -202,13 +212,15 @@ void LControlFactory::StringTableStartElement(const WString& name, const XMLAttr
 }
 
 void LControlFactory::XMLEndElement(const WString&) {
-    if (m_stringTableMode)
+    if (m_stringTableMode) {
+        FlushLocaleText();
         m_insideTakenLocale = false;
+    }
 }
 
 void LControlFactory::XMLCharacterData(const WString& text) {
     if (m_stringTableMode && m_insideTakenLocale && m_currentText)
-        *m_currentText += text;
+        m_localeText += text.GetView();
 }
 
 RCPtr<LStringTable> LControlFactory::GetFrameworkStringTable() const {

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace OV {
@@ -71,6 +72,8 @@ private:
 
     // Runs the passes over one document and answers the language it settled on.
     int32_t ReadStringTablePasses(const XMLDocument* document, std::initializer_list<int32_t> languages);
+    // Moves the text collected for the current Locale to the table's entry.
+    void FlushLocaleText();
     void ClearWorkingState();
 
     WString m_applicationName;
@@ -85,6 +88,8 @@ private:
     TextMap* m_currentTable = nullptr;
     WString m_currentKey;
     WString* m_currentText = nullptr;
+    // Expat hands a text over in many pieces; they are joined here and added to the entry at once.
+    std::u16string m_localeText;
     bool m_insideTakenLocale = false;
     int32_t m_takenLocales = 0;
 
