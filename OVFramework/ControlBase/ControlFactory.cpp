@@ -89,16 +89,12 @@ int32_t LControlFactory::ReadStringTablePasses(const XMLDocument* document,
 OVRESULT LControlFactory::ParseXML(const void* bytes, size_t length) {
     m_skipNextElement = true;
     m_handlerFailed = false;
-    if (length > static_cast<size_t>(INT_MAX)) {
-        m_lastParseError = u"the document is too large";
-        m_lastParseErrorLine = 0;
-        ClearWorkingState();
-        return E_FAIL;
-    }
+    if (length > static_cast<size_t>(INT_MAX))
+        return FailParse(u"the document is too large", 0, E_FAIL);
     const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
                                                                               XML_ParserFree);
     if (!parser)
-        return E_OUTOFMEMORY;
+        return FailParse(u"not enough memory for the parser", 0, E_OUTOFMEMORY);
     XML_SetUserData(parser.get(), this);
     XML_SetElementHandler(parser.get(), OnXMLStartElement, OnXMLEndElement);
     XML_SetCharacterDataHandler(parser.get(), OnXMLCharacterData);
@@ -106,16 +102,21 @@ OVRESULT LControlFactory::ParseXML(const void* bytes, size_t length) {
     const XML_Status status =
         XML_Parse(parser.get(), static_cast<const char*>(bytes), static_cast<int>(length), XML_TRUE);
     m_parser = nullptr;
-    if (status == XML_STATUS_OK && !m_handlerFailed)
-        return S_OK;
-    if (!m_handlerFailed) {
-        m_lastParseError = WString(XML_ErrorString(XML_GetErrorCode(parser.get())));
-        m_lastParseErrorLine = LineOf(parser.get());
-    }
-    // The texts read before the fault stay.
+    if (m_handlerFailed)
+        return FailParse(m_lastParseError, m_lastParseErrorLine, E_FAIL);
+    if (status != XML_STATUS_OK)
+        return FailParse(WString(XML_ErrorString(XML_GetErrorCode(parser.get()))), LineOf(parser.get()),
+                         E_FAIL);
+    return S_OK;
+}
+
+OVRESULT LControlFactory::FailParse(const WString& reason, int32_t line, OVRESULT result) {
+    m_lastParseError = reason;
+    m_lastParseErrorLine = line;
+    // The texts read before the fault stay; nothing else of the document's working state does.
     FlushLocaleText();
     ClearWorkingState();
-    return E_FAIL;
+    return result;
 }
 
 void LControlFactory::FlushLocaleText() {

@@ -72,6 +72,8 @@ private:
 
     // Runs the passes over one document and answers the language it settled on.
     int32_t ReadStringTablePasses(const XMLDocument* document, std::initializer_list<int32_t> languages);
+    // Stores the reason as the last parse error and clears the working state.
+    OVRESULT FailParse(const WString& reason, int32_t line, OVRESULT result);
     // Moves the text collected for the current Locale to the table's entry.
     void FlushLocaleText();
     void ClearWorkingState();
