@@ -2,6 +2,8 @@
 #include "Platform/Graphics/MemoryPresenter.h"
 #include "tests/OVFramework/Renderer/Gdi/GDIRendererFixture.h"
 
+#include "tests/Support/ErrorText.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,14 +17,7 @@ using Descriptor = LGDIRenderer::CashableBitmapDescriptor<8>;
 const ColorT<float> kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
 constexpr uint32_t kRedARGB = 0xFFFF0000, kBlueARGB = 0xFF0000FF;
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using TestSupport::ErrorOf;
 
 using GDIRendererTest = GDIRendererFixture;
 

@@ -2,6 +2,8 @@
 #include "OVFramework/Utilities/Graphics/BitmapData.h"
 #include "tests/Support/EmbeddedResourceFinder.h"
 
+#include "tests/Support/ErrorText.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,14 +16,7 @@ namespace {
 
 constexpr const char* kSheetPath = OV_TEST_DATA "/Sheet.png";
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using TestSupport::ErrorOf;
 
 RCPtr<LColorizer> Colorizer(ColorT<float> color, int32_t type = LColorizer::kSolid, ColorT<float> end = {}) {
     RCPtr<LColorizer> colorizer = LColorizer::Create();
