@@ -237,6 +237,22 @@ TEST_F(EngineTransferTest, AnAcknowledgementBeforeTheBlocksLastChunkDoesNotCount
               (Messages{kEnterUpdateMode, Chunk("0014000102030405060708"), Chunk("090A0B0C0D0E0F10111213")}));
 }
 
+TEST_F(EngineTransferTest, AKeyboardGoneDuringTheLastBlockFailsTheUpdate) {
+    const ImageFile image(kTwoBlocks);
+    ReadyToUpdate(image);
+    // The keyboard is unplugged while the send of the last block's first chunk ends.
+    gated.SetGate([this](unsigned done) {
+        if (done == 3)
+            keyboard.reset();
+    });
+
+    const Entries posted = RunUpdate("DONE false");
+    gated.SetGate(nullptr);
+    EXPECT_EQ(posted, (Entries{"DEV 8<-7", "PROGRESS 0 0.488889 -1 true false", "DEV 4<-8", "DONE false"}));
+    EXPECT_EQ(engine->GetUpdateResult(true), Engine::UpdateFailed);
+    EXPECT_EQ(Reason(), Engine::DeviceAccessFailure);
+}
+
 TEST_F(EngineTransferTest, AnEngineReleasedDuringATransferGoesWhenTheImageIsSent) {
     const std::string text = ManyBlocks(4);
     const ImageFile image(text);
