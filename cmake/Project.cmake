@@ -1,33 +1,76 @@
 # One library per source folder, one test program per test folder.
 
-# ov_library(<target> [DEPS <targets>...])
-# Builds the folder's sources into a static library; the project root is the include root.
+# The programs, and the shared libraries that they load from their own folder, are built into one folder.
+set(OV_PROGRAM_FOLDER ${PROJECT_BINARY_DIR}/bin)
+
+# ov_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+# Builds the folder's sources into a static library; the project root is the include root. Every
+# dependency must already be defined: a folder uses only folders listed before it in OV_FOLDERS, so the
+# libraries form no cycle. A plain name that is no target must be a library of the system (dl, uuid, expat).
+# PRIVATE_DEPS are linked but not shown to the library's users.
 function(ov_library target)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    foreach(dependency IN LISTS ARG_DEPS ARG_PRIVATE_DEPS)
+        if(NOT TARGET ${dependency})
+            find_library(OV_SYSTEM_LIBRARY_${dependency} ${dependency})
+            if(dependency MATCHES "::" OR NOT OV_SYSTEM_LIBRARY_${dependency})
+                message(FATAL_ERROR "${target} depends on ${dependency}, which is not defined yet: a library "
+                                    "may use only the folders listed before its own in OV_FOLDERS")
+            endif()
+        endif()
+    endforeach()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(sources)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-        target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+        target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     else()
         # A folder of templates only.
+        if(ARG_PRIVATE_DEPS)
+            message(FATAL_ERROR "${target} has no sources to link ${ARG_PRIVATE_DEPS} into")
+        endif()
         add_library(${target} INTERFACE)
         target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
         target_link_libraries(${target} INTERFACE ${ARG_DEPS})
     endif()
 endfunction()
 
-# ov_test(<target> [THREADED] [DEPS <targets>...])
+# ov_shared_library(<target> OUTPUT_NAME <name> [FOLDER <folder>] EXPORTS <functions>...)
+# Builds the folder's sources into the shared library lib<name>.so, which programs load at run time from their
+# own folder (or from FOLDER). Only the named C functions are exported; everything else stays inside.
+function(ov_shared_library target)
+    cmake_parse_arguments(ARG "" "OUTPUT_NAME;FOLDER" "EXPORTS" ${ARGN})
+    if(NOT ARG_FOLDER)
+        set(ARG_FOLDER ${OV_PROGRAM_FOLDER})
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(${target} SHARED ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    list(JOIN ARG_EXPORTS ";\n        " globals)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
+    file(CONFIGURE OUTPUT ${script} CONTENT "{\n    global:\n        ${globals};\n    local: *;\n};\n")
+    target_link_options(${target} PRIVATE -Wl,--version-script=${script} -Wl,--no-undefined)
+    set_target_properties(${target} PROPERTIES
+        OUTPUT_NAME ${ARG_OUTPUT_NAME}
+        LIBRARY_OUTPUT_DIRECTORY ${ARG_FOLDER}
+        LINK_DEPENDS ${script})
+endfunction()
+
+# ov_test(<target> [THREADED] [BESIDE_PROGRAMS] [DEPS <targets>...])
 # Builds the folder's tests into one program and registers its cases with CTest.
-# THREADED tests also run under ThreadSanitizer (label "threads").
+# THREADED tests also run under ThreadSanitizer (label "threads"). BESIDE_PROGRAMS tests are built into the
+# programs' folder, so that they find the shared libraries there as the programs do.
 function(ov_test target)
-    cmake_parse_arguments(ARG "THREADED" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "THREADED;BESIDE_PROGRAMS" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
     endif()
     add_executable(${target} ${sources})
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_deadline GTest::gtest GTest::gmock)
+    if(ARG_BESIDE_PROGRAMS)
+        set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OV_PROGRAM_FOLDER})
+    endif()
     set(labels unit)
     if(ARG_THREADED)
         set(labels threads)
@@ -51,8 +94,9 @@ enable_language(ASM)
 # Builds an object library <target> that holds a table {type, name} -> bytes of the given files. A relative file
 # is taken from the calling folder, an absolute one (a packager's file) as it is. The bytes come in through
 # `.incbin`, so a changed file rebuilds only the table's assembly; a missing file or an entry named twice fails the
-# configure step. A program links exactly one table: it defines `EmbeddedResources()` of
-# cmake/EmbeddedResourceTable.h, so a second table does not link and a missing one leaves the function undefined.
+# configure step, except a file of the build tree, which the build makes (the caller makes the table depend on it). A
+# program links exactly one table: it defines `EmbeddedResources()` of cmake/EmbeddedResourceTable.h, so a second
+# table does not link and a missing one leaves the function undefined.
 function(ov_embed_resources target)
     cmake_parse_arguments(ARG "" "" "ENTRIES" ${ARGN})
     list(LENGTH ARG_ENTRIES count)
@@ -76,7 +120,9 @@ function(ov_embed_resources target)
         endif()
         list(APPEND seen "${type}\n${name}")
         get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-        if(NOT EXISTS "${file}" OR IS_DIRECTORY "${file}")
+        # A file of the build tree is made by the build (a custom command), so it need not exist yet.
+        cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${file}" NORMALIZE generated)
+        if(NOT generated AND (NOT EXISTS "${file}" OR IS_DIRECTORY "${file}"))
             message(FATAL_ERROR "ov_embed_resources(${target}): ${type} ${name}: no file ${file}")
         endif()
         if(file MATCHES "[\"\\\\\n]")
@@ -119,4 +165,17 @@ function(ov_embed_resources target)
     set_source_files_properties("${generated}.s" PROPERTIES OBJECT_DEPENDS "${files}")
     add_library(${target} OBJECT "${generated}.s" "${generated}.cpp")
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# ov_alsa_vm_test(<test-target> [ARGS <arguments>...])
+# Runs a test program inside the small virtual machine of scripts/alsa-vm, which has a real kernel ALSA
+# sequencer (label alsa-vm; it also runs in the ThreadSanitizer build). Where the machine cannot be
+# started, the test is skipped and says why.
+function(ov_alsa_vm_test target)
+    cmake_parse_arguments(ARG "" "" "ARGS" ${ARGN})
+    add_test(NAME ${target}
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/alsa-vm/run-in-alsa-vm.sh --timeout 240
+                     $<TARGET_FILE:${target}> ${ARG_ARGS})
+    set_tests_properties(${target} PROPERTIES LABELS "alsa-vm;threads" TIMEOUT 280 SKIP_RETURN_CODE 77)
+    set_property(GLOBAL APPEND PROPERTY OV_THREADED_TESTS ${target})
 endfunction()

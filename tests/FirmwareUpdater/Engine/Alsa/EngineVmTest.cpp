@@ -4,11 +4,13 @@
 #include "OVFramework/Midi/MidiComm.h"
 #include "OVFramework/Notification/NotificationCenterManager.h"
 #include "OVFramework/Utilities/Storage/Array.h"
-#include "Platform/Midi/AlsaDeviceHost.h"
-#include "Platform/Midi/AlsaDriver.h"
+#include "Platform/Midi/Alsa/AlsaDevices.h"
 #include "Simulator/SimulatedKeyboard.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -33,6 +35,9 @@ protected:
         std::ofstream(m_path, std::ios::binary) << kImage;
         // The sequencer hands chunks over on its own reader thread, which may bunch them.
         settings.checkChunkGaps = false;
+        for (std::size_t index = 0; index < kImage.size(); index += 2)
+            settings.expectedImage.push_back(
+                static_cast<uint8_t>(std::stoi(kImage.substr(index, 2), nullptr, 16)));
     }
     ~EngineVmTest() override {
         engine = nullptr;
@@ -41,10 +46,11 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_TRUE(host.IsOpen()) << "no ALSA sequencer: run this program in ../shared/tools/alsa-vm";
-        keyboard.emplace(host, settings);
+        ASSERT_NE(host, nullptr)
+            << "no ALSA sequencer: run this program in scripts/alsa-vm/run-in-alsa-vm.sh";
+        keyboard.emplace(*host, settings);
         engine =
-            LUpdateEngine::Create([this] { return RCPtr<LMidiCommInterface>(LMidiComm::Create(driver)); },
+            LUpdateEngine::Create([this] { return RCPtr<LMidiCommInterface>(LMidiComm::Create(*driver)); },
                                   LUpdateEngine::Timings{});
         ASSERT_EQ(engine->Initialize(WString(u"flashwell")), S_OK);
         Array<Engine::DeviceDefinition> definitions;
@@ -78,9 +84,10 @@ protected:
 
     RCPtr<LNotificationCenterManager> manager = LNotificationCenterManager::GetInstance();
     Simulator::KeyboardSettings settings;
-    Platform::Midi::AlsaDeviceHost host{"Simulated KD25"};
+    const std::unique_ptr<Platform::Midi::DeviceHost> host =
+        Platform::Midi::CreateAlsaDeviceHost("Simulated KD25");
     std::optional<Simulator::SimulatedKeyboard> keyboard;
-    Platform::Midi::AlsaDriver driver;
+    const std::unique_ptr<Platform::Midi::Driver> driver = Platform::Midi::CreateAlsaDriver();
     RCPtr<LUpdateEngine> engine;
 
 private:
@@ -100,11 +107,12 @@ TEST_F(EngineVmTest, TheEngineFindsTheKeyboardAndUpdatesIt) {
     ASSERT_EQ(engine->StartUpdate(), S_OK);
     ASSERT_EQ(engine->WaitForUpdateEnd(60000), S_OK);
     EXPECT_EQ(engine->GetUpdateResult(false), Engine::UpdateSent);
-    EXPECT_EQ(keyboard->Blocks(), 2u);
-    EXPECT_EQ(keyboard->Violations(), std::vector<std::string>{});
 
     RefreshUntil(Engine::NormalMode);
     EXPECT_EQ(VersionText(), WString(u"1.0.0.6"));
+    const Simulator::KeyboardRecord record = keyboard->Record();
+    EXPECT_TRUE(record.installed) << record.Line();
+    EXPECT_EQ(record.violations, std::vector<std::string>{});
 }
 
 } // namespace
