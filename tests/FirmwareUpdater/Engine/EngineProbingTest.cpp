@@ -156,6 +156,17 @@ TEST_F(KeyboardEngineTest, WhatTheScanFindsOfEachKeyboard) {
          Engine::NoDeviceFound, u"N/A"},
         {"a long message before the reply",
          with([](Settings& s) { s.faults.longMessageBeforeReplies = true; }), Engine::NormalMode, u"1.0.0.5"},
+        {"a reply cut off before its end", with([](Settings& s) { s.faults.identityReplyCut = true; }),
+         Engine::NoDeviceFound, u"N/A"},
+        {"another device byte", with([](Settings& s) { s.identityDevice = 0x10; }), Engine::NormalMode,
+         u"1.0.0.5"},
+        {"longer port names", with([](Settings& s) { s.normalPort = "KD25 MIDI 1"; }), Engine::NormalMode,
+         u"1.0.0.5"},
+        {"longer port names in update mode", with([](Settings& s) {
+             s.mode = Mode::Update;
+             s.updatePort = "KDSeries Updater MIDI 1";
+         }),
+         Engine::ReadyToUpdate, u"Unknown"},
         {"version 1.0.0.6",
          with([](Settings& s) { s.version = Simulator::FirmwareVersion::Parse("1.0.0.6"); }),
          Engine::NormalMode, u"1.0.0.6"},

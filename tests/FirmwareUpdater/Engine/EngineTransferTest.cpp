@@ -85,10 +85,22 @@ protected:
     void ReadyToUpdate(const ImageFile& image, Simulator::KeyboardSettings settings = {},
                        const LUpdateEngine::Timings& timings = {}) {
         settings.mode = Mode::Update;
+        if (settings.expectedImage.empty())
+            settings.expectedImage = Decoded(image.Text());
         StartKeyboard(std::move(settings));
         MakeEngine(timings);
         ScanWithImage(image);
         ASSERT_EQ(engine->GetDeviceState(), Engine::ReadyToUpdate);
+    }
+
+    // The keyboard received the image equal and whole, nothing of the protocol was broken, and once it has
+    // restarted it runs the new firmware.
+    void ExpectInstalled(const Bytes& image) {
+        ASSERT_TRUE(keyboard->WaitForMode(Mode::Normal, 10s));
+        const Simulator::KeyboardRecord record = keyboard->Record();
+        EXPECT_TRUE(record.installed) << record.Line();
+        EXPECT_EQ(record.image, image);
+        EXPECT_EQ(record.violations, std::vector<std::string>{});
     }
 
     // Starts the update and answers everything posted up to its completion.
@@ -114,8 +126,7 @@ TEST_F(EngineTransferTest, ABlockOfOneByteGoesOutAsOneChunk) {
     EXPECT_EQ(engine->GetUpdateResult(true), Engine::UpdateSent);
     EXPECT_EQ(keyboard->Received(),
               (Messages{kEnterUpdateMode, {0xF0, 0x30, 0x30, 0x30, 0x31, 0x34, 0x31, 0xF7}}));
-    EXPECT_EQ(keyboard->Image(), (Bytes{0x00, 0x01, 0x41}));
-    EXPECT_EQ(keyboard->Violations(), std::vector<std::string>{});
+    ExpectInstalled(Bytes{0x00, 0x01, 0x41});
 }
 
 TEST_F(EngineTransferTest, BlocksGoOutInChunksOfElevenBytesAsUpperCaseText) {
@@ -127,8 +138,7 @@ TEST_F(EngineTransferTest, BlocksGoOutInChunksOfElevenBytesAsUpperCaseText) {
     EXPECT_EQ(keyboard->Received(),
               (Messages{kEnterUpdateMode, Chunk("0014000102030405060708"), Chunk("090A0B0C0D0E0F10111213"),
                         Chunk("0015A0A1A2A3A4A5A6A7A8"), Chunk("A9AAABACADAEAFB0B1B2B3"), Chunk("B4")}));
-    EXPECT_EQ(keyboard->Image(), Decoded(kTwoBlocks));
-    EXPECT_EQ(keyboard->Violations(), std::vector<std::string>{});
+    ExpectInstalled(Decoded(kTwoBlocks));
 }
 
 TEST_F(EngineTransferTest, EveryWayAnUpdateFailsEndsInItsStateWithOneCompletion) {
@@ -171,6 +181,10 @@ TEST_F(EngineTransferTest, EveryWayAnUpdateFailsEndsInItsStateWithOneCompletion)
          Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 4, firstBlock},
         {"malformed acknowledgement", kTwoBlocks, with([](Settings& s) { s.faults.malformedAck = true; }),
          Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 0, Messages{kEnterUpdateMode}},
+        {"gone after a middle block", kTwoBlocks, with([](Settings& s) { s.faults.vanishAfterBlock = 0; }),
+         Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 4, std::nullopt},
+        {"gone during the last block", kTwoBlocks, with([](Settings& s) { s.faults.vanishDuringBlock = 1; }),
+         Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 4, std::nullopt},
         {"abort after a middle block", kTwoBlocks, with([](Settings& s) { s.faults.abortAfterBlock = 0; }),
          Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 4, firstBlock},
     };
@@ -199,6 +213,9 @@ TEST_F(EngineTransferTest, EveryWayAnUpdateFailsEndsInItsStateWithOneCompletion)
         }
         if (row.received) {
             EXPECT_EQ(keyboard->Received(), *row.received);
+        }
+        if (keyboard) {
+            EXPECT_FALSE(keyboard->Record().installed) << keyboard->Record().Line();
         }
     }
 }
@@ -281,13 +298,14 @@ TEST_F(EngineTransferTest, AnEngineReleasedDuringATransferGoesWhenTheImageIsSent
     EXPECT_NE(destroyedOn, std::this_thread::get_id());
     const Entries posted = log->TakeUntil("DONE true");
     EXPECT_EQ(posted.back(), "DONE true");
-    EXPECT_EQ(keyboard->Image(), Decoded(text));
-    EXPECT_EQ(keyboard->Violations(), std::vector<std::string>{});
+    ExpectInstalled(Decoded(text));
 }
 
 TEST_F(EngineTransferTest, AKeyboardInNormalModeIsUpdatedAndFoundAgainWithTheNewVersion) {
     const ImageFile image(kTwoBlocks);
-    StartKeyboard();
+    Simulator::KeyboardSettings settings;
+    settings.expectedImage = Decoded(kTwoBlocks);
+    StartKeyboard(settings);
     MakeEngine();
     ScanWithImage(image);
     ASSERT_EQ(engine->GetDeviceState(), Engine::NormalMode);
@@ -319,8 +337,10 @@ TEST_F(EngineTransferTest, AKeyboardInNormalModeIsUpdatedAndFoundAgainWithTheNew
     EXPECT_EQ(log->Take().back(), "DEV 5<-4");
     EXPECT_EQ(VersionText(), WString(u"1.0.0.6"));
     EXPECT_FALSE(engine->IsUpdateNeeded());
-    EXPECT_EQ(keyboard->Image(), Decoded(kTwoBlocks));
-    EXPECT_EQ(keyboard->Violations(), std::vector<std::string>{});
+    const Simulator::KeyboardRecord record = keyboard->Record();
+    EXPECT_TRUE(record.installed) << record.Line();
+    EXPECT_EQ(record.image, Decoded(kTwoBlocks));
+    EXPECT_EQ(record.violations, std::vector<std::string>{});
 }
 
 } // namespace

@@ -44,7 +44,7 @@ private:
 class ImageFile {
 public:
     explicit ImageFile(const std::string& text, const std::string& name = "image.led")
-        : m_path("/tmp/flashwell-engine-" + std::to_string(::getpid()) + "-" + name) {
+        : m_path("/tmp/flashwell-engine-" + std::to_string(::getpid()) + "-" + name), m_text(text) {
         std::ofstream(m_path, std::ios::binary) << text;
     }
     ~ImageFile() { std::remove(m_path.c_str()); }
@@ -52,10 +52,12 @@ public:
     ImageFile& operator=(const ImageFile&) = delete;
 
     WString Path() const { return WString(m_path.c_str()); }
+    const std::string& Text() const { return m_text; }
     void Remove() const { std::remove(m_path.c_str()); }
 
 private:
     std::string m_path;
+    std::string m_text;
 };
 
 // The real engine against the simulated KD25 on the simulated driver. The test drains the "application"
