@@ -157,13 +157,15 @@ void LFontText::MeasureLineRects(LMeasurementRenderer& measurer) {
 }
 
 int32_t LFontText::Layout() {
-    const RCPtr<LMeasurementRenderer>& measurer = GetApplicationMeasurementRenderer();
-    if (!measurer)
-        return 0;
-    if (m_lines.GetCount() == 0)
-        MakeLines(*measurer, m_lines, m_width);
-    if (m_lineRects.empty())
-        MeasureLineRects(*measurer);
+    if (m_lines.GetCount() == 0 || m_lineRects.empty()) {
+        const RCPtr<LMeasurementRenderer>& measurer = GetApplicationMeasurementRenderer();
+        if (!measurer)
+            return 0;
+        if (m_lines.GetCount() == 0)
+            MakeLines(*measurer, m_lines, m_width);
+        if (m_lineRects.empty())
+            MeasureLineRects(*measurer);
+    }
     return static_cast<int32_t>(m_lineRects.size());
 }
 

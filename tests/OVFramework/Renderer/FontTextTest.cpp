@@ -186,9 +186,12 @@ TEST(FontTextWithoutMeasurer, LaysOutNothingAndMeasuresLaterOnceThereIsOne) {
     EXPECT_EQ(width, 0);
     EXPECT_EQ(height, 0);
 
-    ApplicationMeasurerScope scope(RCPtr<LMeasurementRenderer>(new FakeMeasurer(10)));
-    EXPECT_EQ(text->Layout(), 3);
-    EXPECT_EQ(text->GetLineRect(2), (RectT<float>{0, 26, 20, 13}));
+    {
+        ApplicationMeasurerScope scope(RCPtr<LMeasurementRenderer>(new FakeMeasurer(10)));
+        EXPECT_EQ(text->Layout(), 3);
+        EXPECT_EQ(text->GetLineRect(2), (RectT<float>{0, 26, 20, 13}));
+    }
+    EXPECT_EQ(text->Layout(), 3); // a layout made is kept when the measurer goes
 }
 
 } // namespace
