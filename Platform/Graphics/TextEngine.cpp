@@ -136,6 +136,11 @@ const TextEngine::Face* TextEngine::GetFace(const std::string& family, bool bold
             FT_New_Face(Library(), file.path.c_str(), file.index, &ftFace) != 0)
             return nullptr;
     }
+    // Bitmap-only faces have no design units to scale.
+    if (!FT_IS_SCALABLE(ftFace) || ftFace->units_per_EM == 0) {
+        DoneFace(ftFace);
+        return nullptr;
+    }
     const FaceMetrics metrics = ReadMetrics(ftFace);
     cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face(ftFace, 0);
     static const cairo_user_data_key_t kFreeTypeFace{};
@@ -160,6 +165,9 @@ const FaceMetrics& TextEngine::GetMetrics(const Face& face) {
 }
 
 cairo_scaled_font_t* TextEngine::ScaledFont(const Face& face, double pixelSize) {
+    // Sizes that no font can have measure and draw nothing.
+    if (!(pixelSize > 0 && std::isfinite(pixelSize)))
+        return nullptr;
     auto& fonts = face.scaledFonts;
     if (const auto found = fonts.find(pixelSize); found != fonts.end())
         return found->second;

@@ -80,6 +80,10 @@ TEST(TextEngine, AdvancesAreWholePixelsAndCountTrailingSpaces) {
     }
     EXPECT_EQ(engine.Measure(*face, 11, ""), 0);
     EXPECT_EQ(engine.Measure(*face, 11, "\xff\xfe"), 0); // not UTF-8
+    for (const double size : {0.0, -11.0, std::nan(""), HUGE_VAL}) {
+        EXPECT_EQ(engine.Measure(*face, size, "Keyboard"), 0) << size;
+        EXPECT_TRUE(engine.Layout(*face, size, "Keyboard", 0, 0, true, true).glyphs.empty()) << size;
+    }
 }
 
 TEST(TextEngine, GlyphsSitOnWholePixelsAndDecorationsSpanTheText) {
