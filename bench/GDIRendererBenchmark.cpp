@@ -9,7 +9,8 @@ namespace {
 
 constexpr int32_t kWidth = 400, kHeight = 311;
 
-// The updater's window: an opaque background picture, button faces cut from a sheet, and the progress bar.
+// The updater's window: an opaque background picture, button faces cut from a sheet, the progress bar, and
+// three lines of text: a label, the status line and a caption.
 struct Window {
     Window() {
         background = LBitmap::CreateFilledBitmap(kWidth, kHeight, {0, 0, 0, 1});
@@ -36,6 +37,9 @@ struct Window {
         renderer->FillRect({20, 214, 360, 50}, {0.1f, 0.1f, 0.1f, 1}, true);
         renderer->DrawBitmap(bar, {22, 216, 200, 46}, 1);
         renderer->DrawRect({20, 214, 359, 49}, {1, 1, 1, 1}, 1);
+        renderer->DrawText(u"Firmware file: KD25_Firmware_1.0.4.led", font, {20, 110}, kText);
+        renderer->DrawText(u"Updating the keyboard: 42 % sent", font, {20, 276}, kText);
+        renderer->DrawText(u"KD25 Firmware Updater", boldFont, {20, 12}, kText);
         renderer->RenderFinish(context);
         context->GetDirtyRegion().Clear();
     }
@@ -44,6 +48,9 @@ struct Window {
     RCPtr<LGDIRenderer> renderer{new LGDIRenderer};
     RCPtr<LRenderContextInfo> context;
     RCPtr<LBitmap> background, sheet, face, bar;
+    const RCPtr<LFont> font = LFont::Create(u"Arial", 8.25f, 0);
+    const RCPtr<LFont> boldFont = LFont::Create(u"Arial", 8.25f, LFont::kBold);
+    static constexpr ColorT<float> kText{1, 1, 1, 1};
 };
 
 void FullRepaint(benchmark::State& state) {
@@ -63,6 +70,16 @@ void IdleFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(IdleFrame)->Unit(benchmark::kMicrosecond);
+
+// A status line measured with an interned font, as layout measures every line.
+void MeasureStatusLine(benchmark::State& state) {
+    const RCPtr<LGDIRenderer> renderer(new LGDIRenderer);
+    const RCPtr<LFont> font = LFont::Create(u"Arial", 8.25f, 0);
+    const WString text(u"Updating the keyboard: 42 % sent");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderer->MeasureText(text, font));
+}
+BENCHMARK(MeasureStatusLine)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace OV

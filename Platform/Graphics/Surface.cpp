@@ -1,10 +1,12 @@
 #include "Platform/Graphics/Surface.h"
 
 #include "Platform/Graphics/ImageMirror.h"
+#include "Platform/Graphics/TextEngine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace Platform::Graphics {
 
@@ -141,6 +143,24 @@ void Surface::FillRect(const Rect& rect, uint32_t argb) {
     cairo_rectangle(m_device->cr, rect.x, rect.y, rect.width, rect.height);
     SetColor(m_device->cr, argb);
     cairo_fill(m_device->cr);
+}
+
+void Surface::DrawGlyphRun(const GlyphRun& run, uint32_t argb) {
+    if (!run.font)
+        return;
+    cairo_t* cr = m_device->cr;
+    SetColor(cr, argb);
+    if (!run.glyphs.empty()) {
+        std::vector<cairo_glyph_t> glyphs;
+        glyphs.reserve(run.glyphs.size());
+        for (const Glyph& glyph : run.glyphs)
+            glyphs.push_back({glyph.index, glyph.x, glyph.y});
+        cairo_set_scaled_font(cr, run.font);
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
+    for (const TextBar& bar : run.bars)
+        cairo_rectangle(cr, bar.x, bar.y, bar.width, bar.height);
+    cairo_fill(cr);
 }
 
 void Surface::StrokeRect(const Rect& rect, uint32_t argb, float penWidth) {

@@ -9,6 +9,8 @@
 
 namespace Platform::Graphics {
 
+struct GlyphRun;
+
 // A drawing surface in memory with the fast settings throughout: shapes without antialiasing, nearest
 // sampling of images, source-over compositing. Pixel centres lie on whole coordinates, as in the system's
 // drawing model: outlines and point-given figures are drawn half a pixel on, so that a one-pixel line at
@@ -37,6 +39,8 @@ public:
 
     // Translated, clipped and composited.
     void FillRect(const Rect& rect, uint32_t argb);
+    // A line of text from the text engine, with its bars, translated, clipped and composited.
+    void DrawGlyphRun(const GlyphRun& run, uint32_t argb);
     // Pens narrower than a pixel draw one pixel wide.
     void StrokeRect(const Rect& rect, uint32_t argb, float penWidth);
     void DrawLine(PointF from, PointF to, uint32_t argb, float penWidth);

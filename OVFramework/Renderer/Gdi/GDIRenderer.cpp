@@ -28,19 +28,10 @@ LGDIRenderer::LGDIRenderer() : LGDIRenderer(Environment{}) {}
 LGDIRenderer::LGDIRenderer(Environment environment)
     : m_clock(environment.clock ? std::move(environment.clock)
                                 : std::function<uint32_t()>(&GetMillisecondClock)),
-      m_screenResolution(environment.screenResolution), m_dpiX(environment.dpiX), m_lastPurgeTime(m_clock()) {
-}
-
-OVRESULT LGDIRenderer::GetFontMetrics(const ConstRCPtr<LFont>&, int32_t&, int32_t&, int32_t&) {
-    return E_NOTIMPL;
-}
-
-RectT<float> LGDIRenderer::MeasureText(const WString&, const ConstRCPtr<LFont>&) {
-    return {};
-}
-
-void LGDIRenderer::DrawText(const WString&, const ConstRCPtr<LFont>&, const PointT<int32_t>&,
-                            const ColorT<float>&) {}
+      m_screenResolution(environment.screenResolution), m_dpiX(environment.dpiX), m_lastPurgeTime(m_clock()),
+      m_textEngine(environment.fontResolver
+                       ? std::move(environment.fontResolver)
+                       : Platform::Graphics::FontResolver(&Platform::Graphics::ResolveWithFontconfig)) {}
 
 OVRESULT LGDIRenderer::InitRenderContextInfo(const RectT<int32_t>& rect, LRenderContextInfo::Window window,
                                              uint32_t flags, RCPtr<LRenderContextInfo>& context) {

@@ -7,6 +7,7 @@
 #include "OVFramework/Utilities/Storage/PurgableObjectCache.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/Surface.h"
+#include "Platform/Graphics/TextEngine.h"
 
 #include <cstdint>
 #include <functional>
@@ -80,6 +81,7 @@ public:
         std::function<uint32_t()> clock; // milliseconds, wrapping; the application's clock when empty
         int32_t screenResolution = 96;   // dots per inch of the screen
         int32_t dpiX = 96;               // horizontal dots per inch of the drawing surfaces
+        Platform::Graphics::FontResolver fontResolver{}; // the system's font configuration when empty
     };
 
     static constexpr int32_t kCacheEntries = 256;
@@ -88,10 +90,12 @@ public:
     LGDIRenderer();
     explicit LGDIRenderer(Environment environment);
 
-    // Text comes with the text engine: until then no metrics (E_NOTIMPL, outputs untouched), an empty
-    // measure and no drawing.
+    // Pixels at 96 dpi whatever the screen's resolution; E_FAIL (outputs untouched) when the font's face
+    // cannot be opened.
     OVRESULT GetFontMetrics(const ConstRCPtr<LFont>& font, int32_t& lineHeight, int32_t& ascent,
                             int32_t& descent) override;
+    // Measured at the screen's resolution, the width scaled back to 96 dpi; empty text never reaches the
+    // text engine.
     RectT<float> MeasureText(const WString& text, const ConstRCPtr<LFont>& font) override;
     void DrawText(const WString& text, const ConstRCPtr<LFont>& font, const PointT<int32_t>& position,
                   const ColorT<float>& color) override;
@@ -138,6 +142,7 @@ private:
     enum class PathKind : int32_t { kSegments, kRun, kPolygonOutline, kFilledPolygon };
 
     Platform::Graphics::Surface* Graphics() const;
+    const Platform::Graphics::TextEngine::Face* TextFace(const ConstRCPtr<LFont>& font);
     void DrawPath(PathKind kind, PolylineT<float>& polyline, const ColorT<float>& color,
                   const PointT<float>& offset, const PointT<float>& scale, bool keep);
     std::unique_ptr<Platform::Graphics::Surface> Compose(const LBitmap& bitmap, int32_t width, int32_t height,
@@ -152,6 +157,7 @@ private:
     BitmapCache m_bitmapCache{kCacheEntries};
     PathCache m_pathCache{kCacheEntries};
     uint32_t m_lastPurgeTime;
+    Platform::Graphics::TextEngine m_textEngine;
 };
 
 template <int NBits>
