@@ -1,5 +1,7 @@
+#include "fuzz/SkinDocumentFuzz.h"
 #include "fuzz/StringTableDocumentFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return OV::FuzzStringTableDocument(data, size);
+    OV::FuzzStringTableDocument(data, size);
+    return OV::FuzzSkinDocument(data, size);
 }
