@@ -365,9 +365,7 @@ void LControlFactory::XMLCharacterData(const WString& text) {
 }
 
 void LControlFactory::SkinStartElement(const WString& name, const XMLAttributes& attributes) {
-    if (name == u"Skins" || name == u"Parts" || name == u"Colorizers" || name == u"NonClientParts") {
-        // Containers only.
-    } else if (name == u"Looks") {
+    if (name == u"Looks") {
         m_insideLooks = true;
     } else if (name == u"Skin") {
         StartSkin(attributes);
