@@ -44,24 +44,26 @@ bootwell: deps
 	cmake --build build/release -j $(JOBS) --target bootwell
 	@echo "bootwell: build/release/Launcher/bootwell"
 
-# The fuzzers under clang's libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (warnings are not errors
-# here: g++ is the gate). Seeds are the program's documents in both encodings; what a run finds stays in
-# build/fuzz, and an input that fails is written there as crash-* (keep it in fuzz/corpus/string-tables).
+# The fuzzer of the skin and string-table documents under clang's libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer (warnings are not errors here: g++ is the gate). Seeds are the program's documents in
+# every form it reads; what a run finds stays in build/fuzz, and an input that fails is written there as crash-*
+# (keep it in fuzz/corpus/string-tables or fuzz/corpus/skins).
 FUZZ_RUNS ?= 10000
 FUZZ_SEED ?= 1
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_ASM_COMPILER=clang \
 		-DOV_FUZZ=ON -DOV_SANITIZE=fuzzer-no-link,address,undefined
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_string_tables panel_documents
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_documents panel_documents
 	rm -rf build/fuzz/corpus build/fuzz/seeds
-	mkdir -p build/fuzz/corpus/string-tables build/fuzz/seeds/string-tables
+	mkdir -p build/fuzz/corpus/documents build/fuzz/seeds/documents
 	for f in StringTables FrameworkStrings; do \
-		cp FirmwareUpdater/Panel/$$f.xml build/fuzz/seeds/string-tables/$$f.utf8.xml; \
-		cp build/fuzz/FirmwareUpdater/Panel/$$f.xml build/fuzz/seeds/string-tables/$$f.utf16.xml; \
+		cp FirmwareUpdater/Panel/$$f.xml build/fuzz/seeds/documents/$$f.utf8.xml; \
+		cp build/fuzz/FirmwareUpdater/Panel/$$f.xml build/fuzz/seeds/documents/$$f.utf16.xml; \
 	done
-	build/fuzz/fuzz/fuzz_string_tables -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) -dict=fuzz/string-tables.dict \
+	cp FirmwareUpdater/Panel/Skins.xml build/fuzz/seeds/documents/Skins.xml
+	build/fuzz/fuzz/fuzz_documents -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) -dict=fuzz/documents.dict \
 		-close_fd_mask=2 -artifact_prefix=build/fuzz/ \
-		build/fuzz/corpus/string-tables build/fuzz/seeds/string-tables fuzz/corpus/string-tables
+		build/fuzz/corpus/documents build/fuzz/seeds/documents fuzz/corpus/string-tables fuzz/corpus/skins
 
 clean:
 	rm -rf build

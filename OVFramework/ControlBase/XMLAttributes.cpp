@@ -22,14 +22,18 @@ bool XMLAttributes::GetNumber(const char16_t* name, Reader read, T& out) const {
     if (!value)
         return false;
     const auto number = read(value->GetView());
-    if (!number) {
-        const std::string text = "the value \"" + std::string(value->ToUTF8().GetBuffer()) +
-                                 "\" of attribute " + WString(name).ToUTF8().GetBuffer() + " of element " +
-                                 m_element.ToUTF8().GetBuffer() + " is out of range";
-        throw Exception<std::out_of_range>(text);
-    }
+    if (!number)
+        RaiseOutOfRange(name);
     out = *number;
     return true;
+}
+
+void XMLAttributes::RaiseOutOfRange(const char16_t* name) const {
+    const WString* value = Find(name);
+    const std::string text = "the value \"" + std::string(value ? value->ToUTF8().GetBuffer() : "") +
+                             "\" of attribute " + WString(name).ToUTF8().GetBuffer() + " of element " +
+                             m_element.ToUTF8().GetBuffer() + " is out of range";
+    throw Exception<std::out_of_range>(text);
 }
 
 bool XMLAttributes::GetString(const char16_t* name, WString& out) const {

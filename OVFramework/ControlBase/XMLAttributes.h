@@ -18,6 +18,10 @@ public:
 
     const WString& GetElementName() const { return m_element; }
 
+    bool Has(const char16_t* name) const { return Find(name) != nullptr; }
+    // Raises the out-of-range error for the attribute's value.
+    [[noreturn]] void RaiseOutOfRange(const char16_t* name) const;
+
     bool GetString(const char16_t* name, WString& out) const;
     bool GetBoolean(const char16_t* name, bool& out) const;
     bool GetReal(const char16_t* name, float& out) const;
