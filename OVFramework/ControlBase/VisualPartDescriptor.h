@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OVFramework/ControlBase/Colorizer.h"
+#include "OVFramework/Utilities/Graphics/Colorizer.h"
 
 #include <cstdint>
 

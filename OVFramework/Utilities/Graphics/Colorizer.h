@@ -8,25 +8,29 @@
 
 namespace OV {
 
-// A skin's colour for a part: a solid colour, or a gradient towards an end colour. Only solid colours are
+// A fill of the skin: one colour, or a gradient between two colours and two points. Only solid colours are
 // drawn; a gradient whose end colour equals its colour counts as solid.
-class LColorizer : public LRefCountedObject {
+class LColorizer : public virtual LRefCountedObject {
 public:
     enum Type : int32_t { kSolid = 0, kLinearGradient = 1, kRadialGradient = 2 };
 
-    static RCPtr<LColorizer> Create() { return RCPtr<LColorizer>(new LColorizer); }
+    static RCPtr<LColorizer> Create() { return RCPtr<LColorizer>(new LColorizer()); }
 
-    bool IsGradient() const { return type != kSolid && !(endColor == color); }
+    bool IsGradient() const { return type != kSolid && !(gradientEndColor == color); }
 
     WString name;
     int32_t type = kSolid;
+    // The fill colour, or the gradient's start colour.
     ColorT<float> color;
     // Transparent black when the skin gives none.
-    ColorT<float> endColor;
-    float startX = 0;
-    float startY = 0;
-    float endX = 0;
-    float endY = 0;
+    ColorT<float> gradientEndColor;
+    float gradientStartX = 0;
+    float gradientStartY = 0;
+    float gradientEndX = 0;
+    float gradientEndY = 0;
+
+private:
+    LColorizer() = default;
 };
 
 } // namespace OV

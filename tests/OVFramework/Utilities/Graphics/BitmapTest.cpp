@@ -22,7 +22,7 @@ RCPtr<LColorizer> Colorizer(ColorT<float> color, int32_t type = LColorizer::kSol
     RCPtr<LColorizer> colorizer = LColorizer::Create();
     colorizer->color = color;
     colorizer->type = type;
-    colorizer->endColor = end;
+    colorizer->gradientEndColor = end;
     return colorizer;
 }
 
