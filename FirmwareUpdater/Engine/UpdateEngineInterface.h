@@ -66,6 +66,9 @@ public:
         OV::WString updateModeOutputPort;
     };
 
+    // A new engine that works over the MIDI ports, held by one reference.
+    static OV::RCPtr<LUpdateEngineInterface> Create();
+
     // Runs the update for a PerformUpdateTask and posts its completion; E_FAIL for anything else. A
     // PerformUpdate that raises ends as a failed update.
     OV::OVRESULT DoWork(OV::RCPtr<OV::LRefCountedObject>& params) override;
