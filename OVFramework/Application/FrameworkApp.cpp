@@ -25,6 +25,20 @@ OVRESULT LFrameworkApp::RunApplicationStartup() {
     return S_OK;
 }
 
+bool LFrameworkApp::IsQuietExitResult(OVRESULT result) {
+    switch (static_cast<uint32_t>(result)) {
+    case 0x8000A000u:
+    case 0x8000A001u:
+    case 0x8000A002u:
+    case 0x8000A003u:
+    case 0x8000A010u:
+    case 0x8000A020u:
+        return true;
+    default:
+        return false;
+    }
+}
+
 WString LFrameworkApp::GetApplicationFolder() {
     const std::string folder = Platform::Shell::ProgramFolder();
     WString converted;

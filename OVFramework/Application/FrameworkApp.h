@@ -15,6 +15,10 @@ public:
     // quiet-exit results end start-up.
     virtual OVRESULT RunApplicationStartup();
 
+    // The results with which start-up asks to end without a window (0x8000A000-0x8000A003, 0x8000A010,
+    // 0x8000A020).
+    static bool IsQuietExitResult(OVRESULT result);
+
     // The program's folder, without a trailing separator. Raises when the folder's name is not UTF-8.
     static WString GetApplicationFolder();
 
