@@ -66,7 +66,7 @@ public:
         OV::WString updateModeOutputPort;
     };
 
-    // A new engine that works over the MIDI ports, held by one reference.
+    // A new update engine over the system's MIDI driver.
     static OV::RCPtr<LUpdateEngineInterface> Create();
 
     // Runs the update for a PerformUpdateTask and posts its completion; E_FAIL for anything else. A
