@@ -17,6 +17,14 @@ inline int64_t TruncateToInt64(double value) {
     return static_cast<int64_t>(value);
 }
 
+// Truncation toward zero into 32 bits; values that do not fit (and NaN) give the processor's "integer
+// indefinite" value, -2147483648.
+inline int32_t TruncateToLong(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
 // Half away from zero, saturating at the 32-bit limits; NaN gives the lower limit.
 inline int32_t RoundToLong(double value) {
     if (std::isnan(value) || value < -2147483648.0)

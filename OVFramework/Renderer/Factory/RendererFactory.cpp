@@ -1,0 +1,16 @@
+#include "OVFramework/Renderer/D3D9Renderer.h"
+#include "OVFramework/Renderer/Renderer.h"
+
+namespace OV {
+
+// Defined apart from the interface, so that the interface library never links the back ends.
+RCPtr<LRenderer> LRenderer::Create(int32_t type, const RectT<int32_t>&, LRenderContextInfo::Window) {
+    switch (type) {
+    case kDirect3D9:
+        return RCPtr<LRenderer>(new LD3D9Renderer);
+    default:
+        Raise(ErrorKind::Domain, {}, {"OV::LRenderer::Create", "Renderer\\Renderer", 114});
+    }
+}
+
+} // namespace OV
