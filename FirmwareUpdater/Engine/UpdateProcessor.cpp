@@ -160,11 +160,11 @@ bool LUpdateProcessor::HasOption(const char16_t* option) const {
 }
 
 // The keyboard restarts as the update-mode device after entering its update mode; it is looked for as the
-// window looks for it, and the update starts once it is there.
+// window looks for it, and the update starts once it is there. The limit counts the probes' own waits too.
 void LUpdateProcessor::StartUpdateOnceRestarted() {
-    for (uint32_t waited = 0; waited < m_timing.refreshLimitMs &&
-                              m_engine->GetDeviceState() == LUpdateEngineInterface::EnteringUpdateMode;
-         waited += m_timing.refreshIntervalMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(m_timing.refreshLimitMs);
+    while (m_engine->GetDeviceState() == LUpdateEngineInterface::EnteringUpdateMode && Clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(m_timing.refreshIntervalMs));
         m_engine->RefreshSelectedDevice();
     }

@@ -301,9 +301,30 @@ TEST_F(UpdateProcessorTest, FromNormalModeTheUpdateStartsOnceTheKeyboardIsBackIn
 TEST_F(UpdateProcessorTest, AKeyboardThatDoesNotComeBackLeavesTheSilentUpdateIncomplete) {
     refreshesUntilRestarted = 1000;
     EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
-    EXPECT_EQ(refreshCalls, 100);
+    EXPECT_GE(refreshCalls, 1);
     EXPECT_EQ(transfers.load(), 0);
     EXPECT_EQ(last->GetDeviceState(), Engine::EnteringUpdateMode);
+    EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
+}
+
+// A keyboard that is there but silent makes every refresh wait for its identity: the limit is time, not a
+// number of refreshes.
+TEST_F(UpdateProcessorTest, TheWaitForTheRestartCountsTheRefreshesOwnTime) {
+    connected = {ScriptedEngine::Device(false)};
+    processor = LUpdateProcessor::Create(
+        [this] {
+            RCPtr<ScriptedEngine> engine = NewEngine();
+            engine->refresh = [this](ScriptedEngine&) {
+                ++refreshCalls;
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                return S_OK;
+            };
+            return RCPtr<Engine>(engine);
+        },
+        {.refreshIntervalMs = 1, .refreshLimitMs = 200});
+    EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+    EXPECT_GE(refreshCalls, 1);
+    EXPECT_LE(refreshCalls, 6);
     EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
 }
 
