@@ -1,18 +1,38 @@
 #include "Simulator/KeyboardFromEnvironment.h"
 
 #include "Platform/Midi/SystemDriver.h"
-#include "Simulator/SimulatedKeyboard.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 namespace Simulator {
 
+namespace {
+
+std::atomic<SimulatedKeyboard*> runKeyboard{nullptr};
+
+} // namespace
+
+RunKeyboard::RunKeyboard(Platform::Midi::DeviceHost& host, std::string_view setting)
+    : m_keyboard(host, KeyboardSettings::Parse(setting)), m_signal(m_keyboard) {}
+
+RunKeyboard::~RunKeyboard() {
+    SimulatedKeyboard* mine = &m_keyboard;
+    runKeyboard.compare_exchange_strong(mine, nullptr);
+    std::fprintf(stderr, "%s\n", m_keyboard.Record().Line().c_str());
+}
+
 void InstallKeyboardFromEnvironment() {
     Platform::Midi::SetSimulatedDriverSetup([](Platform::Midi::SimulatedDriver& driver) {
         const char* setting = std::getenv("FLASHWELL_SIM_KEYBOARD");
-        static SimulatedKeyboard keyboard(driver,
-                                          KeyboardSettings::Parse(setting && *setting ? setting : "normal"));
+        static RunKeyboard run(driver, setting && *setting ? setting : "normal");
+        runKeyboard = &run.Keyboard();
     });
+}
+
+SimulatedKeyboard* KeyboardOfThisRun() {
+    return runKeyboard;
 }
 
 } // namespace Simulator

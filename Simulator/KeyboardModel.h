@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulator/KeyboardRecord.h"
 #include "Simulator/KeyboardSettings.h"
 
 #include <chrono>
@@ -12,27 +13,39 @@ namespace Simulator {
 
 // The KD25's side of the update protocol, without threads or devices: it takes the messages that reach
 // the keyboard, says what it answers, follows its modes, reassembles the image and records every breach
-// of the protocol by the host.
+// of the protocol by the host. It installs the new firmware only for a transfer that, since its announce,
+// arrived whole, in order and as expected, with every acknowledgement awaited and nothing violated, and
+// that no abort, power cycle or vanishing cut.
 class KeyboardModel {
 public:
     using Clock = std::chrono::steady_clock;
     using Bytes = std::vector<std::uint8_t>;
     struct Reply {
+        enum class Meaning { Other, Acknowledgement, Abort };
+
         Bytes bytes;
-        std::chrono::milliseconds delay;
+        std::chrono::milliseconds delay; // zero: handed over before the Done of the message it answers
+        Meaning meaning = Meaning::Other;
+        int block = -1;          // the block an acknowledgement answers; -1 the announce
+        std::uint64_t epoch = 0; // when it was given
     };
 
     explicit KeyboardModel(const KeyboardSettings& settings);
 
     std::vector<Reply> Receive(const Bytes& message, Clock::time_point at);
-    void ReplySent(const Bytes& reply); // an acknowledgement leaves the keyboard
-    // Whether the image ends by a quiet time rather than by its expected size.
-    bool EndsByQuietTime() const { return m_settings.expectedBlocks <= 0 && m_settings.expectedBytes == 0; }
-    // No data came since the count of chunks was `chunks`: an image of whole blocks is complete, unless the
-    // keyboard aborted it or the host still waits for an acknowledgement.
-    void QuietTimeElapsed(std::uint64_t chunks);
+    void ReplySent(const Reply& reply); // the reply has left the keyboard
+
+    // Changes at every announce, restart, power cycle and vanishing, so that a timer set before one of
+    // them does nothing after it.
+    std::uint64_t Epoch() const { return m_epoch; }
+    // An announced transfer is neither complete nor given up: after each chunk, the keyboard waits for the
+    // quiet time.
+    bool TransferRunning() const { return m_mode == KeyboardMode::Update && m_announced && !m_ended; }
+    // No data came since the count of chunks was `chunks`, in the same epoch.
+    void QuietTimeElapsed(std::uint64_t epoch, std::uint64_t chunks);
     void PowerCycle();
-    void RestartDone();
+    // Ends the restart begun in `epoch`; false when that restart is over already.
+    bool RestartDone(std::uint64_t epoch);
 
     KeyboardMode Mode() const { return m_mode; }
     FirmwareVersion Version() const { return m_version; }
@@ -41,17 +54,27 @@ public:
     const std::vector<std::string>& Violations() const { return m_violations; }
     Bytes Image() const; // the complete blocks received since the last announce, in order
     std::size_t Blocks() const { return m_blocks.size(); }
+    KeyboardRecord Record() const;
 
 private:
     std::vector<Reply> InNormalMode(const Bytes& message);
     std::vector<Reply> InUpdateMode(const Bytes& message, Clock::time_point at);
+    Reply Announce();
     std::optional<Bytes> DecodeChunk(const Bytes& message);
+    void Append(const Bytes& bytes);
+    void CheckAgainstExpected(std::uint8_t byte);
     void CheckChunkSize(std::size_t offset, std::size_t size);
     void BlockComplete(int index, std::vector<Reply>& replies);
+    std::size_t ExpectedBytes() const;
+    bool Expecting() const { return m_settings.expectedBlocks > 0 || ExpectedBytes() > 0; }
+    std::size_t TransferViolations() const { return m_violations.size() - m_violationsBefore; }
+    void End(); // the expected image is through
+    void NotInstalled(const std::string& why);
     void Complete();
     void Restart(KeyboardMode next);
+    void Vanish();
     Reply MakeReply(Bytes bytes, std::chrono::milliseconds extraDelay = {}) const;
-    Reply Acknowledgement() const;
+    Reply Acknowledgement(int block, std::chrono::milliseconds delay);
     Reply Abort();
     void Violation(std::string text) { m_violations.push_back(std::move(text)); }
 
@@ -59,15 +82,26 @@ private:
     KeyboardMode m_mode;
     KeyboardMode m_afterRestart = KeyboardMode::Normal;
     FirmwareVersion m_version;
+    std::uint64_t m_epoch = 0;
+    bool m_installed = false;
+    std::string m_transfer = "none";
 
     std::vector<Bytes> m_received;
     std::vector<std::string> m_violations;
-    bool m_announced = false;
-    bool m_awaitingAck = false; // an acknowledgement the host waits for has not left yet
-    bool m_aborted = false;     // the keyboard sent F0 20 F7 since the announce: the image is void
-    bool m_complete = false;    // the image is whole: the restart installs it
-    std::optional<Clock::time_point> m_lastChunkAt;
     std::uint64_t m_chunks = 0;
+
+    // The transfer since the last announce.
+    bool m_announced = false;
+    bool m_ended = false;               // complete, given up or cut
+    bool m_complete = false;            // the restart installs the image
+    std::size_t m_violationsBefore = 0; // recorded before the announce
+    std::optional<int> m_awaitedAck;    // the host must wait for it: -1 the announce's, k block k's
+    bool m_ackWithheld = false;         // the awaited acknowledgement never comes in a form the host knows
+    bool m_aborted = false;             // the keyboard aborted: the image is void
+    bool m_abortSent = false;           // and the host can know it: a new block must not begin
+    bool m_pastExpected = false;        // recorded once per transfer
+    bool m_differs = false;             // recorded once per transfer
+    std::optional<Clock::time_point> m_lastChunkAt;
     std::vector<Bytes> m_blocks;
     std::size_t m_imageBytes = 0; // in m_blocks
     Bytes m_block;                // the block being assembled

@@ -1,13 +1,12 @@
 #include "Simulator/SimulatedKeyboard.h"
 
-#include "FirmwareUpdater/Protocol/KeyboardMessages.h"
-
 namespace Simulator {
 
 SimulatedKeyboard::SimulatedKeyboard(Platform::Midi::DeviceHost& host, KeyboardSettings settings)
-    : m_host(host), m_timings(settings.timings), m_model(settings) {
+    : m_host(host), m_settings(settings), m_model(settings) {
+    auto device = PresentDevice(m_settings.mode);
     std::lock_guard lock(m_mutex);
-    PresentDevice();
+    m_device = std::move(device);
 }
 
 SimulatedKeyboard::~SimulatedKeyboard() {
@@ -15,27 +14,24 @@ SimulatedKeyboard::~SimulatedKeyboard() {
     m_stopping = true;
     auto device = std::move(m_device);
     lock.unlock();
-    device.reset(); // waits for a receiver in progress, which only posts to our thread
+    device.reset(); // waits for a receiver in progress
 }
 
-void SimulatedKeyboard::PresentDevice() {
-    const char* name = nullptr;
-    switch (m_model.Mode()) {
+std::unique_ptr<Platform::Midi::VirtualDevice> SimulatedKeyboard::PresentDevice(KeyboardMode mode) {
+    auto receiver = [this](Bytes message) {
+        Receive(message);
+    };
+    switch (mode) {
     case KeyboardMode::Normal:
     case KeyboardMode::AwaitingPowerCycle:
-        name = KeyboardMessages::kNormalModePort;
-        break;
+        return m_host.Present(m_settings.normalPort, receiver);
     case KeyboardMode::Update:
-        name = KeyboardMessages::kUpdateModePort;
+        return m_host.Present(m_settings.updatePort, receiver);
+    case KeyboardMode::Off:
+    case KeyboardMode::Restarting:
         break;
-    default:
-        m_device.reset();
-        return;
     }
-    m_device = m_host.Present(name, [this](Bytes message) {
-        auto at = KeyboardModel::Clock::now();
-        m_thread.Post([this, message = std::move(message), at] { Handle(message, at); });
-    });
+    return nullptr;
 }
 
 KeyboardMode SimulatedKeyboard::Mode() const {
@@ -50,16 +46,21 @@ FirmwareVersion SimulatedKeyboard::Version() const {
 
 bool SimulatedKeyboard::WaitForMode(KeyboardMode mode, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(m_mutex);
-    return m_modeChanged.wait_for(lock, timeout, [&] { return m_model.Mode() == mode; });
+    return m_modeChanged.wait_for(lock, timeout, [&] { return m_model.Mode() == mode && !m_presenting; });
 }
 
 void SimulatedKeyboard::PowerCycle() {
     m_thread.Post([this] {
         std::lock_guard lock(m_mutex);
+        KeyboardMode before = m_model.Mode();
         m_model.PowerCycle();
-        if (m_model.Mode() == KeyboardMode::Restarting)
-            RestartAfter({});
+        AfterModeChange(before, {});
     });
+}
+
+KeyboardRecord SimulatedKeyboard::Record() const {
+    std::lock_guard lock(m_mutex);
+    return m_model.Record();
 }
 
 std::vector<SimulatedKeyboard::Bytes> SimulatedKeyboard::Received() const {
@@ -82,60 +83,91 @@ std::size_t SimulatedKeyboard::Blocks() const {
     return m_model.Blocks();
 }
 
-void SimulatedKeyboard::Handle(const Bytes& message, KeyboardModel::Clock::time_point at) {
+void SimulatedKeyboard::Receive(const Bytes& message) {
+    auto at = KeyboardModel::Clock::now();
     std::lock_guard lock(m_mutex);
+    if (m_stopping)
+        return;
     KeyboardMode before = m_model.Mode();
+    std::uint64_t chunksBefore = m_model.Chunks();
     auto replies = m_model.Receive(message, at);
     std::chrono::milliseconds lastReply{0};
     for (auto& reply : replies) {
         lastReply = std::max(lastReply, reply.delay);
-        m_thread.Post(
-            [this, bytes = std::move(reply.bytes)] {
-                std::lock_guard lock(m_mutex);
-                if (m_device)
-                    m_device->Send(bytes);
-                m_model.ReplySent(bytes);
-            },
-            reply.delay);
+        if (reply.delay.count() == 0 && m_device) {
+            m_device->Send(reply.bytes);
+            m_model.ReplySent(reply);
+        } else {
+            auto delay = reply.delay;
+            m_thread.Post([this, reply = std::move(reply)] { SendReply(reply); }, delay);
+        }
     }
-    if (m_model.Mode() != before) {
-        m_modeChanged.notify_all();
-        if (m_model.Mode() == KeyboardMode::Restarting)
-            RestartAfter(lastReply);
+    if (m_model.Mode() == KeyboardMode::Off && m_device) {
+        // Pulled like a cable: on a host that allows it, before the sender hears the message was delivered.
+        std::shared_ptr<Platform::Midi::VirtualDevice> device = std::move(m_device);
+        if (m_host.ReceiverMayWithdraw())
+            device.reset();
+        else
+            m_thread.Post([device]() mutable { device.reset(); });
+    }
+    AfterModeChange(before, lastReply);
+    if (m_model.TransferRunning() && m_model.Chunks() != chunksBefore)
+        m_thread.Post(
+            [this, epoch = m_model.Epoch(), chunks = m_model.Chunks()] {
+                std::lock_guard lock(m_mutex);
+                KeyboardMode before = m_model.Mode();
+                m_model.QuietTimeElapsed(epoch, chunks);
+                AfterModeChange(before, {});
+            },
+            m_settings.timings.quietTime);
+}
+
+void SimulatedKeyboard::SendReply(const KeyboardModel::Reply& reply) {
+    std::lock_guard lock(m_mutex);
+    if (!m_device)
+        return; // gone: it never leaves
+    m_device->Send(reply.bytes);
+    m_model.ReplySent(reply);
+}
+
+void SimulatedKeyboard::AfterModeChange(KeyboardMode before, std::chrono::milliseconds lastReply) {
+    if (m_model.Mode() == before)
         return;
-    }
-    if (m_model.Mode() == KeyboardMode::Update && m_model.EndsByQuietTime() && m_model.Blocks() > 0) {
-        auto chunks = m_model.Chunks();
-        m_thread.Post(
-            [this, chunks] {
-                std::lock_guard lock(m_mutex);
-                m_model.QuietTimeElapsed(chunks);
-                if (m_model.Mode() == KeyboardMode::Restarting)
-                    RestartAfter({});
-            },
-            m_timings.quietTime);
-    }
+    m_modeChanged.notify_all();
+    if (m_model.Mode() == KeyboardMode::Restarting)
+        RestartAfter(lastReply);
 }
 
 void SimulatedKeyboard::RestartAfter(std::chrono::milliseconds delay) {
-    m_modeChanged.notify_all();
     // The device goes once the last reply has left, and comes back under its new name later.
     m_thread.Post(
-        [this] {
-            std::lock_guard lock(m_mutex);
-            m_device.reset();
+        [this, epoch = m_model.Epoch()] {
+            std::unique_lock lock(m_mutex);
+            auto device = std::move(m_device);
+            lock.unlock();
+            device.reset();
+            // The absence counts from here, however late this ran.
+            m_thread.Post([this, epoch] { ComeBack(epoch); }, m_settings.timings.restartDelay);
         },
         delay);
-    m_thread.Post(
-        [this] {
-            std::lock_guard lock(m_mutex);
-            if (m_stopping)
-                return;
-            m_model.RestartDone();
-            PresentDevice();
-            m_modeChanged.notify_all();
-        },
-        delay + m_timings.restartDelay);
+}
+
+void SimulatedKeyboard::ComeBack(std::uint64_t epoch) {
+    std::unique_lock lock(m_mutex);
+    if (m_stopping || !m_model.RestartDone(epoch))
+        return;
+    m_presenting = true;
+    KeyboardMode mode = m_model.Mode();
+    lock.unlock();
+    auto device = PresentDevice(mode);
+    lock.lock();
+    m_presenting = false;
+    if (m_stopping) {
+        lock.unlock();
+        return; // the device goes here, without the lock
+    }
+    m_device = std::move(device);
+    m_modeChanged.notify_all();
 }
 
 } // namespace Simulator

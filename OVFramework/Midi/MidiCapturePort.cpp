@@ -3,7 +3,7 @@
 #include "OVFramework/Midi/MidiComm.h"
 #include "OVFramework/Midi/MidiPortName.h"
 #include "OVFramework/Midi/ShortMessageLength.h"
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 
 #include <algorithm>
 

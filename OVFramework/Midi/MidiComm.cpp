@@ -5,7 +5,7 @@
 #include "OVFramework/Midi/MidiRenderPort.h"
 #include "OVFramework/Midi/ShortMessageLength.h"
 #include "OVFramework/Notification/NotificationNames.h"
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 #include "Platform/Midi/SystemDriver.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "OVFramework/Midi/MidiCaptureNotificationData.h"
 #include "OVFramework/Midi/MidiCommInterface.h"
-#include "OVFramework/Threads/Mutex.h"
+#include "OVFramework/ObjectBase/Mutex.h"
 #include "OVFramework/Threads/ThreadPool.h"
 #include "OVFramework/Threads/ThreadWorker.h"
 #include "OVFramework/Utilities/Storage/RCPtrArray.h"

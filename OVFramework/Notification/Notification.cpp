@@ -1,7 +1,7 @@
 #include "OVFramework/Notification/Notification.h"
 
 #include "OVFramework/Notification/NotificationLocks.h"
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 #include "OVFramework/Utilities/Storage/RCPtrArray.h"
 
 namespace OV {

@@ -1,17 +1,18 @@
 #include "OVFramework/Notification/NotificationCenterManager.h"
 
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 
 namespace OV {
 
 namespace {
 
 struct ManagerInstance {
-    Mutex lock;
+    // Never destroyed: a thread given up at exit may still ask for the manager.
+    Mutex& lock = *new Mutex();
     RCPtr<LNotificationCenterManager> manager;
 };
 
-// Emptied at exit if the application has not let go of the manager by then.
+// The application lets go of the manager when it ends; emptied at exit if it has not by then.
 ManagerInstance& Instance() {
     static ManagerInstance instance;
     return instance;

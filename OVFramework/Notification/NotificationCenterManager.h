@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OVFramework/Notification/NotificationCenter.h"
-#include "OVFramework/Threads/Mutex.h"
+#include "OVFramework/ObjectBase/Mutex.h"
 
 namespace OV {
 

@@ -1,5 +1,7 @@
 #include "OVFramework/Notification/NotificationClient.h"
 
+#include "OVFramework/Notification/DebugReport.h"
+
 namespace OV {
 
 NotificationID LNotificationClient::Subscribe(const RCPtr<LNotificationDistributor>& distributor,
@@ -47,7 +49,14 @@ int32_t LNotificationClient::UnsubscribeAll() {
         const RCPtr<LNotificationDistributor> distributor(
             *m_distributors.GetItem(m_distributors.GetCount() - 1));
         ForgetDistributor(distributor.Get());
-        removed += std::max(distributor->UnregisterClient(self), 0);
+        // Releasing a registration may destroy what it held; a failure there leaves the other
+        // distributors to be left all the same.
+        try {
+            removed += std::max(distributor->UnregisterClient(self), 0);
+        } catch (...) {
+            ReportCaughtException(DynamicTypeName(typeid(*this)) + " could not leave " +
+                                  DynamicTypeName(typeid(*distributor)));
+        }
     }
     m_subscriptions = 0;
     return removed;

@@ -1,7 +1,8 @@
 #include "OVFramework/Notification/NotificationDistributor.h"
 
+#include "OVFramework/Notification/DebugReport.h"
 #include "OVFramework/Notification/NotificationLocks.h"
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 
 #include <algorithm>
 
@@ -121,7 +122,12 @@ OVRESULT LNotificationDistributor::UnregisterAllClients() {
         while (index > 0) {
             --index;
             const RCPtr<LNotificationReceiver> client = pool->GetClientInfo(index).GetClient();
-            client->Unsubscribe(self, pool->GetID());
+            // A client that fails to leave stays registered; the others are still asked.
+            try {
+                client->Unsubscribe(self, pool->GetID());
+            } catch (...) {
+                ReportCaughtException(DynamicTypeName(typeid(*client)) + " did not unsubscribe");
+            }
             index = std::min(index, pool->GetClientCount());
         }
     }
@@ -155,11 +161,6 @@ void LNotificationDistributor::SetLatestPending(const RCPtr<LNotification>& noti
                                                 RCPtrArray<LNotification, 1, 0>& replaced) {
     if (const RCPtr<Pool> pool = FindClientPool(notification->GetID()))
         pool->SetLatestPending(notification, replaced);
-}
-
-OVRESULT LNotificationDistributor::ReleaseInternalReferences() {
-    UnregisterAllClients();
-    return LRefCountedObject::ReleaseInternalReferences();
 }
 
 void LNotificationDistributor::AddRegistration() {

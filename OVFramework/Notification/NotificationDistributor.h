@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OVFramework/Notification/NotificationReceiver.h"
-#include "OVFramework/Threads/Mutex.h"
+#include "OVFramework/ObjectBase/Mutex.h"
 #include "OVFramework/Utilities/Storage/RCPtrArray.h"
 
 #include <memory>
@@ -12,8 +12,10 @@ namespace OV {
 // for its identifier, the most recent registration first.
 //
 // Every registration holds a reference to its receiver and one to the distributor, the latter counted as
-// an internal reference; releasing the distributor's last outside reference sends every client away, so
-// the cycles fall apart.
+// an internal reference, so a plain distributor stays alive while clients are registered with it; a
+// client's cycle falls apart when the client's last outside reference goes. Objects that are distributors
+// of their own kind (centres, root windows, controls) send every client away when their own last outside
+// reference goes.
 class LNotificationDistributor : public virtual LRefCountedObject {
 public:
     class LNotificationClientPool;
@@ -56,9 +58,6 @@ public:
     // queue under the queue mutex when the notification is posted.
     void SetLatestPending(const RCPtr<LNotification>& notification,
                           RCPtrArray<LNotification, 1, 0>& replaced);
-
-    // Sends every client away when the last outside reference goes.
-    OVRESULT ReleaseInternalReferences() override;
 
 protected:
     LNotificationDistributor() = default;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "OVFramework/Notification/DebugReport.h"
 #include "OVFramework/Notification/NotificationClient.h"
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 
 #include <cstdint>
 #include <exception>
-#include <iostream>
 #include <map>
 #include <string>
 
@@ -164,7 +164,7 @@ public:
         } catch (const std::exception& error) {
             if (!unwinding)
                 throw;
-            std::cerr << error.what() << std::endl;
+            WriteDebugLine(error.what());
             return;
         }
         if (Succeeded(result))
@@ -172,8 +172,7 @@ public:
         const std::string method = Method("~CAutoNotificationDisabler");
         const ErrorSite site{method, kSource, 253};
         if (unwinding)
-            std::cerr << FormatErrorText(ErrorKind::FailedResult, {ResultToString(result)}, site)
-                      << std::endl;
+            WriteDebugLine(FormatErrorText(ErrorKind::FailedResult, {ResultToString(result)}, site));
         else
             ThrowIfFailed(result, site);
     }

@@ -1,7 +1,7 @@
 #include "OVFramework/Notification/NotificationID.h"
 
 #include "OVFramework/Notification/NotificationLocks.h"
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 
 namespace OV {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OVFramework/Threads/Mutex.h"
+#include "OVFramework/ObjectBase/Mutex.h"
 
 namespace OV {
 

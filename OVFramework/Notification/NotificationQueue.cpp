@@ -1,8 +1,9 @@
 #include "OVFramework/Notification/NotificationQueue.h"
 
+#include "OVFramework/Notification/DebugReport.h"
 #include "OVFramework/Notification/NotificationLocks.h"
 #include "OVFramework/Notification/NotificationNames.h"
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 
 namespace OV {
 
@@ -11,7 +12,7 @@ namespace {
 // Clears a flag however the scope is left.
 class FlagScope {
 public:
-    explicit FlagScope(std::atomic<bool>& flag) : m_flag(flag) { m_flag.store(true); }
+    explicit FlagScope(std::atomic<bool>& flag) : m_flag(flag) {}
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
     ~FlagScope() { m_flag.store(false); }
@@ -71,13 +72,14 @@ bool LNotificationQueue::Process(bool idle) {
         MutexLock guard(&GetNotificationQueueMutex());
         distributor = m_distributor;
     }
-    if (!m_processing.load()) {
-        RCPtr<LNotification> delivering; // released after the flag is cleared
+    RCPtr<LNotification> delivering; // released after the flag is cleared
+    // Tested and set in one step, so that two threads never both drain.
+    if (!m_processing.exchange(true)) {
         FlagScope processing(m_processing);
-        // A client may shut the queue down or empty it meanwhile: the drain then ends early.
-        for (uint32_t remaining = m_queue.GetCount(); remaining > 0 && distributor && m_queue.GetCount() > 0;
-             --remaining) {
-            delivering = m_queue.Dequeue();
+        // A client, or another thread, may shut the queue down or empty it meanwhile: the drain then ends
+        // early. Each check and take is one step of the ring.
+        for (uint32_t remaining = m_queue.GetCount();
+             remaining > 0 && distributor && m_queue.TryDequeue(delivering); --remaining) {
             try {
                 distributor->Notify(delivering);
             } catch (...) {
@@ -93,8 +95,17 @@ bool LNotificationQueue::Process(bool idle) {
 }
 
 bool LNotificationQueue::DiscardAll() {
-    for (uint32_t remaining = m_queue.GetCount(); remaining > 0 && m_queue.GetCount() > 0; --remaining)
-        m_queue.Dequeue()->SetQueued(false);
+    RCPtr<LNotification> discarded;
+    for (uint32_t remaining = m_queue.GetCount(); remaining > 0 && m_queue.TryDequeue(discarded);
+         --remaining) {
+        discarded->SetQueued(false);
+        // Letting go of a notification may destroy its data: a failure there leaves the rest to be dropped.
+        try {
+            discarded = nullptr;
+        } catch (...) {
+            ReportCaughtException("A discarded notification");
+        }
+    }
     return m_queue.GetCount() != 0;
 }
 
@@ -127,7 +138,12 @@ RCPtr<LNotificationQueue::LPostingReceiver> LNotificationQueue::GetPostingReceiv
 }
 
 OVRESULT LNotificationQueue::ReleaseInternalReferences() {
-    Shutdown();
+    // Runs under a release, often in a destructor: what fails here is reported, not raised.
+    try {
+        Shutdown();
+    } catch (...) {
+        ReportCaughtException(DynamicTypeName(typeid(*this)) + " did not shut down cleanly");
+    }
     return LRefCountedObject::ReleaseInternalReferences();
 }
 

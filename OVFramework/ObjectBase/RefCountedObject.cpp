@@ -1,15 +1,9 @@
 #include "OVFramework/ObjectBase/RefCountedObject.h"
 
-#include "OVFramework/Utilities/Storage/StringT.h"
-
 namespace OV {
 
 namespace {
 constexpr std::string_view kSource = "objectbase\\RefCountedObject";
-}
-
-StringT<char16_t, char> LRefCountedObject::ToString() const {
-    return StringT<char16_t, char>(DynamicTypeName(typeid(*this)).c_str());
 }
 
 void LRefCountedObject::Undo() {
@@ -35,8 +29,16 @@ int32_t LRefCountedObject::Release() {
         int32_t idle = 0;
         if (internal > 0 && references == internal + 1 && m_releaseGuard.compare_exchange_strong(idle, 1)) {
             // Only the holder of the last outside reference gets here; releases made from inside the
-            // hook find the guard taken and only decrement.
-            ReleaseInternalReferences();
+            // hook find the guard taken and only decrement. A hook that raises still gives the guard and
+            // the reference back, so that a later release can break the cycle.
+            try {
+                ReleaseInternalReferences();
+            } catch (...) {
+                m_releaseGuard.fetch_sub(1);
+                if (m_references.fetch_sub(1) == 1)
+                    delete this;
+                throw;
+            }
             m_releaseGuard.fetch_sub(1);
             references = m_references.fetch_sub(1) - 1;
             break;

@@ -19,11 +19,19 @@ class StringT;
 class IStringable {
 public:
     virtual StringT<char16_t, char> ToString() const = 0;
+
+protected:
+    // Objects are never destroyed through these interfaces; keeping the destructor out of the table keeps
+    // its slots in the order given above.
+    ~IStringable() = default;
 };
 
 class IUndoable : public IStringable {
 public:
     virtual void Undo() = 0;
+
+protected:
+    ~IUndoable() = default;
 };
 
 // Base of every shared object. Objects are deleted by the Release that takes the count to 0.
@@ -37,7 +45,8 @@ public:
     LRefCountedObject(const LRefCountedObject&) {}
     LRefCountedObject& operator=(const LRefCountedObject&) { return *this; }
 
-    // The name of the object's class, "class OV::LRefCountedObject" for a plain object.
+    // The name of the object's class, "class OV::LRefCountedObject" for a plain object. Defined with the
+    // strings (Utilities/Storage), which sit above this library.
     StringT<char16_t, char> ToString() const override;
     void Undo() override;
     virtual int32_t AddRef();

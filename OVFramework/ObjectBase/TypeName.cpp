@@ -33,9 +33,10 @@ struct Registry {
     std::map<std::type_index, std::string> names;
 };
 
+// Never destroyed: a thread that outlives the program's exit may still print a type name.
 Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
+    static auto* registry = new Registry();
+    return *registry;
 }
 
 } // namespace

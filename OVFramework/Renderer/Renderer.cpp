@@ -1,6 +1,6 @@
 #include "OVFramework/Renderer/Renderer.h"
 
-#include "OVFramework/Renderer/RendererDebugOutput.h"
+#include "OVFramework/System/DebugOutput.h"
 
 #include <algorithm>
 #include <string>
@@ -55,8 +55,8 @@ OVRESULT LRenderer::RenderFinish(const RCPtr<LRenderContextInfo>& context) {
               {"OV::LRenderer::RenderFinish", kSource, 250});
     std::deque<RenderState>& saved = context->m_savedStates;
     if (!saved.empty()) {
-        WriteRendererDebugLine("OV::LRenderer::RenderFinish: " + std::to_string(saved.size()) +
-                               " render state(s) left saved; the first one is restored");
+        DebugOutput::Narrow() << "OV::LRenderer::RenderFinish: " << saved.size()
+                              << " render state(s) left saved; the first one is restored" << std::endl;
         const RenderState oldest = saved.front();
         saved.clear();
         RestoreState(oldest);

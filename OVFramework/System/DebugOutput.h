@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OVFramework/Threads/Mutex.h"
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/Mutex.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 #include "OVFramework/Utilities/Storage/StringT.h"
 
 #include <cstdint>

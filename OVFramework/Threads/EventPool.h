@@ -18,8 +18,9 @@ public:
     virtual ~EventPool() = default;
 
     uint32_t GetCount() const { return static_cast<uint32_t>(m_events.size()); }
-    // Raises std::out_of_range for an index at or past the count.
-    RCPtr<LEvent>& GetEvent(uint32_t index) { return m_events.at(index); }
+    // Raises std::out_of_range for an index at or past the count. Read-only: the pool waits on the event,
+    // so nobody may take it away from the pool.
+    const RCPtr<LEvent>& GetEvent(uint32_t index) const { return m_events.at(index); }
     // The index of the event that ended the wait, the lowest one when several are signalled (only its
     // signal is consumed); -1 when the time ran out or the wait failed (an empty pool fails at once).
     int32_t WaitAny(uint32_t milliseconds);

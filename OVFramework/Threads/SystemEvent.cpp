@@ -9,10 +9,11 @@
 namespace OV {
 namespace {
 
-// One lock for every event, so that a wait on several events sees all of them at one moment.
+// One lock for every event, so that a wait on several events sees all of them at one moment. Never
+// destroyed: a thread given up at exit may still wait on an event.
 std::mutex& EventsLock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex();
+    return *lock;
 }
 
 } // namespace

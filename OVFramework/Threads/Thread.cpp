@@ -74,9 +74,13 @@ bool Thread::SetPriorityBoost(bool) {
 bool Thread::SetPriority(int32_t priority) {
     if (!m_record)
         return false;
-    // Priorities below normal stay normal: a thread that lowered itself could never come back up without a
-    // privilege, so every later task on it would run lowered.
-    const int nice = priority >= 15 ? -20 : -5 * std::clamp(priority, 0, 2);
+    // Levels are steps from the process's own nice value, so that a program started under `nice` keeps its
+    // place and normal is always within reach without a privilege. Priorities below normal stay normal: a
+    // thread that lowered itself could never come back up without a privilege, so every later task on it
+    // would run lowered.
+    static const int processNice = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+    const int steps = priority >= 15 ? -20 : -5 * std::clamp(priority, 0, 2);
+    const int nice = std::clamp(processNice + steps, -20, 19);
     std::unique_lock lock(m_record->lock);
     m_record->changed.wait(lock, [&] { return m_record->systemId != 0; });
     // Held while the call is made: an ended thread's number may already name another thread.

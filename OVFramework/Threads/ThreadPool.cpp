@@ -1,6 +1,6 @@
 #include "OVFramework/Threads/ThreadPool.h"
 
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "OVFramework/ObjectBase/Mutex.h"
 #include "OVFramework/ObjectBase/RefCountedObject.h"
 #include "OVFramework/Threads/EventPool.h"
 #include "OVFramework/Threads/LEvent.h"
-#include "OVFramework/Threads/Mutex.h"
 #include "OVFramework/Threads/RetriggerableThreader.h"
 #include "OVFramework/Threads/ThreadWorker.h"
 #include "OVFramework/Utilities/Storage/ReuseAllocator.h"

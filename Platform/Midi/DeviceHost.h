@@ -26,6 +26,9 @@ public:
 
     virtual ~DeviceHost() = default;
     virtual std::unique_ptr<VirtualDevice> Present(const std::string& name, Receiver receiver) = 0;
+    // Whether a receiver may destroy its own device after all: it is then gone before the message's sender
+    // learns that the message was delivered.
+    virtual bool ReceiverMayWithdraw() const { return false; }
 };
 
 } // namespace Platform::Midi

@@ -22,6 +22,28 @@ Status Handle::Unprepare(Header& header) {
     return Status::Ok;
 }
 
+Handle::~Handle() {
+    Lock lock(m_mutex);
+    if (!m_closed)
+        ShutDown(lock, false);
+}
+
+Status Handle::Close() {
+    Lock lock(m_mutex);
+    if (m_closed)
+        return Status::Ok;
+    if (HoldsClientMemory())
+        return Status::StillQueued;
+    ShutDown(lock, true);
+    lock.unlock();
+    NotifyLifeCycle(false);
+    return Status::Ok;
+}
+
+void Handle::Opened() {
+    NotifyLifeCycle(true);
+}
+
 void Handle::Vanish() {
     std::lock_guard lock(m_mutex);
     m_vanished = true;

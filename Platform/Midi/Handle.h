@@ -17,6 +17,11 @@ public:
 
     Status Prepare(Header& header);
     Status Unprepare(Header& header); // StillQueued while the driver owns the header
+    // StillQueued while the driver holds client memory; no callback comes after it returns.
+    Status Close();
+
+    // Driver side: sends Open to the client.
+    void Opened();
 
     // Driver side: the device is gone; nothing more comes from it and sends to it fail.
     void Vanish();
@@ -29,7 +34,14 @@ protected:
     static bool Usable(const Header& header);
 
     explicit Handle(std::function<void()> detach) : m_detach(std::move(detach)) {}
-    ~Handle() = default;
+    // Closes without callbacks when the client did not: the client is gone, so neither its callback nor
+    // its memory is touched any more. Drivers hold handles weakly, so nothing feeds one being destroyed.
+    ~Handle();
+
+    // Whether the driver holds headers of the client (queued buffers, messages in flight). Lock held.
+    virtual bool HoldsClientMemory() const = 0;
+    // Sends the client the Open or the Close message.
+    virtual void NotifyLifeCycle(bool opened) = 0;
 
     // Marks the handle closed and detaches it from its driver. With `waitForCallbacks`, it then waits until
     // no callback runs on another thread. Returns with `lock` held.

@@ -10,16 +10,6 @@ Input::Input(InputCallback callback, std::uintptr_t instance, InputHooks hooks)
     : Handle(std::move(hooks.detach)), m_callback(callback), m_instance(instance),
       m_startHook(std::move(hooks.start)) {}
 
-Input::~Input() {
-    // A handle dropped without close: the client is gone, so neither its callback nor its buffers are
-    // touched any more.
-    Lock lock(m_mutex);
-    if (m_closed)
-        return;
-    m_queue.clear();
-    ShutDown(lock, false);
-}
-
 Status Input::AddBuffer(Header& header) {
     if (!Usable(header))
         return Status::InvalidParameter;
@@ -77,21 +67,8 @@ Status Input::Reset() {
     return Status::Ok;
 }
 
-Status Input::Close() {
-    Lock lock(m_mutex);
-    if (m_closed)
-        return Status::Ok;
-    if (!m_queue.empty())
-        return Status::StillQueued;
-    m_started = false;
-    ShutDown(lock, true);
-    lock.unlock();
-    m_callback(this, InputMessage::Close, m_instance, 0, 0);
-    return Status::Ok;
-}
-
-void Input::Opened() {
-    m_callback(this, InputMessage::Open, m_instance, 0, 0);
+void Input::NotifyLifeCycle(bool opened) {
+    m_callback(this, opened ? InputMessage::Open : InputMessage::Close, m_instance, 0, 0);
 }
 
 void Input::Receive(std::span<const std::uint8_t> bytes) {

@@ -23,19 +23,19 @@ struct InputHooks {
 class Input final : public Handle {
 public:
     Input(InputCallback callback, std::uintptr_t instance, InputHooks hooks);
-    ~Input(); // closes without callbacks when the client did not
 
     Status AddBuffer(Header& header);
     Status Start();
     Status Stop();  // gives back a partly filled buffer; empty queued buffers stay queued
     Status Reset(); // stops and gives back every queued buffer
-    Status Close(); // StillQueued while buffers are queued; no callback comes after it returns
 
     // Driver side.
-    void Opened();                                     // sends Open to the client
     void Receive(std::span<const std::uint8_t> bytes); // on the driver's callback thread
 
 private:
+    bool HoldsClientMemory() const override { return !m_queue.empty(); }
+    void NotifyLifeCycle(bool opened) override;
+
     // The methods that may call back return whether the input still receives afterwards: a callback may
     // run while another thread stops or closes the input, and nothing may come after that has returned.
     bool Receiving() const;

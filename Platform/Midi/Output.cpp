@@ -8,16 +8,6 @@ Output::Output(OutputCallback callback, std::uintptr_t instance, OutputHooks hoo
     : Handle(std::move(hooks.detach)), m_callback(callback), m_instance(instance),
       m_send(std::move(hooks.send)) {}
 
-Output::~Output() {
-    // A handle dropped without close: the client is gone, so neither its callback nor its headers are
-    // touched any more.
-    Lock lock(m_mutex);
-    if (m_closed)
-        return;
-    m_inFlight.clear();
-    ShutDown(lock, false);
-}
-
 Status Output::ShortMessage(std::uint32_t packed) {
     auto status = static_cast<std::uint8_t>(packed & 0xFF);
     int length = ShortMessageLength(status);
@@ -80,20 +70,8 @@ Status Output::Reset() {
     return Status::Ok;
 }
 
-Status Output::Close() {
-    Lock lock(m_mutex);
-    if (m_closed)
-        return Status::Ok;
-    if (!m_inFlight.empty())
-        return Status::StillQueued;
-    ShutDown(lock, true);
-    lock.unlock();
-    m_callback(this, OutputMessage::Close, m_instance, 0, 0);
-    return Status::Ok;
-}
-
-void Output::Opened() {
-    m_callback(this, OutputMessage::Open, m_instance, 0, 0);
+void Output::NotifyLifeCycle(bool opened) {
+    m_callback(this, opened ? OutputMessage::Open : OutputMessage::Close, m_instance, 0, 0);
 }
 
 void Output::Complete(std::uint64_t ticket) {

@@ -21,7 +21,6 @@ struct OutputHooks {
 class Output final : public Handle {
 public:
     Output(OutputCallback callback, std::uintptr_t instance, OutputHooks hooks);
-    ~Output(); // closes without callbacks when the client did not
 
     // Sends the status byte in the lowest byte and as many data bytes as the status asks for; the status
     // byte must have bit 7 set and the data bytes must not.
@@ -29,13 +28,14 @@ public:
     // Sends header.data[0 .. bufferLength); Done follows on the driver's thread once it is delivered.
     Status LongMessage(Header& header);
     Status Reset(); // gives back every long message still in flight (Done), so its memory can go
-    Status Close(); // StillQueued while a long message is in flight; no callback comes after it returns
 
     // Driver side.
-    void Opened();
     void Complete(std::uint64_t ticket);
 
 private:
+    bool HoldsClientMemory() const override { return !m_inFlight.empty(); }
+    void NotifyLifeCycle(bool opened) override;
+
     void GiveBack(Lock& lock, Header* header);
 
     const OutputCallback m_callback;

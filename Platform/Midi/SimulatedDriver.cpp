@@ -4,6 +4,13 @@
 
 namespace Platform::Midi {
 
+namespace {
+
+// The device whose receiver runs on this thread, which holds that device's receiving lock.
+thread_local const void* receivingDevice = nullptr;
+
+} // namespace
+
 struct SimulatedDriver::Device {
     std::string name;
     DeviceFaults* faults = nullptr;
@@ -107,16 +114,17 @@ Status SimulatedDriver::OpenOutput(unsigned index, OutputCallback callback, std:
     auto self = std::make_shared<std::weak_ptr<Output>>();
     auto send = [this, device, faults, self](std::vector<std::uint8_t> message, std::uint64_t ticket) {
         m_thread.Post(
-            [device, faults, self, message = std::move(message), ticket] {
-                {
-                    std::lock_guard receiving(device->receiving);
-                    if (device->receiver)
-                        device->receiver(message);
-                }
+            [this, device, faults, self, message = std::move(message), ticket] {
+                DeliverToDevice(*device, message);
                 if (ticket == 0 || faults->doneNeverComes)
                     return;
-                if (auto output = self->lock())
-                    output->Complete(ticket);
+                // Behind whatever the device sent meanwhile, which took the same time to come back.
+                m_thread.Post(
+                    [self, ticket] {
+                        if (auto output = self->lock())
+                            output->Complete(ticket);
+                    },
+                    m_latency);
             },
             m_latency);
         return Status::Ok;
@@ -187,8 +195,24 @@ void SimulatedDriver::Withdraw(const std::shared_ptr<Device>& device) {
                     open->Vanish();
         },
         m_latency);
+    if (receivingDevice == device.get()) {
+        device->receiver = nullptr; // its receiver runs on a copy
+        return;
+    }
     std::lock_guard receiving(device->receiving);
     device->receiver = nullptr;
+}
+
+void SimulatedDriver::DeliverToDevice(Device& device, const std::vector<std::uint8_t>& message) {
+    std::lock_guard lock(device.receiving);
+    if (!device.receiver)
+        return;
+    Receiver receiver = device.receiver; // the original goes if the receiver withdraws its device
+    struct Marked {
+        explicit Marked(const Device& device) { receivingDevice = &device; }
+        ~Marked() { receivingDevice = nullptr; }
+    } marked{device};
+    receiver(message);
 }
 
 } // namespace Platform::Midi

@@ -15,7 +15,9 @@ namespace Platform::Midi {
 
 // Virtual devices in this process. Every device presented here is listed both as an input and as an
 // output, in the order of presentation. Input, done messages and the devices' receivers all run on the
-// driver's one callback thread, `latency` after they were sent.
+// driver's one callback thread, `latency` after they were sent. The Done of a long message follows what its
+// device sent while receiving it, and a receiver may withdraw its own device: the sender then finds the
+// device gone before it hears that the message was delivered.
 class SimulatedDriver final : public Driver, public DeviceHost {
 public:
     explicit SimulatedDriver(std::chrono::milliseconds latency = {});
@@ -31,6 +33,7 @@ public:
                       std::shared_ptr<Output>& output) override;
 
     std::unique_ptr<VirtualDevice> Present(const std::string& name, Receiver receiver) override;
+    bool ReceiverMayWithdraw() const override { return true; }
 
     // The switches for every device of this name, now and later.
     DeviceFaults& Faults(const std::string& name);
@@ -46,6 +49,7 @@ private:
     Status List(const std::shared_ptr<Device>& device, std::vector<std::weak_ptr<OpenHandle>>& handles,
                 std::shared_ptr<OpenHandle> opened, std::shared_ptr<OpenHandle>& handle);
     Status NameAt(unsigned index, std::string& name);
+    static void DeliverToDevice(Device& device, const std::vector<std::uint8_t>& message);
     void DeliverToInputs(const std::shared_ptr<Device>& device, std::vector<std::uint8_t> message);
     void Withdraw(const std::shared_ptr<Device>& device);
 

@@ -1,6 +1,6 @@
 #include "Platform/Midi/SystemDriver.h"
 
-#include "Platform/Midi/AlsaDriver.h"
+#include "Platform/Midi/Alsa/AlsaDevices.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -16,8 +16,8 @@ Driver& ChooseDriver() {
     const char* choice = std::getenv("FLASHWELL_MIDI");
     std::string name = choice && *choice ? choice : "alsa";
     if (name == "alsa") {
-        static AlsaDriver alsa;
-        return alsa;
+        static const std::unique_ptr<Driver> alsa = CreateAlsaDriver();
+        return *alsa;
     }
     if (name == "simulated") {
         static SimulatedDriver simulated;

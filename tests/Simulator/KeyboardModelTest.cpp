@@ -33,11 +33,13 @@ public:
 
     std::vector<Bytes> Send(const Bytes& message) {
         now += 2ms;
-        auto replies = BytesOf(model.Receive(message, now));
+        auto replies = model.Receive(message, now);
         for (auto& reply : replies)
             model.ReplySent(reply);
-        return replies;
+        return BytesOf(replies);
     }
+    void QuietTime() { model.QuietTimeElapsed(model.Epoch(), model.Chunks()); }
+    void Restarted() { model.RestartDone(model.Epoch()); }
     // The chunks of one block, with every reply.
     std::vector<Bytes> SendBlock(const Bytes& block) {
         std::vector<Bytes> replies;
@@ -83,7 +85,7 @@ TEST(KeyboardModelTest, EntersUpdateModeThroughARestart) {
     Host host{KeyboardSettings{}};
     EXPECT_EQ(host.Send(kAnnounce), std::vector<Bytes>{kEntered});
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Restarting);
-    host.model.RestartDone();
+    host.Restarted();
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Update);
 }
 
@@ -99,7 +101,7 @@ TEST(KeyboardModelTest, InManualModeWaitsSilentlyForAPowerCycle) {
     EXPECT_TRUE(host.Send(kAnnounce).empty());
     EXPECT_EQ(host.model.Violations().size(), 1u);
     host.model.PowerCycle();
-    host.model.RestartDone();
+    host.Restarted();
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Update);
 }
 
@@ -128,7 +130,7 @@ TEST(KeyboardModelTest, AcknowledgesTheAnnounceAndEveryBlockAndReassemblesTheIma
     EXPECT_EQ(host.model.Image(), image);
     EXPECT_TRUE(host.model.Violations().empty()) << host.model.Violations()[0];
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Restarting);
-    host.model.RestartDone();
+    host.Restarted();
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Normal);
     EXPECT_EQ(host.model.Version(), FirmwareVersion::Parse("1.0.0.6"));
 }
@@ -137,9 +139,10 @@ TEST(KeyboardModelTest, AfterAQuietTimeAWholeImageIsComplete) {
     Host host{InUpdateMode()};
     host.Send(kAnnounce);
     host.SendBlock({0x00, 0x01, 0x41});
-    host.model.QuietTimeElapsed(host.model.Chunks() - 1); // data came since: nothing happens
+    host.model.QuietTimeElapsed(host.model.Epoch(),
+                                host.model.Chunks() - 1); // data came since: nothing happens
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Update);
-    host.model.QuietTimeElapsed(host.model.Chunks());
+    host.QuietTime();
     EXPECT_EQ(host.model.Mode(), KeyboardMode::Restarting);
 }
 
@@ -187,14 +190,46 @@ TEST(KeyboardModelTest, OnlyAWholeTransferInstallsTheNewFirmware) {
               1,
               false},
              {"early ack in block 0", [](auto& s) { s.faults.earlyAckInBlock = 0; }, {20, 21}, 1, false},
+             {"ack withheld after the last block, expected bytes",
+              [](auto& s) {
+                  s.expectedBytes = 45;
+                  s.faults.noAckAfterBlock = 1;
+              },
+              {20, 21},
+              2,
+              true},
+             // Without an expectation the keyboard cannot tell the last block from one the host stopped
+             // after.
+             {"ack withheld after the last block, quiet time",
+              [](auto& s) { s.faults.noAckAfterBlock = 1; },
+              {20, 21},
+              2,
+              false},
+             {"expected image",
+              [](auto& s) {
+                  s.expectedImage = TestSupport::MakeImage({20, 21});
+              },
+              {20, 21},
+              2,
+              true},
+             {"another image of the expected size",
+              [](auto& s) {
+                  s.expectedImage = TestSupport::MakeImage({20, 21});
+                  s.expectedImage[30] ^= 1;
+              },
+              {20, 21},
+              2,
+              false},
+             {"vanished after block 0", [](auto& s) { s.faults.vanishAfterBlock = 0; }, {20, 21}, 1, false},
          }) {
         auto settings = InUpdateMode();
         set(settings);
         Host host{settings};
         SendBlocks(host, TestSupport::MakeImage(payloads), blocksSent);
-        host.model.QuietTimeElapsed(host.model.Chunks());
-        host.model.RestartDone();
-        EXPECT_EQ(host.model.Mode(), installs ? KeyboardMode::Normal : KeyboardMode::Update) << transfer;
+        host.QuietTime();
+        host.Restarted();
+        EXPECT_EQ(host.model.Mode() == KeyboardMode::Normal, installs) << transfer;
+        EXPECT_EQ(host.model.Record().installed, installs) << transfer;
         EXPECT_EQ(host.model.Version(), FirmwareVersion::Parse(installs ? "1.0.0.6" : "1.0.0.5")) << transfer;
     }
 }
@@ -424,6 +459,78 @@ TEST(KeyboardModelTest, CanPutALongMessageBeforeEveryReply) {
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0].size(), 300u);
     EXPECT_EQ(replies[1], kAck);
+}
+
+TEST(KeyboardModelTest, AnAcknowledgementNeverCountsForALaterBlock) {
+    Host host{InUpdateMode()};
+    const Bytes image = TestSupport::MakeImage({1, 1, 1});
+    host.Send(kAnnounce);
+    auto send = [&](std::size_t block) {
+        host.now += 2ms;
+        return host.model.Receive(HexChunk(std::span(image).subspan(block * 3, 3)), host.now);
+    };
+    auto late = send(0); // its acknowledgement has not left yet
+    send(1);             // so this block began too early
+    ASSERT_EQ(late.size(), 1u);
+    host.model.ReplySent(late[0]); // and leaving now, it does not answer block 1
+    send(2);
+    auto violations = host.model.Violations();
+    ASSERT_EQ(violations.size(), 2u);
+    EXPECT_NE(violations[1].find("chunk 3 came before the acknowledgement"), std::string::npos)
+        << violations[1];
+}
+
+TEST(KeyboardModelTest, ATimerSetBeforeARestartDoesNothingAfterIt) {
+    Host host{InUpdateMode()};
+    host.Send(kAnnounce);
+    host.SendBlock({0x00, 0x01, 0x41});
+    auto epoch = host.model.Epoch();
+    auto chunks = host.model.Chunks();
+    host.model.PowerCycle();
+    auto restart = host.model.Epoch();
+    EXPECT_TRUE(host.model.RestartDone(restart));
+    EXPECT_FALSE(host.model.RestartDone(restart)); // a second end of the same restart
+    host.model.QuietTimeElapsed(epoch, chunks);
+    EXPECT_EQ(host.model.Mode(), KeyboardMode::Update);
+    EXPECT_EQ(host.model.Record().transfer, "not installed: a power cycle cut the transfer");
+}
+
+TEST(KeyboardModelTest, AQuietTimeEndsAStoppedTransferByWhatTheKeyboardExpects) {
+    struct Case {
+        const char* stop;
+        std::function<void(KeyboardSettings&)> set;
+        std::size_t blocks;
+        const char* transfer;
+        bool violation;
+    };
+    for (auto& [stop, set, blocks, transfer, violation] : std::vector<Case>{
+             {"short of the expected bytes", [](auto& s) { s.expectedBytes = 45; }, 1,
+              "not installed: the transfer stopped at byte 22 of 45", true},
+             {"short of the expected blocks", [](auto& s) { s.expectedBlocks = 2; }, 1,
+              "not installed: the transfer stopped after 1 of 2 blocks", true},
+             {"after a withheld acknowledgement",
+              [](auto& s) {
+                  s.expectedBytes = 45;
+                  s.faults.noAckAfterBlock = 0;
+              },
+              1, "not installed: it stopped after block 0, whose acknowledgement the keyboard withheld",
+              false},
+             {"after the keyboard's abort",
+              [](auto& s) {
+                  s.expectedBytes = 45;
+                  s.faults.abortAfterBlock = 0;
+              },
+              1, "not installed: the keyboard aborted the transfer", false},
+             {"whole, without an expectation", [](auto&) {}, 2, "installing", false},
+         }) {
+        auto settings = InUpdateMode();
+        set(settings);
+        Host host{settings};
+        SendBlocks(host, TestSupport::MakeImage({20, 21}), blocks);
+        host.QuietTime();
+        EXPECT_EQ(host.model.Record().transfer, transfer) << stop;
+        EXPECT_EQ(host.model.Violations().size(), violation ? 1u : 0u) << stop;
+    }
 }
 
 } // namespace

@@ -24,6 +24,13 @@ KeyboardSettings Quick(KeyboardSettings settings = {}) {
     return settings;
 }
 
+KeyboardSettings InUpdateMode(std::chrono::milliseconds quietTime) {
+    auto settings = Quick();
+    settings.mode = KeyboardMode::Update;
+    settings.timings.quietTime = quietTime;
+    return settings;
+}
+
 std::vector<std::string> DeviceNames(SimulatedDriver& driver) {
     std::vector<std::string> names;
     for (unsigned i = 0; i < driver.InputCount(); ++i) {
@@ -42,6 +49,13 @@ bool Eventually(Condition condition) {
         if (condition())
             return true;
     return false;
+}
+
+// A correct transfer that gives up on an acknowledgement after `ackTimeout`.
+TestSupport::TransferSteps Patient(std::chrono::milliseconds ackTimeout) {
+    TestSupport::TransferSteps steps;
+    steps.ackTimeout = ackTimeout;
+    return steps;
 }
 
 class SimulatedKeyboardTest : public testing::Test {
@@ -112,14 +126,11 @@ TEST_F(SimulatedKeyboardTest, TakesAWholeImageBlockByBlockAndComesBackWithTheNew
 }
 
 TEST_F(SimulatedKeyboardTest, WithoutABlockCountAQuietTimeEndsTheImage) {
-    auto settings = Quick();
-    settings.mode = KeyboardMode::Update;
-    settings.timings.quietTime = 30ms;
-    SimulatedKeyboard keyboard(driver, settings);
+    SimulatedKeyboard keyboard(driver, InUpdateMode(30ms));
     MidiHost host(driver);
     ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
     EXPECT_EQ(TestSupport::SendImage(host, {0x00, 0x01, 0x41}), "");
-    EXPECT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 5s));
+    EXPECT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 5s)) << keyboard.Record().Line();
     EXPECT_EQ(keyboard.Image(), (Bytes{0x00, 0x01, 0x41}));
 }
 
@@ -144,7 +155,7 @@ TEST_F(SimulatedKeyboardTest, ReportsAHostThatDoesNotWaitForTheAcknowledgement) 
     SimulatedKeyboard keyboard(driver, settings);
     MidiHost host(driver);
     ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
-    EXPECT_EQ(TestSupport::SendImage(host, TestSupport::MakeImage({3, 3}), 50ms),
+    EXPECT_EQ(TestSupport::SendImage(host, TestSupport::MakeImage({3, 3}), Patient(50ms)),
               "block 0 was not acknowledged");
     // A host that goes on anyway breaks the rule, and the keyboard says so.
     host.Send(TestSupport::HexChunk(std::vector<std::uint8_t>{0x00, 0x03, 1, 2, 3}));
@@ -168,6 +179,261 @@ TEST_F(SimulatedKeyboardTest, ALongReplyBeforeTheIdentityStillLeavesTheIdentityW
     EXPECT_EQ(host.NextMessage()->size(), 300u);
     EXPECT_EQ(host.NextMessage()->size(), 37u);
     EXPECT_EQ(host.BufferSizes(), (std::vector<std::uint32_t>{256, 44, 37}));
+}
+
+// Three blocks, the last of two chunks: every rule has a place to break.
+const Bytes kImage = TestSupport::MakeImage({20, 300, 12});
+
+// In update mode, expecting `image`; the image's size ends the transfer, so no quiet time is needed.
+KeyboardSettings Expecting(const Bytes& image) {
+    auto settings = InUpdateMode(10min);
+    settings.expectedImage = image;
+    return settings;
+}
+
+// A chunk of kImage, sent the least gap after the one before.
+Status SendChunk(MidiHost& host, std::size_t offset, std::size_t size) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kChunkGapMs));
+    return host.Send(TestSupport::HexChunk(std::span(kImage).subspan(offset, size)));
+}
+
+TEST_F(SimulatedKeyboardTest, ACorrectTransferHasAnEmptyRecordAtItsLastDoneAndInstalls) {
+    SimulatedKeyboard keyboard(driver, Expecting(kImage));
+    MidiHost host(driver);
+    ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
+    EXPECT_EQ(TestSupport::SendImage(host, kImage), "");
+    auto record = keyboard.Record(); // at once: the keyboard judged every chunk before its Done
+    EXPECT_EQ(record.violations, std::vector<std::string>{});
+    EXPECT_EQ(record.transfer, "installing");
+    EXPECT_EQ(record.image, kImage);
+    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 5s));
+    record = keyboard.Record();
+    EXPECT_TRUE(record.installed);
+    EXPECT_EQ(record.transfer, "installed");
+    EXPECT_EQ(record.version, FirmwareVersion::Parse("1.0.0.6"));
+    EXPECT_EQ(record.Line(), "simulated KD25: mode normal, version 1.0.0.6, 3 blocks received, installed, "
+                             "transfer installed, no violations");
+}
+
+TEST_F(SimulatedKeyboardTest, EveryBrokenRuleIsRecordedAndNothingInstalled) {
+    using TestSupport::TransferSteps;
+    struct Case {
+        const char* rule;
+        std::function<void(KeyboardSettings&)> set;
+        std::function<void(TransferSteps&, SimulatedKeyboard&)> steps;
+        const char* recorded; // in the violations, or else in why the transfer was not installed
+        Bytes sent = kImage;
+    };
+    Bytes flipped = kImage;
+    flipped[40] ^= 0x08;
+    for (auto& [rule, set, steps, recorded, sent] : std::vector<Case>{
+             {"no announce", [](auto&) {}, [](auto&t, auto&) { t.announce = false; }, "before the announce"},
+             {"a chunk before its acknowledgement", [](auto&s) { s.faults.noAckAfterBlock = 0; },
+              [](auto&t, auto&) { t.waitForBlockAcks = false; },
+              "before the acknowledgement it had to wait for"},
+             {"a gap under 2 ms", [](auto&) {}, [](auto&t, auto&) { t.gap = 0ms; },
+              "us after the one before"},
+             {"a short chunk", [](auto&) {}, [](auto&t, auto&) { t.chunkBytes = 10; },
+              "holds 10 bytes where 11 were due"},
+             {"a chunk across a block", [](auto&) {}, [](auto&t, auto&) { t.chunksAcrossBlocks = true; },
+              "runs past the end of block 1"},
+             {"a flipped payload bit", [](auto&) {}, [](auto&, auto&) {}, "byte 40 of the image is", flipped},
+             {"a block after the abort", [](auto&s) { s.faults.abortAfterBlock = 0; }, [](auto&, auto&) {},
+              "began block 1 after the keyboard's abort"},
+             {"a stop at a block boundary", [](auto&) {}, [](auto&t, auto&) { t.blocks = 2; },
+              "the transfer stopped at byte 324 of 338"},
+             {"a power cycle mid-transfer", [](auto&) {},
+              [](auto&t, auto&keyboard) {
+                  t.beforeBlock = [&keyboard](std::size_t block) {
+                      if (block != 1)
+                          return;
+                      keyboard.PowerCycle();
+                      ASSERT_TRUE(Eventually([&] { return keyboard.Record().transfer != "running"; }));
+                  };
+              },
+              "a power cycle cut the transfer"},
+             {"a vanishing mid-transfer", [](auto&s) { s.faults.vanishDuringBlock = 1; }, [](auto&, auto&) {},
+              "the ports vanished during the transfer"},
+         }) {
+        auto settings = Expecting(kImage);
+        settings.timings.quietTime = 100ms; // to see a stopped transfer stop
+        set(settings);
+        SimulatedKeyboard keyboard(driver, settings);
+        MidiHost host(driver);
+        ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok) << rule;
+        TransferSteps transfer = Patient(200ms);
+        steps(transfer, keyboard);
+        TestSupport::SendImage(host, sent, transfer);
+        // The outcome is settled once no transfer runs any more (the quiet time ends a stopped one).
+        ASSERT_TRUE(Eventually([&] { return keyboard.Record().transfer != "running"; })) << rule;
+        auto record = keyboard.Record();
+        bool found = record.transfer.find(recorded) != std::string::npos;
+        for (auto& violation : record.violations)
+            found |= violation.find(recorded) != std::string::npos;
+        EXPECT_TRUE(found) << rule << ": " << record.Line();
+        EXPECT_FALSE(record.installed) << rule;
+        EXPECT_NE(record.transfer, "installing") << rule;
+        EXPECT_EQ(record.version, FirmwareVersion::Parse("1.0.0.5")) << rule;
+        host.Close();
+    }
+}
+
+TEST_F(SimulatedKeyboardTest, AnEarlyAcknowledgementReachesTheHostBeforeTheChunksDone) {
+    auto settings = Expecting(kImage);
+    settings.faults.earlyAckInBlock = 0;
+    SimulatedKeyboard keyboard(driver, settings);
+    MidiHost host(driver);
+    ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
+    ASSERT_EQ(host.Send(kEnterUpdateMode), Status::Ok);
+    ASSERT_EQ(host.NextMessage(), (Bytes{0xF0, kBlockAcknowledged, 0xF7}));
+    // The driver's one thread carries both the Done and the input: held, the Done would wait in vain for an
+    // acknowledgement queued behind it.
+    host.HoldDoneUntilReceived(2);
+    ASSERT_EQ(SendChunk(host, 0, 11), Status::Ok);
+    EXPECT_FALSE(host.DoneHeldInVain());
+    EXPECT_EQ(host.NextMessage(0ms), (Bytes{0xF0, kBlockAcknowledged, 0xF7}));
+    // It answered the block too early: the block's end brings none, and the next block may not begin.
+    ASSERT_EQ(SendChunk(host, 11, 11), Status::Ok);
+    EXPECT_FALSE(host.NextMessage(50ms));
+    ASSERT_EQ(SendChunk(host, 22, 11), Status::Ok);
+    auto violations = keyboard.Violations();
+    ASSERT_EQ(violations.size(), 1u);
+    EXPECT_NE(violations[0].find("before the acknowledgement it had to wait for"), std::string::npos);
+}
+
+TEST_F(SimulatedKeyboardTest, AWithheldAcknowledgementOfTheLastBlockDoesNotStopTheInstallation) {
+    auto settings = Expecting(kImage);
+    settings.faults.noAckAfterBlock = 2;
+    SimulatedKeyboard keyboard(driver, settings);
+    MidiHost host(driver);
+    ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
+    EXPECT_EQ(TestSupport::SendImage(host, kImage), "");
+    EXPECT_FALSE(host.NextMessage(50ms));
+    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 5s)) << keyboard.Record().Line();
+    EXPECT_TRUE(keyboard.Record().installed);
+}
+
+TEST_F(SimulatedKeyboardTest, ItsPortsVanishAtTheBlockItsFaultNames) {
+    for (bool during : {false, true}) {
+        auto settings = Expecting(kImage);
+        (during ? settings.faults.vanishDuringBlock : settings.faults.vanishAfterBlock) = 0;
+        SimulatedKeyboard keyboard(driver, settings);
+        MidiHost host(driver);
+        ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
+        ASSERT_EQ(host.Send(kEnterUpdateMode), Status::Ok);
+        ASSERT_TRUE(host.NextMessage());
+        // Block 0 is two chunks: the first goes through, and the ports go before its Done or the second's.
+        EXPECT_EQ(SendChunk(host, 0, 11), Status::Ok) << during;
+        EXPECT_EQ(SendChunk(host, 11, 11), during ? Status::DeviceGone : Status::Ok) << during;
+        EXPECT_EQ(SendChunk(host, 22, 11), Status::DeviceGone) << during;
+        EXPECT_FALSE(host.NextMessage(50ms)) << during; // silence: no acknowledgement came out
+        EXPECT_TRUE(DeviceNames(driver).empty());
+        auto record = keyboard.Record();
+        EXPECT_EQ(record.mode, KeyboardMode::Off);
+        EXPECT_EQ(record.blocks, during ? 0u : 1u);
+        EXPECT_EQ(record.transfer, "not installed: the ports vanished during the transfer");
+        EXPECT_EQ(record.violations, std::vector<std::string>{});
+        host.Close();
+    }
+}
+
+// Presents on the simulated driver, but is slow to take a device away, as a loaded machine may be.
+class SlowRemovalHost : public Platform::Midi::DeviceHost {
+public:
+    explicit SlowRemovalHost(SimulatedDriver& driver) : m_driver(driver) {}
+
+    std::unique_ptr<Platform::Midi::VirtualDevice> Present(const std::string& name,
+                                                           Receiver receiver) override {
+        std::lock_guard lock(m_mutex);
+        m_presented.push_back(std::chrono::steady_clock::now());
+        return std::make_unique<Device>(*this, m_driver.Present(name, std::move(receiver)));
+    }
+    std::size_t Presentations() const {
+        std::lock_guard lock(m_mutex);
+        return m_presented.size();
+    }
+    // How long the device was away before the last presentation.
+    std::chrono::steady_clock::duration LastAbsence() const {
+        std::lock_guard lock(m_mutex);
+        return m_presented.back() - m_removed;
+    }
+
+private:
+    class Device : public Platform::Midi::VirtualDevice {
+    public:
+        Device(SlowRemovalHost& host, std::unique_ptr<Platform::Midi::VirtualDevice> device)
+            : m_host(host), m_device(std::move(device)) {}
+        ~Device() override {
+            std::this_thread::sleep_for(100ms);
+            m_device.reset();
+            std::lock_guard lock(m_host.m_mutex);
+            m_host.m_removed = std::chrono::steady_clock::now();
+        }
+        void Send(std::vector<std::uint8_t> message) override { m_device->Send(std::move(message)); }
+
+    private:
+        SlowRemovalHost& m_host;
+        std::unique_ptr<Platform::Midi::VirtualDevice> m_device;
+    };
+
+    SimulatedDriver& m_driver;
+    mutable std::mutex m_mutex;
+    std::vector<std::chrono::steady_clock::time_point> m_presented;
+    std::chrono::steady_clock::time_point m_removed;
+};
+
+TEST_F(SimulatedKeyboardTest, ThePortsStayAwayForTheRestartDelayCountedFromWhenTheyWent) {
+    SlowRemovalHost host(driver);
+    auto settings = Quick();
+    settings.timings.restartDelay = 50ms;
+    SimulatedKeyboard keyboard(host, settings);
+    keyboard.PowerCycle();
+    ASSERT_TRUE(Eventually([&] { return host.Presentations() == 2; }));
+    EXPECT_GE(host.LastAbsence(), 50ms);
+}
+
+TEST_F(SimulatedKeyboardTest, AQuietTimeSetBeforeAPowerCycleDoesNothingAfterIt) {
+    SimulatedKeyboard keyboard(driver, InUpdateMode(100ms));
+    MidiHost host(driver);
+    ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
+    EXPECT_EQ(TestSupport::SendImage(host, {0x00, 0x01, 0x41}), "");
+    keyboard.PowerCycle();
+    ASSERT_TRUE(Eventually([&] { return keyboard.Record().transfer != "running"; }));
+    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Update, 5s));
+    std::this_thread::sleep_for(150ms); // the quiet time is over
+    auto record = keyboard.Record();
+    EXPECT_EQ(record.transfer, "not installed: a power cycle cut the transfer");
+    EXPECT_EQ(record.mode, KeyboardMode::Update);
+    EXPECT_FALSE(record.installed);
+}
+
+TEST_F(SimulatedKeyboardTest, LooksLikeARealSetupWhenAskedTo) {
+    auto settings = Quick();
+    settings.normalPort = "KD25 MIDI 1";
+    settings.identityDevice = 0x10;
+    SimulatedKeyboard keyboard(driver, settings);
+    EXPECT_EQ(DeviceNames(driver), std::vector<std::string>{"KD25 MIDI 1"});
+    MidiHost host(driver);
+    ASSERT_EQ(host.Open(kNormalModePort), Status::Ok); // found by the name it contains
+    ASSERT_EQ(host.Send(kIdentityRequest), Status::Ok);
+    auto reply = host.NextMessage();
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->size(), kIdentityReplyLength);
+    EXPECT_EQ((*reply)[kIdentityDeviceIndex], 0x10);
+}
+
+TEST_F(SimulatedKeyboardTest, AnIdentityReplyCutBeforeItsEndNeverArrivesWhole) {
+    auto settings = Quick();
+    settings.faults.identityReplyCut = true;
+    SimulatedKeyboard keyboard(driver, settings);
+    MidiHost host(driver);
+    ASSERT_EQ(host.Open(kNormalModePort), Status::Ok);
+    ASSERT_EQ(host.Send(kIdentityRequest), Status::Ok);
+    EXPECT_FALSE(host.NextMessage(50ms));
+    // The next reply's F0 breaks the unfinished one off.
+    ASSERT_EQ(host.Send(kIdentityRequest), Status::Ok);
+    EXPECT_TRUE(Eventually([&] { return host.LongErrors() == 1; }));
+    EXPECT_FALSE(host.NextMessage(0ms));
 }
 
 } // namespace

@@ -54,28 +54,35 @@ Bytes HexChunk(std::span<const std::uint8_t> bytes) {
     return chunk;
 }
 
-std::string SendImage(MidiHost& host, const Bytes& image, std::chrono::milliseconds ackTimeout) {
+std::string SendImage(MidiHost& host, const Bytes& image, const TransferSteps& steps) {
     ForgetReceived(host);
-    if (host.Send(kEnterUpdateMode) != Platform::Midi::Status::Ok)
-        return "the announce was not sent";
-    if (!WaitForAcknowledgement(host, ackTimeout))
-        return "the announce was not acknowledged";
+    if (steps.announce) {
+        if (host.Send(kEnterUpdateMode) != Platform::Midi::Status::Ok)
+            return "the announce was not sent";
+        if (!WaitForAcknowledgement(host, steps.ackTimeout))
+            return "the announce was not acknowledged";
+    }
     std::size_t position = 0;
-    for (int block = 0; position < image.size(); ++block) {
+    for (std::size_t block = 0; position < image.size() && block < steps.blocks; ++block) {
+        if (steps.beforeBlock)
+            steps.beforeBlock(block);
         if (position + 1 >= image.size())
             return "block " + std::to_string(block) + " has no length";
         std::size_t left = image[position] * 256u + image[position + 1] + 2;
+        if (steps.chunksAcrossBlocks)
+            left = image.size() - position;
         if (position + left > image.size())
             return "block " + std::to_string(block) + " runs past the image";
         while (left > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kChunkGapMs));
+            std::this_thread::sleep_for(steps.gap);
             ForgetReceived(host);
-            std::size_t size = std::min(left, kChunkBytes);
+            std::size_t size = std::min(left, steps.chunkBytes);
             host.Send(HexChunk(std::span(image).subspan(position, size)));
             position += size;
             left -= size;
         }
-        if (position < image.size() && !WaitForAcknowledgement(host, ackTimeout))
+        if (position < image.size() && steps.waitForBlockAcks &&
+            !WaitForAcknowledgement(host, steps.ackTimeout))
             return "block " + std::to_string(block) + " was not acknowledged";
     }
     return "";

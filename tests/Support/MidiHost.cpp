@@ -106,6 +106,16 @@ std::optional<Bytes> MidiHost::NextMessage(std::chrono::milliseconds timeout) {
     return message;
 }
 
+void MidiHost::HoldDoneUntilReceived(std::size_t count) {
+    std::lock_guard lock(m_mutex);
+    m_holdDoneUntil = count;
+}
+
+bool MidiHost::DoneHeldInVain() const {
+    std::lock_guard lock(m_mutex);
+    return m_doneHeldInVain;
+}
+
 std::vector<std::uint32_t> MidiHost::BufferSizes() const {
     std::lock_guard lock(m_mutex);
     return m_bufferSizes;
@@ -133,6 +143,7 @@ void MidiHost::OnInput(Input* handle, InputMessage message, std::uintptr_t insta
         std::lock_guard lock(host.m_mutex);
         host.m_timeStamps.push_back(static_cast<std::uint32_t>(param2));
         host.m_messages.push_back(std::move(bytes));
+        ++host.m_receivedCount;
         host.m_arrived.notify_all();
         return;
     }
@@ -168,6 +179,7 @@ void MidiHost::LongData(Header& header) {
     if (complete) {
         m_messages.push_back(std::move(m_pending));
         m_pending.clear();
+        ++m_receivedCount;
         m_arrived.notify_all();
     }
 }
@@ -177,7 +189,11 @@ void MidiHost::OnOutput(Output*, OutputMessage message, std::uintptr_t instance,
     if (message != OutputMessage::Done)
         return;
     auto& host = *reinterpret_cast<MidiHost*>(instance);
-    std::lock_guard lock(host.m_mutex);
+    std::unique_lock lock(host.m_mutex);
+    if (host.m_holdDoneUntil && !host.m_arrived.wait_for(lock, std::chrono::seconds(5), [&] {
+            return host.m_receivedCount >= *host.m_holdDoneUntil;
+        }))
+        host.m_doneHeldInVain = true;
     host.m_done = true;
     host.m_arrived.notify_all();
 }

@@ -34,6 +34,11 @@ public:
                                 std::chrono::milliseconds doneTimeout = std::chrono::seconds(5));
     std::optional<Bytes> NextMessage(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+    // From now on a Done waits until `count` messages have arrived in all (or five seconds), as a host whose
+    // output and input share one thread would; DoneHeldInVain() tells whether one of them waited in vain.
+    void HoldDoneUntilReceived(std::size_t count);
+    bool DoneHeldInVain() const;
+
     std::vector<std::uint32_t> BufferSizes() const; // of every buffer returned with data, in order
     std::vector<std::uint32_t> TimeStamps() const;  // of every short message, in order
     int LongErrors() const;
@@ -57,6 +62,9 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::deque<Bytes> m_messages;
+    std::size_t m_receivedCount = 0;
+    std::optional<std::size_t> m_holdDoneUntil;
+    bool m_doneHeldInVain = false;
     Bytes m_pending;
     std::vector<std::uint32_t> m_bufferSizes;
     std::vector<std::uint32_t> m_timeStamps;

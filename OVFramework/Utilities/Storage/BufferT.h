@@ -58,7 +58,13 @@ public:
             m_block = Take(Alloc()->Allocate(reserve));
             m_capacity = reserve;
         }
-        SetLength(length);
+        try {
+            SetLength(length);
+        } catch (...) {
+            // The destructor does not run for a constructor that raises.
+            Alloc()->Free(m_block);
+            throw;
+        }
         if (zeroFill && m_length != 0)
             std::memset(m_block, 0, m_length);
     }

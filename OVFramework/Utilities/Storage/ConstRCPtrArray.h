@@ -5,6 +5,7 @@
 #include "OVFramework/ObjectBase/TypeName.h"
 #include "OVFramework/Utilities/Storage/BufferT.h"
 #include "OVFramework/Utilities/Storage/IArray.h"
+#include "OVFramework/Utilities/Storage/Relocatable.h"
 
 #include <cstring>
 #include <functional>
@@ -24,10 +25,10 @@ template <class T, uint32_t Grow, uint32_t Keep>
 class ConstRCPtrArray : public IArray<ConstRCPtr<T>> {
 protected:
     // Slots are kept as the writable pointer so that both faces of RCPtrArray can hand out their
-    // addresses. A counted pointer is one plain pointer, so slots move through the storage as bytes.
+    // addresses. Slots move through the storage as bytes.
     using Slot = RCPtr<T>;
+    static_assert(kIsRelocatable<Slot>);
     static_assert(sizeof(Slot) == sizeof(T*) && sizeof(Slot) == sizeof(ConstRCPtr<T>));
-    static_assert(std::is_standard_layout_v<Slot>);
 
 public:
     // Starts with initialCount null items; a reservation beyond the keep limit is given back at once.

@@ -21,6 +21,13 @@ bool LStringTable::HasString(const char16_t* key) const {
     return Find(key) != nullptr;
 }
 
+OVRESULT LStringTable::GetAllStrings(Array<Entry>& out) const {
+    out.SetCount(0);
+    for (const auto& [key, text] : m_strings)
+        out.Add({key, text});
+    return S_OK;
+}
+
 const WString* LStringTable::Find(const char16_t* key) const {
     if (!key)
         return nullptr;

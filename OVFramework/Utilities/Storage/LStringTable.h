@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OVFramework/ObjectBase/RefCountedObject.h"
+#include "OVFramework/Utilities/Storage/Array.h"
 #include "OVFramework/Utilities/Storage/Pair.h"
 #include "OVFramework/Utilities/Storage/StringT.h"
 
@@ -23,6 +24,8 @@ public:
     // on a miss out keeps what it held. A null key is a missing key.
     bool GetString(const char16_t* key, WString& out) const;
     bool HasString(const char16_t* key) const;
+    // Replaces out's items by every (identifier, text) pair, in ascending identifier order; answers 0.
+    OVRESULT GetAllStrings(Array<Entry>& out) const;
 
 private:
     LStringTable() = default;

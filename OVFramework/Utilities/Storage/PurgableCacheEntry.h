@@ -11,6 +11,11 @@ namespace OV {
 template <class T, class Key>
 class PurgableCacheEntry {
 public:
+    PurgableCacheEntry() = default;
+    PurgableCacheEntry(const PurgableCacheEntry&) = default;
+    PurgableCacheEntry& operator=(const PurgableCacheEntry&) = default;
+    virtual ~PurgableCacheEntry() = default;
+
     // True when the entry holds no object.
     virtual bool IsPurged() const { return !object; }
 

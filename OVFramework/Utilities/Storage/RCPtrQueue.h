@@ -1,8 +1,8 @@
 #pragma once
 
 #include "OVFramework/ObjectBase/Exception.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 #include "OVFramework/ObjectBase/TypeName.h"
-#include "OVFramework/Threads/MutexLock.h"
 #include "OVFramework/Utilities/Storage/RCPtrArray.h"
 
 #include <string>
@@ -50,11 +50,21 @@ public:
     // Removes the oldest item and hands the queue's reference on it to the caller.
     RCPtr<T> Dequeue() {
         MutexLock guard(m_lock);
-        if (CountHeld() == 0)
+        RCPtr<T> oldest;
+        if (!TryDequeue(oldest))
             Raise(ErrorKind::Runtime, {}, {MethodName("Dequeue"), kSource, 104});
-        RCPtr<T> oldest = std::move(*m_items.GetItem(m_read));
-        m_read = (m_read + 1) % m_items.GetCount();
         return oldest;
+    }
+
+    // Removes the oldest item into `item` and answers true, or answers false when the queue is empty: a
+    // check and a take in one hold of the lock, for callers that share the queue with other takers.
+    bool TryDequeue(RCPtr<T>& item) {
+        MutexLock guard(m_lock);
+        if (CountHeld() == 0)
+            return false;
+        item = std::move(*m_items.GetItem(m_read));
+        m_read = (m_read + 1) % m_items.GetCount();
+        return true;
     }
 
     uint32_t GetCount() const {

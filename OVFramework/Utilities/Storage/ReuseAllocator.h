@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OVFramework/ObjectBase/Exception.h"
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -217,7 +217,9 @@ public:
         return count <= 0 ? StringT() : Mid(GetLength() - std::min(count, GetLength()));
     }
 
-    // The index of the first occurrence of what in Mid(start), or -1; an empty what is found at once.
+    // The index in the whole text of the first occurrence of what in Mid(start), or -1; an empty what is
+    // found at once. A negative start counts back from the end, as Mid does (-3 searches the last three
+    // units); one that reaches before the text searches the whole text.
     int32_t Find(const StringT& what, int32_t start = 0) const {
         const TextRange range = Range(start, -1);
         const size_t found = RangeView(range).find(what.GetView());
@@ -381,8 +383,8 @@ private:
         return written == count;
     }
 
-    // Opens room for count units at index and copies them there; a locked buffer grows to hold them. The
-    // units must not lie in this string's buffer.
+    // Opens room for count units at index and copies them there; a locked buffer grows to hold them, and
+    // never shrinks below the room its writer was given. The units must not lie in this string's buffer.
     void InsertUnits(uint32_t index, const C* units, uint32_t count) {
         if (count == 0)
             return;
@@ -391,9 +393,10 @@ private:
         if (capacity > kWhole)
             RaiseBadAllocation();
         const bool wasLocked = IsLocked();
-        if (wasLocked)
-            WritableBuffer()->SetLength(static_cast<uint32_t>(capacity * sizeof(C)));
-        else
+        if (wasLocked) {
+            if (capacity > Capacity())
+                WritableBuffer()->SetLength(static_cast<uint32_t>(capacity * sizeof(C)));
+        } else
             Lock(static_cast<int32_t>(capacity));
         C* text = WritableUnits();
         std::memmove(text + index + count, text + index, (length - index) * sizeof(C));

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <latch>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace OV {
@@ -41,6 +44,20 @@ protected:
 
     DeliveryLog log;
     RCPtr<LNotificationDistributor> distributor = LNotificationDistributor::Create();
+};
+
+// A client that refuses to leave a distributor that asks it to, while refuse is set.
+class LRaisingClient : public LNotificationClient {
+public:
+    static RCPtr<LRaisingClient> Create() { return RCPtr<LRaisingClient>(new LRaisingClient); }
+
+    int32_t Unsubscribe(const RCPtr<LNotificationDistributor>& sender, NotificationID id) override {
+        if (refuse)
+            throw std::runtime_error("refuses to leave");
+        return LNotificationClient::Unsubscribe(sender, id);
+    }
+
+    bool refuse = true;
 };
 
 TEST_F(DistributorTest, NobodyListeningAnswersOne) {
@@ -193,19 +210,42 @@ TEST_F(DistributorTest, ReleasingAClientEndsItsRegistrationsEverywhere) {
     EXPECT_EQ(distributor->GetRegistrationCount(), 0);
 }
 
-TEST_F(DistributorTest, ReleasingADistributorSendsItsClientsAway) {
-    int destroyed = 0;
-    RCPtr<LCountedDistributor> counted = LCountedDistributor::Create(&destroyed);
-    const RCPtr<LRecorder> a = LRecorder::Create("A", &log), b = LRecorder::Create("B", &log);
-    a->Subscribe(counted, kName, 0);
-    b->Subscribe(counted, kName, 0);
-    b->Subscribe(counted, NID_IDLE, 0);
+// A plain distributor (the MIDI service is one) is kept alive by its registrations; the cycle goes with
+// the client.
+TEST_F(DistributorTest, APlainDistributorLivesWhileAClientIsRegisteredAndGoesWithIt) {
+    int distributorsDestroyed = 0;
+    int clientsDestroyed = 0;
+    RCPtr<LCountedDistributor> counted = LCountedDistributor::Create(&distributorsDestroyed);
+    RCPtr<LRecorder> client = LRecorder::Create("A", &log, &clientsDestroyed);
+    client->Subscribe(counted, kName, 0);
+    client->Subscribe(counted, NID_IDLE, 0);
+    LCountedDistributor* const kept = counted.Get();
     counted = nullptr;
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(distributorsDestroyed, 0);
+    EXPECT_EQ(client->GetSubscriptionCount(), 2);
+    EXPECT_EQ(kept->Notify(MakeNotification(kName)), 0);
+    EXPECT_EQ(log, DeliveryLog{"A:TEST_DISTRIBUTED"});
+    client = nullptr;
+    EXPECT_EQ(clientsDestroyed, 1);
+    EXPECT_EQ(distributorsDestroyed, 1);
+}
+
+// A client whose Unsubscribe raises stays registered; the others are still sent away, and the failure is
+// one line of debugger output.
+TEST_F(DistributorTest, AClientThatFailsToLeaveDoesNotStopTheOthers) {
+    const RCPtr<LRecorder> a = Subscribed("A");
+    const RCPtr<LRaisingClient> failing = LRaisingClient::Create();
+    failing->Subscribe(distributor, kName, 0);
+    const RCPtr<LRecorder> b = Subscribed("B");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(distributor->UnregisterAllClients(), S_OK);
+    const std::string output = testing::internal::GetCapturedStderr();
     EXPECT_EQ(a->GetSubscriptionCount(), 0);
     EXPECT_EQ(b->GetSubscriptionCount(), 0);
-    EXPECT_EQ(a->GetInternalReferenceCount(), 0);
-    EXPECT_EQ(b->GetReferenceCount(), 1);
+    EXPECT_TRUE(distributor->IsClientRegistered(failing));
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_NE(output.find("refuses to leave"), std::string::npos) << output;
+    failing->refuse = false;
 }
 
 TEST_F(DistributorTest, UnregisterAllClientsAsksEveryClientToLeave) {

@@ -2,10 +2,13 @@
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/ObjectBase/Holder.h"
 #include "tests/OVFramework/Notification/Recorder.h"
+#include "tests/Support/Deadline/Deadline.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 namespace OV {
 namespace {
@@ -202,6 +205,40 @@ TEST_F(QueueTest, ThePostingReceiverQueuesACopy) {
     };
     queue->Process(false);
     EXPECT_EQ(log, DeliveryLog{"P:A"});
+}
+
+// Another thread empties and shuts the queue down while it is processed: Process neither raises nor
+// delivers twice, whichever of the two takes a notification first.
+TEST(QueueRaceTest, DiscardAndShutdownOnAnotherThreadWhileProcessing) {
+    constexpr int kRounds = 20000;
+    const RCPtr<LNotificationDistributor> distributor = LNotificationDistributor::Create();
+    const RCPtr<LNotificationQueue> queue = LNotificationQueue::Create();
+    queue->SetDistributor(distributor);
+    std::atomic<int> processed{0};
+    std::atomic<int> discarded{0};
+    std::atomic<bool> failed{false};
+    std::thread processor([&] {
+        try {
+            // Goes on until the other thread has discarded often enough, so that the two really overlap.
+            for (int round = 0; round < kRounds || discarded.load() < kRounds; ++round) {
+                queue->Post(MakeNotification(u"A"));
+                queue->Post(MakeNotification(u"B"));
+                queue->Process(round % 2 == 0);
+                processed.fetch_add(1);
+            }
+        } catch (...) {
+            failed.store(true);
+        }
+    });
+    while ((discarded.load() < kRounds || processed.load() < kRounds / 2) && !failed.load()) {
+        queue->DiscardAll();
+        discarded.fetch_add(1);
+    }
+    queue->Shutdown();
+    processor.join();
+    EXPECT_FALSE(failed.load());
+    EXPECT_GE(processed.load(), kRounds) << "the threads did not run at once";
+    EXPECT_EQ(queue->GetQueuedCount(), 0u);
 }
 
 // A queue that goes with notifications still queued must not leave them marked for the recycling pool.

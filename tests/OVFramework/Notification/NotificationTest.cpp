@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <set>
 #include <thread>
 #include <vector>
@@ -83,7 +85,9 @@ TEST_P(NotificationCreateTest, CarriesItsIdentifierAndData) {
     LNotification::SetPoolingEnabled(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(PoolingOffAndOn, NotificationCreateTest, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(PoolingOffAndOn, NotificationCreateTest, testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "PoolingOn" : "PoolingOff");
+});
 
 TEST(NotificationPoolTest, ARecycledNotificationDropsItsDataAndComesBackWithNewOnes) {
     PoolingScope pooling;

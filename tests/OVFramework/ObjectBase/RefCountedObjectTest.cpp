@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <stdexcept>
 #include <thread>
 
 namespace OV {
@@ -28,6 +29,8 @@ public:
 
     OVRESULT ReleaseInternalReferences() override {
         ++m_hookCalls;
+        if (m_raise)
+            throw std::runtime_error("the hook failed");
         if (m_keepReferences)
             return S_OK;
         while (m_held > 0) {
@@ -39,6 +42,7 @@ public:
     }
 
     bool m_keepReferences = false;
+    bool m_raise = false;
 
 private:
     std::atomic<int>& m_hookCalls;
@@ -79,6 +83,21 @@ TEST_F(CycleProbeTest, HookThatKeepsItsReferencesLeavesTheObjectAlive) {
     probe->m_keepReferences = false;
     probe->Release();
     probe->Release();
+    EXPECT_TRUE(deleted);
+}
+
+// The release guard is given back when the hook raises, so that the next last release breaks the cycle.
+TEST_F(CycleProbeTest, AHookThatRaisesLeavesTheGuardFree) {
+    probe->AddRef();
+    probe->TakeInternalReferences(1); // count 2, internal 1
+    probe->m_raise = true;
+    EXPECT_THROW(probe->Release(), std::runtime_error);
+    EXPECT_EQ(probe->GetReferenceCount(), 1); // the raising release gave its reference back
+    EXPECT_FALSE(deleted);
+    probe->m_raise = false;
+    probe->AddRef();
+    EXPECT_EQ(probe->Release(), 0);
+    EXPECT_EQ(hookCalls, 2);
     EXPECT_TRUE(deleted);
 }
 

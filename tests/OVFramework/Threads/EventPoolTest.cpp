@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 #include <stdexcept>
 #include <thread>
 
@@ -51,6 +54,9 @@ TEST(EventPoolTest, IndexPastTheCountIsRefused) {
     EventPool pool(2);
     EXPECT_THROW(pool.GetEvent(2), std::out_of_range);
 }
+
+// The pool waits on its events: what it hands out cannot replace or free one.
+static_assert(std::is_same_v<decltype(std::declval<EventPool&>().GetEvent(0)), const RCPtr<LEvent>&>);
 
 TEST(EventPoolTest, EventsAreDistinctCountedEvents) {
     EventPool pool(2);

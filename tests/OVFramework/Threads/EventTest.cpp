@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <thread>
 
@@ -13,6 +15,11 @@ struct EventKind {
     const char* name;
     bool autoReset;
 };
+
+// Shown by its name in test listings, not as the bytes of the record.
+void PrintTo(const EventKind& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class EventKindTest : public testing::TestWithParam<EventKind> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -60,6 +62,11 @@ struct FailingTaskCase {
     const char* name;
     std::function<OVRESULT()> work;
 };
+
+// Shown by its name in test listings, not as the bytes of the record.
+void PrintTo(const FailingTaskCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class FailingTaskTest : public testing::TestWithParam<FailingTaskCase> {};
 

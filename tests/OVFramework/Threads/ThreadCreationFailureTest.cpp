@@ -57,7 +57,13 @@ void WithThreadsLimitedTo(uid_t user, int extra, bool (*check)()) {
 
 class ThreadCreationFailureTest : public testing::Test {
 protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void SetUp() override {
+        // Without root the test cannot become a user of its own: the limit would count every thread of
+        // the user, which other programs change at any moment.
+        if (getuid() != 0)
+            GTEST_SKIP() << "needs root, to run as a user of its own whose thread limit it controls";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
 };
 
 TEST_F(ThreadCreationFailureTest, ThreaderWithoutAThreadRefusesEveryTrigger) {

@@ -50,8 +50,8 @@ TEST(ThreadTest, NormalPriorityAndBoostAreAccepted) {
     EXPECT_FALSE(thread.SetPriority(0)); // an ended thread has no priority
 }
 
-// A lowered thread could not be raised again without a privilege, so lower priorities run at normal.
-TEST(ThreadTest, PrioritiesBelowNormalLeaveTheThreadAtNormal) {
+// The nice value a thread runs at after SetPriority(priority).
+int NiceAfter(int32_t priority) {
     std::latch set(1);
     std::atomic<int> nice = -100;
     Thread thread([&] {
@@ -60,10 +60,31 @@ TEST(ThreadTest, PrioritiesBelowNormalLeaveTheThreadAtNormal) {
         return 0u;
     });
     thread.Resume();
-    EXPECT_TRUE(thread.SetPriority(-2));
+    const bool accepted = thread.SetPriority(priority);
     set.count_down();
     thread.Wait(WaitForever);
-    EXPECT_EQ(nice.load(), 0);
+    return accepted ? nice.load() : -100;
+}
+
+// A lowered thread could not be raised again without a privilege, so lower priorities run at normal, and
+// normal is the process's own nice value.
+TEST(ThreadTest, PrioritiesBelowNormalLeaveTheThreadAtNormal) {
+    const int processNice = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+    EXPECT_EQ(NiceAfter(-2), processNice);
+    EXPECT_EQ(NiceAfter(0), processNice);
+}
+
+// A program started under `nice` (as an ordinary user or as root) keeps its workers at its own level.
+TEST(ThreadTest, NormalPriorityUnderNiceIsTheProcessLevel) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+            if (base >= 19 || nice(19 - base) == -1)
+                std::_Exit(2);
+            std::_Exit(NiceAfter(0) == 19 && NiceAfter(-1) == 19 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(ThreadTest, ThreadDoesNotWaitForItself) {

@@ -1,4 +1,4 @@
-#include "Platform/Midi/AlsaDriver.h"
+#include "Platform/Midi/Alsa/AlsaDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,14 @@ namespace {
 TEST(AlsaDriverTest, WithoutASequencerThereAreNoDevices) {
     if (std::filesystem::exists("/dev/snd/seq"))
         GTEST_SKIP() << "this machine has a sequencer; the ALSA tests run in the virtual machine";
-    AlsaDriver driver;
-    EXPECT_EQ(driver.InputCount(), 0u);
-    EXPECT_EQ(driver.OutputCount(), 0u);
+    const std::unique_ptr<Driver> driver = CreateAlsaDriver();
+    EXPECT_EQ(driver->InputCount(), 0u);
+    EXPECT_EQ(driver->OutputCount(), 0u);
+    EXPECT_EQ(CreateAlsaDeviceHost("Test"), nullptr);
     std::shared_ptr<Input> input;
     std::shared_ptr<Output> output;
-    EXPECT_EQ(driver.OpenInput(0, nullptr, 0, input), Status::BadDeviceIndex);
-    EXPECT_EQ(driver.OpenOutput(0, nullptr, 0, output), Status::BadDeviceIndex);
+    EXPECT_EQ(driver->OpenInput(0, nullptr, 0, input), Status::BadDeviceIndex);
+    EXPECT_EQ(driver->OpenOutput(0, nullptr, 0, output), Status::BadDeviceIndex);
 }
 
 } // namespace

@@ -16,10 +16,11 @@ TEST(CallbackThreadTest, RunsJobsByDueTimeThenInPostingOrder) {
         std::promise<void> release;
         auto released = release.get_future();
         thread.Post([&] { released.wait(); }); // holds the thread until everything is posted
-        thread.Post([&] { order.push_back(3); }, std::chrono::milliseconds(20));
+        // The delay outlasts any stall of a loaded machine between the posts, so that due times decide.
+        thread.Post([&] { order.push_back(3); }, std::chrono::milliseconds(500));
         thread.Post([&] { order.push_back(1); });
         thread.Post([&] { order.push_back(2); });
-        thread.Post([&] { done.set_value(); }, std::chrono::milliseconds(20));
+        thread.Post([&] { done.set_value(); }, std::chrono::milliseconds(500));
         release.set_value();
         done.get_future().wait();
     }

@@ -437,5 +437,32 @@ TEST_F(SimulatedDriverTest, ADeviceThatVanishesWhileOpenFailsSendsButDeliversWha
     EXPECT_EQ(driver.InputCount(), 1u);
 }
 
+TEST(SimulatedDriverDoneTest, WhatADeviceSendsWhileReceivingComesBeforeTheDone) {
+    for (auto latency : {0ms, 5ms}) {
+        SimulatedDriver driver(latency);
+        std::unique_ptr<VirtualDevice> device;
+        device = driver.Present("Echo", [&device](Bytes message) { device->Send(std::move(message)); });
+        MidiHost host(driver);
+        ASSERT_EQ(host.Open("Echo"), Status::Ok);
+        // Done and input share the driver's thread: a Done held for an echo queued behind it would wait in
+        // vain.
+        host.HoldDoneUntilReceived(1);
+        EXPECT_EQ(host.Send(SysExMessage(9)), Status::Ok);
+        EXPECT_FALSE(host.DoneHeldInVain()) << latency.count();
+        EXPECT_EQ(host.NextMessage(0ms), SysExMessage(9));
+    }
+}
+
+TEST_F(SimulatedDriverTest, AReceiverMayWithdrawItsOwnDeviceBeforeTheDone) {
+    std::unique_ptr<VirtualDevice> unplugged;
+    unplugged = driver.Present("Unplugged", [&unplugged](Bytes) { unplugged.reset(); });
+    MidiHost host(driver);
+    ASSERT_EQ(host.Open("Unplugged"), Status::Ok);
+    EXPECT_EQ(host.Send(SysExMessage(9)), Status::Ok); // delivered, then gone
+    EXPECT_EQ(host.Send(SysExMessage(9)), Status::DeviceGone);
+    EXPECT_EQ(driver.InputCount(), 1u);
+    EXPECT_EQ(host.Close(), Status::Ok);
+}
+
 } // namespace
 } // namespace Platform::Midi

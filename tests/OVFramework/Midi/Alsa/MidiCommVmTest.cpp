@@ -3,13 +3,13 @@
 #include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 #include "OVFramework/Midi/MidiComm.h"
 #include "OVFramework/Utilities/Storage/Array.h"
-#include "Platform/Midi/AlsaDeviceHost.h"
-#include "Platform/Midi/AlsaDriver.h"
+#include "Platform/Midi/Alsa/AlsaDevices.h"
 #include "Simulator/SimulatedKeyboard.h"
 #include "tests/OVFramework/Midi/CapturedMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace OV {
@@ -21,16 +21,19 @@ using namespace KeyboardMessages;
 class MidiCommVmTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(host.IsOpen()) << "no ALSA sequencer: run this program in ../shared/tools/alsa-vm";
+        ASSERT_NE(host, nullptr)
+            << "no ALSA sequencer: run this program in scripts/alsa-vm/run-in-alsa-vm.sh";
+        keyboard = std::make_unique<Simulator::SimulatedKeyboard>(*host);
     }
 
-    Platform::Midi::AlsaDeviceHost host{"Simulated KD25"};
-    Simulator::SimulatedKeyboard keyboard{host};
-    Platform::Midi::AlsaDriver driver;
+    const std::unique_ptr<Platform::Midi::DeviceHost> host =
+        Platform::Midi::CreateAlsaDeviceHost("Simulated KD25");
+    std::unique_ptr<Simulator::SimulatedKeyboard> keyboard;
+    const std::unique_ptr<Platform::Midi::Driver> driver = Platform::Midi::CreateAlsaDriver();
 };
 
 TEST_F(MidiCommVmTest, TheKeyboardAnswersTheIdentityRequestInOneNotification) {
-    RCPtr<LMidiComm> service = LMidiComm::Create(driver);
+    RCPtr<LMidiComm> service = LMidiComm::Create(*driver);
     RCPtr<LCapturedMessages> client = LCapturedMessages::Create(service);
     RCPtr<LRefCountedObject> capture;
     RCPtr<LRefCountedObject> render;
@@ -51,7 +54,7 @@ TEST_F(MidiCommVmTest, TheKeyboardAnswersTheIdentityRequestInOneNotification) {
     EXPECT_EQ(reply->bytes.size(), kIdentityReplyLength);
     EXPECT_TRUE(StartsLikeIdentity(reply->bytes, kIdentityReplyHeader));
     EXPECT_EQ(reply->timeStamp, 0u);
-    EXPECT_EQ(keyboard.Received().size(), 1u);
+    EXPECT_EQ(keyboard->Received().size(), 1u);
 }
 
 } // namespace

@@ -127,6 +127,42 @@ TEST(BufferTTest, FailedAllocationKeepsTheOldBlockAndRaisesBadAllocation) {
     EXPECT_EQ(std::memcmp(buffer.GetData(), "abcd", 4), 0);
 }
 
+// Gives the first block and refuses to resize it; counts the blocks it has out.
+class ResizeRefusingAllocator final : public IAllocator {
+public:
+    void* Allocate(size_t size) override { return Counted(GetSystemAllocator()->Allocate(size)); }
+    void* AllocateZeroed(size_t count, size_t size) override {
+        return Counted(GetSystemAllocator()->AllocateZeroed(count, size));
+    }
+    void* Reallocate(void*, size_t) override { return nullptr; }
+    void Free(void* block) override {
+        if (block)
+            --blocksOut;
+        GetSystemAllocator()->Free(block);
+    }
+
+    int blocksOut = 0;
+
+private:
+    void* Counted(void* block) {
+        if (block)
+            ++blocksOut;
+        return block;
+    }
+};
+
+ResizeRefusingAllocator theResizeRefusingAllocator;
+IAllocator* GetResizeRefusingAllocator() {
+    return &theResizeRefusingAllocator;
+}
+
+TEST(BufferTTest, AConstructorThatRaisesAfterTakingItsReserveGivesTheReserveBack) {
+    using Refusing = BufferT<1, 0, 8, char*, &GetResizeRefusingAllocator>;
+    // The reserve is taken, then cutting it down to the length fails.
+    EXPECT_THROW(Refusing(10, 100, false), Exception<std::bad_alloc>);
+    EXPECT_EQ(theResizeRefusingAllocator.blocksOut, 0);
+}
+
 TEST(BufferTTest, RoundingPastThe32BitRangeIsBadAllocation) {
     Buffer<64, 0> buffer;
     EXPECT_THROW(buffer.SetLength(std::numeric_limits<uint32_t>::max() - 3), Exception<std::bad_alloc>);

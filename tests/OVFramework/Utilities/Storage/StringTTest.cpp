@@ -142,6 +142,16 @@ TEST(StringTTest, AppendingToALockedStringGrowsItsBuffer) {
     EXPECT_EQ(text, u"abcdefg");
 }
 
+TEST(StringTTest, AppendingToALockedStringKeepsTheRoomItWasLockedWith) {
+    WString text(u"ab");
+    text.Lock(100);
+    text += u'c';
+    text.Assign(u"abcdefghijklmnopqrst", -1);
+    EXPECT_EQ(text.GetLength(), 20);
+    text.Unlock();
+    EXPECT_EQ(text, u"abcdefghijklmnopqrst");
+}
+
 TEST(StringTTest, AssignTakesAtMostCountUnits) {
     WString text;
     text.Assign(u"abcdef", 3);
@@ -204,6 +214,22 @@ TEST(StringTTest, Find) {
     EXPECT_EQ(WString(u"abc").Find('z', 0), -1);
     EXPECT_EQ(WString(u"abc").Find('\xC3', 1), -1); // not a character on its own: never found
     EXPECT_EQ(UTF8String("a.b.c").Find(UTF8String("."), 2), 3);
+}
+
+// A negative start searches the end of the text that Mid takes; the index counts from the text's start.
+TEST(StringTTest, FindFromANegativeStart) {
+    const WString text(u"abcabc");
+    const struct {
+        const char16_t* what;
+        int32_t start;
+        int32_t found;
+    } cases[] = {
+        {u"a", -3, 3}, {u"a", -2, -1}, {u"c", -1, 5},   {u"bc", -6, 1},   {u"a", -10, 0},
+        {u"", -2, 4},  {u"", -10, 0},  {u"cab", -4, 2}, {u"cab", -3, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text.Find(WString(c.what), c.start), c.found)
+            << "what \"" << UTF8String(c.what).GetView() << "\" from " << c.start;
 }
 
 TEST(StringTTest, Insert) {

@@ -1,16 +1,23 @@
 // Runs inside the virtual machine: the ALSA driver talks through the kernel sequencer to a simulated KD25
 // that is another sequencer client of this process.
 #include "FirmwareUpdater/Protocol/KeyboardMessages.h"
-#include "Platform/Midi/AlsaDeviceHost.h"
-#include "Platform/Midi/AlsaDriver.h"
+#include "Platform/Midi/Alsa/AlsaDevices.h"
 #include "Simulator/SimulatedKeyboard.h"
+#include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/DeviceInbox.h"
 #include "tests/Support/ImageTransfer.h"
 #include "tests/Support/MidiHost.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <string>
 #include <thread>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace Platform::Midi {
 namespace {
@@ -34,16 +41,17 @@ bool WaitForDevice(Driver& driver, const std::string& name, bool listed) {
 class AlsaVmTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(host.IsOpen()) << "no ALSA sequencer: run this program in ../shared/tools/alsa-vm";
+        ASSERT_NE(host, nullptr)
+            << "no ALSA sequencer: run this program in scripts/alsa-vm/run-in-alsa-vm.sh";
     }
 
-    AlsaDeviceHost host{"Simulated KD25"};
-    AlsaDriver driver;
+    const std::unique_ptr<DeviceHost> host = CreateAlsaDeviceHost("Simulated KD25");
+    const std::unique_ptr<Driver> driver = CreateAlsaDriver();
 };
 
 TEST_F(AlsaVmTest, LongInputFillsBuffersByTheCompletionRule) {
-    std::unique_ptr<VirtualDevice> device = host.Present("Test Device", {});
-    MidiHost midi(driver);
+    std::unique_ptr<VirtualDevice> device = host->Present("Test Device", {});
+    MidiHost midi(*driver);
     ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
     for (auto [length, buffers] : {std::pair{600u, std::vector<std::uint32_t>{256, 256, 88}},
                                    std::pair{256u, std::vector<std::uint32_t>{256}}}) {
@@ -54,10 +62,49 @@ TEST_F(AlsaVmTest, LongInputFillsBuffersByTheCompletionRule) {
     EXPECT_EQ(midi.BufferSizes(), (std::vector<std::uint32_t>{256, 256, 88, 256}));
 }
 
+// Signals interrupt the reader's wait now and then: it goes on reading, and closing still ends it.
+TEST_F(AlsaVmTest, InterruptedWaitsNeitherStopTheReaderNorHangClosing) {
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+    };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no restart: poll returns EINTR
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+    std::atomic<bool> signalling{true};
+    std::thread signaller([&] {
+        // Every thread of the process, the driver's reader among them.
+        while (signalling.load()) {
+            for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+                tgkill(getpid(), std::stoi(task.path().filename()), SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    {
+        std::unique_ptr<Driver> interrupted = CreateAlsaDriver();
+        std::unique_ptr<VirtualDevice> device = host->Present("Test Device", {});
+        MidiHost midi(*interrupted);
+        ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
+        for (int message = 0; message < 20; ++message) {
+            const Bytes note{0x90, static_cast<std::uint8_t>(message), 0x40};
+            device->Send(note);
+            EXPECT_EQ(midi.NextMessage(), note);
+        }
+        midi.Close();
+        auto closed = std::async(std::launch::async, [&] { interrupted.reset(); });
+        EXPECT_TRUE(TestSupport::WaitFor(closed, 10s)) << "closing the driver hangs";
+        if (closed.wait_for(0s) != std::future_status::ready)
+            std::_Exit(1); // the driver's reader is stuck; nothing can clean up after it
+    }
+    signalling.store(false);
+    signaller.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+}
+
 TEST_F(AlsaVmTest, ShortMessagesGoBothWays) {
     TestSupport::DeviceInbox inbox;
-    std::unique_ptr<VirtualDevice> device = host.Present("Test Device", inbox.Receiver());
-    MidiHost midi(driver);
+    std::unique_ptr<VirtualDevice> device = host->Present("Test Device", inbox.Receiver());
+    MidiHost midi(*driver);
     ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
     std::vector<Bytes> messages{{0x90, 0x3C, 0x64}, {0xC0, 0x05}, {0xE0, 0x00, 0x40}};
     for (auto& message : messages) {
@@ -71,8 +118,8 @@ TEST_F(AlsaVmTest, ShortMessagesGoBothWays) {
 
 TEST_F(AlsaVmTest, ALongMessageIsSentWholeOrRefused) {
     TestSupport::DeviceInbox inbox;
-    std::unique_ptr<VirtualDevice> device = host.Present("Test Device", inbox.Receiver());
-    MidiHost midi(driver);
+    std::unique_ptr<VirtualDevice> device = host->Present("Test Device", inbox.Receiver());
+    MidiHost midi(*driver);
     ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
     Output& output = *midi.GetOutput();
     struct Case {
@@ -96,11 +143,11 @@ TEST_F(AlsaVmTest, ALongMessageIsSentWholeOrRefused) {
 }
 
 TEST_F(AlsaVmTest, ADeviceThatVanishesWhileOpenFailsSends) {
-    auto device = host.Present("Test Device", {});
-    MidiHost midi(driver);
+    auto device = host->Present("Test Device", {});
+    MidiHost midi(*driver);
     ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
     device.reset();
-    ASSERT_TRUE(WaitForDevice(driver, "Test Device", false));
+    ASSERT_TRUE(WaitForDevice(*driver, "Test Device", false));
     // Until the reader thread has seen the port leave, a send fails in the sequencer itself; after that
     // the handle knows its device is gone.
     Status status = Status::Ok;
@@ -120,9 +167,9 @@ TEST_F(AlsaVmTest, UpdatesTheSimulatedKeyboardOverTheKernelSequencer) {
     settings.expectedBlocks = 4;
     // The sequencer's reader may hand two chunks over back to back that left 2 ms apart.
     settings.checkChunkGaps = false;
-    SimulatedKeyboard keyboard(host, settings);
+    SimulatedKeyboard keyboard(*host, settings);
 
-    MidiHost normal(driver);
+    MidiHost normal(*driver);
     ASSERT_EQ(normal.Open(kNormalModePort), Status::Ok);
     ASSERT_EQ(normal.Send(kIdentityRequest), Status::Ok);
     auto identity = normal.NextMessage();
@@ -133,10 +180,10 @@ TEST_F(AlsaVmTest, UpdatesTheSimulatedKeyboardOverTheKernelSequencer) {
     ASSERT_EQ(normal.Send(kEnterUpdateMode), Status::Ok);
     EXPECT_EQ(normal.NextMessage(), (Bytes{0xF0, kEnteredUpdateMode, 0xF7}));
     normal.Close();
-    ASSERT_TRUE(WaitForDevice(driver, kNormalModePort, false));
-    ASSERT_TRUE(WaitForDevice(driver, kUpdateModePort, true));
+    ASSERT_TRUE(WaitForDevice(*driver, kNormalModePort, false));
+    ASSERT_TRUE(WaitForDevice(*driver, kUpdateModePort, true));
 
-    MidiHost updater(driver);
+    MidiHost updater(*driver);
     ASSERT_EQ(updater.Open(kUpdateModePort), Status::Ok);
     Bytes image = TestSupport::MakeImage({20, 21, 300, 5});
     EXPECT_EQ(TestSupport::SendImage(updater, image), "");
@@ -145,8 +192,8 @@ TEST_F(AlsaVmTest, UpdatesTheSimulatedKeyboardOverTheKernelSequencer) {
     EXPECT_EQ(keyboard.Violations(), std::vector<std::string>{});
     updater.Close();
 
-    ASSERT_TRUE(WaitForDevice(driver, kNormalModePort, true));
-    MidiHost again(driver);
+    ASSERT_TRUE(WaitForDevice(*driver, kNormalModePort, true));
+    MidiHost again(*driver);
     ASSERT_EQ(again.Open(kNormalModePort), Status::Ok);
     ASSERT_EQ(again.Send(kIdentityRequest), Status::Ok);
     identity = again.NextMessage();

@@ -1,4 +1,4 @@
-#include "Platform/Midi/AlsaDeviceHost.h"
+#include "Platform/Midi/Alsa/AlsaDeviceHost.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "OVFramework/ObjectBase/RefCountedObject.h"
 #include "OVFramework/ObjectBase/TaggableObject.h"
-#include "OVFramework/ObjectBase/WrapperStringable.h"
 #include "OVFramework/Utilities/Storage/StringT.h"
+#include "OVFramework/Utilities/Storage/WrapperStringable.h"
 
 #include <gtest/gtest.h>
 

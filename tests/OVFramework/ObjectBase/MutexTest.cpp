@@ -1,4 +1,4 @@
-#include "OVFramework/Threads/MutexLock.h"
+#include "OVFramework/ObjectBase/MutexLock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Midi/AlsaSequencer.h"
+#include "Platform/Midi/Alsa/AlsaSequencer.h"
 #include "Platform/Midi/Driver.h"
 
 #include <map>

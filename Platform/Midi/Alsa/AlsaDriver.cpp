@@ -1,4 +1,4 @@
-#include "Platform/Midi/AlsaDriver.h"
+#include "Platform/Midi/Alsa/AlsaDriver.h"
 
 namespace Platform::Midi {
 

@@ -1,4 +1,4 @@
-#include "Platform/Midi/AlsaSequencer.h"
+#include "Platform/Midi/Alsa/AlsaSequencer.h"
 
 #include "Platform/Midi/DriverThreadGuard.h"
 
@@ -10,14 +10,24 @@
 
 namespace Platform::Midi {
 
+namespace {
+
+// How long a send waits for a full output pool to take its event: 50 times 100 ms.
+constexpr int kFullPoolWaits = 50;
+constexpr int kFullPoolWaitMilliseconds = 100;
+
+} // namespace
+
 AlsaSequencer::AlsaSequencer(const std::string& clientName) {
-    if (snd_seq_open(&m_seq, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0) {
+    // Non-blocking, as is the wake-up descriptor: the reader reads only what poll announced, and a read
+    // that finds nothing after all must not keep it from seeing the wake-up that ends it.
+    if (snd_seq_open(&m_seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
         m_seq = nullptr;
         return;
     }
     snd_seq_set_client_name(m_seq, clientName.c_str());
     m_clientId = snd_seq_client_id(m_seq);
-    m_wakeFd = eventfd(0, EFD_CLOEXEC);
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (snd_midi_event_new(256, &m_decoder) == 0)
         snd_midi_event_no_status(m_decoder, 1); // every message with its status byte
 }
@@ -110,7 +120,15 @@ int AlsaSequencer::OutputEvent(int port, const snd_seq_addr_t* destination, snd_
         snd_seq_ev_set_subs(&event);
     snd_seq_ev_set_direct(&event);
     std::lock_guard lock(m_mutex);
-    return snd_seq_event_output_direct(m_seq, &event);
+    // The kernel's output pool may be full for a moment: wait until it takes events again, for a while.
+    int result = snd_seq_event_output_direct(m_seq, &event);
+    for (int attempt = 0; result == -EAGAIN && attempt < kFullPoolWaits; ++attempt) {
+        std::vector<pollfd> fds(static_cast<std::size_t>(snd_seq_poll_descriptors_count(m_seq, POLLOUT)));
+        snd_seq_poll_descriptors(m_seq, fds.data(), static_cast<unsigned>(fds.size()), POLLOUT);
+        poll(fds.data(), fds.size(), kFullPoolWaitMilliseconds);
+        result = snd_seq_event_output_direct(m_seq, &event);
+    }
+    return result;
 }
 
 void AlsaSequencer::Post(std::function<void()> job) {
@@ -167,8 +185,12 @@ void AlsaSequencer::Read() {
     for (;;) {
         snd_seq_poll_descriptors(m_seq, fds.data(), count, POLLIN);
         fds[count] = {m_wakeFd, POLLIN, 0};
-        if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+        // An interrupted poll leaves the previous results in place: ask again.
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
             return;
+        }
         if (fds[count].revents & POLLIN) {
             std::uint64_t wakes;
             [[maybe_unused]] auto got = ::read(m_wakeFd, &wakes, sizeof wakes);
