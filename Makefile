@@ -1,12 +1,13 @@
 # The two commands of the README, and the builds behind them.
 #   make test   installs the dependencies, builds under the sanitizers and runs every test
 #   make bench  builds optimised and runs the benchmarks
+#   make fuzz   builds the fuzzers with clang and runs each for a fixed seed and run count
 #   make bootwell BOOTWELL_REDIST_32=... BOOTWELL_REDIST_64=... BOOTWELL_MSI32=... BOOTWELL_MSI64=...
 #               builds the setup launcher optimised, carrying the files named (none when none is named)
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja -DOV_WERROR=ON
 
-.PHONY: test deps asan-test tsan-test bench bootwell clean
+.PHONY: test deps asan-test tsan-test bench fuzz bootwell clean
 
 test: deps asan-test tsan-test
 
@@ -42,6 +43,25 @@ bootwell: deps
 		-DBOOTWELL_MSI64:FILEPATH="$(call packaged,$(BOOTWELL_MSI64))"
 	cmake --build build/release -j $(JOBS) --target bootwell
 	@echo "bootwell: build/release/Launcher/bootwell"
+
+# The fuzzers under clang's libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (warnings are not errors
+# here: g++ is the gate). Seeds are the program's documents in both encodings; what a run finds stays in
+# build/fuzz, and an input that fails is written there as crash-* (keep it in fuzz/corpus/string-tables).
+FUZZ_RUNS ?= 10000
+FUZZ_SEED ?= 1
+fuzz: deps
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_ASM_COMPILER=clang \
+		-DOV_FUZZ=ON -DOV_SANITIZE=fuzzer-no-link,address,undefined
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_string_tables panel_documents
+	rm -rf build/fuzz/corpus build/fuzz/seeds
+	mkdir -p build/fuzz/corpus/string-tables build/fuzz/seeds/string-tables
+	for f in StringTables FrameworkStrings; do \
+		cp FirmwareUpdater/Panel/$$f.xml build/fuzz/seeds/string-tables/$$f.utf8.xml; \
+		cp build/fuzz/FirmwareUpdater/Panel/$$f.xml build/fuzz/seeds/string-tables/$$f.utf16.xml; \
+	done
+	build/fuzz/fuzz/fuzz_string_tables -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) -dict=fuzz/string-tables.dict \
+		-close_fd_mask=2 -artifact_prefix=build/fuzz/ \
+		build/fuzz/corpus/string-tables build/fuzz/seeds/string-tables fuzz/corpus/string-tables
 
 clean:
 	rm -rf build

@@ -6,13 +6,17 @@ set(OV_PROGRAM_FOLDER ${PROJECT_BINARY_DIR}/bin)
 # ov_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
 # Builds the folder's sources into a static library; the project root is the include root. Every
 # dependency must already be defined: a folder uses only folders listed before it in OV_FOLDERS, so the
-# libraries form no cycle. PRIVATE_DEPS are linked but not shown to the library's users.
+# libraries form no cycle. A plain name that is no target must be a library of the system (dl, uuid, expat).
+# PRIVATE_DEPS are linked but not shown to the library's users.
 function(ov_library target)
     cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
     foreach(dependency IN LISTS ARG_DEPS ARG_PRIVATE_DEPS)
         if(NOT TARGET ${dependency})
-            message(FATAL_ERROR "${target} depends on ${dependency}, which is not defined yet: a library may "
-                                "use only the folders listed before its own in OV_FOLDERS")
+            find_library(OV_SYSTEM_LIBRARY_${dependency} ${dependency})
+            if(dependency MATCHES "::" OR NOT OV_SYSTEM_LIBRARY_${dependency})
+                message(FATAL_ERROR "${target} depends on ${dependency}, which is not defined yet: a library "
+                                    "may use only the folders listed before its own in OV_FOLDERS")
+            endif()
         endif()
     endforeach()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -90,8 +94,9 @@ enable_language(ASM)
 # Builds an object library <target> that holds a table {type, name} -> bytes of the given files. A relative file
 # is taken from the calling folder, an absolute one (a packager's file) as it is. The bytes come in through
 # `.incbin`, so a changed file rebuilds only the table's assembly; a missing file or an entry named twice fails the
-# configure step. A program links exactly one table: it defines `EmbeddedResources()` of
-# cmake/EmbeddedResourceTable.h, so a second table does not link and a missing one leaves the function undefined.
+# configure step, except a file of the build tree, which the build makes (the caller makes the table depend on it). A
+# program links exactly one table: it defines `EmbeddedResources()` of cmake/EmbeddedResourceTable.h, so a second
+# table does not link and a missing one leaves the function undefined.
 function(ov_embed_resources target)
     cmake_parse_arguments(ARG "" "" "ENTRIES" ${ARGN})
     list(LENGTH ARG_ENTRIES count)
@@ -115,7 +120,9 @@ function(ov_embed_resources target)
         endif()
         list(APPEND seen "${type}\n${name}")
         get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-        if(NOT EXISTS "${file}" OR IS_DIRECTORY "${file}")
+        # A file of the build tree is made by the build (a custom command), so it need not exist yet.
+        cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${file}" NORMALIZE generated)
+        if(NOT generated AND (NOT EXISTS "${file}" OR IS_DIRECTORY "${file}"))
             message(FATAL_ERROR "ov_embed_resources(${target}): ${type} ${name}: no file ${file}")
         endif()
         if(file MATCHES "[\"\\\\\n]")

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "OVFramework/ObjectBase/RefCountedObject.h"
-#include "OVFramework/Renderer/Bitmap.h"
 #include "OVFramework/Renderer/Font.h"
+#include "OVFramework/Utilities/Graphics/Bitmap.h"
 #include "OVFramework/Utilities/Graphics/ColorRectListT.h"
 #include "OVFramework/Utilities/Graphics/ColorT.h"
 #include "OVFramework/Utilities/Graphics/PointT.h"
@@ -10,6 +10,7 @@
 #include "OVFramework/Utilities/Graphics/RectRegion.h"
 #include "OVFramework/Utilities/Graphics/RectT.h"
 #include "OVFramework/Utilities/Storage/StringT.h"
+#include "Platform/Graphics/Presenter.h"
 
 #include <cstdint>
 #include <deque>
@@ -57,8 +58,8 @@ struct RenderState {
 // with the region to repaint and the render state with its saved states.
 class LRenderContextInfo : public LRefCountedObject {
 public:
-    // What a window context presents to; the back end knows what it is.
-    using Window = void*;
+    // What a window context presents its finished areas to.
+    using Window = Platform::Graphics::Presenter*;
 
     LRenderContextInfo(const RectT<int32_t>& rect, Window window, uint32_t flags)
         : m_window(window), m_flags(flags), m_rect(rect) {}

@@ -263,6 +263,8 @@ TEST_F(PosixLauncherPlatformTest, FolderIsListedEmptiedAndRemoved) {
 }
 
 TEST_F(PosixLauncherPlatformTest, RunAndWaitGivesTheExitCode) {
+    // A search path with a folder this user may not enter reports "access denied" for a missing program.
+    const ScopedEnvironment path("PATH", std::string("/usr/local/bin:/usr/bin:/bin"));
     const std::string script = folder.Path() + "/exits three";
     WriteWholeFile(script, "#!/bin/sh\nexit 3\n", 0755);
     const struct {

@@ -1,4 +1,5 @@
 #include "OVFramework/Renderer/D3D9Renderer.h"
+#include "OVFramework/Renderer/Gdi/GDIRenderer.h"
 #include "OVFramework/Renderer/Renderer.h"
 
 namespace OV {
@@ -6,6 +7,8 @@ namespace OV {
 // Defined apart from the interface, so that the interface library never links the back ends.
 RCPtr<LRenderer> LRenderer::Create(int32_t type, const RectT<int32_t>&, LRenderContextInfo::Window) {
     switch (type) {
+    case kGDIPlus:
+        return RCPtr<LRenderer>(new LGDIRenderer);
     case kDirect3D9:
         return RCPtr<LRenderer>(new LD3D9Renderer);
     default:

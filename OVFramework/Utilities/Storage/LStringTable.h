@@ -24,6 +24,10 @@ public:
     // on a miss out keeps what it held. A null key is a missing key.
     bool GetString(const char16_t* key, WString& out) const;
     bool HasString(const char16_t* key) const;
+    // 0 when the key is new, 1 when its text was replaced; E_INVALIDARG for an empty key, storing nothing.
+    OVRESULT SetString(const WString& key, const WString& text);
+    // Clears out and fills it with every entry whose key begins with prefix (keys kept whole), in key order.
+    OVRESULT GetStringsWithPrefix(const WString& prefix, Array<Entry>& out) const;
     // Replaces out's items by every (identifier, text) pair, in ascending identifier order; answers 0.
     OVRESULT GetAllStrings(Array<Entry>& out) const;
 

@@ -7,6 +7,13 @@
 namespace OV {
 namespace {
 
+TEST(RendererFactory, MakesTheTwoDimensionalBackEndForType1) {
+    const RCPtr<LRenderer> renderer = LRenderer::Create(1, {0, 0, 10, 10}, nullptr);
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->GetRendererType(), 1);
+    EXPECT_EQ(renderer->ToString(), u"class OV::LGDIRenderer");
+}
+
 TEST(RendererFactory, MakesTheStandByBackEndAndRefusesUnknownTypes) {
     const RCPtr<LRenderer> renderer = LRenderer::Create(2, {0, 0, 10, 10}, nullptr);
     ASSERT_TRUE(renderer);

@@ -1,74 +1,232 @@
-#include "OVFramework/Renderer/Gdi/GDIRenderer.h"
 #include "OVFramework/Utilities/Storage/HashedList.h"
-#include "OVFramework/Utilities/Storage/PurgableObjectCache.h"
-#include "tests/OVFramework/Renderer/TestBitmap.h"
+#include "Platform/Graphics/MemoryPresenter.h"
+#include "tests/OVFramework/Renderer/Gdi/GDIRendererFixture.h"
+
+#include "tests/Support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <functional>
+#include <string>
 
 namespace OV {
 namespace {
 
 using Descriptor = LGDIRenderer::CashableBitmapDescriptor<8>;
 
-// A scaled copy of a bitmap, as the renderer caches it.
-class LScaledBitmap : public LRefCountedObject {};
+const ColorT<float> kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
+constexpr uint32_t kRedARGB = 0xFFFF0000, kBlueARGB = 0xFF0000FF;
 
-using BitmapCache = PurgableObjectCache<LScaledBitmap, Descriptor, Descriptor, &GetSelf<Descriptor>, 8,
-                                        &Descriptor::GetHashBits>;
+using TestSupport::ErrorOf;
 
-class GDIRendererTest : public testing::Test {
-protected:
-    alignas(16) std::array<char, 64> image{};
-    RCPtr<LBitmap> sheet = LTestBitmap::Create(image.data() + 32);
-    RCPtr<LBitmap> sprite = LTestBitmap::Cut(sheet);
-};
+using GDIRendererTest = GDIRendererFixture;
 
-TEST_F(GDIRendererTest, DescriptorsAreEqualForTheSameBitmapObjectAndSize) {
+TEST_F(GDIRendererTest, DescriptorsAreEqualForTheSameBitmapObjectSizeAndType) {
+    const Descriptor key{sheet, 10, 20, 1};
     struct Case {
         Descriptor other;
         bool equal;
     };
-    const Descriptor key{sheet, 10, 20};
-    for (const Case& c :
-         {Case{{sheet, 10, 20}, true}, Case{{sheet, 11, 20}, false}, Case{{sheet, 10, 21}, false},
-          Case{{sprite, 10, 20}, false}, Case{{nullptr, 10, 20}, false}}) {
+    for (const Case& c : {Case{{sheet, 10, 20, 1}, true}, Case{{sheet, 11, 20, 1}, false},
+                          Case{{sheet, 10, 21, 1}, false}, Case{{sheet, 10, 20, 0}, false},
+                          Case{{framed, 10, 20, 1}, false}, Case{{nullptr, 10, 20, 1}, false}})
         EXPECT_EQ(key == c.other, c.equal);
-    }
-}
-
-TEST_F(GDIRendererTest, BitmapsOfOneImageHashAlike) {
-    const uint32_t bucket = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(image.data() + 32) >> 4) & 255;
-    EXPECT_EQ(Descriptor::GetHashBits({sheet, 1, 1}), bucket);
-    EXPECT_EQ(Descriptor::GetHashBits({sprite, 7, 9}), bucket);
+    const uint32_t bucket = static_cast<uint32_t>(LBitmap::GetHandle(sheet) >> 4) & 255;
+    EXPECT_EQ(Descriptor::GetHashBits({framed, 7, 9, 2}), bucket);
     EXPECT_EQ(Descriptor::GetHashBits({}), 0u);
-}
-
-TEST_F(GDIRendererTest, OneBitmapAtTwoSizesHasTwoEntriesInOneBucket) {
     HashedList<Descriptor, Descriptor, &GetSelf<Descriptor>, 8, &Descriptor::GetHashBits> list;
-    EXPECT_TRUE(list.Add({sheet, 10, 20}));
-    EXPECT_TRUE(list.Add({sheet, 20, 10}));
-    EXPECT_FALSE(list.Add({sheet, 10, 20}));
-    EXPECT_EQ(list.GetCount(), 2);
-    const Descriptor none{};
-    EXPECT_EQ(list.Find({sheet, 20, 10}, none).width, 20);
-    EXPECT_EQ(&list.Find({sheet, 20, 20}, none), &none);
     EXPECT_EQ(decltype(list)::Pair::Create({}, {})->ToString(),
               WString(u"struct OV::LGDIRenderer::CashableBitmapDescriptor<8>"));
 }
 
-TEST_F(GDIRendererTest, TheCacheHoldsItsKeysBitmapsUntilItGoes) {
-    {
-        BitmapCache cache(256);
-        cache.Lookup({sheet, 10, 20}, false) = ConstRCPtr<LScaledBitmap>(new LScaledBitmap);
-        cache.Lookup({sprite, 10, 20}, false) = ConstRCPtr<LScaledBitmap>(new LScaledBitmap);
-        EXPECT_TRUE(cache.Lookup({sheet, 10, 20}, false));
-        EXPECT_FALSE(cache.Lookup({sheet, 20, 20}, false));
-        EXPECT_GT(sprite->GetReferenceCount(), 1);
+TEST_F(GDIRendererTest, SurfacesMayBeUpTo4096PixelsASide) {
+    int32_t width = 0, height = 0;
+    Offscreen(5, 5)->GetMaxSurfaceSize(width, height);
+    EXPECT_EQ(width, 4096);
+    EXPECT_EQ(height, 4096);
+}
+
+TEST_F(GDIRendererTest, ErrorsAndResultsOutsideAndInsideAPaint) {
+    const RCPtr<LRenderContextInfo> target = Offscreen(20, 20), source = Offscreen(5, 5);
+    Platform::Graphics::MemoryPresenter window(20, 20);
+    RCPtr<LRenderContextInfo> windowContext;
+    renderer->InitRenderContextInfo({0, 0, 20, 20}, &window, 0, windowContext);
+    EXPECT_EQ(ErrorOf([&] {
+                  renderer->DrawBitmap(framed, {0, 0, 10, 10}, 0);
+              }),
+              "Runtime Error : OV::LGDIRenderer::DrawBitmap : Renderer\\Gdi\\GDIRenderer : Line 562");
+    EXPECT_EQ(renderer->DrawRenderContext(source, {0, 0}, {0, 0, 5, 5}), E_FAIL);
+    Paint(target, [&] {
+        EXPECT_EQ(
+            ErrorOf([&] {
+                renderer->DrawBitmap(framed, {0, 0, 11, 10}, 3);
+            }),
+            "Invalid Argument : Invalid ResizeType passed to DrawBitmap. : OV::LGDIRenderer::DrawBitmap : "
+            "Renderer\\Gdi\\GDIRenderer : Line 553");
+        EXPECT_EQ(renderer->DrawRenderContext(windowContext, {0, 0}, {0, 0, 5, 5}), E_INVALIDARG);
+        EXPECT_EQ(renderer->DrawRenderContext(nullptr, {0, 0}, {0, 0, 5, 5}), E_INVALIDARG);
+        EXPECT_EQ(renderer->DrawRenderContext(source, {0, 0}, {0, 0, 5, 5}), S_OK);
+    });
+    EXPECT_EQ(renderer->ScrollRenderContext(windowContext, {1, 0}), E_INVALIDARG);
+}
+
+TEST_F(GDIRendererTest, EqualSizesCopyOneToOneWhateverTheType) {
+    const RCPtr<LRenderContextInfo> context = Offscreen(10, 10);
+    Paint(context, [&] { renderer->DrawBitmap(checker, {0, 0, 10, 10}, 7); });
+    for (int32_t y = 0; y < 10; ++y) {
+        for (int32_t x = 0; x < 10; ++x)
+            EXPECT_EQ(PixelOf(context, x, y), SheetPixel(10 + x, y)) << x << ", " << y;
     }
-    EXPECT_EQ(sprite->GetReferenceCount(), 1);
-    EXPECT_EQ(sheet->GetReferenceCount(), 2); // here and as the sprite's owner
+}
+
+TEST_F(GDIRendererTest, TileCopiesAndTheRepeatingFillGiveTheSamePixels) {
+    const RCPtr<LRenderContextInfo> copies = Offscreen(25, 25), fill = Offscreen(30, 25);
+    Paint(copies, [&] { renderer->DrawBitmap(brick, {0, 0, 25, 25}, 1); });
+    Paint(fill, [&] { renderer->DrawBitmap(brick, {0, 0, 30, 25}, 1); });
+    for (int32_t y = 0; y < 25; ++y) {
+        for (int32_t x = 0; x < 25; ++x) {
+            ASSERT_EQ(PixelOf(copies, x, y), PixelOf(fill, x, y)) << x << ", " << y;
+            ASSERT_EQ(PixelOf(copies, x, y), SheetPixel(30 + x % 10, y % 10)) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(GDIRendererTest, ASizeIsComposedOnceAndEachSizeHasItsEntry) {
+    const RCPtr<LRenderContextInfo> context = Offscreen(40, 40);
+    Paint(context, [&] {
+        renderer->DrawBitmap(framed, {0, 0, 20, 20}, 0);
+        renderer->DrawBitmap(framed, {0, 0, 30, 20}, 0);
+    });
+    const LGDIRenderer::LCachedBitmap* first =
+        renderer->GetBitmapCache().Lookup({framed, 20, 20, 0}, false).Get();
+    const LGDIRenderer::LCachedBitmap* second =
+        renderer->GetBitmapCache().Lookup({framed, 30, 20, 0}, false).Get();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first, second);
+    Paint(context, [&] { renderer->DrawBitmap(framed, {5, 5, 20, 20}, 0); });
+    EXPECT_EQ(renderer->GetBitmapCache().Lookup({framed, 20, 20, 0}, false).Get(), first);
+}
+
+// Stretched and then tiled at one size, the bitmap is composed again for the tiling.
+TEST_F(GDIRendererTest, TheResizeTypeIsPartOfTheBitmapKey) {
+    const RCPtr<LRenderContextInfo> context = Offscreen(20, 10);
+    Paint(context, [&] { renderer->DrawBitmap(framed, {0, 0, 20, 10}, 0); });
+    EXPECT_EQ(PixelOf(context, 11, 5), SheetPixel(5, 5)); // stretched: every column twice
+    Paint(context, [&] { renderer->DrawBitmap(framed, {0, 0, 20, 10}, 1); });
+    EXPECT_EQ(PixelOf(context, 11, 5), SheetPixel(1, 5)); // tiled: the second copy's second column
+}
+
+// Drawn as segments and then as one run, the polyline gets a path of each kind.
+TEST_F(GDIRendererTest, EachKindOfPathDrawingHasItsOwnPath) {
+    const RCPtr<LRenderContextInfo> context = Offscreen(12, 12);
+    PolylineT<float> corner;
+    for (const PointT<float>& point : {PointT<float>{0, 0}, {10, 0}, {10, 10}})
+        corner.points.Add(point);
+    Paint(context, [&] {
+        renderer->DrawLineSegments(corner, kRed, {0, 0}, {1, 1}, true);
+        EXPECT_NE(PixelOf(context, 10, 5), kRedARGB); // one segment: the odd point is left over
+        renderer->DrawPolyline(corner, kRed, {0, 0}, {1, 1}, true);
+        EXPECT_EQ(PixelOf(context, 10, 5), kRedARGB);
+    });
+    // A changed polyline rebuilds the paths of every kind.
+    corner.points.GetItem(2)->x = 0;
+    corner.changed = 1;
+    Paint(context, [&] {
+        renderer->DrawPolyline(corner, kBlue, {0, 0}, {1, 1}, true);
+        renderer->DrawLineSegments(corner, kBlue, {0, 0}, {1, 1}, true);
+        EXPECT_EQ(PixelOf(context, 5, 0), kBlueARGB);
+        EXPECT_EQ(PixelOf(context, 10, 5), kRedARGB); // the old run stays on the picture, not redrawn
+    });
+    EXPECT_EQ(corner.changed, 0);
+}
+
+TEST_F(GDIRendererTest, EntriesUnusedForMoreThanThePurgeIntervalAreDropped) {
+    const RCPtr<LRenderContextInfo> context = Offscreen(40, 40);
+    auto cached = [&](int32_t width) {
+        return renderer->GetBitmapCache().Lookup({framed, width, 10, 0}, false).Get();
+    };
+    Paint(context, [&] {
+        renderer->DrawBitmap(framed, {0, 0, 20, 10}, 0);
+        renderer->DrawBitmap(framed, {0, 0, 30, 10}, 0);
+    });
+    now += 300000; // not more than the interval
+    Paint(context, [] {});
+    now += 1; // a purge pass: both were used since the start
+    Paint(context, [] {});
+    Paint(context, [&] { renderer->DrawBitmap(framed, {0, 0, 30, 10}, 0); });
+    now += 300001;
+    Paint(context, [] {});
+    EXPECT_TRUE(cached(30));
+    EXPECT_FALSE(cached(20));
+}
+
+TEST_F(GDIRendererTest, ThePurgeIntervalIsASignedClockDifference) {
+    struct Case {
+        uint32_t start, later;
+        bool purged;
+    };
+    for (const Case& c : {Case{0xFFFFFF00u, 0x00000100u, false}, Case{0xFFFFFF00u, 300001u, true},
+                          Case{500000u, 100000u, false}}) {
+        now = c.start;
+        renderer = RCPtr<LGDIRenderer>(new LGDIRenderer(LGDIRenderer::Environment{[this] {
+            return now;
+        }}));
+        const RCPtr<LRenderContextInfo> context = Offscreen(20, 10);
+        Paint(context, [&] { renderer->DrawBitmap(framed, {0, 0, 20, 10}, 0); });
+        // Two passes over the interval purge what the second did not use.
+        for (int pass = 0; pass < 2; ++pass) {
+            now = c.later + pass * 300001u;
+            Paint(context, [] {});
+        }
+        EXPECT_EQ(!renderer->GetBitmapCache().Lookup({framed, 20, 10, 0}, false), c.purged) << c.start;
+    }
+}
+
+TEST_F(GDIRendererTest, APartialRepaintKeepsTheSurfacesAndPresentsOnlyItsArea) {
+    Platform::Graphics::MemoryPresenter window(30, 20);
+    RCPtr<LRenderContextInfo> context;
+    ASSERT_EQ(renderer->InitRenderContextInfo({0, 0, 30, 20}, &window, 0, context), S_OK);
+    const auto& surfaces = dynamic_cast<LGDIRenderContextInfo&>(*context);
+    context->GetDirtyRegion().AddRect(0, 0, 30, 20);
+    Paint(context, [&] { renderer->FillRect({0, 0, 30, 20}, kRed, true); });
+    EXPECT_EQ(window.GetWindow().GetPixel(29, 19), kRedARGB);
+
+    context->GetDirtyRegion().Clear();
+    context->GetDirtyRegion().AddRect(5, 5, 10, 10);
+    Paint(context, [&] {
+        EXPECT_EQ(PixelOf(context, 20, 15), kRedARGB); // the last picture is still there
+        renderer->FillRect({0, 0, 30, 20}, kBlue, true);
+    });
+    EXPECT_EQ(window.GetWindow().GetPixel(5, 5), kBlueARGB);
+    EXPECT_EQ(window.GetWindow().GetPixel(9, 9), kBlueARGB);
+    EXPECT_EQ(window.GetWindow().GetPixel(10, 9), kRedARGB);
+    EXPECT_EQ(window.GetWindow().GetPixel(4, 5), kRedARGB);
+
+    // The whole window dirty again: fresh, transparent surfaces.
+    const LGDIRendererOffscreenSurface* back = surfaces.GetBackSurface().Get();
+    context->GetDirtyRegion().Clear();
+    context->GetDirtyRegion().AddRect(0, 0, 30, 20);
+    Paint(context, [&] { EXPECT_EQ(PixelOf(context, 20, 15), 0u); });
+    EXPECT_EQ(surfaces.GetBackSurface().Get(), back);
+    EXPECT_EQ(window.GetWindow().GetPixel(20, 15), 0u);
+    EXPECT_EQ(window.GetPresentCount(), 3);
+}
+
+TEST_F(GDIRendererTest, OffscreenContextsAreDrawnFromAndScrolledInPlace) {
+    const RCPtr<LRenderContextInfo> scroller = Offscreen(20, 10), target = Offscreen(20, 10);
+    Paint(scroller, [&] {
+        renderer->FillRect({0, 0, 20, 10}, kRed, true);
+        renderer->FillRect({0, 0, 1, 10}, kBlue, true);
+    });
+    EXPECT_EQ(renderer->ScrollRenderContext(scroller, {5, 0}), S_OK);
+    EXPECT_EQ(PixelOf(scroller, 4, 3), 0u); // left behind: transparent
+    EXPECT_EQ(PixelOf(scroller, 5, 3), kBlueARGB);
+    EXPECT_EQ(PixelOf(scroller, 19, 3), kRedARGB);
+    Paint(target, [&] { EXPECT_EQ(renderer->DrawRenderContext(scroller, {2, 1}, {5, 0, 3, 3}), S_OK); });
+    EXPECT_EQ(PixelOf(target, 2, 1), kBlueARGB);
+    EXPECT_EQ(PixelOf(target, 4, 3), kRedARGB);
+    EXPECT_EQ(PixelOf(target, 5, 3), 0u);
 }
 
 } // namespace

@@ -86,5 +86,54 @@ TEST(LStringTableTest, KeysMatchUnitByUnitBeyondAscii) {
     EXPECT_FALSE(table->HasString(u"\u00C4rger"));
 }
 
+// "key=text" for each pair, joined by "; ".
+std::string Joined(const Array<LStringTable::Entry>& pairs) {
+    std::string text;
+    for (uint32_t index = 0; index < pairs.GetCount(); ++index) {
+        const LStringTable::Entry& pair = *pairs.GetItem(index);
+        text += (index ? "; " : "") + Printable(pair.first) + "=" + Printable(pair.second);
+    }
+    return text;
+}
+
+TEST(LStringTableTest, SetStringAddsReplacesAndRefusesAnEmptyKey) {
+    const RCPtr<LStringTable> table = LStringTable::Create();
+    EXPECT_EQ(table->SetString(u"LABEL", u"first"), S_OK);
+    EXPECT_EQ(table->SetString(u"LABEL", u"second"), S_FALSE);
+    EXPECT_EQ(table->SetString(u"", u"nothing"), E_INVALIDARG);
+    Array<LStringTable::Entry> all;
+    table->GetAllStrings(all);
+    EXPECT_EQ(Joined(all), "LABEL=second");
+}
+
+TEST(LStringTableTest, PrefixesMatchTheFirstUnitsExactlyAndKeepKeysWhole) {
+    const RCPtr<LStringTable> table = LStringTable::Create({
+        {u"CONTEXT_MENU0.00.NID_MENU_FILE_ITEM_1", u"Select Firmware File"},
+        {u"CONTEXT_MENU", u"bare"},
+        {u"MENU_LABEL.00", u"File"},
+        {u"CONTEXT_MENT", u"before"},
+    });
+    const struct {
+        const char16_t* prefix;
+        const char* expected;
+    } cases[] = {
+        {u"CONTEXT_MENU.", ""},
+        {u"CONTEXT_MENU", "CONTEXT_MENU=bare; CONTEXT_MENU0.00.NID_MENU_FILE_ITEM_1=Select Firmware File"},
+        {u"context_menu", ""},
+        {u"MENU_LABEL.00", "MENU_LABEL.00=File"},
+        {u"MENU_LABEL.000", ""},
+    };
+    for (const auto& c : cases) {
+        Array<LStringTable::Entry> pairs;
+        pairs.Add({u"stale", u"entry"});
+        EXPECT_EQ(table->GetStringsWithPrefix(c.prefix, pairs), S_OK);
+        EXPECT_EQ(Joined(pairs), c.expected) << Printable(c.prefix);
+    }
+    Array<LStringTable::Entry> all;
+    table->GetAllStrings(all);
+    EXPECT_EQ(Joined(all), "CONTEXT_MENT=before; CONTEXT_MENU=bare; "
+                           "CONTEXT_MENU0.00.NID_MENU_FILE_ITEM_1=Select Firmware File; MENU_LABEL.00=File");
+}
+
 } // namespace
 } // namespace OV

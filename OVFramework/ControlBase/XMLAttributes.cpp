@@ -1,0 +1,72 @@
+#include "OVFramework/ControlBase/XMLAttributes.h"
+
+#include "OVFramework/ControlBase/ValueForms.h"
+#include "OVFramework/ObjectBase/Exception.h"
+
+#include <string>
+#include <utility>
+
+namespace OV {
+
+XMLAttributes::XMLAttributes(const WString& element, std::map<WString, WString> values)
+    : m_element(element), m_values(std::move(values)) {}
+
+const WString* XMLAttributes::Find(const char16_t* name) const {
+    const auto found = m_values.find(WString(name));
+    return found == m_values.end() ? nullptr : &found->second;
+}
+
+template <class T, class Reader>
+bool XMLAttributes::GetNumber(const char16_t* name, Reader read, T& out) const {
+    const WString* value = Find(name);
+    if (!value)
+        return false;
+    const auto number = read(value->GetView());
+    if (!number) {
+        const std::string text = "the value \"" + std::string(value->ToUTF8().GetBuffer()) +
+                                 "\" of attribute " + WString(name).ToUTF8().GetBuffer() + " of element " +
+                                 m_element.ToUTF8().GetBuffer() + " is out of range";
+        throw Exception<std::out_of_range>(text);
+    }
+    out = *number;
+    return true;
+}
+
+bool XMLAttributes::GetString(const char16_t* name, WString& out) const {
+    const WString* value = Find(name);
+    if (value)
+        out = *value;
+    return value != nullptr;
+}
+
+bool XMLAttributes::GetBoolean(const char16_t* name, bool& out) const {
+    const WString* value = Find(name);
+    if (value)
+        out = ReadBooleanValue(value->GetView());
+    return value != nullptr;
+}
+
+bool XMLAttributes::GetReal(const char16_t* name, float& out) const {
+    return GetNumber(name, ReadRealValue, out);
+}
+
+bool XMLAttributes::GetWhole(const char16_t* name, int32_t& out) const {
+    return GetNumber(name, ReadWholeValue, out);
+}
+
+bool XMLAttributes::GetInteger(const char16_t* name, int32_t& out) const {
+    return GetNumber(name, ReadIntegerValue, out);
+}
+
+bool XMLAttributes::GetCoordinate(const char16_t* name, double& out) const {
+    return GetNumber(name, ReadCoordinateValue, out);
+}
+
+bool XMLAttributes::GetColour(const char16_t* name, ColorT<float>& out) const {
+    const WString* value = Find(name);
+    if (value)
+        out = ReadColourValue(value->GetView());
+    return value != nullptr;
+}
+
+} // namespace OV

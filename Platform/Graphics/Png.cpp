@@ -1,0 +1,159 @@
+#include "Platform/Graphics/Png.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <new>
+
+namespace Platform::Graphics {
+
+namespace {
+
+// libpng leaves through longjmp, so the functions that call it hold plain data only: nothing there has a
+// destructor that the jump could skip.
+
+struct ByteReader {
+    const unsigned char* bytes;
+    size_t size;
+    size_t offset;
+};
+
+struct RawImage {
+    uint32_t width;
+    uint32_t height;
+    unsigned char* pixels; // malloc'ed BGRA rows, width * 4 bytes each
+};
+
+void OnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void ReadBytes(png_structp png, png_bytep out, png_size_t length) {
+    auto* reader = static_cast<ByteReader*>(png_get_io_ptr(png));
+    if (length > reader->size - reader->offset)
+        png_error(png, "truncated");
+    std::memcpy(out, reader->bytes + reader->offset, length);
+    reader->offset += length;
+}
+
+bool DecodeRaw(ByteReader* reader, RawImage* out) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    unsigned char* volatile pixels = nullptr;
+    png_bytep* volatile rows = nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        std::free(pixels);
+        std::free(rows);
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, reader, ReadBytes);
+    png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const uint32_t width = png_get_image_width(png, info);
+    const uint32_t height = png_get_image_height(png, info);
+    if (png_get_rowbytes(png, info) != size_t{width} * 4)
+        png_error(png, "unexpected row size");
+    pixels = static_cast<unsigned char*>(std::malloc(size_t{width} * height * 4));
+    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+    if (!pixels || !rows)
+        png_error(png, "out of memory");
+    for (uint32_t y = 0; y < height; ++y)
+        rows[y] = pixels + size_t{y} * width * 4;
+    png_read_image(png, rows);
+    std::free(rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    *out = {width, height, pixels};
+    return true;
+}
+
+void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    try {
+        out->insert(out->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        png_error(png, "out of memory");
+    }
+}
+
+void FlushNothing(png_structp) {}
+
+bool EncodeRaw(const uint32_t* pixels, uint32_t width, uint32_t height, std::vector<unsigned char>* out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_set_write_fn(png, out, WriteBytes, FlushNothing);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    for (uint32_t y = 0; y < height; ++y)
+        png_write_row(png, reinterpret_cast<png_const_bytep>(pixels + size_t{y} * width));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<Image> DecodePng(std::span<const unsigned char> bytes) {
+    ByteReader reader{bytes.data(), bytes.size(), 0};
+    RawImage raw{};
+    if (!DecodeRaw(&reader, &raw))
+        return nullptr;
+    std::unique_ptr<unsigned char, decltype(&std::free)> owned(raw.pixels, &std::free);
+    auto image = std::make_unique<Image>(static_cast<int32_t>(raw.width), static_cast<int32_t>(raw.height));
+    std::memcpy(image->WritablePixels(), raw.pixels, size_t{raw.width} * raw.height * 4);
+    return image;
+}
+
+std::unique_ptr<Image> DecodePngFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return nullptr;
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file),
+                                           std::istreambuf_iterator<char>()};
+    if (file.bad())
+        return nullptr;
+    return DecodePng(bytes);
+}
+
+std::vector<unsigned char> EncodePng(const Image& image) {
+    std::vector<unsigned char> out;
+    if (image.GetWidth() < 1 || image.GetHeight() < 1 ||
+        !EncodeRaw(image.GetPixels(), static_cast<uint32_t>(image.GetWidth()),
+                   static_cast<uint32_t>(image.GetHeight()), &out))
+        out.clear();
+    return out;
+}
+
+bool WritePngFile(const Image& image, const std::string& path) {
+    const std::vector<unsigned char> bytes = EncodePng(image);
+    if (bytes.empty())
+        return false;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file.flush());
+}
+
+} // namespace Platform::Graphics

@@ -1,0 +1,86 @@
+// A 64 KiB image sent by the update engine to the simulated KD25 answering at once, timed against the pacing
+// floor: every chunk waits at least 2 ms after the one before, so nothing can be faster than chunks x 2 ms.
+#include "FirmwareUpdater/Engine/UpdateEngine.h"
+#include "FirmwareUpdater/Protocol/KeyboardMessages.h"
+#include "OVFramework/Midi/MidiComm.h"
+#include "OVFramework/Utilities/Storage/Array.h"
+#include "Platform/Midi/SimulatedDriver.h"
+#include "Simulator/SimulatedKeyboard.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kImageBytes = 64 * 1024;
+constexpr std::size_t kPayloadBytes = 256;
+
+// Blocks of 256 payload bytes and a shorter last one, kImageBytes in all; answers the number of chunks.
+std::size_t WriteImage(const std::string& path) {
+    std::ofstream file(path, std::ios::binary);
+    std::size_t chunks = 0;
+    char digits[3];
+    for (std::size_t written = 0; written < kImageBytes;) {
+        const std::size_t payload = std::min(kPayloadBytes, kImageBytes - written - 2);
+        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(payload >> 8));
+        file << digits;
+        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(payload & 0xFF));
+        file << digits;
+        for (std::size_t index = 0; index < payload; ++index) {
+            std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>((written + index) & 0xFF));
+            file << digits;
+        }
+        written += payload + 2;
+        chunks += (payload + 2 + KeyboardMessages::kChunkBytes - 1) / KeyboardMessages::kChunkBytes;
+    }
+    return chunks;
+}
+
+void TransferImage(benchmark::State& state) {
+    const std::string path = "/tmp/flashwell-bench-" + std::to_string(::getpid()) + ".led";
+    const std::size_t chunks = WriteImage(path);
+    Platform::Midi::SimulatedDriver driver;
+    double seconds = 0;
+    for (auto _ : state) {
+        Simulator::KeyboardSettings settings;
+        settings.mode = Simulator::KeyboardMode::Update;
+        settings.timings.replyDelay = std::chrono::milliseconds(0);
+        settings.expectedBytes = kImageBytes;
+        Simulator::SimulatedKeyboard keyboard(driver, settings);
+        OV::RCPtr<LUpdateEngine> engine = LUpdateEngine::Create(
+            [&driver] { return OV::RCPtr<OV::LMidiCommInterface>(OV::LMidiComm::Create(driver)); },
+            LUpdateEngine::Timings{});
+        engine->Initialize(OV::WString(u"flashwell"));
+        OV::Array<LUpdateEngineInterface::DeviceDefinition> definitions;
+        definitions.Add({u"KD25", u"KDSeries Updater", u"KD25", u"KDSeries Updater"});
+        engine->SetDeviceDefinitions(definitions);
+        engine->SetFirmwareFileFixedVersion(OV::WString(path.c_str()));
+        engine->ScanForDevices();
+
+        const auto start = std::chrono::steady_clock::now();
+        engine->StartUpdate();
+        engine->WaitForUpdateEnd(600000);
+        const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(taken);
+        seconds += taken;
+        if (engine->GetUpdateResult(false) != LUpdateEngineInterface::UpdateSent ||
+            keyboard.Image().size() != kImageBytes)
+            state.SkipWithError("the image did not go out whole");
+        engine = nullptr;
+    }
+    std::remove(path.c_str());
+    const double floor = static_cast<double>(chunks) * KeyboardMessages::kChunkGapMs / 1000.0;
+    state.counters["chunks"] = static_cast<double>(chunks);
+    state.counters["floor_s"] = floor;
+    state.counters["over_floor_%"] = (seconds / static_cast<double>(state.iterations()) / floor - 1) * 100;
+}
+
+} // namespace
+
+BENCHMARK(TransferImage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

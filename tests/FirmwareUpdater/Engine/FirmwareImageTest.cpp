@@ -1,0 +1,71 @@
+#include "FirmwareUpdater/Engine/FirmwareImage.h"
+#include "OVFramework/Utilities/Storage/Array.h"
+#include "tests/FirmwareUpdater/Engine/KeyboardEngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace OV::Testing {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// What the parser makes of a file of this text: the bytes, or nothing on failure.
+std::optional<Bytes> Parse(const std::string& text) {
+    const ImageFile image(text);
+    File file;
+    file.Open(File::GetParentFolder(image.Path()), File::GetFileName(image.Path()), File::OpenRead);
+    Array<unsigned char> bytes;
+    bytes.Add(0x55); // whatever was there goes
+    if (Failed(FirmwareImage::ParseFirmwareHexText(bytes, file))) {
+        EXPECT_EQ(bytes.GetCount(), 0u);
+        return std::nullopt;
+    }
+    return Bytes(bytes.GetData(), bytes.GetData() + bytes.GetCount());
+}
+
+TEST(FirmwareImageTest, AFileIsReadOnlyWhenItIsAWholeImage) {
+    const struct Row {
+        const char* what;
+        std::string text;
+        std::optional<Bytes> bytes;
+    } rows[] = {
+        {"one block of one byte", "000141", Bytes{0x00, 0x01, 0x41}},
+        {"lower-case digits", "0002abcd", Bytes{0x00, 0x02, 0xAB, 0xCD}},
+        {"two blocks", "0001410000", Bytes{0x00, 0x01, 0x41, 0x00, 0x00}},
+        {"an odd length", "00014", std::nullopt},
+        {"a character that is no digit", "0G0141", std::nullopt},
+        {"a blank inside a pair", "00 141", std::nullopt},
+        {"a line break at the end", "000141\r\n", std::nullopt},
+        {"a block running past the end", "0005AABB", std::nullopt},
+        {"a stray byte after the last block", "000141FF", std::nullopt},
+        {"nothing", "", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(Parse(row.text), row.bytes);
+    }
+}
+
+TEST(FirmwareImageTest, BytesBecomeUpperCaseDigitsOfTheirUnsignedValue) {
+    const struct Row {
+        Bytes bytes;
+        std::string text;
+    } rows[] = {
+        {{}, ""},
+        {{0x00, 0x01, 0x41}, "000141"},
+        {{0x7F, 0x80, 0xAB, 0xFF}, "7F80ABFF"},
+    };
+    for (const Row& row : rows) {
+        Array<signed char> bytes;
+        for (uint8_t byte : row.bytes)
+            bytes.Add(static_cast<signed char>(byte));
+        FirmwareImage::EncodeBytesAsHexText(bytes);
+        EXPECT_EQ(std::string(bytes.GetData(), bytes.GetData() + bytes.GetCount()), row.text);
+    }
+}
+
+} // namespace
+} // namespace OV::Testing

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Platform/Graphics/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace TestSupport {
+
+// How far a picture may stray from its golden: no channel of a pixel by more than channel, and at most
+// pixelShare of all pixels differ at all. Pictures of shapes and images match exactly; text may need some.
+struct GoldenTolerance {
+    int channel = 0;
+    double pixelShare = 0;
+};
+
+// Compares the picture with tests/golden/<name>.png. A missing golden fails. On a mismatch the picture and
+// a diff (differing pixels red, the rest faded) go to <build folder>/golden as <name>.actual.png and
+// <name>.diff.png. With OV_UPDATE_GOLDENS=1 in the environment the golden is (re)written instead and the
+// comparison passes.
+testing::AssertionResult MatchesGolden(const Platform::Graphics::Image& picture, const std::string& name,
+                                       const GoldenTolerance& tolerance = {});
+
+} // namespace TestSupport
