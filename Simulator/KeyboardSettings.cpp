@@ -171,8 +171,11 @@ FirmwareVersion FirmwareVersion::Parse(std::string_view text) {
 
 std::string FirmwareVersion::ToString() const {
     std::string text;
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        text += (i > 0 ? "." : "") + std::to_string(numbers[i]);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0)
+            text += '.';
+        text += std::to_string(numbers[i]);
+    }
     return text;
 }
 
