@@ -1,13 +1,14 @@
 # The two commands of the README, and the builds behind them.
 #   make test   installs the dependencies, builds under the sanitizers and runs every test
 #   make bench  builds optimised and runs the benchmarks
+#   make run    builds the updater optimised and runs a silent update of the simulated KD25 with the sample image
 #   make fuzz   builds the fuzzers with clang and runs each for a fixed seed and run count
 #   make bootwell BOOTWELL_REDIST_32=... BOOTWELL_REDIST_64=... BOOTWELL_MSI32=... BOOTWELL_MSI64=...
 #               builds the setup launcher optimised, carrying the files named (none when none is named)
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja -DOV_WERROR=ON
 
-.PHONY: test deps asan-test tsan-test bench fuzz bootwell clean
+.PHONY: test deps asan-test tsan-test bench run fuzz bootwell clean
 
 test: deps asan-test tsan-test
 
@@ -30,6 +31,21 @@ bench: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/release -j $(JOBS) --target benchmarks
 	for b in build/release/bench/bench_*; do "$$b"; done
+
+# The simulated keyboard (1.0.0.5, normal mode) checks that what it receives is the sample image.
+FLASHWELL_FOLDER = build/release/FirmwareUpdater/Panel
+run: deps
+	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/release -j $(JOBS) --target flashwell
+	@status=0; \
+	FLASHWELL_MIDI=simulated FLASHWELL_SIM_KEYBOARD=normal:1.0.0.5,expect=$(CURDIR)/$(FLASHWELL_FOLDER)/KDSeries49.led \
+		$(FLASHWELL_FOLDER)/flashwell -SILENT || status=$$?; \
+	case $$status in \
+		1) echo "flashwell: exit code 1: the update ran to its end (or none was needed)" ;; \
+		2) echo "flashwell: exit code 2: the firmware was not updated" ;; \
+		*) echo "flashwell: exit code $$status" ;; \
+	esac; \
+	test $$status -eq 1
 
 # A packager's file as an absolute path, or nothing.
 packaged = $(if $(1),$(abspath $(1)))

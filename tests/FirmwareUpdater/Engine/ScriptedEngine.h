@@ -30,10 +30,14 @@ public:
             onDestroyed();
     }
 
+    OVRESULT Initialize(const WString& commandLine) override {
+        return Succeeded(initializeResult) ? LUpdateEngineInterface::Initialize(commandLine)
+                                           : initializeResult;
+    }
     OVRESULT GetFoundDevices(IArray<DeviceDefinition>&) override { return E_NOTIMPL; }
-    OVRESULT RefreshSelectedDevice() override { return E_NOTIMPL; }
-    OVRESULT EnterUpdateMode() override { return E_NOTIMPL; }
-    bool IsUpdateNeeded() override { return false; }
+    OVRESULT RefreshSelectedDevice() override { return refresh ? refresh(*this) : E_NOTIMPL; }
+    OVRESULT EnterUpdateMode() override { return enterUpdateMode ? enterUpdateMode(*this) : E_NOTIMPL; }
+    bool IsUpdateNeeded() override { return updateNeeded; }
 
     OVRESULT EnumerateDevices() override {
         m_found = connected;
@@ -68,6 +72,12 @@ public:
     // The transfer, on the worker. Without one, the image goes out whole.
     std::function<OVRESULT(ScriptedEngine&)> transfer;
     std::function<void()> onDestroyed;
+    // The keyboard's side of the operations that talk to it, and what the version comparison finds.
+    std::function<OVRESULT(ScriptedEngine&)> enterUpdateMode;
+    std::function<OVRESULT(ScriptedEngine&)> refresh;
+    bool updateNeeded = false;
+    // A failure here fails Initialize.
+    OVRESULT initializeResult = S_OK;
 
 protected:
     OVRESULT PerformUpdate() override {

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "FirmwareUpdater/Engine/UpdateEngineInterface.h"
+
+#include <cstdint>
+#include <functional>
+
+// The front of the update engine. The application makes one at start-up and hands it the process command
+// line before any window exists: it gives a new engine the keyboard's definition and the firmware file,
+// lets it scan, and applies the options that update without a window and end the program quietly. The
+// window takes the engine from it and runs the whole set-up again on demand. UI thread only.
+class LUpdateProcessor : public virtual OV::LRefCountedObject {
+public:
+    // Asks start-up to end without a window.
+    static constexpr OV::OVRESULT kQuietExit = static_cast<OV::OVRESULT>(0x8000A020u);
+
+    using EngineFactory = std::function<OV::RCPtr<LUpdateEngineInterface>()>;
+
+    // How long the command-line modes wait for the keyboard and the transfer.
+    struct Timing {
+        // The keyboard restarting into its update mode is looked for in this rhythm, up to the limit.
+        uint32_t refreshIntervalMs = 500;
+        uint32_t refreshLimitMs = 10000;
+        uint32_t silentUpdateLimitMs = 600000;
+        // After the limit, how long a transfer asked to stop is waited for.
+        uint32_t abortLimitMs = 60000;
+    };
+
+    // Every Initialize makes its engine with createEngine.
+    static OV::RCPtr<LUpdateProcessor> Create(EngineFactory createEngine = &LUpdateEngineInterface::Create);
+    static OV::RCPtr<LUpdateProcessor> Create(EngineFactory createEngine, const Timing& timing);
+
+    // 0, or kQuietExit for the silent modes. An engine that fails to initialise raises "Failed Result".
+    OV::OVRESULT Initialize(const OV::WString& commandLine);
+    // Initialize again with the kept command line. The window is open by then: neither the silent wait nor
+    // the wait for the keyboard's restart runs.
+    OV::OVRESULT Reinitialize();
+    // Empty before the first Initialize.
+    OV::RCPtr<LUpdateEngineInterface> GetEngine() const { return m_engine; }
+
+    bool GetAlwaysUpdate() const { return m_alwaysUpdate; }
+    // 1 when the flag already had that value, 0 when it changed.
+    int32_t SetAlwaysUpdate(bool value);
+
+    // True when the last Initialize ran the silent mode for an update that was wanted and the image did not
+    // go out whole.
+    bool IsSilentUpdateIncomplete() const { return m_silentUpdateIncomplete; }
+
+    // Looks for the option in the upper-cased command line; only its first occurrence counts. An option
+    // ending in "=" takes the text behind it up to the next blank (from a leading double quote up to and
+    // including the next one) as its value, case kept; it is not found when a blank follows at once. Any
+    // other option is found when a blank or the end of the line follows it.
+    static bool GetCommandLineOption(const OV::WString& commandLine, const OV::WString& option,
+                                     OV::WString& value);
+
+    // The one keyboard, to the engine.
+    void SetDeviceDefinitions();
+    // The image named on the kept command line, else "KDSeries49.led" in the program's folder, to the engine.
+    void SetFirmwareFilePath();
+
+    static OV::WString GetNormalModePortName() { return OV::WString(u"KD25"); }
+    static OV::WString GetUpdateModePortName() { return OV::WString(u"KDSeries Updater"); }
+
+protected:
+    LUpdateProcessor(EngineFactory createEngine, const Timing& timing);
+
+private:
+    OV::OVRESULT Apply(const OV::WString& commandLine, bool atStartUp);
+    bool HasOption(const char16_t* option) const;
+    void StartUpdateOnceRestarted();
+    void WaitForSilentUpdate();
+
+    OV::WString m_commandLine;
+    OV::RCPtr<LUpdateEngineInterface> m_engine;
+    bool m_alwaysUpdate = false;
+    bool m_silentUpdateIncomplete = false;
+    EngineFactory m_createEngine;
+    Timing m_timing;
+};
+
+OV_CLASS_TYPE_NAME(LUpdateProcessor);

@@ -1,0 +1,15 @@
+#include "FirmwareUpdater/Panel/Application.h"
+#include "Platform/Shell/ProgramPath.h"
+#include "Simulator/KeyboardFromEnvironment.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    // Only a run on the simulated MIDI driver (FLASHWELL_MIDI=simulated) meets this keyboard.
+    Simulator::InstallKeyboardFromEnvironment();
+    std::vector<std::string> elements(argv, argv + argc);
+    if (const std::string program = Platform::Shell::ProgramPath(); !elements.empty() && !program.empty())
+        elements.front() = program;
+    return LApplication::RunProgram(OV::UTF8String(Platform::Shell::JoinCommandLine(elements).c_str()));
+}

@@ -1,0 +1,423 @@
+#include "FirmwareUpdater/Engine/UpdateProcessor.h"
+#include "OVFramework/Application/FrameworkApp.h"
+#include "tests/FirmwareUpdater/Engine/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace OV::Testing {
+namespace {
+
+using Engine = LUpdateEngineInterface;
+
+// Waits in a scripted transfer: true once the condition holds, false after the deadline.
+template <class Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::u16string Text(const WString& text) {
+    return std::u16string(text.GetBuffer(), static_cast<size_t>(text.GetLength()));
+}
+
+// A processor whose every Initialize gets a new scripted engine with the keyboard, the version comparison and
+// the keyboard's restart that the test describes. The waits for the keyboard are short.
+class UpdateProcessorTest : public testing::Test {
+protected:
+    ~UpdateProcessorTest() override {
+        processor = nullptr;
+        last = nullptr;
+        LNotificationCenterManager::ReleaseInstance();
+    }
+
+    RCPtr<ScriptedEngine> NewEngine() {
+        RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
+        engine->connected = connected;
+        engine->updateNeeded = updateNeeded;
+        engine->initializeResult = initializeResult;
+        engine->enterUpdateMode = [this](ScriptedEngine& self) {
+            ++enterUpdateModeCalls;
+            self.SetDeviceState(Engine::EnteringUpdateMode);
+            return enterUpdateModeResult;
+        };
+        engine->refresh = [this](ScriptedEngine& self) {
+            if (++refreshCalls >= refreshesUntilRestarted)
+                self.SetDeviceState(Engine::ReadyToUpdate);
+            return S_OK;
+        };
+        engine->transfer = [this](ScriptedEngine& self) {
+            ++transfers;
+            return transfer ? transfer(self) : (self.SetUpdateResult(Engine::UpdateSent), S_OK);
+        };
+        ++enginesMade;
+        last = engine;
+        return engine;
+    }
+
+    // With the existing image file unless the line names another.
+    OVRESULT Initialize(const std::u16string& options) {
+        const std::u16string file = u"-ABSOLUTE_FIRMWARE_FILE_PATH=" + Text(ExistingFile());
+        return processor->Initialize(WString((u"flashwell " + file + u" " + options).c_str()));
+    }
+
+    WString FirmwarePath() const {
+        WString path;
+        last->GetFirmwareFilePath(path);
+        return path;
+    }
+
+    RCPtr<LNotificationCenterManager> manager = LNotificationCenterManager::GetInstance();
+    std::vector<ScriptedEngine::Device> connected{ScriptedEngine::Device(false)};
+    bool updateNeeded = true;
+    OVRESULT initializeResult = S_OK;
+    OVRESULT enterUpdateModeResult = 9;
+    int refreshesUntilRestarted = 2;
+    std::function<OVRESULT(ScriptedEngine&)> transfer;
+
+    std::atomic<int> transfers{0};
+    int enginesMade = 0;
+    int enterUpdateModeCalls = 0;
+    int refreshCalls = 0;
+    RCPtr<ScriptedEngine> last;
+    RCPtr<LUpdateProcessor> processor = LUpdateProcessor::Create(
+        [this] { return RCPtr<Engine>(NewEngine()); },
+        {.refreshIntervalMs = 1, .refreshLimitMs = 100, .silentUpdateLimitMs = 10000, .abortLimitMs = 10000});
+};
+
+TEST(UpdateProcessorCommandLine, OptionsAreFoundAsTheirFirstOccurrenceReads) {
+    struct Case {
+        const char16_t* commandLine;
+        const char16_t* option;
+        bool found;
+        const char16_t* value;
+    };
+    const Case cases[] = {
+        {u"-silent", u"-SILENT", true, u""},
+        {u"flashwell -Silent", u"-SILENT", true, u""},
+        {u"-SILENTX", u"-SILENT", false, u""},
+        {u"-SILENT_IF_UPDATE_NOT_NEEDED -SILENT", u"-SILENT", false, u""},
+        {u"-SILENT -SILENT_IF_UPDATE_NOT_NEEDED", u"-SILENT", true, u""},
+        {u"-SILENT -SILENT_IF_UPDATE_NOT_NEEDED", u"-SILENT_IF_UPDATE_NOT_NEEDED", true, u""},
+        {u"X-SILENT", u"-SILENT", true, u""},
+        {u"-SILENT", u"SILENT", false, u""},
+        {u"-", u"-", false, u""},
+        {u"", u"-SILENT", false, u""},
+        {u"-ABSOLUTE_FIRMWARE_FILE_PATH= a.led", u"-ABSOLUTE_FIRMWARE_FILE_PATH=", false, u""},
+        {u"-ABSOLUTE_FIRMWARE_FILE_PATH=", u"-ABSOLUTE_FIRMWARE_FILE_PATH=", true, u""},
+        {u"-absolute_firmware_file_path=/Fw/My.LED -silent", u"-ABSOLUTE_FIRMWARE_FILE_PATH=", true,
+         u"/Fw/My.LED"},
+        {u"-FIRMWARE_IMAGE_NAME=new.led", u"-FIRMWARE_IMAGE_NAME=", true, u"new.led"},
+        {u"-ABSOLUTE_FIRMWARE_FILE_PATH=\"/a b/x.led\" -SILENT", u"-ABSOLUTE_FIRMWARE_FILE_PATH=", true,
+         u"\"/a b/x.led\""},
+        {u"-ABSOLUTE_FIRMWARE_FILE_PATH=\"/a b/x.led", u"-ABSOLUTE_FIRMWARE_FILE_PATH=", true,
+         u"\"/a b/x.led"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(WString(c.commandLine).ToUTF8().GetBuffer()) + " / " +
+                     WString(c.option).ToUTF8().GetBuffer());
+        WString value(u"stale");
+        EXPECT_EQ(LUpdateProcessor::GetCommandLineOption(c.commandLine, c.option, value), c.found);
+        EXPECT_EQ(Text(value), c.value);
+    }
+}
+
+TEST_F(UpdateProcessorTest, TheEngineGetsTheOneKeyboardAndIsScanned) {
+    ASSERT_EQ(Initialize(u""), S_OK);
+    ASSERT_EQ(processor->GetEngine(), RCPtr<Engine>(last));
+    EXPECT_EQ(last->GetDeviceState(), Engine::NormalMode);
+    EXPECT_EQ(LUpdateProcessor::GetNormalModePortName(), WString(u"KD25"));
+    EXPECT_EQ(LUpdateProcessor::GetUpdateModePortName(), WString(u"KDSeries Updater"));
+}
+
+TEST_F(UpdateProcessorTest, WithoutAKeyboardTheWindowShowsTheEngineLookingInVain) {
+    connected.clear();
+    EXPECT_EQ(Initialize(u"-SILENT"), S_OK);
+    EXPECT_EQ(last->GetDeviceState(), Engine::NoDeviceFound);
+    EXPECT_EQ(transfers.load(), 0);
+}
+
+TEST_F(UpdateProcessorTest, AnEngineThatFailsToInitialiseIsRaised) {
+    initializeResult = E_FAIL;
+    try {
+        Initialize(u"");
+        FAIL() << "no error raised";
+    } catch (const FailedResultException& error) {
+        EXPECT_STREQ(error.what(), "Failed Result : OVRESULT = 80004005 : LUpdateProcessor::Initialize : "
+                                   "Engine\\UpdateProcessor : Line 119");
+    }
+}
+
+TEST_F(UpdateProcessorTest, TheFirmwareFileComesFromTheCommandLineOrTheProgramsFolder) {
+    const WString folder = LFrameworkApp::GetApplicationFolder();
+    struct Case {
+        const char16_t* commandLine;
+        WString path;
+        Engine::FirmwareFileState state;
+    };
+    const Case cases[] = {
+        {u"flashwell", folder + WString(u"/KDSeries49.led"), Engine::FileInvalid},
+        {u"flashwell -FIRMWARE_IMAGE_NAME=new.led", folder + WString(u"/new.led"), Engine::FileInvalid},
+        {u"flashwell -FIRMWARE_IMAGE_NAME=\"my image.led\"", folder + WString(u"/my image.led"),
+         Engine::FileInvalid},
+        {u"flashwell -ABSOLUTE_FIRMWARE_FILE_PATH= /proc/self/exe", folder + WString(u"/KDSeries49.led"),
+         Engine::FileInvalid},
+        {u"flashwell -ABSOLUTE_FIRMWARE_FILE_PATH=", WString(), Engine::FileInvalid},
+        {u"flashwell -absolute_firmware_file_path=/proc/self/exe", WString(u"/proc/self/exe"),
+         Engine::FileFoundWithVersion},
+        {u"flashwell -ABSOLUTE_FIRMWARE_FILE_PATH=\"/proc/self/exe\"", WString(u"/proc/self/exe"),
+         Engine::FileFoundWithVersion},
+        {u"\"flashwell -ABSOLUTE_FIRMWARE_FILE_PATH=\"/proc/self/exe\"\"", WString(u"/proc/self/exe"),
+         Engine::FileFoundWithVersion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WString(c.commandLine).ToUTF8().GetBuffer());
+        processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); });
+        ASSERT_EQ(processor->Initialize(c.commandLine), S_OK);
+        EXPECT_EQ(Text(FirmwarePath()), Text(c.path));
+        EXPECT_EQ(last->GetFirmwareFileState(), c.state);
+    }
+}
+
+// The outcome of each keyboard, file, wish and option, as start-up sees it. From normal mode a wanted update
+// waits for the keyboard to restart and then runs.
+TEST_F(UpdateProcessorTest, StartUpEndsAsTheKeyboardTheFileAndTheOptionsSay) {
+    const ScriptedEngine::Device normal(false), updateMode(true),
+        unreachable(false, Engine::DeviceAccessFailure);
+    struct Case {
+        const char* name;
+        std::vector<ScriptedEngine::Device> keyboards;
+        bool fileExists;
+        bool needed;
+        const char16_t* options;
+        OVRESULT result;
+        int enterUpdateMode;
+        int transfers;
+        bool incomplete;
+    };
+    const Case cases[] = {
+        {"no keyboard", {}, true, true, u"-SILENT", S_OK, 0, 0, false},
+        {"several keyboards", {normal, normal}, true, true, u"-SILENT", S_OK, 0, 0, false},
+        {"unreachable keyboard", {unreachable}, true, true, u"-SILENT", S_OK, 0, 0, false},
+        {"no file", {normal}, false, true, u"-SILENT", S_OK, 0, 0, false},
+        {"up to date, quiet",
+         {normal},
+         true,
+         false,
+         u"-SILENT_IF_UPDATE_NOT_NEEDED",
+         LUpdateProcessor::kQuietExit,
+         0,
+         0,
+         false},
+        {"needed, quiet only if not",
+         {normal},
+         true,
+         true,
+         u"-SILENT_IF_UPDATE_NOT_NEEDED",
+         S_OK,
+         0,
+         0,
+         false},
+        {"up to date, silent", {normal}, true, false, u"-SILENT", LUpdateProcessor::kQuietExit, 0, 0, false},
+        {"up to date, automatic", {normal}, true, false, u"-START_UPDATE_AUTOMATICALLY", S_OK, 0, 0, false},
+        {"needed, silent", {normal}, true, true, u"-silent", LUpdateProcessor::kQuietExit, 1, 1, false},
+        {"needed, automatic", {normal}, true, true, u"-START_UPDATE_AUTOMATICALLY", S_OK, 1, 1, false},
+        {"needed, no option", {normal}, true, true, u"", S_OK, 0, 0, false},
+        {"always, automatic",
+         {normal},
+         true,
+         false,
+         u"-ALWAYS_UPDATE -START_UPDATE_AUTOMATICALLY",
+         S_OK,
+         1,
+         1,
+         false},
+        {"update mode, silent",
+         {updateMode},
+         true,
+         true,
+         u"-SILENT",
+         LUpdateProcessor::kQuietExit,
+         0,
+         1,
+         false},
+        {"update mode, automatic",
+         {updateMode},
+         true,
+         true,
+         u"-START_UPDATE_AUTOMATICALLY",
+         S_OK,
+         0,
+         1,
+         false},
+        {"silent hidden behind its longer twin",
+         {normal},
+         true,
+         true,
+         u"-SILENT_IF_UPDATE_NOT_NEEDED -SILENT",
+         S_OK,
+         0,
+         0,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        connected = c.keyboards;
+        updateNeeded = c.needed;
+        transfers = 0;
+        enterUpdateModeCalls = 0;
+        refreshCalls = 0;
+        processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); },
+                                             {.refreshIntervalMs = 1, .refreshLimitMs = 1000});
+        const std::u16string file = c.fileExists ? Text(ExistingFile()) : u"/nonexistent/KDSeries49.led";
+        EXPECT_EQ(processor->Initialize(WString(
+                      (u"flashwell -ABSOLUTE_FIRMWARE_FILE_PATH=" + file + u" " + c.options).c_str())),
+                  c.result);
+        ASSERT_EQ(last->WaitForUpdateEnd(10000), S_OK);
+        EXPECT_EQ(enterUpdateModeCalls, c.enterUpdateMode);
+        EXPECT_EQ(transfers.load(), c.transfers);
+        EXPECT_EQ(processor->IsSilentUpdateIncomplete(), c.incomplete);
+    }
+}
+
+TEST_F(UpdateProcessorTest, FromNormalModeTheUpdateStartsOnceTheKeyboardIsBackInUpdateMode) {
+    refreshesUntilRestarted = 3;
+    EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+    EXPECT_EQ(refreshCalls, 3);
+    EXPECT_EQ(transfers.load(), 1);
+    EXPECT_EQ(last->GetUpdateResult(false), Engine::UpdateSent);
+    EXPECT_FALSE(processor->IsSilentUpdateIncomplete());
+}
+
+TEST_F(UpdateProcessorTest, AKeyboardThatDoesNotComeBackLeavesTheSilentUpdateIncomplete) {
+    refreshesUntilRestarted = 1000;
+    EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+    EXPECT_GE(refreshCalls, 1);
+    EXPECT_EQ(transfers.load(), 0);
+    EXPECT_EQ(last->GetDeviceState(), Engine::EnteringUpdateMode);
+    EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
+}
+
+// A keyboard that is there but silent makes every refresh wait for its identity: the limit is time, not a
+// number of refreshes.
+TEST_F(UpdateProcessorTest, TheWaitForTheRestartCountsTheRefreshesOwnTime) {
+    connected = {ScriptedEngine::Device(false)};
+    processor = LUpdateProcessor::Create(
+        [this] {
+            RCPtr<ScriptedEngine> engine = NewEngine();
+            engine->refresh = [this](ScriptedEngine&) {
+                ++refreshCalls;
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                return S_OK;
+            };
+            return RCPtr<Engine>(engine);
+        },
+        {.refreshIntervalMs = 1, .refreshLimitMs = 200});
+    EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+    EXPECT_GE(refreshCalls, 1);
+    EXPECT_LE(refreshCalls, 6);
+    EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
+}
+
+TEST_F(UpdateProcessorTest, AFailedSwitchToUpdateModeIsNotWaitedFor) {
+    enterUpdateModeResult = E_FAIL;
+    EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+    EXPECT_EQ(enterUpdateModeCalls, 1);
+    EXPECT_EQ(refreshCalls, 0);
+    EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
+}
+
+TEST_F(UpdateProcessorTest, TheSilentModeWaitsForTheWholeTransfer) {
+    connected = {ScriptedEngine::Device(true)};
+    transfer = [](ScriptedEngine& engine) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        engine.SetUpdateResult(Engine::UpdateSent);
+        return S_OK;
+    };
+    EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+    EXPECT_EQ(last->GetUpdateResult(false), Engine::UpdateSent);
+    EXPECT_FALSE(processor->IsSilentUpdateIncomplete());
+}
+
+TEST_F(UpdateProcessorTest, FailedAndAbortedSilentUpdatesAreIncomplete) {
+    for (const Engine::UpdateResult result : {Engine::UpdateFailed, Engine::UpdateAborted}) {
+        connected = {ScriptedEngine::Device(true)};
+        transfer = [result](ScriptedEngine& engine) {
+            engine.SetUpdateResult(result);
+            return E_FAIL;
+        };
+        EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+        EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
+    }
+}
+
+TEST_F(UpdateProcessorTest, ASilentUpdateThatOutlastsItsLimitIsAbortedAndItsWorkerAwaited) {
+    connected = {ScriptedEngine::Device(true)};
+    std::atomic<bool> abortSeen{false};
+    transfer = [&abortSeen](ScriptedEngine& engine) {
+        abortSeen = WaitUntil([&engine] { return engine.IsAbortRequested(); });
+        // Still working for a while after the request, as a transfer between two blocks does.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        engine.SetUpdateResult(Engine::UpdateFailed);
+        return E_ABORT;
+    };
+    processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); },
+                                         {.silentUpdateLimitMs = 20, .abortLimitMs = 10000});
+    EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+    EXPECT_TRUE(abortSeen);
+    EXPECT_EQ(last->GetUpdateResult(false), Engine::UpdateFailed);
+    EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
+}
+
+TEST_F(UpdateProcessorTest, ReinitialisingMakesANewEngineAndNeverBlocksTheWindow) {
+    connected = {ScriptedEngine::Device(true)};
+    std::atomic<bool> release{false};
+    transfer = [&release](ScriptedEngine& engine) {
+        WaitUntil([&release] { return release.load(); });
+        engine.SetUpdateResult(Engine::UpdateSent);
+        return S_OK;
+    };
+    // At start-up the keyboard is away; the window's reinitialise finds it in update mode.
+    connected.clear();
+    ASSERT_EQ(Initialize(u"-SILENT"), S_OK);
+    const RCPtr<ScriptedEngine> first = last;
+    connected = {ScriptedEngine::Device(true)};
+    EXPECT_EQ(processor->Reinitialize(), LUpdateProcessor::kQuietExit);
+    EXPECT_NE(last, first);
+    EXPECT_EQ(processor->GetEngine(), RCPtr<Engine>(last));
+    EXPECT_EQ(last->GetUpdateResult(false), Engine::UpdateRunning);
+    release = true;
+    EXPECT_EQ(last->WaitForUpdateEnd(10000), S_OK);
+    EXPECT_EQ(transfers.load(), 1);
+
+    // From normal mode it only sends the keyboard into its update mode; the window follows the restart.
+    connected = {ScriptedEngine::Device(false)};
+    EXPECT_EQ(processor->Reinitialize(), LUpdateProcessor::kQuietExit);
+    EXPECT_EQ(enterUpdateModeCalls, 1);
+    EXPECT_EQ(refreshCalls, 0);
+    EXPECT_EQ(last->GetDeviceState(), Engine::EnteringUpdateMode);
+}
+
+TEST_F(UpdateProcessorTest, AlwaysUpdateIsReadFromTheFirstCommandLineOnly) {
+    updateNeeded = false;
+    ASSERT_EQ(Initialize(u"-ALWAYS_UPDATE -START_UPDATE_AUTOMATICALLY"), S_OK);
+    EXPECT_TRUE(processor->GetAlwaysUpdate());
+    EXPECT_EQ(processor->SetAlwaysUpdate(false), 0);
+    ASSERT_EQ(processor->Reinitialize(), S_OK);
+    EXPECT_FALSE(processor->GetAlwaysUpdate());
+    EXPECT_EQ(processor->SetAlwaysUpdate(true), 0);
+    EXPECT_EQ(processor->SetAlwaysUpdate(true), 1);
+    EXPECT_EQ(enginesMade, 2);
+}
+
+} // namespace
+} // namespace OV::Testing

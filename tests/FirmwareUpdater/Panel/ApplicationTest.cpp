@@ -1,0 +1,154 @@
+#include "FirmwareUpdater/Panel/Application.h"
+#include "OVFramework/Notification/Notification.h"
+#include "tests/FirmwareUpdater/Engine/ScriptedEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace OV::Testing {
+namespace {
+
+using Engine = LUpdateEngineInterface;
+
+const std::string kImage = " -ABSOLUTE_FIRMWARE_FILE_PATH=/proc/self/exe";
+
+// Whole program runs over a scripted keyboard: what the run wrote to standard error, and its exit code.
+class ApplicationTest : public testing::Test {
+protected:
+    struct Outcome {
+        int exitCode;
+        std::string error;
+    };
+
+    Outcome Run(const std::string& commandLine) {
+        testing::internal::CaptureStderr();
+        const int exitCode = LApplication::RunProgram(UTF8String(commandLine.c_str()), [this] {
+            RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
+            engine->connected = connected;
+            engine->updateNeeded = updateNeeded;
+            engine->initializeResult = initializeResult;
+            engine->transfer = [this](ScriptedEngine& self) {
+                self.SetUpdateResult(transferResult);
+                return transferResult == Engine::UpdateSent ? S_OK : E_FAIL;
+            };
+            return RCPtr<Engine>(engine);
+        });
+        return {exitCode, testing::internal::GetCapturedStderr()};
+    }
+
+    std::vector<ScriptedEngine::Device> connected{ScriptedEngine::Device(true)};
+    bool updateNeeded = true;
+    OVRESULT initializeResult = S_OK;
+    Engine::UpdateResult transferResult = Engine::UpdateSent;
+};
+
+TEST_F(ApplicationTest, ASilentRunEndsQuietlyAndTellsFailureFromSuccess) {
+    struct Case {
+        const char* name;
+        std::vector<ScriptedEngine::Device> keyboards;
+        Engine::UpdateResult transfer;
+        std::string options;
+        int exitCode;
+        bool windowNamed;
+    };
+    const Case cases[] = {
+        {"sent whole", {ScriptedEngine::Device(true)}, Engine::UpdateSent, kImage + " -SILENT", 1, false},
+        {"transfer failed",
+         {ScriptedEngine::Device(true)},
+         Engine::UpdateFailed,
+         kImage + " -SILENT",
+         2,
+         false},
+        {"aborted by the keyboard",
+         {ScriptedEngine::Device(true)},
+         Engine::UpdateAborted,
+         kImage + " -SILENT",
+         2,
+         false},
+        {"nothing to do",
+         {ScriptedEngine::Device(false)},
+         Engine::UpdateFailed,
+         kImage + " -SILENT",
+         1,
+         false},
+        {"no keyboard, silent", {}, Engine::UpdateSent, kImage + " -SILENT", 2, true},
+        {"no image, silent",
+         {ScriptedEngine::Device(true)},
+         Engine::UpdateSent,
+         " -ABSOLUTE_FIRMWARE_FILE_PATH=/nonexistent -SILENT",
+         2,
+         true},
+        {"no keyboard, window wanted", {}, Engine::UpdateSent, kImage, 1, true},
+        {"automatic, then the window",
+         {ScriptedEngine::Device(true)},
+         Engine::UpdateSent,
+         kImage + " -START_UPDATE_AUTOMATICALLY",
+         1,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        connected = c.keyboards;
+        updateNeeded = std::string(c.name) != "nothing to do";
+        transferResult = c.transfer;
+        const Outcome outcome = Run("/opt/flashwell/flashwell" + c.options);
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        if (c.windowNamed) {
+            EXPECT_EQ(outcome.error,
+                      "flashwell: the updater window would open now, but this build has none; run "
+                      "with -SILENT to update without it\n");
+        } else {
+            EXPECT_EQ(outcome.error, "");
+        }
+    }
+}
+
+TEST_F(ApplicationTest, AFailedStartUpIsReportedWithItsError) {
+    initializeResult = E_FAIL;
+    const std::string expected =
+        "flashwell: The application encountered problems during startup and will now "
+        "close. Failed Result : OVRESULT = 80004005 : LUpdateProcessor::Initialize : "
+        "Engine\\UpdateProcessor : Line 119\n";
+    for (const auto& [options, exitCode] : {std::pair{kImage, 1}, std::pair{kImage + " -silent", 2}}) {
+        SCOPED_TRACE(options);
+        const Outcome outcome = Run("flashwell" + options);
+        EXPECT_EQ(outcome.exitCode, exitCode);
+        EXPECT_EQ(outcome.error, expected);
+    }
+}
+
+TEST_F(ApplicationTest, ACommandLineThatIsNotUtf8IsRefused) {
+    const Outcome outcome = Run("flashwell -SILENT \xC3(" + kImage);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_NE(outcome.error.find("Invalid Argument : the command line is not UTF-8 : "
+                                 "LApplication::RunApplicationStartup"),
+              std::string::npos)
+        << outcome.error;
+}
+
+TEST_F(ApplicationTest, StartUpHandsTheCommandLineToTheUpdateProcessor) {
+    const RCPtr<LApplication> application = LApplication::Create(
+        UTF8String(("flashwell" + kImage).c_str()), [] { return RCPtr<Engine>(ScriptedEngine::Create()); });
+    EXPECT_FALSE(application->GetUpdateProcessor());
+    // The "application" centre is there before any engine could post to it.
+    EXPECT_TRUE(LNotificationCenterManager::GetInstance()->FindCenter(u"application"));
+    ASSERT_EQ(application->RunApplicationStartup(), S_OK);
+    ASSERT_TRUE(application->GetUpdateProcessor());
+    const RCPtr<Engine> engine = application->GetUpdateProcessor()->GetEngine();
+    ASSERT_TRUE(engine);
+    WString path;
+    ASSERT_EQ(engine->GetFirmwareFilePath(path), S_OK);
+    EXPECT_EQ(path, WString(u"/proc/self/exe"));
+    EXPECT_GT(
+        [] {
+            RCPtr<LNotification> notification;
+            LNotification::Create(notification, u"NID_APPLICATION_TEST");
+            notification = nullptr;
+            return LNotification::GetPooledCount();
+        }(),
+        0u);
+}
+
+} // namespace
+} // namespace OV::Testing
