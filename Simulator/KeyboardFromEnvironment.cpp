@@ -3,6 +3,7 @@
 #include "Platform/Midi/SystemDriver.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,6 +21,10 @@ RunKeyboard::RunKeyboard(Platform::Midi::DeviceHost& host, std::string_view sett
 RunKeyboard::~RunKeyboard() {
     SimulatedKeyboard* mine = &m_keyboard;
     runKeyboard.compare_exchange_strong(mine, nullptr);
+    // A real keyboard goes on installing a whole image after the updater has ended; so does this one, so that
+    // its line tells how the update came out.
+    if (m_keyboard.Record().transfer == "installing")
+        m_keyboard.WaitForMode(KeyboardMode::Normal, std::chrono::seconds(10));
     std::fprintf(stderr, "%s\n", m_keyboard.Record().Line().c_str());
 }
 

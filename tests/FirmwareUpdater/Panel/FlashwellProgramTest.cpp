@@ -44,12 +44,11 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// The keyboard received the whole image and installs it with its restart, which may or may not have ended
-// when the program did.
+// The keyboard received the whole image and installed it with its restart, which it finishes after the
+// program has ended.
 void ExpectSampleReceived(const std::string& record) {
-    EXPECT_TRUE(Contains(record, ", 16 blocks received, ")) << record;
-    EXPECT_TRUE(Contains(record, "not installed, transfer installing, ") ||
-                Contains(record, ", installed, transfer installed, "))
+    EXPECT_TRUE(
+        Contains(record, "mode normal, version 1.0.0.6, 16 blocks received, installed, transfer installed, "))
         << record;
     EXPECT_TRUE(Contains(record, ", no violations\n")) << record;
 }
