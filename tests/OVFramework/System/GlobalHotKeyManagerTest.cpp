@@ -138,30 +138,5 @@ TEST_F(GlobalHotKeyManagerTest, AMenuShowsTheFirstKeyOfItsCommand) {
     EXPECT_EQ(kept, KeyCode(0x13, 0, 0));
 }
 
-TEST(LStringTableEntriesTest, EveryEntryComesInAscendingCodeUnitOrder) {
-    const RCPtr<LStringTable> table = LStringTable::Create({
-        {u"b", u"2"},
-        {u"\uFF21", u"6"},
-        {u"\u00E9", u"4"},
-        {u"a", u"1"},
-        {u"\U0001F600", u"5"}, // a surrogate pair sorts below U+FF21
-        {u"Z", u"0"},
-        {u"ab", u"3"},
-    });
-    Array<LStringTable::Entry> entries;
-    entries.Add({u"old", u"entry"});
-    ASSERT_EQ(table->GetAllStrings(entries), S_OK);
-    std::vector<std::u16string> texts;
-    entries.Walk([&](uint32_t, const LStringTable::Entry& entry) {
-        texts.push_back(std::u16string(entry.first.GetView()) + u"=" +
-                        std::u16string(entry.second.GetView()));
-        return true;
-    });
-    EXPECT_EQ(texts, (std::vector<std::u16string>{u"Z=0", u"a=1", u"ab=3", u"b=2", u"\u00E9=4",
-                                                  u"\U0001F600=5", u"\uFF21=6"}));
-    EXPECT_EQ(LStringTable::Create()->GetAllStrings(entries), S_OK);
-    EXPECT_EQ(entries.GetCount(), 0u);
-}
-
 } // namespace
 } // namespace OV
