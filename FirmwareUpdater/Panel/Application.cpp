@@ -11,6 +11,20 @@ constexpr int kExitSilentUpdateIncomplete = 2;
 
 const char* const kStartupError = "The application encountered problems during startup and will now close.";
 
+// Why a silent update that was wanted did not send the whole image, for the one line a script's log shows.
+const char* IncompleteUpdateReason(const RCPtr<LUpdateEngineInterface>& engine) {
+    switch (engine ? engine->GetUpdateResult(false) : LUpdateEngineInterface::NoResult) {
+    case LUpdateEngineInterface::UpdateRunning:
+        return "the update did not end in time and was aborted";
+    case LUpdateEngineInterface::UpdateAborted:
+        return "the update was aborted";
+    case LUpdateEngineInterface::UpdateFailed:
+        return "the update failed: the firmware image could not be read, or the keyboard did not take it";
+    default:
+        return "the keyboard did not come back in its update mode";
+    }
+}
+
 } // namespace
 
 RCPtr<LApplication> LApplication::Create(const UTF8String& commandLine,
@@ -43,9 +57,13 @@ int LApplication::RunProgram(const UTF8String& commandLine, LUpdateProcessor::En
         const RCPtr<LApplication> application = Create(commandLine, std::move(createEngine));
         const OVRESULT result = application->RunApplicationStartup();
         const RCPtr<LUpdateProcessor>& processor = application->GetUpdateProcessor();
-        if (IsQuietExitResult(result))
-            return processor && processor->IsSilentUpdateIncomplete() ? kExitSilentUpdateIncomplete
-                                                                      : kExitNormal;
+        if (IsQuietExitResult(result)) {
+            if (!processor || !processor->IsSilentUpdateIncomplete())
+                return kExitNormal;
+            std::cerr << "flashwell: the firmware was not updated: "
+                      << IncompleteUpdateReason(processor->GetEngine()) << '\n';
+            return kExitSilentUpdateIncomplete;
+        }
         static constexpr ErrorSite kSite{"OV::MFCFrameworkApp<LApplication>::Run",
                                          "Application/ApplicationBaseWin", 368};
         ThrowIfFailed(result, kSite);

@@ -98,6 +98,9 @@ TEST_F(ApplicationTest, ASilentRunEndsQuietlyAndTellsFailureFromSuccess) {
             EXPECT_EQ(outcome.error,
                       "flashwell: the updater window would open now, but this build has none; run "
                       "with -SILENT to update without it\n");
+        } else if (c.exitCode == 2) {
+            EXPECT_EQ(outcome.error.rfind("flashwell: the firmware was not updated: ", 0), 0u)
+                << outcome.error;
         } else {
             EXPECT_EQ(outcome.error, "");
         }

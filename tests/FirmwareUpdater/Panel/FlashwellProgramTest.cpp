@@ -79,26 +79,37 @@ TEST_F(FlashwellProgramTest, AnUpToDateKeyboardIsLeftAlone) {
 }
 
 // A transfer that broke off: the update failed, and the keyboard installed nothing.
-void ExpectBrokenOff(const Outcome& outcome) {
+void ExpectBrokenOff(const Outcome& outcome, const std::string& reason) {
     EXPECT_EQ(outcome.exitCode, 2) << outcome.error;
+    EXPECT_TRUE(Contains(outcome.error, "flashwell: the firmware was not updated: " + reason + "\n"))
+        << outcome.error;
     EXPECT_TRUE(Contains(outcome.error, " received, not installed, ")) << outcome.error;
     EXPECT_TRUE(Contains(outcome.error, ", no violations\n")) << outcome.error;
 }
 
 TEST_F(FlashwellProgramTest, ATransferThatBreaksOffEndsWithExitCodeTwoAndNothingInstalled) {
-    for (const char* fault : {"abortDuringBlock=5", "abortDuringBlock=15", "vanishDuringBlock=4"}) {
+    const std::string aborted = "the update was aborted";
+    const std::string failed =
+        "the update failed: the firmware image could not be read, or the keyboard did not take it";
+    for (const auto& [fault, reason] :
+         {std::pair{"abortDuringBlock=5", failed}, std::pair{"abortDuringBlock=15", aborted},
+          std::pair{"vanishDuringBlock=4", failed}}) {
         SCOPED_TRACE(fault);
-        ExpectBrokenOff(Run(std::string("update,") + fault));
+        ExpectBrokenOff(Run(std::string("update,") + fault), reason);
     }
 }
 
 // Apart from the others, as each waits 10 s for the acknowledgement before the update gives up.
 TEST_F(FlashwellProgramTest, AWithheldAcknowledgementEndsWithExitCodeTwoAndNothingInstalled) {
-    ExpectBrokenOff(Run("update,noAckAfterBlock=3"));
+    ExpectBrokenOff(
+        Run("update,noAckAfterBlock=3"),
+        "the update failed: the firmware image could not be read, or the keyboard did not take it");
 }
 
 TEST_F(FlashwellProgramTest, AKeyboardThatVanishesAfterABlockEndsWithExitCodeTwoAndNothingInstalled) {
-    ExpectBrokenOff(Run("update,vanishAfterBlock=4"));
+    ExpectBrokenOff(
+        Run("update,vanishAfterBlock=4"),
+        "the update failed: the firmware image could not be read, or the keyboard did not take it");
 }
 
 // Also 10 s: the keyboard waits for a power cycle that never comes, so it is not back in update mode in time.
@@ -107,6 +118,10 @@ TEST_F(FlashwellProgramTest, AKeyboardThatDoesNotRestartEndsWithExitCodeTwo) {
     EXPECT_EQ(outcome.exitCode, 2) << outcome.error;
     EXPECT_TRUE(Contains(outcome.error,
                          "mode awaiting power cycle, version 1.0.0.5, 0 blocks received, not installed"))
+        << outcome.error;
+    EXPECT_TRUE(Contains(
+        outcome.error,
+        "flashwell: the firmware was not updated: the keyboard did not come back in its update mode\n"))
         << outcome.error;
 }
 
