@@ -291,10 +291,6 @@ void LUpdateEngine::Receive(const RCPtr<LNotificationDistributor>& sender,
         m_handler->HandleNotification(sender, notification);
 }
 
-OVRESULT LUpdateEngine::ReleaseInternalReferences() {
-    return LNotificationClient::ReleaseInternalReferences();
-}
-
 int LUpdateEngine::OnMidiDataCaptured(RCPtr<LNotificationDistributor> sender,
                                       RCPtr<LNotification> notification) {
     const RCPtr<LMidiCaptureNotificationData> data =

@@ -88,7 +88,6 @@ public:
 
     void Receive(const OV::RCPtr<OV::LNotificationDistributor>& sender,
                  const OV::RCPtr<OV::LNotification>& notification) override;
-    OV::OVRESULT ReleaseInternalReferences() override;
 
     // The code of a three-byte reply F0 xx F7 (0x15, 0x1A, 0x20 or 0x40), else -9.
     static int32_t ClassifyReply(const OV::IArray<signed char>& bytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareUpdater/Engine/UpdateEngineInterface.h"
+#include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,8 +59,8 @@ public:
     // The image named on the kept command line, else "KDSeries49.led" in the program's folder, to the engine.
     void SetFirmwareFilePath();
 
-    static OV::WString GetNormalModePortName() { return OV::WString(u"KD25"); }
-    static OV::WString GetUpdateModePortName() { return OV::WString(u"KDSeries Updater"); }
+    static OV::WString GetNormalModePortName() { return OV::WString(KeyboardMessages::kNormalModePort); }
+    static OV::WString GetUpdateModePortName() { return OV::WString(KeyboardMessages::kUpdateModePort); }
 
 protected:
     LUpdateProcessor(EngineFactory createEngine, const Timing& timing);

@@ -173,10 +173,14 @@ OVRESULT LControlFactory::LoadSkinDocument(const XMLDocument& document) {
     m_droppedElements = 0;
     const OVRESULT result = ParseXML(document.bytes.data(), document.bytes.size());
     if (Failed(result))
-        DebugOutput::Narrow() << document.source.ToUTF8().GetBuffer() << ":" << m_lastParseErrorLine << ": "
-                              << m_lastParseError.ToUTF8().GetBuffer() << std::endl;
+        ReportParseError(document.source);
     m_currentSkinIndex = 0;
     return result;
+}
+
+void LControlFactory::ReportParseError(const WString& source) const {
+    DebugOutput::Narrow() << source.ToUTF8().GetBuffer() << ":" << m_lastParseErrorLine << ": "
+                          << m_lastParseError.ToUTF8().GetBuffer() << std::endl;
 }
 
 int32_t LControlFactory::ReadStringTablePasses(const XMLDocument* document,
@@ -192,8 +196,7 @@ int32_t LControlFactory::ReadStringTablePasses(const XMLDocument* document,
         m_keysOfPass.clear();
         if (document && Failed(ParseXML(document->bytes.data(), document->bytes.size())) && !reported) {
             // Every pass fails alike: one line tells the user of the document.
-            DebugOutput::Narrow() << document->source.ToUTF8().GetBuffer() << ":" << m_lastParseErrorLine
-                                  << ": " << m_lastParseError.ToUTF8().GetBuffer() << std::endl;
+            ReportParseError(document->source);
             reported = true;
         }
         m_filledKeys.merge(m_keysOfPass);

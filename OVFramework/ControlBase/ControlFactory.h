@@ -153,6 +153,8 @@ private:
     // The root of the current skin; null when the index is outside the skins.
     LControlDescriptor* CurrentSkinRoot() const;
 
+    // One line "<source>:<line>: <text>" on the debug output for a document that failed.
+    void ReportParseError(const WString& source) const;
     // Runs the passes over one document and answers the language it settled on.
     int32_t ReadStringTablePasses(const XMLDocument* document, std::initializer_list<int32_t> languages);
     // Stores the reason as the last parse error and clears the working state.

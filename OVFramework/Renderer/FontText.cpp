@@ -13,10 +13,13 @@ const WString& LineBreak() {
     return lineBreak;
 }
 
-// The advance of a line; a measure that does not start at the origin adds its offset.
-float MeasureLine(LMeasurementRenderer& measurer, const WString& line, const ConstRCPtr<LFont>& font) {
-    const RectT<float> measured = measurer.MeasureText(line, font);
+// The advance of a measured line; a measure that does not start at the origin adds its offset.
+float AdvanceOf(const RectT<float>& measured) {
     return measured.x != 0 ? measured.width + measured.x : measured.width;
+}
+
+float MeasureLine(LMeasurementRenderer& measurer, const WString& line, const ConstRCPtr<LFont>& font) {
+    return AdvanceOf(measurer.MeasureText(line, font));
 }
 
 int32_t LastIndexOf(const WString& text, char16_t unit) {
@@ -148,8 +151,9 @@ void LFontText::MeasureLineRects(LMeasurementRenderer& measurer) {
         (static_cast<float>(m_height) - static_cast<float>(lineHeight) * count) * m_verticalAlignment;
     for (uint32_t index = 0; index < m_lines.GetCount(); ++index) {
         const WString& line = *m_lines.GetItem(index);
-        const float width = MeasureLine(measurer, line, m_font);
-        const float height = measurer.MeasureText(line, m_font).height;
+        const RectT<float> measured = measurer.MeasureText(line, m_font);
+        const float width = AdvanceOf(measured);
+        const float height = measured.height;
         m_lineRects.push_back({(static_cast<float>(m_width) - width) * m_horizontalAlignment,
                                top + static_cast<float>(lineHeight) * static_cast<float>(index), width,
                                height});

@@ -5,6 +5,7 @@
 #include "Launcher/Platform/PosixLauncherPlatform.h"
 #include "Launcher/Platform/ResourceLookup.h"
 #include "Launcher/Platform/WindowsErrors.h"
+#include "tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,9 @@ extern char** environ;
 namespace {
 
 using LauncherTest::ReadWholeFile;
-using LauncherTest::ScopedEnvironment;
 using LauncherTest::TemporaryFolder;
 using LauncherTest::WriteWholeFile;
+using TestSupport::ScopedEnvironment;
 namespace WindowsErrors = Launcher::WindowsErrors;
 
 mode_t CurrentUmask() {

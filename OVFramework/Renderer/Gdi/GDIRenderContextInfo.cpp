@@ -9,8 +9,8 @@ namespace OV {
 
 LGDIRenderContextInfo::LGDIRenderContextInfo(const RectT<int32_t>& rect, Window window, uint32_t flags)
     : LRenderContextInfo(rect, window, flags),
-      m_backSurface(new LGDIRendererOffscreenSurface(window, rect.width, rect.height)),
-      m_frontSurface(new LGDIRendererOffscreenSurface(window, rect.width, rect.height)) {}
+      m_backSurface(new LGDIRendererOffscreenSurface(rect.width, rect.height)),
+      m_frontSurface(new LGDIRendererOffscreenSurface(rect.width, rect.height)) {}
 
 void LGDIRenderContextInfo::GetMaxSurfaceSize(int32_t& width, int32_t& height) const {
     width = 4096;

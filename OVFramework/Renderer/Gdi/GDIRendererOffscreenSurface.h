@@ -9,8 +9,7 @@ namespace OV {
 // One of a render context's two drawing surfaces, with its own translation and clip.
 class LGDIRendererOffscreenSurface : public LRefCountedObject {
 public:
-    LGDIRendererOffscreenSurface(LRenderContextInfo::Window window, int32_t width, int32_t height)
-        : m_window(window), m_surface(width, height) {}
+    LGDIRendererOffscreenSurface(int32_t width, int32_t height) : m_surface(width, height) {}
 
     // A fresh transparent surface; sides below 1 count as 1.
     void Resize(int32_t width, int32_t height) { m_surface.Resize(width, height); }
@@ -26,7 +25,6 @@ public:
     const Platform::Graphics::Surface& GetGraphics() const { return m_surface; }
 
 private:
-    LRenderContextInfo::Window m_window;
     Platform::Graphics::Surface m_surface;
 };
 

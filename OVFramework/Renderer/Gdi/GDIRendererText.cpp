@@ -16,6 +16,17 @@ double LeadingMargin(double pixelSize) {
     return pixelSize / 6;
 }
 
+// The font's metrics in layout pixels, with the rounding of the measuring interface.
+void FontMetricsOf(const Platform::Graphics::TextEngine::Face& face, double size, int32_t& lineHeight,
+                   int32_t& ascent, int32_t& descent) {
+    const Platform::Graphics::FaceMetrics& metrics = Platform::Graphics::TextEngine::GetMetrics(face);
+    const double em = metrics.unitsPerEm;
+    const double height = metrics.lineSpacing * size / em;
+    lineHeight = RoundToLong(height * kLayoutResolution / kPointsPerInch + 0.499);
+    ascent = RoundToLong(metrics.cellAscent * size * -kLayoutResolution / (em * kPointsPerInch) - 0.499);
+    descent = RoundToLong(metrics.cellDescent * size * kLayoutResolution / (em * kPointsPerInch) + 0.499);
+}
+
 } // namespace
 
 const Platform::Graphics::TextEngine::Face* LGDIRenderer::TextFace(const ConstRCPtr<LFont>& font) {
@@ -31,13 +42,7 @@ OVRESULT LGDIRenderer::GetFontMetrics(const ConstRCPtr<LFont>& font, int32_t& li
     const Platform::Graphics::TextEngine::Face* face = TextFace(font);
     if (!face)
         return E_FAIL;
-    const Platform::Graphics::FaceMetrics& metrics = Platform::Graphics::TextEngine::GetMetrics(*face);
-    const double size = font->GetSize();
-    const double em = metrics.unitsPerEm;
-    const double height = metrics.lineSpacing * size / em;
-    lineHeight = RoundToLong(height * kLayoutResolution / kPointsPerInch + 0.499);
-    ascent = RoundToLong(metrics.cellAscent * size * -kLayoutResolution / (em * kPointsPerInch) - 0.499);
-    descent = RoundToLong(metrics.cellDescent * size * kLayoutResolution / (em * kPointsPerInch) + 0.499);
+    FontMetricsOf(*face, font->GetSize(), lineHeight, ascent, descent);
     return S_OK;
 }
 
@@ -45,11 +50,12 @@ RectT<float> LGDIRenderer::MeasureText(const WString& text, const ConstRCPtr<LFo
     if (text.IsEmpty())
         return {};
     const Platform::Graphics::TextEngine::Face* face = TextFace(font);
+    if (!face)
+        return {};
     int32_t lineHeight = 0;
     int32_t ascent = 0;
     int32_t descent = 0;
-    if (!face || Failed(GetFontMetrics(font, lineHeight, ascent, descent)))
-        return {};
+    FontMetricsOf(*face, font->GetSize(), lineHeight, ascent, descent);
     const double pixelSize = font->GetSize() * m_screenResolution / kPointsPerInch;
     const double right =
         LeadingMargin(pixelSize) + m_textEngine.Measure(*face, pixelSize, ToDrawableUTF8(text));

@@ -1,5 +1,7 @@
 #include "OVFramework/Utilities/Storage/OVFile.h"
 
+#include "Platform/Shell/ValidFileName.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -246,9 +248,8 @@ OVRESULT File::EnumerateFiles(const WString& folder, const WString& pattern, IAr
 }
 
 WString File::MakeValidFileName(const WString& name) {
-    WString valid = name;
-    valid.ReplaceAny(WString(u"\\/:*?\"<>|&;,^()"), u'_');
-    return valid;
+    const std::u16string valid = Platform::Shell::MakeValidFileName<char16_t>(name.GetView());
+    return WString(valid.c_str());
 }
 
 WString File::GetParentFolder(const WString& path) {

@@ -1,6 +1,7 @@
 #include "FirmwareUpdater/Engine/UpdateProcessor.h"
 #include "OVFramework/Application/FrameworkApp.h"
 #include "tests/FirmwareUpdater/Engine/EngineFixture.h"
+#include "tests/Support/Deadline/Deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,6 @@ namespace OV::Testing {
 namespace {
 
 using Engine = LUpdateEngineInterface;
-
-// Waits in a scripted transfer: true once the condition holds, false after the deadline.
-template <class Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 std::u16string Text(const WString& text) {
     return std::u16string(text.GetBuffer(), static_cast<size_t>(text.GetLength()));
@@ -364,7 +353,8 @@ TEST_F(UpdateProcessorTest, ASilentUpdateThatOutlastsItsLimitIsAbortedAndItsWork
     connected = {ScriptedEngine::Device(true)};
     std::atomic<bool> abortSeen{false};
     transfer = [&abortSeen](ScriptedEngine& engine) {
-        abortSeen = WaitUntil([&engine] { return engine.IsAbortRequested(); });
+        abortSeen =
+            TestSupport::WaitUntil([&engine] { return engine.IsAbortRequested(); }, std::chrono::seconds(10));
         // Still working for a while after the request, as a transfer between two blocks does.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         engine.SetUpdateResult(Engine::UpdateFailed);
@@ -382,7 +372,7 @@ TEST_F(UpdateProcessorTest, ReinitialisingMakesANewEngineAndNeverBlocksTheWindow
     connected = {ScriptedEngine::Device(true)};
     std::atomic<bool> release{false};
     transfer = [&release](ScriptedEngine& engine) {
-        WaitUntil([&release] { return release.load(); });
+        TestSupport::WaitUntil([&release] { return release.load(); }, std::chrono::seconds(10));
         engine.SetUpdateResult(Engine::UpdateSent);
         return S_OK;
     };

@@ -1,6 +1,7 @@
 #include "Platform/Shell/Folders.h"
 #include "Platform/Shell/ValidFileName.h"
 
+#include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,29 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Sets or removes an environment variable for one test and restores it afterwards.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 mode_t ModeOf(const std::string& path) {
     struct stat status {};
@@ -55,9 +33,9 @@ TEST(FoldersTest, XdgFoldersWithTheirFallbacks) {
         {"/home/ada", "relative/data", "", "/home/ada/.local/share", "/home/ada/.config"},
     };
     for (const auto& c : cases) {
-        ScopedVariable home("HOME", c.home);
-        ScopedVariable data("XDG_DATA_HOME", c.data);
-        ScopedVariable config("XDG_CONFIG_HOME", c.config);
+        TestSupport::ScopedEnvironment home("HOME", c.home);
+        TestSupport::ScopedEnvironment data("XDG_DATA_HOME", c.data);
+        TestSupport::ScopedEnvironment config("XDG_CONFIG_HOME", c.config);
         EXPECT_EQ(Platform::Shell::MachineDataFolder(), c.machineData);
         EXPECT_EQ(Platform::Shell::UserConfigFolder(), c.userConfig);
     }
@@ -67,8 +45,8 @@ TEST(FoldersTest, MissingHomeComesFromThePasswordDatabase) {
     const passwd* entry = getpwuid(getuid());
     ASSERT_NE(entry, nullptr);
     for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-        ScopedVariable home("HOME", value);
-        ScopedVariable config("XDG_CONFIG_HOME", nullptr);
+        TestSupport::ScopedEnvironment home("HOME", value);
+        TestSupport::ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
         EXPECT_EQ(Platform::Shell::HomeFolder(), entry->pw_dir);
         EXPECT_EQ(Platform::Shell::UserConfigFolder(), std::string(entry->pw_dir) + "/.config");
     }

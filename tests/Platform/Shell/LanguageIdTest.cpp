@@ -1,4 +1,5 @@
 #include "Platform/Shell/LanguageId.h"
+#include "tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -38,24 +39,11 @@ TEST(LanguageIdTest, MapsLocaleNamesToWindowsLanguageIds) {
 
 class UserLanguageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* name : kVariables) {
-            const char* value = std::getenv(name);
-            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(name);
-        }
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                setenv(name, value->c_str(), 1);
-            else
-                unsetenv(name);
-        }
-    }
+    TestSupport::ScopedEnvironment m_lcAll{"LC_ALL", nullptr};
+    TestSupport::ScopedEnvironment m_lcMessages{"LC_MESSAGES", nullptr};
+    TestSupport::ScopedEnvironment m_lang{"LANG", nullptr};
 
     static constexpr const char* kVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
 };
 
 TEST_F(UserLanguageTest, TakesTheFirstNonEmptyVariable) {

@@ -1,6 +1,7 @@
 #include "OVFramework/Renderer/ApplicationMeasurementRenderer.h"
 #include "OVFramework/Renderer/FontText.h"
 #include "Platform/Graphics/TextEngine.h"
+#include "tests/OVFramework/Renderer/FakeMeasurer.h"
 #include "tests/OVFramework/Renderer/Gdi/GDIRendererFixture.h"
 #include "tests/Support/Golden.h"
 
@@ -211,7 +212,7 @@ TEST_F(GDIRendererTextPixels, DrawingWithoutAContextOrTextDrawsNothing) {
 const TestSupport::GoldenTolerance kTextTolerance{8, 0.005};
 
 TEST_F(GDIRendererTextPixels, GoldenWrappedCentredLabel) {
-    SetApplicationMeasurementRenderer(renderer);
+    const ApplicationMeasurerScope measurer(renderer);
     const RCPtr<LFontText> label = LFontText::Create();
     label->SetText(u"Connect the KD25 keyboard, then press Update to send the new firmware.");
     label->SetFont(LFont::Create(u"Arial", 8.25f, 0));
@@ -228,7 +229,6 @@ TEST_F(GDIRendererTextPixels, GoldenWrappedCentredLabel) {
                                {10 + RoundToLong(rect.x), 10 + RoundToLong(rect.y)}, kInk);
         }
     });
-    SetApplicationMeasurementRenderer(nullptr);
     EXPECT_GT(label->Layout(), 0);
     EXPECT_TRUE(TestSupport::MatchesGolden(*Picture(context), "gdi_text_wrapped_label", kTextTolerance));
 }
