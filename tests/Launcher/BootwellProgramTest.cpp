@@ -233,6 +233,26 @@ TEST_F(BootwellProgramTest, InstallsAsTheOptionsAndTheMachineSay) {
     }
 }
 
+// A temporary folder mounted noexec: the extracted redistributable cannot run, and the run says so and stops.
+TEST_F(BootwellProgramTest, RedistributableThatCannotBeExecutedStopsTheRun) {
+    const std::string dataHome = m_root.Path() + "/data";
+    if (Run("unshare", {"-m", "true"}, false, dataHome, nullptr).exitCode != 0) {
+        GTEST_SKIP() << "no mount namespace for this user";
+    }
+    const Outcome outcome =
+        Run("unshare",
+            {"-m", "sh", "-c", "mount -t tmpfs -o noexec tmpfs \"$TMPDIR\" || exit 99; exec \"$0\" -quiet",
+             BOOTWELL_TEST_PROGRAM},
+            false, dataHome, nullptr);
+    if (outcome.exitCode == 99) {
+        GTEST_SKIP() << "no noexec mount for this user";
+    }
+    EXPECT_EQ(outcome.exitCode, 5);
+    EXPECT_EQ(outcome.output, "ShellExecuteEx failed (5)\n");
+    EXPECT_EQ(outcome.log, "");
+    EXPECT_FALSE(std::filesystem::exists(PackagePath(dataHome)));
+}
+
 // The README's examples, typed into a shell as they stand there.
 TEST_F(BootwellProgramTest, ReadmeExamplesHoldInAShell) {
     const std::string readme = ReadWholeFile(FLASHWELL_README);
