@@ -1,6 +1,7 @@
 #include "Launcher/Common/CBootwell.h"
 
 #include "Launcher/Common/RegistryKey.h"
+#include "Launcher/Platform/WindowsCommandLine.h"
 #include "Launcher/Platform/WindowsErrors.h"
 
 #include <algorithm>
@@ -41,6 +42,12 @@ CBootwell::CBootwell(ILauncherPlatform& platform, std::string commandLine,
 bool CBootwell::InitInstance() {
     ParseCommandLine();
     int result = m_platform.IsWow64(m_wow64);
+    if (result == 0) {
+        // Without a folder for the package the install would fail after the redistributables changed the
+        // machine: find out before anything runs.
+        std::string packageFolder;
+        result = PersistentFolderPath(packageFolder);
+    }
     if (result == 0) {
         result = InstallRedistributables();
     }
@@ -154,6 +161,10 @@ int CBootwell::ExtractResource(const std::string& name, const std::string& type,
     path.clear();
     std::span<const unsigned char> bytes;
     int error = m_platform.FindResource(type, name, bytes);
+    if (error == 0 && bytes.empty()) {
+        // An empty resource is there but holds nothing to run or install.
+        error = WindowsErrors::ResourceNameNotFound;
+    }
     if (error != 0) {
         std::printf("LocateResource failed (%d)\n", error);
         return error;
@@ -183,15 +194,25 @@ int CBootwell::ExtractResource(const std::string& name, const std::string& type,
 }
 
 int CBootwell::ExtractAndRun(const std::string& name, const std::string& fileName,
-                             const std::string& arguments) {
+                             const std::vector<std::string>& arguments) {
     std::string path;
     const int error = ExtractResource(name, "EXE", fileName, true, path);
     return error != 0 ? error : RunAndWait(path, arguments);
 }
 
-int CBootwell::RunAndWait(const std::string& file, const std::string& arguments) {
+int CBootwell::RunAndWait(const std::string& file, const std::vector<std::string>& arguments) {
     int exitCode = 0;
     const int error = m_platform.RunAndWait(file, arguments, exitCode);
+    return StartResult(file, error, exitCode);
+}
+
+int CBootwell::OpenAndWait(const std::string& file) {
+    int exitCode = 0;
+    const int error = m_platform.OpenAndWait(file, exitCode);
+    return StartResult(file, error, exitCode);
+}
+
+int CBootwell::StartResult(const std::string& file, int error, int exitCode) {
     if (error != 0) {
         std::printf("ShellExecuteEx failed (%d)\n", error);
         return error;
@@ -204,7 +225,7 @@ int CBootwell::RunAndWait(const std::string& file, const std::string& arguments)
 
 int CBootwell::InstallRedistributables() {
     const bool quiet = m_msiArguments.find("/quiet") != std::string::npos;
-    const std::string arguments = quiet ? "/q /norestart" : "/passive /norestart";
+    const std::vector<std::string> arguments = {quiet ? "/q" : "/passive", "/norestart"};
     std::span<const unsigned char> bytes;
     if (m_platform.FindResource("EXE", "VC2005_REDIST_32", bytes) == 0) {
         const int result = ExtractAndRun("VC2005_REDIST_32", "vcredist_x86.exe", arguments);
@@ -240,7 +261,7 @@ int CBootwell::UninstallEarlierProducts() {
     for (const std::string& code : m_productCodesToUninstall) {
         RegistryKey key(m_platform, LocalMachineRoot,
                         "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + code, m_wow64);
-        if (key.Open() == WindowsErrors::ResultOk && RunAndWait("msiexec", "/passive /X " + code) != 0) {
+        if (key.Open() == WindowsErrors::ResultOk && RunAndWait("msiexec", {"/passive", "/X", code}) != 0) {
             ++failures;
         }
     }
@@ -255,9 +276,14 @@ int CBootwell::InstallMsi() {
         return error;
     }
     if (m_msiArguments.empty()) {
-        return RunAndWait(path, "");
+        return OpenAndWait(path);
     }
-    return RunAndWait("msiexec", ReplaceAll(m_msiArguments, "$MSIPATH", "\"" + path + "\""));
+    // Split before the path goes in, so that the path is one argument whatever characters it holds.
+    std::vector<std::string> arguments = SplitArguments(m_msiArguments);
+    for (std::string& argument : arguments) {
+        argument = ReplaceAll(std::move(argument), "$MSIPATH", path);
+    }
+    return RunAndWait("msiexec", arguments);
 }
 
 void CBootwell::DeleteTempFolder() {

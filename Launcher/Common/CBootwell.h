@@ -30,8 +30,11 @@ public:
                          std::string& path);
     int ExtractResource(const std::string& name, const std::string& type, const std::string& fileName,
                         bool inPerRunFolder, std::string& path);
-    int ExtractAndRun(const std::string& name, const std::string& fileName, const std::string& arguments);
-    int RunAndWait(const std::string& file, const std::string& arguments);
+    int ExtractAndRun(const std::string& name, const std::string& fileName,
+                      const std::vector<std::string>& arguments);
+    int RunAndWait(const std::string& file, const std::vector<std::string>& arguments);
+    // The shell's "open" of a data file: the desktop's handler for its type.
+    int OpenAndWait(const std::string& file);
     int InstallRedistributables();
     // The number of processes terminated.
     int TerminateListedProcesses();
@@ -46,6 +49,8 @@ public:
 private:
     int PerRunFolderPath(std::string& folder);
     int PersistentFolderPath(std::string& folder);
+    // The result of a program that was started (or not): the start error, else its exit code.
+    static int StartResult(const std::string& file, int error, int exitCode);
 
     ILauncherPlatform& m_platform;
     std::string m_commandLine;

@@ -22,17 +22,19 @@ class ILauncherPlatform {
 public:
     virtual ~ILauncherPlatform() = default;
 
-    // The bytes of an embedded resource; ResourceTypeNotFound or ResourceNameNotFound (also for an empty
-    // one).
+    // The bytes of an embedded resource (none when it is empty); ResourceTypeNotFound or
+    // ResourceNameNotFound.
     virtual int FindResource(const std::string& type, const std::string& name,
                              std::span<const unsigned char>& bytes) = 0;
 
+    // The temporary folder, always an absolute one.
     virtual int TemporaryFolder(std::string& folder) = 0;
     // A new random UUID as lower-case text.
     virtual int NewUuidText(std::string& text) = 0;
     // A new folder that only its owner can enter; AlreadyExists when the name is taken.
     virtual int CreateFolder(const std::string& path) = 0;
-    // The machine-wide application data folder; ResultFail when there is none.
+    // The application data folder (absolute: from the environment, else the password database); ResultFail
+    // when there is none.
     virtual int CommonDataFolder(std::string& folder) = 0;
     // The folder and every missing folder above it; 0 when it is there already.
     virtual int CreateFolderChain(const std::string& path) = 0;
@@ -47,10 +49,13 @@ public:
     virtual int ListFolder(const std::string& folder, std::vector<std::string>& names) = 0;
     virtual int RemoveFolder(const std::string& path) = 0;
 
-    // Starts a program (a path or a name found on the search path) with a Windows-style argument text, or
-    // opens a data file with the desktop's handler, and waits without limit. The result is the start error;
-    // exitCode is the program's exit code, 128 + signal when a signal ended it, -1 when the wait failed.
-    virtual int RunAndWait(const std::string& file, const std::string& arguments, int& exitCode) = 0;
+    // Starts a program (a path or a name found on the search path) with its arguments and waits without
+    // limit. The result is the start error, also for a file that cannot be executed; exitCode is the
+    // program's exit code, 128 + signal when a signal ended it, -1 when the wait failed.
+    virtual int RunAndWait(const std::string& file, const std::vector<std::string>& arguments,
+                           int& exitCode) = 0;
+    // Opens a data file with the desktop's handler for its type and waits for the handler, as RunAndWait.
+    virtual int OpenAndWait(const std::string& file, int& exitCode) = 0;
 
     // Whether the machine runs 64-bit programs.
     virtual int IsWow64(bool& wow64) = 0;

@@ -1,7 +1,6 @@
 #include "Launcher/Platform/PosixLauncherPlatform.h"
 
 #include "Launcher/Platform/ResourceLookup.h"
-#include "Launcher/Platform/WindowsCommandLine.h"
 #include "Launcher/Platform/WindowsErrors.h"
 
 #include <cerrno>
@@ -9,10 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -37,15 +40,24 @@ std::string FolderWithSeparator(std::string folder) {
     return folder;
 }
 
-// An environment value that names an absolute path; relative ones are not usable, as for XDG.
+// An environment value that names an absolute path; a relative one would put files below whatever folder the
+// launcher happens to be started in.
 const char* AbsolutePathFrom(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && value[0] == '/' ? value : nullptr;
 }
 
-bool IsExecutableFile(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0;
+// The user's home folder as the password database records it; empty when it records no absolute one.
+std::string HomeFolderFromPasswordDatabase() {
+    const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr || found->pw_dir[0] != '/') {
+        return {};
+    }
+    return found->pw_dir;
 }
 
 int WaitForExit(pid_t child) {
@@ -64,6 +76,25 @@ int WaitForExit(pid_t child) {
     return -1;
 }
 
+int SpawnAndWait(std::vector<std::string> command, int& exitCode) {
+    exitCode = -1;
+    std::vector<char*> argv;
+    for (std::string& argument : command) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    // What the launcher printed comes before what the program prints.
+    std::fflush(stdout);
+    pid_t child = 0;
+    const int error = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (error != 0) {
+        return WindowsErrors::FromErrno(error);
+    }
+    exitCode = WaitForExit(child);
+    return 0;
+}
+
 } // namespace
 
 PosixLauncherPlatform::PosixLauncherPlatform(std::span<const EmbeddedResource> resources)
@@ -75,8 +106,8 @@ int PosixLauncherPlatform::FindResource(const std::string& type, const std::stri
 }
 
 int PosixLauncherPlatform::TemporaryFolder(std::string& folder) {
-    const char* value = std::getenv("TMPDIR");
-    folder = FolderWithSeparator(value != nullptr && value[0] != '\0' ? value : "/tmp");
+    const char* value = AbsolutePathFrom("TMPDIR");
+    folder = FolderWithSeparator(value != nullptr ? value : "/tmp");
     return 0;
 }
 
@@ -96,11 +127,14 @@ int PosixLauncherPlatform::CreateFolder(const std::string& path) {
 int PosixLauncherPlatform::CommonDataFolder(std::string& folder) {
     if (const char* data = AbsolutePathFrom("XDG_DATA_HOME")) {
         folder = FolderWithSeparator(data);
-    } else if (const char* home = AbsolutePathFrom("HOME")) {
-        folder = FolderWithSeparator(home) + ".local/share/";
-    } else {
+        return 0;
+    }
+    const char* home = AbsolutePathFrom("HOME");
+    const std::string base = home != nullptr ? home : HomeFolderFromPasswordDatabase();
+    if (base.empty()) {
         return WindowsErrors::ResultFail;
     }
+    folder = FolderWithSeparator(base) + ".local/share/";
     return 0;
 }
 
@@ -172,34 +206,21 @@ int PosixLauncherPlatform::RemoveFolder(const std::string& path) {
     return rmdir(path.c_str()) == 0 ? 0 : LastError();
 }
 
-int PosixLauncherPlatform::RunAndWait(const std::string& file, const std::string& arguments, int& exitCode) {
-    exitCode = -1;
-    std::vector<std::string> command;
-    if (file.find('/') != std::string::npos && !IsExecutableFile(file)) {
-        if (access(file.c_str(), F_OK) != 0) {
-            return LastError();
-        }
-        // The shell's "open" of a data file: the desktop's handler for its type; it takes no arguments.
-        command = {"xdg-open", file};
-    } else {
-        command = SplitArguments(arguments);
-        command.insert(command.begin(), file);
-    }
-    std::vector<char*> argv;
-    for (std::string& argument : command) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
+int PosixLauncherPlatform::RunAndWait(const std::string& file, const std::vector<std::string>& arguments,
+                                      int& exitCode) {
+    // Always the program itself: one that cannot be executed (a folder mounted noexec) fails to start rather
+    // than going to a handler that would drop its arguments.
+    std::vector<std::string> command = {file};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return SpawnAndWait(std::move(command), exitCode);
+}
 
-    // What the launcher printed comes before what the program prints.
-    std::fflush(stdout);
-    pid_t child = 0;
-    const int error = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
-    if (error != 0) {
-        return WindowsErrors::FromErrno(error);
+int PosixLauncherPlatform::OpenAndWait(const std::string& file, int& exitCode) {
+    exitCode = -1;
+    if (access(file.c_str(), F_OK) != 0) {
+        return LastError();
     }
-    exitCode = WaitForExit(child);
-    return 0;
+    return SpawnAndWait({"xdg-open", file}, exitCode);
 }
 
 int PosixLauncherPlatform::IsWow64(bool& wow64) {

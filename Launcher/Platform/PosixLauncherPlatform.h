@@ -25,7 +25,9 @@ public:
     int DeleteFile(const std::string& path) override;
     int ListFolder(const std::string& folder, std::vector<std::string>& names) override;
     int RemoveFolder(const std::string& path) override;
-    int RunAndWait(const std::string& file, const std::string& arguments, int& exitCode) override;
+    int RunAndWait(const std::string& file, const std::vector<std::string>& arguments,
+                   int& exitCode) override;
+    int OpenAndWait(const std::string& file, int& exitCode) override;
     int IsWow64(bool& wow64) override;
     int OpenRegistryKey(int root, const std::string& subKey, bool view64, RegistryHandle& key) override;
     void CloseRegistryKey(RegistryHandle key) override;

@@ -14,9 +14,6 @@ int FindResourceIn(std::span<const EmbeddedResource> table, std::string_view typ
         }
         typeFound = true;
         if (name == entry.name) {
-            if (entry.size == 0) {
-                return WindowsErrors::ResourceNameNotFound;
-            }
             bytes = {entry.bytes, entry.size};
             return 0;
         }

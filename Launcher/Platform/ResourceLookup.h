@@ -7,8 +7,8 @@
 
 namespace Launcher {
 
-// Finds the entry {type, name} of a resource table: 0 and its bytes, ResourceTypeNotFound when no entry has
-// the type, ResourceNameNotFound when none of that type has the name or its file was empty.
+// Finds the entry {type, name} of a resource table: 0 and its bytes (none for an empty file),
+// ResourceTypeNotFound when no entry has the type, ResourceNameNotFound when none of that type has the name.
 int FindResourceIn(std::span<const EmbeddedResource> table, std::string_view type, std::string_view name,
                    std::span<const unsigned char>& bytes);
 

@@ -8,6 +8,39 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+bool IsMsiArgumentsOption(std::string_view argument) {
+    if (argument.size() != 8 || (argument[0] != '-' && argument[0] != '/')) {
+        return false;
+    }
+    for (std::string_view::size_type i = 1; i < argument.size(); ++i) {
+        if ((argument[i] | 0x20) != "-msiargs"[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BeginsWithDelimiter(std::string_view text) {
+    const std::string_view::size_type first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return true;
+    }
+    const char c = text[first];
+    const bool content = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                         c == '/' || c == '-' || c == '$';
+    return !content;
+}
+
+std::string Delimited(const std::string& text) {
+    for (const char delimiter : std::string_view("\"#|~%!")) {
+        if (text.find(delimiter) == std::string::npos) {
+            return delimiter + text + delimiter;
+        }
+    }
+    // Every candidate occurs in it: the text is cut at the first of them, as the user would see on Windows.
+    return '"' + text + '"';
+}
+
 } // namespace
 
 std::vector<std::string> SplitArguments(std::string_view text) {
@@ -66,7 +99,9 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
         if (i > 0) {
             text += ' ';
         }
-        if (argument.find_first_of(" \t") != std::string::npos) {
+        if (i > 0 && IsMsiArgumentsOption(arguments[i - 1])) {
+            text += BeginsWithDelimiter(argument) ? argument : Delimited(argument);
+        } else if (argument.find_first_of(" \t") != std::string::npos) {
             text += '"' + argument + '"';
         } else {
             text += argument;

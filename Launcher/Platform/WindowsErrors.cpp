@@ -17,6 +17,13 @@ int FromErrno(int error) {
         return AccessDenied;
     case EEXIST:
         return AlreadyExists;
+    case ENOSPC:
+    case EDQUOT:
+        return DiskFull;
+    case EMFILE:
+        return TooManyOpenFiles;
+    case ENOMEM:
+        return NotEnoughMemory;
     default:
         return GenFailure;
     }

@@ -7,8 +7,11 @@ namespace Launcher::WindowsErrors {
 
 constexpr int FileNotFound = 2;
 constexpr int PathNotFound = 3;
+constexpr int TooManyOpenFiles = 4;
 constexpr int AccessDenied = 5;
+constexpr int NotEnoughMemory = 8;
 constexpr int GenFailure = 31;
+constexpr int DiskFull = 112;
 constexpr int AlreadyExists = 183;
 constexpr int ResourceTypeNotFound = 1813;
 constexpr int ResourceNameNotFound = 1814;

@@ -184,6 +184,11 @@ TEST_F(BootwellProgramTest, InstallsAsTheOptionsAndTheMachineSay) {
          passive + "{bin}/msiexec|/x|{package}|/l*v|install.log\n", "", 0, package64, false},
         {"msiargs unterminated", all, {"-msiargs", "#/x", "$MSIPATH"}, false, nullptr, passive + opened, "", 0,
          package64, false},
+        // The package path is one argument whatever its folder holds: no quote splits it, no option gets in.
+        {"quiet, data folder with \" /x \"", all, {"-quiet"}, false, nullptr, quiet + installerQuiet, "", 0,
+         package64, false},
+        {"msiargs, data folder with \" and \\\"", all, {"-msiargs", "/i \"$MSIPATH\" /l*v $MSIPATH.log"}, false,
+         nullptr, passive + "{bin}/msiexec|/i|{package}|/l*v|{package}.log\n", "", 0, package64, false},
         {"32-bit machine", all, {}, true, nullptr, "{run}/vcredist_x86.exe|/passive|/norestart\n" + opened, "", 0,
          package32, false},
         {"32-bit machine, quiet", all, {"-quiet"}, true, nullptr, quiet32, "", 0, package32, false},
@@ -224,6 +229,57 @@ TEST_F(BootwellProgramTest, InstallsAsTheOptionsAndTheMachineSay) {
         }
         std::filesystem::remove_all(m_temporary);
         std::filesystem::create_directories(m_temporary);
+        std::filesystem::remove(m_log);
+    }
+}
+
+// A temporary folder mounted noexec: the extracted redistributable cannot run, and the run says so and stops.
+TEST_F(BootwellProgramTest, RedistributableThatCannotBeExecutedStopsTheRun) {
+    const std::string dataHome = m_root.Path() + "/data";
+    if (Run("unshare", {"-m", "true"}, false, dataHome, nullptr).exitCode != 0) {
+        GTEST_SKIP() << "no mount namespace for this user";
+    }
+    const Outcome outcome =
+        Run("unshare",
+            {"-m", "sh", "-c", "mount -t tmpfs -o noexec tmpfs \"$TMPDIR\" || exit 99; exec \"$0\" -quiet",
+             BOOTWELL_TEST_PROGRAM},
+            false, dataHome, nullptr);
+    if (outcome.exitCode == 99) {
+        GTEST_SKIP() << "no noexec mount for this user";
+    }
+    EXPECT_EQ(outcome.exitCode, 5);
+    EXPECT_EQ(outcome.output, "ShellExecuteEx failed (5)\n");
+    EXPECT_EQ(outcome.log, "");
+    EXPECT_FALSE(std::filesystem::exists(PackagePath(dataHome)));
+}
+
+// The README's examples, typed into a shell as they stand there.
+TEST_F(BootwellProgramTest, ReadmeExamplesHoldInAShell) {
+    const std::string readme = ReadWholeFile(FLASHWELL_README);
+    std::filesystem::create_symlink(BOOTWELL_TEST_PROGRAM, m_bin + "/bootwell");
+    const std::string passive = "{run}/vcredist_x86.exe|/passive|/norestart\n"
+                                "{run}/vcredist_x64.exe|/passive|/norestart\n";
+    const struct {
+        const char* line;
+        std::string log;
+    } cases[] = {
+        {"bootwell", passive + "{bin}/xdg-open|{package}\n"},
+        {"bootwell -quiet", "{run}/vcredist_x86.exe|/q|/norestart\n{run}/vcredist_x64.exe|/q|/norestart\n"
+                            "{bin}/msiexec|/i|{package}|/quiet\n"},
+        {"bootwell -msiargs '/i $MSIPATH /qn'", passive + "{bin}/msiexec|/i|{package}|/qn\n"},
+        {"bootwell -msiargs '#/x $MSIPATH /qn#'", passive + "{bin}/msiexec|/x|{package}|/qn\n"},
+        {"bootwell -msiargs '#/x $MSIPATH /qn'", passive + "{bin}/xdg-open|{package}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_NE(readme.find(std::string("\n    ") + c.line + " "), std::string::npos)
+            << "not in the README";
+        const std::string dataHome = m_root.Path() + "/data";
+        const Outcome outcome = Run("sh", {"-c", c.line}, false, dataHome, nullptr);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.output, "");
+        EXPECT_EQ(outcome.log, c.log);
+        EXPECT_TRUE(PerRunFolders().empty());
         std::filesystem::remove(m_log);
     }
 }

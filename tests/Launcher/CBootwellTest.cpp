@@ -14,7 +14,8 @@ using Started = FakeLauncherPlatform::Run;
 namespace WindowsErrors = Launcher::WindowsErrors;
 
 constexpr const char* Package = FakeLauncherPlatform::PackagePath;
-const std::string QuotedPackage = std::string("\"") + Package + "\"";
+const Started Opened{Package, {}, true};
+const Started InstallerQuiet{"msiexec", {"/i", Package, "/quiet"}};
 
 struct Outcome {
     int exitCode;
@@ -32,8 +33,8 @@ Outcome RunLauncher(FakeLauncherPlatform& platform, const std::string& commandLi
     return {bootwell.ExitCode(), output};
 }
 
-Started Redistributable(const std::string& file, const char* arguments, int folder = 1) {
-    return {"/t/uuid" + std::to_string(folder) + "/" + file, arguments};
+Started Redistributable(const std::string& file, const char* firstArgument, int folder = 1) {
+    return {"/t/uuid" + std::to_string(folder) + "/" + file, {firstArgument, "/norestart"}};
 }
 
 bool StartedAnInstaller(const FakeLauncherPlatform& platform) {
@@ -46,8 +47,8 @@ bool StartedAnInstaller(const FakeLauncherPlatform& platform) {
 }
 
 TEST(CBootwellTest, InstallsWhatFitsTheMachineWithTheChosenArguments) {
-    const char* passive = "/passive /norestart";
-    const char* quiet = "/q /norestart";
+    const char* passive = "/passive";
+    const char* quiet = "/q";
     const struct {
         bool wow64;
         const char* commandLine;
@@ -55,28 +56,24 @@ TEST(CBootwellTest, InstallsWhatFitsTheMachineWithTheChosenArguments) {
     } cases[] = {
         {true,
          "",
-         {Redistributable("vcredist_x86.exe", passive),
-          Redistributable("vcredist_x64.exe", passive),
-          {Package, ""}}},
-        {false, "", {Redistributable("vcredist_x86.exe", passive), {Package, ""}}},
+         {Redistributable("vcredist_x86.exe", passive), Redistributable("vcredist_x64.exe", passive),
+          Opened}},
+        {false, "", {Redistributable("vcredist_x86.exe", passive), Opened}},
         {true,
          "-quiet",
-         {Redistributable("vcredist_x86.exe", quiet),
-          Redistributable("vcredist_x64.exe", quiet),
-          {"msiexec", "/i " + QuotedPackage + " /quiet"}}},
-        {false,
-         "/QUIET",
-         {Redistributable("vcredist_x86.exe", quiet), {"msiexec", "/i " + QuotedPackage + " /quiet"}}},
+         {Redistributable("vcredist_x86.exe", quiet), Redistributable("vcredist_x64.exe", quiet),
+          InstallerQuiet}},
+        {false, "/QUIET", {Redistributable("vcredist_x86.exe", quiet), InstallerQuiet}},
         {true,
          "-msiargs #/x $MSIPATH /l*v $MSIPATH.log#",
          {Redistributable("vcredist_x86.exe", passive),
           Redistributable("vcredist_x64.exe", passive),
-          {"msiexec", "/x " + QuotedPackage + " /l*v " + QuotedPackage + ".log"}}},
+          {"msiexec", {"/x", Package, "/l*v", std::string(Package) + ".log"}}}},
         // Quiet redistributables follow "/quiet" in the installer's arguments, whoever wrote it.
         {false,
          "-msiargs \"/qn /quiet\"",
-         {Redistributable("vcredist_x86.exe", quiet), {"msiexec", "/qn /quiet"}}},
-        {false, "-msiargs \"/qn\"", {Redistributable("vcredist_x86.exe", passive), {"msiexec", "/qn"}}},
+         {Redistributable("vcredist_x86.exe", quiet), {"msiexec", {"/qn", "/quiet"}}}},
+        {false, "-msiargs \"/qn\"", {Redistributable("vcredist_x86.exe", passive), {"msiexec", {"/qn"}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.commandLine) + (c.wow64 ? " on 64 bits" : " on 32 bits"));
@@ -113,7 +110,7 @@ TEST(CBootwellTest, RedistributableResultsDecideWhetherTheInstallGoesOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.exitCode));
         FakeLauncherPlatform platform;
-        const std::string file = Redistributable(c.file, "").file;
+        const std::string file = Redistributable(c.file, "/passive").file;
         platform.exitCodes[file] = c.exitCode;
         const Outcome outcome = RunLauncher(platform, "");
         EXPECT_EQ(outcome.exitCode, c.launcherExitCode);
@@ -147,10 +144,10 @@ TEST(CBootwellTest, AFailingStepPrintsItsTextAndInstallsNothing) {
         {Step::WriteFile, 31, "WriteFile failed (31)\n", 31, 0, 0},
         {Step::CloseFile, 5, "CloseHandle failed (5)\n", 5, 0, 0},
         {Step::RunAndWait, 2, "ShellExecuteEx failed (2)\n", 2, 0, 1},
-        // The package's own folder: the redistributables ran.
-        {Step::CommonDataFolder, WindowsErrors::ResultFail, "SHGetFolderPath failed (-2147467259)\n", 1, 2,
+        // The package's folder is looked at before anything runs.
+        {Step::CommonDataFolder, WindowsErrors::ResultFail, "SHGetFolderPath failed (-2147467259)\n", 1, 0,
          0},
-        {Step::CreateFolderChain, 5, "SHCreateDirectoryEx failed (5)\n", 5, 2, 0},
+        {Step::CreateFolderChain, 5, "SHCreateDirectoryEx failed (5)\n", 5, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
@@ -175,8 +172,8 @@ TEST(CBootwellTest, PackageFolderThatExistsAlreadyIsUsed) {
 }
 
 TEST(CBootwellTest, ResourcesThatAreMissingOrEmpty) {
-    const std::vector<Started> redistributables = {Redistributable("vcredist_x86.exe", "/q /norestart"),
-                                                   Redistributable("vcredist_x64.exe", "/q /norestart")};
+    const std::vector<Started> redistributables = {Redistributable("vcredist_x86.exe", "/q"),
+                                                   Redistributable("vcredist_x64.exe", "/q")};
     const struct {
         const char* what;
         void (*change)(FakeLauncherPlatform&);
@@ -188,6 +185,17 @@ TEST(CBootwellTest, ResourcesThatAreMissingOrEmpty) {
          "LocateResource failed (1814)\n", 255, redistributables},
         {"empty MSI64", [](FakeLauncherPlatform& p) { p.SetResource("MSI", "MSI64", ""); },
          "LocateResource failed (1814)\n", 255, redistributables},
+        // An empty redistributable is there, so it must run, and it cannot.
+        {"empty 32-bit redistributable",
+         [](FakeLauncherPlatform& p) { p.SetResource("EXE", "VC2005_REDIST_32", ""); },
+         "LocateResource failed (1814)\n",
+         255,
+         {}},
+        {"empty 64-bit redistributable",
+         [](FakeLauncherPlatform& p) { p.SetResource("EXE", "VC2005_REDIST_64", ""); },
+         "LocateResource failed (1814)\n",
+         255,
+         {redistributables[0]}},
         {"no packages",
          [](FakeLauncherPlatform& p) {
              p.RemoveResource("MSI", "MSI32");
@@ -201,13 +209,12 @@ TEST(CBootwellTest, ResourcesThatAreMissingOrEmpty) {
          },
          "",
          0,
-         {{"msiexec", "/i " + QuotedPackage + " /quiet"}}},
+         {InstallerQuiet}},
         {"only the 64-bit redistributable",
          [](FakeLauncherPlatform& p) { p.RemoveResource("EXE", "VC2005_REDIST_32"); },
          "",
          0,
-         {Redistributable("vcredist_x64.exe", "/q /norestart"),
-          {"msiexec", "/i " + QuotedPackage + " /quiet"}}},
+         {Redistributable("vcredist_x64.exe", "/q"), InstallerQuiet}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,8 +249,7 @@ TEST(CBootwellTest, PerRunFolderTakesANewUuidAfterAFailureAndGivesUpAfterSixteen
         EXPECT_EQ(platform.foldersTried, c.attempts);
         EXPECT_EQ(platform.uuidsMade, c.attempts);
         if (c.exitCode == 0) {
-            EXPECT_EQ(platform.runs.front(),
-                      Redistributable("vcredist_x86.exe", "/passive /norestart", c.attempts));
+            EXPECT_EQ(platform.runs.front(), Redistributable("vcredist_x86.exe", "/passive", c.attempts));
         } else {
             EXPECT_TRUE(platform.runs.empty());
         }
@@ -279,8 +285,8 @@ TEST(CBootwellTest, UninstallsListedProductsThatAreRegistered) {
     const Outcome outcome = RunLauncher(platform, "-quiet", {}, {"{P1}", "{P2}", "{P3}"});
     EXPECT_EQ(outcome.exitCode, 0);
     ASSERT_EQ(platform.runs.size(), 5u);
-    EXPECT_EQ(platform.runs[2], (Started{"msiexec", "/passive /X {P1}"}));
-    EXPECT_EQ(platform.runs[3], (Started{"msiexec", "/passive /X {P3}"}));
+    EXPECT_EQ(platform.runs[2], (Started{"msiexec", {"/passive", "/X", "{P1}"}}));
+    EXPECT_EQ(platform.runs[3], (Started{"msiexec", {"/passive", "/X", "{P3}"}}));
     EXPECT_EQ(platform.registryViews, (std::vector<bool>{true, true}));
     EXPECT_EQ(platform.registryKeysOpen, 0);
 }

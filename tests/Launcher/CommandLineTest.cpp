@@ -9,6 +9,13 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
+std::string MsiArgumentsOf(const std::string& commandLine) {
+    LauncherTest::FakeLauncherPlatform platform;
+    Launcher::CBootwell bootwell(platform, commandLine, {}, {});
+    bootwell.ParseCommandLine();
+    return bootwell.MsiArguments();
+}
+
 TEST(CommandLineTest, SplitArgumentsFollowsTheWindowsRules) {
     const struct {
         const char* text;
@@ -44,6 +51,17 @@ TEST(CommandLineTest, JoinArgumentsQuotesThoseWithBlanks) {
         {{"-msiargs", "#/x", "$MSIPATH#"}, "-msiargs #/x $MSIPATH#"},
         {{"a\tb", "c"}, "\"a\tb\" c"},
         {{"", "x"}, " x"},
+        // The text after -msiargs keeps a delimiter of its own, closed or not, and gets one otherwise.
+        {{"-msiargs", "#/x $MSIPATH#"}, "-msiargs #/x $MSIPATH#"},
+        {{"-msiargs", "#/x $MSIPATH"}, "-msiargs #/x $MSIPATH"},
+        {{"-msiargs", "\"/qn\""}, "-msiargs \"/qn\""},
+        {{"-msiargs", " #/qn#"}, "-msiargs  #/qn#"},
+        {{"/MsiArgs", "/qn"}, "/MsiArgs \"/qn\""},
+        {{"-msiargs", "$MSIPATH"}, "-msiargs \"$MSIPATH\""},
+        {{"-msiargs", "PROP=\"a b\" /qn"}, "-msiargs #PROP=\"a b\" /qn#"},
+        {{"-msiargs", ""}, "-msiargs "},
+        {{"-msiargsx", "/qn"}, "-msiargsx /qn"},
+        {{"-quiet", "/qn"}, "-quiet /qn"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Launcher::JoinArguments(c.arguments), c.text) << c.text;
@@ -83,10 +101,33 @@ TEST(CommandLineTest, ParseCommandLineSetsTheInstallerArguments) {
         {"-msiargs #-quiet# -msiargs #/y#", "/y"},
     };
     for (const auto& c : cases) {
-        LauncherTest::FakeLauncherPlatform platform;
-        Launcher::CBootwell bootwell(platform, c.commandLine, {}, {});
-        bootwell.ParseCommandLine();
-        EXPECT_EQ(bootwell.MsiArguments(), c.msiArguments) << c.commandLine;
+        EXPECT_EQ(MsiArgumentsOf(c.commandLine), c.msiArguments) << c.commandLine;
+    }
+}
+
+// What a user types in a shell reaches the parser as the README promises.
+TEST(CommandLineTest, ShellArgumentsGiveTheInstallerArguments) {
+    const struct {
+        Arguments arguments;
+        std::string msiArguments;
+    } cases[] = {
+        {{"-msiargs", "/i $MSIPATH /qn"}, "/i $MSIPATH /qn"},
+        {{"-msiargs", "/qn"}, "/qn"},
+        {{"-msiargs", "#/x $MSIPATH /qn#"}, "/x $MSIPATH /qn"},
+        {{"-msiargs", "\"/x $MSIPATH\""}, "/x $MSIPATH"},
+        {{"-msiargs", "/i $MSIPATH PROP=\"a b\""}, "/i $MSIPATH PROP=\"a b\""},
+        {{"-msiargs", "/i \"$MSIPATH\" /qn"}, "/i \"$MSIPATH\" /qn"},
+        {{"-msiargs #/x $MSIPATH#"}, "/x $MSIPATH"},
+        {{"-msiargs", "#/x", "$MSIPATH#"}, "/x $MSIPATH"},
+        // Without its closing delimiter the text is not taken.
+        {{"-msiargs", "#/x $MSIPATH"}, ""},
+        {{"-msiargs", "#/x", "$MSIPATH"}, ""},
+        {{"-msiargs", "\"/x $MSIPATH"}, ""},
+        {{"-quiet", "-msiargs", "#/x $MSIPATH"}, "/i $MSIPATH /quiet"},
+    };
+    for (const auto& c : cases) {
+        const std::string commandLine = Launcher::JoinArguments(c.arguments);
+        EXPECT_EQ(MsiArgumentsOf(commandLine), c.msiArguments) << commandLine;
     }
 }
 

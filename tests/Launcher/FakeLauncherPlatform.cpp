@@ -130,13 +130,22 @@ int FakeLauncherPlatform::RemoveFolder(const std::string& path) {
     return folders.erase(path) == 1 ? 0 : Launcher::WindowsErrors::FileNotFound;
 }
 
-int FakeLauncherPlatform::RunAndWait(const std::string& file, const std::string& arguments, int& exitCode) {
+int FakeLauncherPlatform::RunAndWait(const std::string& file, const std::vector<std::string>& arguments,
+                                     int& exitCode) {
+    return Started({file, arguments}, exitCode);
+}
+
+int FakeLauncherPlatform::OpenAndWait(const std::string& file, int& exitCode) {
+    return Started({file, {}, true}, exitCode);
+}
+
+int FakeLauncherPlatform::Started(const Run& run, int& exitCode) {
     exitCode = -1;
     if (const int error = Fails(Step::RunAndWait)) {
         return error;
     }
-    runs.push_back({file, arguments});
-    const auto code = exitCodes.find(file);
+    runs.push_back(run);
+    const auto code = exitCodes.find(run.file);
     exitCode = code == exitCodes.end() ? 0 : code->second;
     return 0;
 }

@@ -40,7 +40,8 @@ public:
     };
     struct Run {
         std::string file;
-        std::string arguments;
+        std::vector<std::string> arguments;
+        bool opened = false; // with the desktop's handler, not started
         bool operator==(const Run&) const = default;
     };
 
@@ -56,7 +57,7 @@ public:
 
     std::map<Step, Failure> failures;
     bool wow64 = true;
-    std::map<std::string, int> exitCodes; // by the file that is run; 0 when not listed
+    std::map<std::string, int> exitCodes; // by the file that is run or opened; 0 when not listed
     std::set<std::string> registryKeys;   // sub-keys that open
     std::vector<Launcher::RunningProcess> processes;
 
@@ -83,7 +84,9 @@ public:
     int DeleteFile(const std::string& path) override;
     int ListFolder(const std::string& folder, std::vector<std::string>& names) override;
     int RemoveFolder(const std::string& path) override;
-    int RunAndWait(const std::string& file, const std::string& arguments, int& exitCode) override;
+    int RunAndWait(const std::string& file, const std::vector<std::string>& arguments,
+                   int& exitCode) override;
+    int OpenAndWait(const std::string& file, int& exitCode) override;
     int IsWow64(bool& answer) override;
     int OpenRegistryKey(int root, const std::string& subKey, bool view64,
                         Launcher::RegistryHandle& key) override;
@@ -94,6 +97,7 @@ public:
 private:
     // The error the step answers this time, or 0.
     int Fails(Step step);
+    int Started(const Run& run, int& exitCode);
     void RebuildTable();
 
     std::map<std::pair<std::string, std::string>, std::string> m_resources;

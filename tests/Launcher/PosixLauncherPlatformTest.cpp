@@ -14,6 +14,8 @@
 #include <csignal>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -67,8 +69,8 @@ TEST(WindowsErrorsTest, ErrnoValuesBecomeWindowsErrors) {
         int error;
         int windowsError;
     } cases[] = {
-        {0, 0},        {ENOENT, 2},  {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5},
-        {EEXIST, 183}, {EISDIR, 31}, {ENOSPC, 31}, {EROFS, 31}, {ELOOP, 31},
+        {0, 0},        {ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5},  {EPERM, 5},  {EEXIST, 183}, {ENOSPC, 112},
+        {EDQUOT, 112}, {EMFILE, 4}, {ENOMEM, 8},  {EISDIR, 31}, {EROFS, 31}, {ELOOP, 31},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WindowsErrors::FromErrno(c.error), c.windowsError) << c.error;
@@ -88,8 +90,8 @@ TEST(ResourceLookupTest, FindsByTypeAndName) {
         int error;
         std::size_t size;
     } cases[] = {
-        {"EXE", "A", 0, 3},        {"MSI", "B", 0, 2},    {"MSI", "A", 1814, 0},
-        {"MSI", "EMPTY", 1814, 0}, {"PNG", "A", 1813, 0}, {"exe", "A", 1813, 0},
+        {"EXE", "A", 0, 3},     {"MSI", "B", 0, 2},    {"MSI", "A", 1814, 0},
+        {"MSI", "EMPTY", 0, 0}, {"PNG", "A", 1813, 0}, {"exe", "A", 1813, 0},
     };
     for (const auto& c : cases) {
         std::span<const unsigned char> found;
@@ -130,8 +132,9 @@ TEST_F(PosixLauncherPlatformTest, TemporaryFolderComesFromTmpdir) {
         std::optional<std::string> tmpdir;
         const char* folder;
     } cases[] = {
-        {std::nullopt, "/tmp/"}, {"", "/tmp/"},     {"/var/x", "/var/x/"},
-        {"/var/x/", "/var/x/"},  {"/a b", "/a b/"},
+        {std::nullopt, "/tmp/"}, {"", "/tmp/"},    {"/var/x", "/var/x/"}, {"/var/x/", "/var/x/"},
+        {"/a b", "/a b/"},       {"tmp", "/tmp/"}, {"./x", "/tmp/"},
+
     };
     for (const auto& c : cases) {
         ScopedEnvironment tmpdir("TMPDIR", c.tmpdir);
@@ -141,31 +144,34 @@ TEST_F(PosixLauncherPlatformTest, TemporaryFolderComesFromTmpdir) {
     }
 }
 
-TEST_F(PosixLauncherPlatformTest, CommonDataFolderNeedsAnAbsoluteBase) {
+TEST_F(PosixLauncherPlatformTest, CommonDataFolderTakesOnlyAnAbsoluteBase) {
     const std::optional<std::string> unset;
+    const passwd* user = getpwuid(getuid());
+    ASSERT_TRUE(user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/')
+        << "this test needs a home folder in the password database";
+    const std::string recorded = (std::filesystem::path(user->pw_dir) / ".local/share/").string();
     const struct {
         std::optional<std::string> dataHome;
         std::optional<std::string> home;
-        int error;
-        const char* folder;
+        std::string folder;
     } cases[] = {
-        {"/d", "/h", 0, "/d/"},
-        {"/d/", unset, 0, "/d/"},
-        {unset, "/h", 0, "/h/.local/share/"},
-        {"", "/h/", 0, "/h/.local/share/"},
-        {"relative", "/h", 0, "/h/.local/share/"},
-        {unset, unset, WindowsErrors::ResultFail, ""},
-        {"", "", WindowsErrors::ResultFail, ""},
-        {"relative", "home", WindowsErrors::ResultFail, ""},
+        {"/d", "/h", "/d/"},
+        {"/d/", unset, "/d/"},
+        {unset, "/h", "/h/.local/share/"},
+        {"", "/h/", "/h/.local/share/"},
+        {"relative", "/h", "/h/.local/share/"},
+        // Without an absolute base in the environment, the home folder the password database records.
+        {unset, unset, recorded},
+        {"", "", recorded},
+        {"relative", "home", recorded},
+        {unset, "./home", recorded},
     };
     for (const auto& c : cases) {
         ScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
         ScopedEnvironment home("HOME", c.home);
         std::string found;
-        EXPECT_EQ(platform.CommonDataFolder(found), c.error) << c.folder;
-        if (c.error == 0) {
-            EXPECT_EQ(found, c.folder);
-        }
+        EXPECT_EQ(platform.CommonDataFolder(found), 0) << c.folder;
+        EXPECT_EQ(found, c.folder);
     }
 }
 
@@ -207,6 +213,13 @@ TEST_F(PosixLauncherPlatformTest, FilesAreWrittenWholeWithTheirModes) {
         EXPECT_EQ(ModeOf(path) & 07777, c.mode & ~mask) << c.name;
         EXPECT_TRUE(ReadWholeFile(path) == c.content) << c.name;
     }
+}
+
+TEST_F(PosixLauncherPlatformTest, AFullDiskIsReportedAsSuch) {
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(platform.WriteFile(full, Bytes("package")), WindowsErrors::DiskFull);
+    EXPECT_EQ(platform.CloseFile(full), 0);
 }
 
 TEST_F(PosixLauncherPlatformTest, FileIsAlwaysCreatedAnewAndALinkIsNeverFollowed) {
@@ -268,26 +281,54 @@ TEST_F(PosixLauncherPlatformTest, RunAndWaitGivesTheExitCode) {
     const ScopedEnvironment path("PATH", std::string("/usr/local/bin:/usr/bin:/bin"));
     const std::string script = folder.Path() + "/exits three";
     WriteWholeFile(script, "#!/bin/sh\nexit 3\n", 0755);
+    using Arguments = std::vector<std::string>;
     const struct {
         std::string file;
-        const char* arguments;
+        Arguments arguments;
         int error;
         int exitCode;
     } cases[] = {
-        {"sh", "-c \"exit 7\"", 0, 7},
-        {"sh", "-c \"test \\\"$0\\\" = 'a b' && exit 9\" \"a b\"", 0, 9},
-        {"sh", "-c \"kill -KILL $$\"", 0, 128 + SIGKILL},
-        {"true", "", 0, 0},
-        {script, "", 0, 3},
-        {"no-such-program-of-the-launcher", "", WindowsErrors::FileNotFound, -1},
-        {folder.Path() + "/no-such-file", "", WindowsErrors::FileNotFound, -1},
+        {"sh", {"-c", "exit 7"}, 0, 7},
+        // Each argument arrives as it is, blanks and quotes included.
+        {"sh", {"-c", R"(test "$0|$1" = 'a b|"c" d' && exit 9)", "a b", "\"c\" d"}, 0, 9},
+        {"sh", {"-c", "kill -KILL $$"}, 0, 128 + SIGKILL},
+        {"true", {}, 0, 0},
+        {script, {}, 0, 3},
+        {"no-such-program-of-the-launcher", {}, WindowsErrors::FileNotFound, -1},
+        {folder.Path() + "/no-such-file", {}, WindowsErrors::FileNotFound, -1},
     };
     for (const auto& c : cases) {
         int exitCode = 0;
-        EXPECT_EQ(platform.RunAndWait(c.file, c.arguments, exitCode), c.error)
-            << c.file << " " << c.arguments;
-        EXPECT_EQ(exitCode, c.exitCode) << c.file << " " << c.arguments;
+        EXPECT_EQ(platform.RunAndWait(c.file, c.arguments, exitCode), c.error) << c.file;
+        EXPECT_EQ(exitCode, c.exitCode) << c.file;
     }
+}
+
+TEST_F(PosixLauncherPlatformTest, ProgramThatCannotBeExecutedFailsToStartAndIsNeverOpened) {
+    // A handler on the search path that would take the file if it were handed over.
+    const std::string bin = folder.Path() + "/bin";
+    const std::string log = folder.Path() + "/log";
+    ASSERT_TRUE(std::filesystem::create_directory(bin));
+    WriteWholeFile(bin + "/xdg-open", "#!/bin/sh\necho \"$@\" >>\"$FAKE_LOG\"\n", 0755);
+    const ScopedEnvironment path("PATH", bin + ":/usr/bin:/bin");
+    const ScopedEnvironment fakeLog("FAKE_LOG", log);
+
+    // As an extracted program in a folder mounted noexec: there, but not to be executed.
+    const std::string program = folder.Path() + "/vcredist_x86.exe";
+    WriteWholeFile(program, "#!/bin/sh\nexit 0\n", 0644);
+    int exitCode = 0;
+    EXPECT_EQ(platform.RunAndWait(program, {"/q", "/norestart"}, exitCode), WindowsErrors::AccessDenied);
+    EXPECT_EQ(exitCode, -1);
+    EXPECT_FALSE(std::filesystem::exists(log));
+
+    // A data file goes to the handler, only when it is asked for.
+    const std::string package = folder.Path() + "/TandrelInstaller.msi";
+    WriteWholeFile(package, "package");
+    EXPECT_EQ(platform.OpenAndWait(package, exitCode), 0);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(log), package + "\n");
+    EXPECT_EQ(platform.OpenAndWait(folder.Path() + "/missing.msi", exitCode), WindowsErrors::FileNotFound);
+    EXPECT_EQ(exitCode, -1);
 }
 
 TEST_F(PosixLauncherPlatformTest, NoRegistryKeyOpens) {
