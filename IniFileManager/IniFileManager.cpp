@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <type_traits>
 
 using namespace IniFileManagerResult;
 using IniFileManager::KeyPath;
@@ -49,18 +51,32 @@ std::optional<KeyPath> ParseValueKey(const char* key) {
     return path && !path->empty() ? path : std::nullopt;
 }
 
-int32_t Write(OpenFile& file, const Settings& settings) {
-    switch (IniFileManager::ReplaceFileDurably(file.path, settings.Format(file.version, file.product))) {
-    case IniFileManager::WriteOutcome::Written:
-        file.view = settings;
-        return kDone;
-    case IniFileManager::WriteOutcome::NotFlushed:
-        file.view = settings;
-        return kFileError;
-    case IniFileManager::WriteOutcome::Failed:
-        break;
+// The library's callers are C: no exception may leave an export. What raises (memory running out) changed
+// nothing, since every change is made to a copy first.
+template <class Body>
+auto Guarded(Body body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        if constexpr (std::is_same_v<decltype(body()), bool>)
+            return false;
+        else
+            return kFileError;
     }
-    return kFileError;
+}
+
+// Writes the settings as the file's text; true when the file holds them afterwards, even if the result is an
+// error because they may not have reached the disk.
+bool Write(const OpenFile& file, const Settings& settings, int32_t& result) {
+    const std::string text = settings.Format(file.version, file.product);
+    // A larger file would be set aside unread when it is next opened.
+    if (text.size() > static_cast<uint64_t>(kIniMaxFileBytes)) {
+        result = kBadArgument;
+        return false;
+    }
+    const IniFileManager::WriteOutcome outcome = IniFileManager::ReplaceFileDurably(file.path, text);
+    result = outcome == IniFileManager::WriteOutcome::Written ? kDone : kFileError;
+    return outcome != IniFileManager::WriteOutcome::Failed;
 }
 
 // Applies a change at the key to a copy of the handle's view and writes that copy; the view takes it only
@@ -77,7 +93,11 @@ int32_t ChangeFile(int32_t handle, const std::optional<KeyPath>& key, Change cha
     Settings changed = file->view;
     if (!change(changed, *key))
         return kBadArgument;
-    return Write(*file, changed);
+    int32_t result = kFileError;
+    // A move allocates nothing, so the view cannot fall behind the file.
+    if (Write(*file, changed, result))
+        file->view = std::move(changed);
+    return result;
 }
 
 template <class Query>
@@ -90,13 +110,18 @@ int32_t QueryFile(int32_t handle, const std::optional<KeyPath>& key, Query query
     return file ? query(file->view, *key) : kBadArgument;
 }
 
-int32_t CopyOut(const std::string& text, char* buffer, int32_t bufferSize, int32_t* neededSize) {
-    const auto needed = static_cast<int32_t>(text.size() + 1);
+// The needed size is counted in 64 bits: a text whose size with its terminator does not fit an int32 is
+// refused, never copied.
+int32_t CopyOut(std::string_view text, char* buffer, int32_t bufferSize, int32_t* neededSize) {
+    const uint64_t needed = static_cast<uint64_t>(text.size()) + 1;
+    if (needed > static_cast<uint64_t>(INT32_MAX))
+        return kBadArgument;
     if (neededSize)
-        *neededSize = needed;
-    if (!buffer || bufferSize < needed)
+        *neededSize = static_cast<int32_t>(needed);
+    if (!buffer || bufferSize < 0 || static_cast<uint64_t>(bufferSize) < needed)
         return neededSize ? kBufferTooSmall : kBadArgument;
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = 0;
     return kDone;
 }
 
@@ -112,19 +137,25 @@ int32_t OpenIniFile(const char* path, const char* version, const char* product, 
     if (!handle)
         return kBadArgument;
     *handle = 0;
-    if (!IsValidText(path) || path[0] == 0 || !IsValidText(version) || !IsValidText(product))
-        return kBadArgument;
-    std::string text;
-    std::optional<Settings> settings;
-    int32_t result = kDone;
-    switch (IniFileManager::ReadWholeFile(path, text)) {
-    case IniFileManager::ReadOutcome::Failed:
-        return kFileError;
-    case IniFileManager::ReadOutcome::Missing:
-        settings.emplace();
-        break;
-    case IniFileManager::ReadOutcome::Read:
-        settings = Settings::Parse(text);
+    return Guarded([&] {
+        if (!IsValidText(path) || path[0] == 0 || !IsValidText(version) || !IsValidText(product))
+            return kBadArgument;
+        IniFileManager::RemoveStaleTemporaries(path);
+        std::string text;
+        std::optional<Settings> settings;
+        int32_t result = kDone;
+        switch (IniFileManager::ReadWholeFile(path, text)) {
+        case IniFileManager::ReadOutcome::Failed:
+            return kFileError;
+        case IniFileManager::ReadOutcome::Missing:
+            settings.emplace();
+            break;
+        case IniFileManager::ReadOutcome::Read:
+            settings = Settings::Parse(text);
+            break;
+        case IniFileManager::ReadOutcome::TooLarge:
+            break;
+        }
         if (!settings) {
             const std::string aside = IniFileManager::SetAsideUnreadable(path);
             if (aside.empty()) {
@@ -138,77 +169,96 @@ int32_t OpenIniFile(const char* path, const char* version, const char* product, 
             settings.emplace();
             result = kSetAside;
         }
-        break;
-    }
-    Registry& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    if (registry.nextHandle == INT32_MAX)
-        return kBadArgument;
-    *handle = registry.nextHandle++;
-    registry.files.emplace(*handle, OpenFile{path, version, product, std::move(*settings)});
-    return result;
+        Registry& registry = TheRegistry();
+        std::lock_guard lock(registry.mutex);
+        if (registry.nextHandle == INT32_MAX)
+            return kBadArgument;
+        registry.files.emplace(registry.nextHandle, OpenFile{path, version, product, std::move(*settings)});
+        *handle = registry.nextHandle++;
+        return result;
+    });
 }
 
 int32_t WriteIniFile(int32_t handle) {
-    return ChangeFile(handle, KeyPath(), [](Settings&, const KeyPath&) { return true; });
+    return Guarded(
+        [&] { return ChangeFile(handle, KeyPath(), [](Settings&, const KeyPath&) { return true; }); });
 }
 
 int32_t CloseIniFile(int32_t handle, int32_t flag) {
-    Registry& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    OpenFile* file = FindFile(registry, handle);
-    if (!file)
-        return kBadArgument;
-    const int32_t result = flag != 0 ? Write(*file, file->view) : kDone;
-    registry.files.erase(handle);
-    return result;
+    return Guarded([&] {
+        Registry& registry = TheRegistry();
+        std::lock_guard lock(registry.mutex);
+        OpenFile* file = FindFile(registry, handle);
+        if (!file)
+            return kBadArgument;
+        // The handle ends even when the last write fails.
+        int32_t result = kDone;
+        if (flag != 0)
+            result = Guarded([&] {
+                int32_t written = kFileError;
+                Write(*file, file->view, written);
+                return written;
+            });
+        registry.files.erase(handle);
+        return result;
+    });
 }
 
 bool DoesNodeExist(int32_t handle, const char* key) {
-    return QueryFile(handle, ParseKeyArgument(key), [](const Settings& view, const KeyPath& node) {
-               return view.NodeExists(node) ? 1 : 0;
-           }) == 1;
+    return Guarded([&] {
+        return QueryFile(handle, ParseKeyArgument(key), [](const Settings& view, const KeyPath& node) {
+                   return view.NodeExists(node) ? 1 : 0;
+               }) == 1;
+    });
 }
 
 int32_t GetIniValueInt(int32_t handle, const char* key, int32_t defaultValue, int32_t* value) {
     if (!value)
         return kBadArgument;
     *value = defaultValue;
-    return QueryFile(handle, ParseValueKey(key), [value](const Settings& view, const KeyPath& path) {
-        const std::string* text = view.Find(path);
-        if (!text)
-            return kAbsent;
-        const std::optional<int32_t> number = IniFileManager::ParseInt32(*text);
-        if (!number)
-            return kNotANumber;
-        *value = *number;
-        return kDone;
+    return Guarded([&] {
+        return QueryFile(handle, ParseValueKey(key), [value](const Settings& view, const KeyPath& path) {
+            const std::string* text = view.Find(path);
+            if (!text)
+                return kAbsent;
+            const std::optional<int32_t> number = IniFileManager::ParseInt32(*text);
+            if (!number)
+                return kNotANumber;
+            *value = *number;
+            return kDone;
+        });
     });
 }
 
 int32_t SetIniValueInt(int32_t handle, const char* key, int32_t value) {
-    return ChangeFile(handle, ParseValueKey(key), [value](Settings& settings, const KeyPath& path) {
-        settings.Set(path, std::to_string(value));
-        return true;
+    return Guarded([&] {
+        return ChangeFile(handle, ParseValueKey(key), [value](Settings& settings, const KeyPath& path) {
+            settings.Set(path, std::to_string(value));
+            return true;
+        });
     });
 }
 
 int32_t GetIniValueStr(int32_t handle, const char* key, const char* defaultValue, char* buffer,
                        int32_t bufferSize, int32_t* neededSize) {
-    return QueryFile(handle, ParseValueKey(key), [&](const Settings& view, const KeyPath& path) {
-        if (const std::string* text = view.Find(path))
-            return CopyOut(*text, buffer, bufferSize, neededSize);
-        const int32_t copied = CopyOut(defaultValue ? defaultValue : "", buffer, bufferSize, neededSize);
-        return copied == kDone ? kAbsent : copied;
+    return Guarded([&] {
+        return QueryFile(handle, ParseValueKey(key), [&](const Settings& view, const KeyPath& path) {
+            if (const std::string* text = view.Find(path))
+                return CopyOut(*text, buffer, bufferSize, neededSize);
+            const int32_t copied = CopyOut(defaultValue ? defaultValue : "", buffer, bufferSize, neededSize);
+            return copied == kDone ? kAbsent : copied;
+        });
     });
 }
 
 int32_t SetIniValueStr(int32_t handle, const char* key, const char* value) {
-    if (!IsValidText(value))
-        return kBadArgument;
-    return ChangeFile(handle, ParseValueKey(key), [value](Settings& settings, const KeyPath& path) {
-        settings.Set(path, value);
-        return true;
+    return Guarded([&] {
+        if (!IsValidText(value))
+            return kBadArgument;
+        return ChangeFile(handle, ParseValueKey(key), [value](Settings& settings, const KeyPath& path) {
+            settings.Set(path, value);
+            return true;
+        });
     });
 }
 
@@ -216,21 +266,25 @@ int32_t GetKeyCount(int32_t handle, const char* key, int32_t* count) {
     if (!count)
         return kBadArgument;
     *count = 0;
-    return QueryFile(handle, ParseKeyArgument(key), [count](const Settings& view, const KeyPath& node) {
-        if (!view.NodeExists(node))
-            return kAbsent;
-        *count = static_cast<int32_t>(view.KeysBelow(node).size());
-        return kDone;
+    return Guarded([&] {
+        return QueryFile(handle, ParseKeyArgument(key), [count](const Settings& view, const KeyPath& node) {
+            if (!view.NodeExists(node))
+                return kAbsent;
+            *count = static_cast<int32_t>(view.KeysBelow(node).size());
+            return kDone;
+        });
     });
 }
 
 int32_t GetKeyNameAt(int32_t handle, const char* key, int32_t index, char* buffer, int32_t bufferSize,
                      int32_t* neededSize) {
-    return QueryFile(handle, ParseKeyArgument(key), [&](const Settings& view, const KeyPath& node) {
-        const std::vector<std::string> keys = view.KeysBelow(node);
-        if (index < 0 || static_cast<size_t>(index) >= keys.size())
-            return kBadArgument;
-        return CopyOut(keys[static_cast<size_t>(index)], buffer, bufferSize, neededSize);
+    return Guarded([&] {
+        return QueryFile(handle, ParseKeyArgument(key), [&](const Settings& view, const KeyPath& node) {
+            const std::vector<std::string> keys = view.KeysBelow(node);
+            if (index < 0 || static_cast<size_t>(index) >= keys.size())
+                return kBadArgument;
+            return CopyOut(keys[static_cast<size_t>(index)], buffer, bufferSize, neededSize);
+        });
     });
 }
 
@@ -238,44 +292,51 @@ int32_t GetArrayCount(int32_t handle, const char* key, int32_t* count) {
     if (!count)
         return kBadArgument;
     *count = 0;
-    return QueryFile(handle, ParseKeyArgument(key), [count](const Settings& view, const KeyPath& array) {
-        *count = view.ArrayCount(array);
-        return view.NodeExists(array) ? kDone : kAbsent;
+    return Guarded([&] {
+        return QueryFile(handle, ParseKeyArgument(key), [count](const Settings& view, const KeyPath& array) {
+            *count = view.ArrayCount(array);
+            return view.NodeExists(array) ? kDone : kAbsent;
+        });
     });
 }
 
 int32_t SetArrayCount(int32_t handle, const char* key, int32_t count) {
-    return ChangeFile(handle, ParseKeyArgument(key), [count](Settings& settings, const KeyPath& array) {
-        if (count < 0)
-            return false;
-        settings.SetArrayCount(array, count);
-        return true;
+    return Guarded([&] {
+        return ChangeFile(handle, ParseKeyArgument(key), [count](Settings& settings, const KeyPath& array) {
+            return settings.SetArrayCount(array, count);
+        });
     });
 }
 
 int32_t GetArrayItemAt(int32_t handle, const char* key, int32_t index, char* buffer, int32_t bufferSize,
                        int32_t* neededSize) {
-    return QueryFile(handle, ParseKeyArgument(key), [&](const Settings& view, const KeyPath& array) {
-        if (index < 0 || index >= view.ArrayCount(array))
-            return kBadArgument;
-        KeyPath item = array;
-        item.push_back(std::to_string(index));
-        return CopyOut(*view.Find(item), buffer, bufferSize, neededSize);
+    return Guarded([&] {
+        return QueryFile(handle, ParseKeyArgument(key), [&](const Settings& view, const KeyPath& array) {
+            if (index < 0 || index >= view.ArrayCount(array))
+                return kBadArgument;
+            KeyPath item = array;
+            item.push_back(std::to_string(index));
+            return CopyOut(*view.Find(item), buffer, bufferSize, neededSize);
+        });
     });
 }
 
 int32_t SetArrayItemAt(int32_t handle, const char* key, int32_t index, const char* value) {
-    if (!IsValidText(value))
-        return kBadArgument;
-    return ChangeFile(handle, ParseKeyArgument(key),
-                      [index, value](Settings& settings, const KeyPath& array) {
-                          return settings.SetArrayItem(array, index, value);
-                      });
+    return Guarded([&] {
+        if (!IsValidText(value))
+            return kBadArgument;
+        return ChangeFile(handle, ParseKeyArgument(key),
+                          [index, value](Settings& settings, const KeyPath& array) {
+                              return settings.SetArrayItem(array, index, value);
+                          });
+    });
 }
 
 int32_t RemoveArrayItemAt(int32_t handle, const char* key, int32_t index) {
-    return ChangeFile(handle, ParseKeyArgument(key), [index](Settings& settings, const KeyPath& array) {
-        return settings.RemoveArrayItem(array, index);
+    return Guarded([&] {
+        return ChangeFile(handle, ParseKeyArgument(key), [index](Settings& settings, const KeyPath& array) {
+            return settings.RemoveArrayItem(array, index);
+        });
     });
 }
 

@@ -2,13 +2,16 @@
 
 // The settings library's exports, loaded at run time by name. Every string is UTF-8, zero-terminated.
 //
-// Results: 0 done; 1 the key is absent (the caller keeps its default); -1 bad handle, key, index or value;
-// -2 the buffer is too small (the needed size, terminator included, is stored and the buffer is untouched);
-// -3 the file cannot be read or written; -4 the text is not a decimal int32 (the default is kept).
-// OpenIniFile answers 2 when it found the file unreadable and set it aside (the handle is valid and empty).
+// Results: 0 done; 1 the key is absent (the caller keeps its default); -1 bad handle, key, index, value or
+// count, a change that would outgrow the file's limit, or a text whose size does not fit an int32; -2 the
+// buffer is too small (the needed size, terminator included, is stored and the buffer is untouched); -3 the
+// file cannot be read or written, or memory ran out (nothing changed); -4 the text is not a decimal int32
+// (the default is kept). OpenIniFile answers 2 when it found the file unreadable or above the file's limit
+// and set it aside (the handle is valid and empty); a path that is not a regular file answers -3 at once.
 //
-// A key is a "/" path of names: the last one names the value, the rest its section. An array is the values
-// "0" to "n-1" of the section that its key names.
+// A key is a "/" path of names: the last one names the value, the rest its section. A name does not begin
+// with ";" or "#", which start comments in the file. An array is the values "0" to "n-1" of the section that
+// its key names.
 
 #include <cstdint>
 
@@ -24,6 +27,13 @@ inline constexpr int32_t kNotANumber = -4;
 
 // The longest value in bytes; with its terminator it fills 1 MiB.
 inline constexpr int32_t kIniMaxValueBytes = 1024 * 1024 - 1;
+// The longest name in bytes; with its terminator it fills 1 KiB.
+inline constexpr int32_t kIniMaxNameBytes = 1024 - 1;
+// The most items of an array: 1 Mi empty items still fit the file's limit.
+inline constexpr int32_t kIniMaxArrayCount = 1024 * 1024;
+// The largest settings file in bytes; a larger one is set aside unread, and a change that would make the file
+// larger is refused.
+inline constexpr int64_t kIniMaxFileBytes = 8 * 1024 * 1024;
 
 extern "C" {
 

@@ -1,6 +1,9 @@
 #include "IniFileManager/Settings.h"
 
+#include "IniFileManager/IniFileManager.h"
+
 #include <algorithm>
+#include <unordered_set>
 
 namespace IniFileManager {
 
@@ -26,7 +29,7 @@ std::optional<Settings> Settings::Parse(std::string_view text) {
     Settings settings;
     if (text.empty())
         return settings;
-    Section* section = &settings.GetOrAddSection({});
+    Section* section = &settings.m_sections.front();
     bool first = true;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
@@ -60,8 +63,7 @@ std::optional<Settings> Settings::Parse(std::string_view text) {
             return std::nullopt;
         std::optional<std::string> name = CleanName(line.substr(0, equals));
         std::optional<std::string> value = Unescape(line.substr(equals + 1));
-        if (!name || !value || !IsValidValue(*value) ||
-            !settings.AddEntry(*section, std::move(*name), std::move(*value)))
+        if (!name || !value || !IsValidValue(*value) || !section->Add(std::move(*name), std::move(*value)))
             return std::nullopt;
     }
     settings.RemoveEmptySections();
@@ -78,8 +80,12 @@ std::string Settings::Format(std::string_view version, std::string_view product)
     for (const Section& section : m_sections) {
         if (!section.path.empty())
             text += "\n[" + JoinKey(section.path) + "]\n";
-        for (const Entry& entry : section.entries)
-            text += entry.name + '=' + Escape(entry.value) + '\n';
+        for (const Entry& entry : section.entries) {
+            text += entry.name;
+            text += '=';
+            text += Escape(entry.value);
+            text += '\n';
+        }
     }
     return text;
 }
@@ -88,24 +94,11 @@ const std::string* Settings::Find(const KeyPath& key) const {
     if (key.empty())
         return nullptr;
     const Section* section = FindSection(KeyPath(key.begin(), key.end() - 1));
-    if (!section)
-        return nullptr;
-    for (const Entry& entry : section->entries) {
-        if (entry.name == key.back())
-            return &entry.value;
-    }
-    return nullptr;
+    return section ? section->Find(key.back()) : nullptr;
 }
 
 void Settings::Set(const KeyPath& key, std::string value) {
-    Section& section = GetOrAddSection(KeyPath(key.begin(), key.end() - 1));
-    for (Entry& entry : section.entries) {
-        if (entry.name == key.back()) {
-            entry.value = std::move(value);
-            return;
-        }
-    }
-    AddEntry(section, key.back(), std::move(value));
+    GetOrAddSection(KeyPath(key.begin(), key.end() - 1)).Set(key.back(), std::move(value));
 }
 
 bool Settings::NodeExists(const KeyPath& node) const {
@@ -120,8 +113,9 @@ bool Settings::NodeExists(const KeyPath& node) const {
 
 std::vector<std::string> Settings::KeysBelow(const KeyPath& node) const {
     std::vector<std::string> keys;
-    const auto add = [&keys](const std::string& name) {
-        if (std::find(keys.begin(), keys.end(), name) == keys.end())
+    std::unordered_set<std::string_view> seen;
+    const auto add = [&keys, &seen](const std::string& name) {
+        if (seen.insert(name).second)
             keys.push_back(name);
     };
     for (const Section& section : m_sections) {
@@ -136,17 +130,16 @@ std::vector<std::string> Settings::KeysBelow(const KeyPath& node) const {
 }
 
 int32_t Settings::ArrayCount(const KeyPath& array) const {
-    KeyPath item = array;
-    item.emplace_back();
+    const Section* section = FindSection(array);
     int32_t count = 0;
-    for (;; ++count) {
-        item.back() = std::to_string(count);
-        if (!Find(item))
-            return count;
-    }
+    while (section && section->Find(std::to_string(count)))
+        ++count;
+    return count;
 }
 
-void Settings::SetArrayCount(const KeyPath& array, int32_t count) {
+bool Settings::SetArrayCount(const KeyPath& array, int32_t count) {
+    if (count < 0 || count > kIniMaxArrayCount)
+        return false;
     const int32_t old = ArrayCount(array);
     if (count < old) {
         Section& section = *FindSection(array);
@@ -154,23 +147,22 @@ void Settings::SetArrayCount(const KeyPath& array, int32_t count) {
             const std::optional<int32_t> index = ParseInt32(entry.name);
             return index && *index >= count && *index < old && std::to_string(*index) == entry.name;
         });
+        section.Reindex();
         RemoveEmptySections();
-        return;
+        return true;
     }
-    KeyPath item = array;
-    item.emplace_back();
-    for (int32_t index = old; index < count; ++index) {
-        item.back() = std::to_string(index);
-        Set(item, {});
+    if (count > old) {
+        Section& section = GetOrAddSection(array);
+        for (int32_t index = old; index < count; ++index)
+            section.Set(std::to_string(index), {});
     }
+    return true;
 }
 
 bool Settings::SetArrayItem(const KeyPath& array, int32_t index, std::string value) {
-    if (index < 0 || index > ArrayCount(array))
+    if (index < 0 || index >= kIniMaxArrayCount || index > ArrayCount(array))
         return false;
-    KeyPath item = array;
-    item.push_back(std::to_string(index));
-    Set(item, std::move(value));
+    GetOrAddSection(array).Set(std::to_string(index), std::move(value));
     return true;
 }
 
@@ -178,22 +170,41 @@ bool Settings::RemoveArrayItem(const KeyPath& array, int32_t index) {
     const int32_t count = ArrayCount(array);
     if (index < 0 || index >= count)
         return false;
-    KeyPath item = array;
-    item.emplace_back();
-    for (int32_t next = index + 1; next < count; ++next) {
-        item.back() = std::to_string(next);
-        std::string value = *Find(item);
-        item.back() = std::to_string(next - 1);
-        Set(item, std::move(value));
-    }
-    SetArrayCount(array, count - 1);
+    Section& section = *FindSection(array);
+    for (int32_t next = index + 1; next < count; ++next)
+        section.Set(std::to_string(next - 1), *section.Find(std::to_string(next)));
+    return SetArrayCount(array, count - 1);
+}
+
+const std::string* Settings::Section::Find(const std::string& name) const {
+    const auto found = positions.find(name);
+    return found == positions.end() ? nullptr : &entries[found->second].value;
+}
+
+void Settings::Section::Set(const std::string& name, std::string value) {
+    const auto found = positions.find(name);
+    if (found != positions.end())
+        entries[found->second].value = std::move(value);
+    else
+        Add(name, std::move(value));
+}
+
+bool Settings::Section::Add(std::string name, std::string value) {
+    if (!positions.emplace(name, entries.size()).second)
+        return false;
+    entries.push_back({std::move(name), std::move(value)});
     return true;
 }
 
+void Settings::Section::Reindex() {
+    positions.clear();
+    for (size_t position = 0; position < entries.size(); ++position)
+        positions.emplace(entries[position].name, position);
+}
+
 Settings::Section* Settings::FindSection(const KeyPath& path) {
-    const auto found = std::find_if(m_sections.begin(), m_sections.end(),
-                                    [&path](const Section& section) { return section.path == path; });
-    return found == m_sections.end() ? nullptr : &*found;
+    const auto found = m_sectionPositions.find(JoinKey(path));
+    return found == m_sectionPositions.end() ? nullptr : &m_sections[found->second];
 }
 
 const Settings::Section* Settings::FindSection(const KeyPath& path) const {
@@ -201,24 +212,19 @@ const Settings::Section* Settings::FindSection(const KeyPath& path) const {
 }
 
 Settings::Section& Settings::GetOrAddSection(const KeyPath& path) {
-    if (Section* section = FindSection(path))
-        return *section;
-    // The root's values are written before the first section header, so the root comes first here too.
-    const auto at = path.empty() ? m_sections.begin() : m_sections.end();
-    return *m_sections.insert(at, Section{path, {}});
+    const auto [found, added] = m_sectionPositions.emplace(JoinKey(path), m_sections.size());
+    if (added)
+        m_sections.push_back(Section{path, {}, {}});
+    return m_sections[found->second];
 }
 
 void Settings::RemoveEmptySections() {
-    std::erase_if(m_sections, [](const Section& section) { return section.entries.empty(); });
-}
-
-bool Settings::AddEntry(Section& section, std::string name, std::string value) {
-    for (const Entry& entry : section.entries) {
-        if (entry.name == name)
-            return false;
-    }
-    section.entries.push_back({std::move(name), std::move(value)});
-    return true;
+    // The root stays, empty or not.
+    std::erase_if(m_sections,
+                  [](const Section& section) { return !section.path.empty() && section.entries.empty(); });
+    m_sectionPositions.clear();
+    for (size_t position = 0; position < m_sections.size(); ++position)
+        m_sectionPositions.emplace(JoinKey(m_sections[position].path), position);
 }
 
 } // namespace IniFileManager

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace IniFileManager {
@@ -30,9 +31,10 @@ public:
 
     // The number of values "0", "1", ... present in a row in the section the key names.
     int32_t ArrayCount(const KeyPath& array) const;
-    // Cuts the items at count and above, or pads with empty items.
-    void SetArrayCount(const KeyPath& array, int32_t count);
-    // Index 0 to the count - 1 replaces an item, the count appends one.
+    // Cuts the items at count and above, or pads with empty items; false for a count outside 0 to the
+    // library's limit.
+    bool SetArrayCount(const KeyPath& array, int32_t count);
+    // Index 0 to the count - 1 replaces an item, the count appends one below the library's limit.
     bool SetArrayItem(const KeyPath& array, int32_t index, std::string value);
     // Moves the items after the index down by one.
     bool RemoveArrayItem(const KeyPath& array, int32_t index);
@@ -42,19 +44,28 @@ private:
         std::string name;
         std::string value;
     };
+    // The entries in the order they first appeared, and where each name is among them.
     struct Section {
         KeyPath path;
         std::vector<Entry> entries;
+        std::unordered_map<std::string, size_t> positions;
+
+        const std::string* Find(const std::string& name) const;
+        void Set(const std::string& name, std::string value);
+        // False when the section holds the name already.
+        bool Add(std::string name, std::string value);
+        void Reindex();
     };
 
     Section* FindSection(const KeyPath& path);
     const Section* FindSection(const KeyPath& path) const;
     Section& GetOrAddSection(const KeyPath& path);
     void RemoveEmptySections();
-    // False when the section holds the name already.
-    bool AddEntry(Section& section, std::string name, std::string value);
 
-    std::vector<Section> m_sections;
+    // The root section is always the first, so that its values are written before the first section header.
+    std::vector<Section> m_sections{Section{}};
+    // Where each section is in the list, by its joined path.
+    std::unordered_map<std::string, size_t> m_sectionPositions{{std::string(), 0}};
 };
 
 } // namespace IniFileManager

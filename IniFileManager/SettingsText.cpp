@@ -52,6 +52,9 @@ std::optional<std::string> CleanName(std::string_view name) {
     if (first == std::string_view::npos)
         return std::nullopt;
     name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    // A line that begins with ";" or "#" is a comment, so such a name would be lost on reading.
+    if (name.size() > static_cast<size_t>(kIniMaxNameBytes) || name.front() == ';' || name.front() == '#')
+        return std::nullopt;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || c == '/' || c == '=' || c == '[' || c == ']')

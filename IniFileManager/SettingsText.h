@@ -13,8 +13,8 @@ using KeyPath = std::vector<std::string>;
 // True when the bytes are well-formed UTF-8.
 bool IsWellFormedUTF8(std::string_view text);
 
-// The name without the blanks around it; nothing when it is empty or holds "/", "=", "[", "]", a control
-// character or ill-formed UTF-8.
+// The name without the blanks around it; nothing when it is empty, longer than the library's limit, begins
+// with ";" or "#", or holds "/", "=", "[", "]", a control character or ill-formed UTF-8.
 std::optional<std::string> CleanName(std::string_view name);
 
 // The names of a "/" path, each cleaned; nothing when one of them is not a name. The empty text is the root.

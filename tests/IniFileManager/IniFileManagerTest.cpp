@@ -1,13 +1,19 @@
 #include "IniFileManager/IniFileManager.h"
 
+#include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,16 +137,30 @@ TEST_F(IniFileManagerTest, RefusesValuesTooLongOrIllFormed) {
 }
 
 TEST_F(IniFileManagerTest, RefusesBadNamesAndTrimsGoodOnes) {
-    for (const char* key : {"", "/", "Section/", "/Value", "a//b", "x=y", "[x]", "a]", "tab\tinside",
-                            "ctl\x01", "del\x7F", "   ", "\xC3", "a/ /b"}) {
-        EXPECT_EQ(SetIniValueInt(m_handle, key, 1), kBadArgument) << key;
+    const std::string longest(static_cast<size_t>(kIniMaxNameBytes), 'n');
+    for (const std::string& key : std::vector<std::string>{
+             "", "/", "Section/", "/Value", "a//b", "x=y", "[x]", "a]", "tab\tinside", "ctl\x01", "del\x7F",
+             "   ", "\xC3", "a/ /b",
+             // A line that begins so is a comment: the value would be lost on reading.
+             ";x", "#x", " #x", "Section/;x", "#Section/x", longest + "n", "Section/" + longest + "n"}) {
+        EXPECT_EQ(SetIniValueInt(m_handle, key.c_str(), 1), kBadArgument) << key.substr(0, 20);
         int32_t value = 5;
-        EXPECT_EQ(GetIniValueInt(m_handle, key, 5, &value), kBadArgument) << key;
-        EXPECT_EQ(value, 5) << key;
+        EXPECT_EQ(GetIniValueInt(m_handle, key.c_str(), 5, &value), kBadArgument) << key.substr(0, 20);
+        EXPECT_EQ(value, 5) << key.substr(0, 20);
     }
+    EXPECT_FALSE(std::filesystem::exists(m_path));
     EXPECT_EQ(SetIniValueInt(m_handle, nullptr, 1), kBadArgument);
     EXPECT_EQ(SetIniValueStr(m_handle, "  Outer /\tInner  ", "trimmed"), kDone);
-    EXPECT_EQ(Value(Reopen(), "Outer/Inner").text, "trimmed");
+    for (const std::string& key : std::vector<std::string>{"a;b", "a#", longest, longest + "/" + longest})
+        EXPECT_EQ(SetIniValueStr(m_handle, key.c_str(), "kept"), kDone) << key.substr(0, 20);
+    const int32_t reopened = Reopen();
+    EXPECT_EQ(Value(reopened, "Outer/Inner").text, "trimmed");
+    for (const std::string& key : std::vector<std::string>{"a;b", "a#", longest, longest + "/" + longest})
+        EXPECT_EQ(Value(reopened, key.c_str()).text, "kept") << key.substr(0, 20);
+    const Text name = ReadString([&](char* buffer, int32_t size, int32_t* needed) {
+        return GetKeyNameAt(reopened, longest.c_str(), 0, buffer, size, needed);
+    });
+    EXPECT_EQ(name.text, longest);
 }
 
 TEST_F(IniFileManagerTest, IntegersAndTextThatIsNoNumber) {
@@ -207,6 +227,30 @@ TEST_F(IniFileManagerTest, ArraysGrowShrinkAndCloseGaps) {
     EXPECT_EQ(Value(reopened, "Skins/Name").text, "not an item");
     EXPECT_EQ(SetArrayCount(reopened, "Skins", 0), kDone);
     EXPECT_EQ(Keys(reopened, "Skins"), std::vector<std::string>{"Name"});
+}
+
+TEST_F(IniFileManagerTest, ArrayCountIsBounded) {
+    for (const int32_t count : {-1, kIniMaxArrayCount + 1, INT32_MAX})
+        EXPECT_EQ(SetArrayCount(m_handle, "Array", count), kBadArgument) << count;
+    EXPECT_FALSE(DoesNodeExist(m_handle, "Array"));
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+}
+
+// Sections emptied and made again keep the index of every other section right.
+TEST_F(IniFileManagerTest, SectionsRemovedAndAddedAgain) {
+    for (const char* key : {"A/0", "B/Value", "C/Value"})
+        ASSERT_EQ(SetIniValueStr(m_handle, key, key), kDone);
+    ASSERT_EQ(SetArrayCount(m_handle, "A", 0), kDone);
+    EXPECT_FALSE(DoesNodeExist(m_handle, "A"));
+    ASSERT_EQ(SetIniValueStr(m_handle, "C/Other", "other"), kDone);
+    ASSERT_EQ(SetArrayItemAt(m_handle, "A", 0, "again"), kDone);
+    for (const int32_t handle : {m_handle, Reopen()}) {
+        EXPECT_EQ(Keys(handle, ""), (std::vector<std::string>{"B", "C", "A"}));
+        EXPECT_EQ(Keys(handle, "C"), (std::vector<std::string>{"Value", "Other"}));
+        EXPECT_EQ(Value(handle, "B/Value").text, "B/Value");
+        EXPECT_EQ(Value(handle, "C/Other").text, "other");
+        EXPECT_EQ(Item(handle, "A", 0).text, "again");
+    }
 }
 
 TEST_F(IniFileManagerTest, KeysInTheOrderTheyFirstAppear) {
@@ -342,7 +386,14 @@ TEST_F(IniFileManagerTest, FailedWriteAnswersFileErrorAndKeepsTheView) {
 
 TEST_F(IniFileManagerTest, UnparseableFileIsSetAsideByteForByte) {
     const std::string marker = "; IniFileManager settings, format 1\n";
+    // Good settings, but more of them than a file may hold.
+    std::string tooLarge = marker;
+    for (int key = 0; key < 9; ++key)
+        tooLarge += "Key" + std::to_string(key) + "=" +
+                    std::string(static_cast<size_t>(kIniMaxValueBytes), 'v') + "\n";
     const std::string texts[] = {
+        tooLarge,
+        marker + std::string(static_cast<size_t>(kIniMaxNameBytes) + 1, 'n') + "=1\n",
         std::string("not settings\n\x01\xFF\0tail", 20),
         "; IniFileManager settings, format 2\nKey=1\n",
         marker + "Key=1\nKey=2\n",
@@ -378,6 +429,105 @@ TEST_F(IniFileManagerTest, UnparseableFileIsSetAsideByteForByte) {
     }
 }
 
+TEST_F(IniFileManagerTest, ChangeThatWouldOutgrowTheFileIsRefused) {
+    const std::string longest(static_cast<size_t>(kIniMaxValueBytes), 'v');
+    std::vector<std::string> stored;
+    std::string refused;
+    for (int key = 0; key < 9 && refused.empty(); ++key) {
+        const std::string name = "Key" + std::to_string(key);
+        const int32_t result = SetIniValueStr(m_handle, name.c_str(), longest.c_str());
+        ASSERT_TRUE(result == kDone || result == kBadArgument) << name << ": " << result;
+        if (result == kDone)
+            stored.push_back(name);
+        else
+            refused = name;
+    }
+    ASSERT_FALSE(refused.empty()) << "no change was refused";
+    // Every file the library writes, it reads back.
+    const int32_t reopened = Reopen();
+    for (const std::string& name : stored)
+        EXPECT_EQ(Value(reopened, name.c_str()).text, longest) << name;
+    EXPECT_FALSE(DoesNodeExist(reopened, refused.c_str()));
+    EXPECT_FALSE(DoesNodeExist(m_handle, refused.c_str()));
+}
+
+TEST_F(IniFileManagerTest, TextWhoseSizeDoesNotFitAnInt32IsNotCopied) {
+    // A default of 2 GiB: one MiB of letters mapped again and again, then a page of zeros as its end.
+    constexpr size_t kChunk = 1024 * 1024;
+    constexpr size_t kLength = size_t{2048} * kChunk;
+    const int letters = memfd_create("letters", MFD_CLOEXEC);
+    ASSERT_GE(letters, 0);
+    const std::string chunk(kChunk, 'd');
+    ASSERT_EQ(write(letters, chunk.data(), kChunk), static_cast<ssize_t>(kChunk));
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    auto* text = static_cast<char*>(
+        mmap(nullptr, kLength + page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+    ASSERT_NE(text, MAP_FAILED);
+    for (size_t offset = 0; offset < kLength; offset += kChunk)
+        ASSERT_NE(mmap(text + offset, kChunk, PROT_READ, MAP_SHARED | MAP_FIXED, letters, 0), MAP_FAILED);
+    close(letters);
+
+    char buffer[16] = "untouched";
+    int32_t needed = 7;
+    EXPECT_EQ(GetIniValueStr(m_handle, "Absent", text, buffer, sizeof buffer, &needed), kBadArgument);
+    EXPECT_STREQ(buffer, "untouched");
+    EXPECT_EQ(needed, 7);
+    munmap(text, kLength + page);
+}
+
+TEST_F(IniFileManagerTest, OpeningRemovesTheCopiesOfKilledWriters) {
+    CloseIniFile(m_handle, 0);
+    const std::vector<std::string> stale = {"Settings.ini.tmp-AbC123", "Settings.ini.tmp-000000"};
+    for (const std::string& name : stale)
+        WriteFileText(m_folder / name, "a killed writer's copy");
+    // Other files, and a copy whose writer still lives.
+    std::vector<std::string> kept = {"Other.ini.tmp-AbC123",    "Settings.ini.tmp-Ab_123",
+                                     "Settings.ini.tmp-AbC12",  "Settings.ini.tmp-AbC1234",
+                                     "Settings.ini.tmp-Living", "Target"};
+    for (const std::string& name : kept)
+        WriteFileText(m_folder / name, "kept");
+    const int living = open((m_folder / "Settings.ini.tmp-Living").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(living, LOCK_EX), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(m_folder / "Settings.ini.tmp-Folder"));
+    ASSERT_EQ(mkfifo((m_folder / "Settings.ini.tmp-Fifo00").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("Target", (m_folder / "Settings.ini.tmp-Link00").c_str()), 0);
+    kept.insert(kept.end(),
+                {"Settings.ini.tmp-Folder", "Settings.ini.tmp-Fifo00", "Settings.ini.tmp-Link00"});
+    std::sort(kept.begin(), kept.end());
+
+    m_handle = Open();
+    EXPECT_EQ(FolderEntries(), kept);
+    close(living);
+}
+
+TEST_F(IniFileManagerTest, CopyHasNoNameWhileItIsWritten) {
+    const int probe = open(m_folder.Path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "the file system makes no unnamed files";
+    close(probe);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, m_folder.Path().c_str(), IN_CREATE | IN_MODIFY), 0);
+    ASSERT_EQ(SetIniValueStr(m_handle, "Key", "value"), kDone);
+
+    alignas(inotify_event) char events[65536];
+    const ssize_t length = read(watch, events, sizeof events);
+    close(watch);
+    // The copy may be written unnamed; events for names that begin as the file's would show it named.
+    std::vector<std::string> created;
+    std::vector<std::string> modified;
+    for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        const std::string name = event->len ? event->name : "";
+        if (name.starts_with("Settings.ini"))
+            (event->mask & IN_CREATE ? created : modified).push_back(name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].rfind("Settings.ini.tmp-", 0), 0u) << created[0];
+    EXPECT_EQ(modified, std::vector<std::string>{});
+}
+
 TEST_F(IniFileManagerTest, HandEditedFileIsRead) {
     WriteFileText(m_path, "; IniFileManager settings, format 1\r\n"
                           "# a comment\r\n"
@@ -399,6 +549,22 @@ TEST_F(IniFileManagerTest, UnreadableFileAnswersFileError) {
     ASSERT_TRUE(std::filesystem::create_directory(m_folder / "Folder.ini"));
     int32_t handle = 5;
     EXPECT_EQ(OpenIniFile((m_folder / "Folder.ini").c_str(), "1_0_0", "Flashwell", &handle), kFileError);
+    EXPECT_EQ(handle, 0);
+}
+
+TEST_F(IniFileManagerTest, FifoIsRefusedWithoutWaitingForAWriter) {
+    const std::string fifo = m_folder / "Fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int32_t handle = 5;
+    auto opened = std::async(std::launch::async,
+                             [&] { return OpenIniFile(fifo.c_str(), "1_0_0", "Flashwell", &handle); });
+    if (!TestSupport::WaitFor(opened, std::chrono::seconds(10))) {
+        // A writer that comes and goes at once ends the wait, so the test ends.
+        close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+        opened.wait();
+        FAIL() << "the open waited for a writer";
+    }
+    EXPECT_EQ(opened.get(), kFileError);
     EXPECT_EQ(handle, 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -61,6 +62,9 @@ TEST(TwoProcessTest, WriterKilledAtAnyMomentLeavesAReadableFileOfWrittenValues) 
 
         int32_t handle = 0;
         ASSERT_EQ(OpenIniFile(path.c_str(), "1_0_0", "Flashwell", &handle), kDone) << "kill " << kill;
+        // No copy of a killed writer stays once the file is opened again.
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            EXPECT_EQ(entry.path().filename(), "Settings.ini") << "kill " << kill;
         int32_t round = 0;
         const int32_t roundResult = GetIniValueInt(handle, "Round", 0, &round);
         int32_t needed = 0;
