@@ -54,23 +54,20 @@ struct Surface::Device {
     double translateX = 0;
     double translateY = 0;
 
-    Device(int32_t width, int32_t height) { Create(width, height); }
-    ~Device() { Destroy(); }
-
-    void Create(int32_t width, int32_t height) {
-        surface = CreateImageSurface(std::max(width, 1), std::max(height, 1));
-        cr = cairo_create(surface);
+    Device(int32_t width, int32_t height)
+        : surface(CreateImageSurface(std::max(width, 1), std::max(height, 1))), cr(cairo_create(surface)) {
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-        translateX = translateY = 0;
     }
-    void Destroy() {
+    ~Device() {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
 
     int32_t Width() const { return cairo_image_surface_get_width(surface); }
     int32_t Height() const { return cairo_image_surface_get_height(surface); }
@@ -108,8 +105,8 @@ int32_t Surface::GetHeight() const {
 }
 
 void Surface::Resize(int32_t width, int32_t height) {
-    m_device->Destroy();
-    m_device->Create(width, height);
+    // The new surface is made before the old one goes: a size that cannot be had leaves this one whole.
+    m_device = std::make_unique<Device>(width, height);
 }
 
 void Surface::SetTranslation(double x, double y) {

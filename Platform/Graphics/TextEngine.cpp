@@ -127,8 +127,11 @@ const TextEngine::Face* TextEngine::GetFace(const std::string& family, bool bold
     const auto key = std::make_tuple(family, bold, italic);
     if (const auto found = m_faces.find(key); found != m_faces.end())
         return found->second.get();
+    // A face that cannot be opened is remembered as such: the font configuration is not asked again.
+    return m_faces.emplace(key, OpenFace(m_resolver(family, bold, italic))).first->second.get();
+}
 
-    FontFile file = m_resolver(family, bold, italic);
+std::unique_ptr<TextEngine::Face> TextEngine::OpenFace(FontFile file) {
     FT_Face ftFace = nullptr;
     {
         const std::lock_guard lock(LibraryMutex());
@@ -152,8 +155,7 @@ const TextEngine::Face* TextEngine::GetFace(const std::string& family, bool bold
     cairo_ft_font_face_set_synthesize(cairoFace,
                                       (file.synthesizeBold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) |
                                           (file.synthesizeItalic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0));
-    auto face = std::make_unique<Face>(std::move(file), metrics, cairoFace);
-    return m_faces.emplace(key, std::move(face)).first->second.get();
+    return std::make_unique<Face>(std::move(file), metrics, cairoFace);
 }
 
 const FontFile& TextEngine::GetFile(const Face& face) {
