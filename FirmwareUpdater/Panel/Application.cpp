@@ -11,20 +11,6 @@ constexpr int kExitSilentUpdateIncomplete = 2;
 
 const char* const kStartupError = "The application encountered problems during startup and will now close.";
 
-// Why a silent update that was wanted did not send the whole image, for the one line a script's log shows.
-const char* IncompleteUpdateReason(const RCPtr<LUpdateEngineInterface>& engine) {
-    switch (engine ? engine->GetUpdateResult(false) : LUpdateEngineInterface::NoResult) {
-    case LUpdateEngineInterface::UpdateRunning:
-        return "the update did not end in time and was aborted";
-    case LUpdateEngineInterface::UpdateAborted:
-        return "the update was aborted";
-    case LUpdateEngineInterface::UpdateFailed:
-        return "the update failed: the firmware image could not be read, or the keyboard did not take it";
-    default:
-        return "the keyboard did not come back in its update mode";
-    }
-}
-
 } // namespace
 
 RCPtr<LApplication> LApplication::Create(const UTF8String& commandLine,
@@ -60,8 +46,8 @@ int LApplication::RunProgram(const UTF8String& commandLine, LUpdateProcessor::En
         if (IsQuietExitResult(result)) {
             if (!processor || !processor->IsSilentUpdateIncomplete())
                 return kExitNormal;
-            std::cerr << "flashwell: the firmware was not updated: "
-                      << IncompleteUpdateReason(processor->GetEngine()) << '\n';
+            std::cerr << "flashwell: the firmware was not updated: " << processor->GetSilentRunProblem()
+                      << '\n';
             return kExitSilentUpdateIncomplete;
         }
         static constexpr ErrorSite kSite{"OV::MFCFrameworkApp<LApplication>::Run",
@@ -70,6 +56,11 @@ int LApplication::RunProgram(const UTF8String& commandLine, LUpdateProcessor::En
         // An update started for the window runs to its end rather than being cut off at exit.
         if (const RCPtr<LUpdateEngineInterface> engine = processor->GetEngine())
             engine->WaitForUpdateEnd(WaitForever);
+        if (silent) {
+            std::cerr << "flashwell: the firmware was not updated: " << processor->GetSilentRunProblem()
+                      << '\n';
+            return kExitSilentUpdateIncomplete;
+        }
         std::cerr
             << "flashwell: the updater window would open now, but this build has none; run with -SILENT "
                "to update without it\n";

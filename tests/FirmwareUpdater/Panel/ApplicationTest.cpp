@@ -32,6 +32,14 @@ protected:
                 self.SetUpdateResult(transferResult);
                 return transferResult == Engine::UpdateSent ? S_OK : E_FAIL;
             };
+            // The keyboard comes back from its restart with the image's version.
+            engine->refresh = [](ScriptedEngine& self) {
+                self.connected = {ScriptedEngine::Device(false, Engine::NoReason, S_OK,
+                                                         FirmwareVersion{{1, 0, 0, 6}, WString(u"1.0.0.6")})};
+                self.EnumerateDevices();
+                self.SetDeviceState(Engine::NormalMode);
+                return S_OK;
+            };
             return RCPtr<Engine>(engine);
         });
         return {exitCode, testing::internal::GetCapturedStderr()};
@@ -50,42 +58,40 @@ TEST_F(ApplicationTest, ASilentRunEndsQuietlyAndTellsFailureFromSuccess) {
         Engine::UpdateResult transfer;
         std::string options;
         int exitCode;
-        bool windowNamed;
+        // The whole of standard error when it is known; else a failed silent run's line or nothing.
+        std::string error;
     };
+    const std::string window = "flashwell: the updater window would open now, but this build has none; run "
+                               "with -SILENT to update without it\n";
     const Case cases[] = {
-        {"sent whole", {ScriptedEngine::Device(true)}, Engine::UpdateSent, kImage + " -SILENT", 1, false},
-        {"transfer failed",
-         {ScriptedEngine::Device(true)},
-         Engine::UpdateFailed,
-         kImage + " -SILENT",
-         2,
-         false},
+        {"sent whole", {ScriptedEngine::Device(true)}, Engine::UpdateSent, kImage + " -SILENT", 1, ""},
+        {"transfer failed", {ScriptedEngine::Device(true)}, Engine::UpdateFailed, kImage + " -SILENT", 2, {}},
         {"aborted by the keyboard",
          {ScriptedEngine::Device(true)},
          Engine::UpdateAborted,
          kImage + " -SILENT",
          2,
-         false},
-        {"nothing to do",
-         {ScriptedEngine::Device(false)},
-         Engine::UpdateFailed,
+         {}},
+        {"nothing to do", {ScriptedEngine::Device(false)}, Engine::UpdateFailed, kImage + " -SILENT", 1, ""},
+        {"no keyboard, silent",
+         {},
+         Engine::UpdateSent,
          kImage + " -SILENT",
-         1,
-         false},
-        {"no keyboard, silent", {}, Engine::UpdateSent, kImage + " -SILENT", 2, true},
+         2,
+         "flashwell: the firmware was not updated: no KD25 was found\n"},
         {"no image, silent",
          {ScriptedEngine::Device(true)},
          Engine::UpdateSent,
          " -ABSOLUTE_FIRMWARE_FILE_PATH=/nonexistent -SILENT",
          2,
-         true},
-        {"no keyboard, window wanted", {}, Engine::UpdateSent, kImage, 1, true},
+         "flashwell: the firmware was not updated: the firmware image /nonexistent was not found\n"},
+        {"no keyboard, window wanted", {}, Engine::UpdateSent, kImage, 1, window},
         {"automatic, then the window",
          {ScriptedEngine::Device(true)},
          Engine::UpdateSent,
          kImage + " -START_UPDATE_AUTOMATICALLY",
          1,
-         true},
+         window},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,16 +100,11 @@ TEST_F(ApplicationTest, ASilentRunEndsQuietlyAndTellsFailureFromSuccess) {
         transferResult = c.transfer;
         const Outcome outcome = Run("/opt/flashwell/flashwell" + c.options);
         EXPECT_EQ(outcome.exitCode, c.exitCode);
-        if (c.windowNamed) {
-            EXPECT_EQ(outcome.error,
-                      "flashwell: the updater window would open now, but this build has none; run "
-                      "with -SILENT to update without it\n");
-        } else if (c.exitCode == 2) {
+        if (c.exitCode == 2 && c.error.empty())
             EXPECT_EQ(outcome.error.rfind("flashwell: the firmware was not updated: ", 0), 0u)
                 << outcome.error;
-        } else {
-            EXPECT_EQ(outcome.error, "");
-        }
+        else
+            EXPECT_EQ(outcome.error, c.error);
     }
 }
 
