@@ -93,10 +93,17 @@ bool TwinWindowSystem::IsMinimized(WindowId window) const {
 }
 
 void TwinWindowSystem::SetClientArea(WindowId window, const Rect& client) {
-    if (Window* found = Find(window)) {
-        found->spec.client = client;
-        Record("client " + std::to_string(window) + " " + Describe(client));
-    }
+    Window* found = Find(window);
+    if (!found)
+        return;
+    Record("client " + std::to_string(window) + " " + Describe(client));
+    // As the server does, the new configuration comes back as messages.
+    const Rect old = found->spec.client;
+    found->spec.client = client;
+    if (client.width != old.width || client.height != old.height)
+        Inject({window, WM_SIZE, SIZE_RESTORED, MakeLParam(client.width, client.height)});
+    if (client.x != old.x || client.y != old.y)
+        Inject({window, WM_MOVE, 0, MakeLParam(client.x, client.y)});
 }
 
 Rect TwinWindowSystem::GetClientArea(WindowId window) const {

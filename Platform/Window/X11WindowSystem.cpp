@@ -413,14 +413,14 @@ void X11WindowSystem::SetClientArea(WindowId window, const Rect& client) {
     Connection::State* state = x ? x->Find(window) : nullptr;
     if (!state)
         return;
-    const bool resized = client.width != state->client.width || client.height != state->client.height;
-    state->client = {client.x, client.y, std::max(client.width, 1), std::max(client.height, 1)};
+    // The area kept is what the server's configuration tells (with WM_MOVE and WM_SIZE), not what was asked.
+    Connection::State asked = *state;
+    asked.client = {client.x, client.y, std::max(client.width, 1), std::max(client.height, 1)};
     // A window of fixed size would be held at its old size by its own hints.
-    if (resized)
-        x->SetSizeHints(window, *state);
-    XMoveResizeWindow(x->display, window, state->client.x, state->client.y,
-                      static_cast<unsigned>(state->client.width),
-                      static_cast<unsigned>(state->client.height));
+    if (asked.client.width != state->client.width || asked.client.height != state->client.height)
+        x->SetSizeHints(window, asked);
+    XMoveResizeWindow(x->display, window, asked.client.x, asked.client.y,
+                      static_cast<unsigned>(asked.client.width), static_cast<unsigned>(asked.client.height));
 }
 
 Rect X11WindowSystem::GetClientArea(WindowId window) const {

@@ -59,8 +59,8 @@ bool XServer::Start(std::string& reason) {
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
-        execl(program.c_str(), "Xvfb", "-displayfd", displayFd.c_str(), "-nolisten", "tcp", "-screen", "0",
-              "1024x768x24", static_cast<char*>(nullptr));
+        execl(program.c_str(), "Xvfb", "-displayfd", displayFd.c_str(), "-nolisten", "tcp", "-noreset",
+              "-screen", "0", "1024x768x24", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeEnds[1]);

@@ -203,6 +203,14 @@ TEST_F(LoopTest, ALostDisplayEndsTheLoop) {
     ASSERT_EQ(log.size(), 1u);
 }
 
+TEST_F(LoopTest, ANewClientAreaComesBackAsSizeAndMoveMessages) {
+    twin.SetClientArea(one, {5, 6, 200, 100});
+    twin.At(1, [&] { loop.PostQuit(0); });
+    RunWithoutIdle();
+    EXPECT_EQ(first.messages, (std::vector<Message>{{one, WM_SIZE, SIZE_RESTORED, MakeLParam(200, 100)},
+                                                    {one, WM_MOVE, 0, MakeLParam(5, 6)}}));
+}
+
 TEST_F(LoopTest, AReadableDescriptorIsCalledBackAsInput) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
