@@ -78,7 +78,7 @@ bool TwinWindowSystem::Show(WindowId window, int command) {
     found->minimized = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
     found->visible = command != SW_HIDE && !found->minimized;
     if (found->visible && found->spec.focusWhenMapped)
-        found->focus = true;
+        MoveFocus(window);
     return wasVisible;
 }
 
@@ -129,10 +129,16 @@ void TwinWindowSystem::SetFocus(WindowId window) {
     Window* found = Find(window);
     if (!found)
         return;
-    for (auto& entry : m_windows)
-        entry.second.focus = false;
-    found->focus = true;
     Record("focus " + std::to_string(window));
+    MoveFocus(window);
+}
+
+void TwinWindowSystem::MoveFocus(WindowId window) {
+    for (auto& [id, state] : m_windows)
+        if (state.focus != (id == window)) {
+            state.focus = id == window;
+            Inject({id, state.focus ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0});
+        }
 }
 
 bool TwinWindowSystem::HasFocus(WindowId window) const {

@@ -64,6 +64,8 @@ private:
     Window* Find(WindowId window);
     const Window* Find(WindowId window) const;
     void Record(std::string line);
+    // The focus goes to the window, as the server tells it: the one losing it first.
+    void MoveFocus(WindowId window);
 
     std::map<WindowId, Window> m_windows;
     WindowId m_nextId = 1;

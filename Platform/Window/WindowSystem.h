@@ -79,7 +79,8 @@ public:
     virtual bool Show(WindowId window, int command) = 0;
     virtual bool IsVisible(WindowId window) const = 0;
     virtual bool IsMinimized(WindowId window) const = 0;
-    // Moves and sizes the window so that its client area becomes the rectangle (root coordinates).
+    // Moves and sizes the window so that its client area becomes the rectangle (root coordinates); the new
+    // configuration comes back as WM_SIZE and WM_MOVE.
     virtual void SetClientArea(WindowId window, const Rect& client) = 0;
     // The client area in root coordinates, as the last configuration told it.
     virtual Rect GetClientArea(WindowId window) const = 0;

@@ -525,9 +525,9 @@ void X11WindowSystem::TakeEvents(std::deque<Event>& events) {
     if (!x)
         return;
     XFlush(x->display);
-    // Reads what the socket holds without waiting; a broken connection is found here.
-    XEventsQueued(x->display, QueuedAfterReading);
-    while (!x->gone && XEventsQueued(x->display, QueuedAlready) > 0) {
+    // Reads what the connection holds without waiting (events that came with a reply as well, which the
+    // socket no longer shows); a broken connection is found here.
+    while (!x->gone && XEventsQueued(x->display, QueuedAfterReading) > 0) {
         XEvent event;
         XNextEvent(x->display, &event);
         x->Translate(event, events);

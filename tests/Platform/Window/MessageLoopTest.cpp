@@ -211,6 +211,17 @@ TEST_F(LoopTest, ANewClientAreaComesBackAsSizeAndMoveMessages) {
                                                     {one, WM_MOVE, 0, MakeLParam(5, 6)}}));
 }
 
+TEST_F(LoopTest, TheFocusMovesWithMessagesToBothWindows) {
+    twin.SetFocus(one);
+    twin.SetFocus(two);
+    twin.At(1, [&] { loop.PostQuit(0); });
+    RunWithoutIdle();
+    EXPECT_EQ(first.Ids(), (std::vector<uint32_t>{WM_SETFOCUS, WM_KILLFOCUS}));
+    EXPECT_EQ(second.Ids(), std::vector<uint32_t>{WM_SETFOCUS});
+    EXPECT_TRUE(twin.HasFocus(two));
+    EXPECT_FALSE(twin.HasFocus(one));
+}
+
 TEST_F(LoopTest, AReadableDescriptorIsCalledBackAsInput) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
