@@ -1,6 +1,7 @@
 #include "Platform/Graphics/Surface.h"
 
 #include "Platform/Graphics/ImageMirror.h"
+#include "Platform/Graphics/SurfaceAccess.h"
 #include "Platform/Graphics/TextEngine.h"
 
 #include <algorithm>
@@ -266,23 +267,26 @@ void Surface::SetPixels(const Rect& rect, uint32_t argb) {
 }
 
 void Surface::CopyAreas(const Surface& from, std::span<const Rect> areas) {
+    SurfaceAccess::CopyAreas(from, m_device->cr, {0, 0, GetWidth(), GetHeight()}, areas);
+}
+
+void SurfaceAccess::CopyAreas(const Surface& from, cairo_t* target, const Rect& bounds,
+                              std::span<const Rect> areas) {
     cairo_surface_flush(from.m_device->surface);
-    const Rect shared =
-        Rect{0, 0, GetWidth(), GetHeight()}.Intersection({0, 0, from.GetWidth(), from.GetHeight()});
-    cairo_t* cr = m_device->cr;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_reset_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, from.m_device->surface, 0, 0);
+    const Rect shared = bounds.Intersection({0, 0, from.GetWidth(), from.GetHeight()});
+    cairo_save(target);
+    cairo_identity_matrix(target);
+    cairo_reset_clip(target);
+    cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(target, from.m_device->surface, 0, 0);
     for (const Rect& area : areas) {
         const Rect cut = area.Intersection(shared);
         if (cut.IsEmpty())
             continue;
-        cairo_rectangle(cr, cut.x, cut.y, cut.width, cut.height);
-        cairo_fill(cr);
+        cairo_rectangle(target, cut.x, cut.y, cut.width, cut.height);
+        cairo_fill(target);
     }
-    cairo_restore(cr);
+    cairo_restore(target);
 }
 
 void Surface::Flush() {

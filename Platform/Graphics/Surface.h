@@ -76,6 +76,7 @@ public:
     std::unique_ptr<Image> ToImage() const;
 
 private:
+    friend struct SurfaceAccess;
     struct Device;
 
     std::unique_ptr<Device> m_device;
