@@ -758,7 +758,7 @@ RCPtr<LControlDescriptor> LControlFactory::FindControlDescriptor(const WString& 
 }
 
 RCPtr<LControl>& LControlFactory::CreateControlByName(RCPtr<LControl>& out, const WString& name,
-                                                      LRootWindow* rootWindow) {
+                                                      const RCPtr<LRootWindow>& rootWindow) {
     out = nullptr;
     const RCPtr<LControlDescriptor> descriptor = FindControlDescriptor(name);
     if (!descriptor)

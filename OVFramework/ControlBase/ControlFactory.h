@@ -2,6 +2,7 @@
 
 #include "OVFramework/ControlBase/Control.h"
 #include "OVFramework/ControlBase/ControlDescriptor.h"
+#include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/ControlBase/XMLAttributes.h"
 #include "OVFramework/ControlBase/XMLDocument.h"
 #include "OVFramework/ObjectBase/RefCountedObject.h"
@@ -89,7 +90,8 @@ public:
     RCPtr<LControlDescriptor> FindControlDescriptor(const WString& name) const;
     // Makes the top-level control of that name, visible, without parent, and hands it the root window; out
     // is empty when the current skin has no such description.
-    RCPtr<LControl>& CreateControlByName(RCPtr<LControl>& out, const WString& name, LRootWindow* rootWindow);
+    RCPtr<LControl>& CreateControlByName(RCPtr<LControl>& out, const WString& name,
+                                         const RCPtr<LRootWindow>& rootWindow);
     // A copy of the description with the new name and layout rules; its children are shared.
     RCPtr<LControlDescriptor>& CloneControlDescriptor(RCPtr<LControlDescriptor>& out,
                                                       const RCPtr<LControlDescriptor>& source,
