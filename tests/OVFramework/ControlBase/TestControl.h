@@ -3,10 +3,12 @@
 #include "OVFramework/ControlBase/Control.h"
 
 #include <string>
+#include <vector>
 
 namespace OV {
 
-// A plain control for the tests of the control base, made by ControlCreator like every control class.
+// A plain control for the tests of the control base, made by ControlCreator like every control class. It counts
+// the instances alive, so that a test sees a tree go, and records what later concerns are asked.
 class TestControl : public LControl {
 public:
     static RCPtr<LControl>& Create(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
@@ -14,7 +16,17 @@ public:
         return ControlCreator<TestControl>(out, parent, descriptor);
     }
 
-    TestControl(const RCPtr<LControl>& parent, const WString& name) : LControl(parent, name) {}
+    TestControl(const RCPtr<LControl>& parent, const WString& name) : LControl(parent, name) { ++alive; }
+    ~TestControl() override { --alive; }
+
+    OVRESULT SetVisible(bool visible) override {
+        visibleCalls.push_back(visible);
+        return LControl::SetVisible(visible);
+    }
+    OVRESULT OnIdle() override {
+        ++idlePasses;
+        return S_OK;
+    }
 
     // "name" and the children's trees in brackets, in insertion order, for comparing whole trees at once.
     std::string Tree() const {
@@ -24,12 +36,15 @@ public:
             return tree;
         tree += "[";
         for (uint32_t index = 0; index < children.GetCount(); ++index) {
-            const auto* child =
-                dynamic_cast<const TestControl*>(children.GetAt(index, kInsertionOrder).Get());
+            const auto* child = dynamic_cast<const TestControl*>(children.GetAt(index, kInsertionOrder).Get());
             tree += (index ? " " : "") + (child ? child->Tree() : std::string("?"));
         }
         return tree + "]";
     }
+
+    static inline int alive = 0;
+    std::vector<bool> visibleCalls;
+    int idlePasses = 0;
 };
 
 } // namespace OV
