@@ -26,12 +26,13 @@ TEST(ProgramSkinTest, TheUpdaterWindowBuildsItsTreeAndFreesItWithTheWindow) {
         EXPECT_EQ(main->GetRootWindow(), bed.window);
         EXPECT_FALSE(main->GetParent());
         EXPECT_EQ(CountTree(*main), 17);
-        EXPECT_EQ(dynamic_cast<const TestControl&>(*main).Tree(),
-                  "mainControl[labelDeviceInformation labelFirmwareFileInformation labelDeviceFirmwareVersion "
-                  "labelFileFirmwareVersion labelUpdateProcessInformation labelDeviceCannotUpdateError "
-                  "progressBar[activeOverlay percentCompleteLabel labelPercentComplete timeRemainingLabel] "
-                  "buttonUpdateFirmware buttonScanForDevice buttonManualDeviceReadyForUpdateButton "
-                  "buttonReinitialize buttonExit]");
+        EXPECT_EQ(
+            dynamic_cast<const TestControl&>(*main).Tree(),
+            "mainControl[labelDeviceInformation labelFirmwareFileInformation labelDeviceFirmwareVersion "
+            "labelFileFirmwareVersion labelUpdateProcessInformation labelDeviceCannotUpdateError "
+            "progressBar[activeOverlay percentCompleteLabel labelPercentComplete timeRemainingLabel] "
+            "buttonUpdateFirmware buttonScanForDevice buttonManualDeviceReadyForUpdateButton "
+            "buttonReinitialize buttonExit]");
         TestControl& bar = ControlTestBed::Child(main, u"progressBar");
         EXPECT_EQ(bar.GetParent(), main);
         EXPECT_EQ(bar.FindChildByName(u"activeOverlay")->GetParent().Get(), &bar);

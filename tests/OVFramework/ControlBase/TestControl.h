@@ -7,8 +7,8 @@
 
 namespace OV {
 
-// A plain control for the tests of the control base, made by ControlCreator like every control class. It counts
-// the instances alive, so that a test sees a tree go, and records what later concerns are asked.
+// A plain control for the tests of the control base, made by ControlCreator like every control class. It
+// counts the instances alive, so that a test sees a tree go, and records what later concerns are asked.
 class TestControl : public LControl {
 public:
     static RCPtr<LControl>& Create(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
@@ -36,7 +36,8 @@ public:
             return tree;
         tree += "[";
         for (uint32_t index = 0; index < children.GetCount(); ++index) {
-            const auto* child = dynamic_cast<const TestControl*>(children.GetAt(index, kInsertionOrder).Get());
+            const auto* child =
+                dynamic_cast<const TestControl*>(children.GetAt(index, kInsertionOrder).Get());
             tree += (index ? " " : "") + (child ? child->Tree() : std::string("?"));
         }
         return tree + "]";
