@@ -49,9 +49,7 @@ LControl::LControl(const RCPtr<LControl>& parent, const WString& name)
         AttachTo(parent.Get());
 }
 
-LControl::~LControl() {
-    m_children.RemoveAll();
-}
+LControl::~LControl() = default;
 
 LControl* LControl::GetRootControl() {
     LControl* control = this;
@@ -404,6 +402,31 @@ OVRESULT LControl::ReleaseInternalReferences() {
     m_children.RemoveAll();
     UnsubscribeAll();
     return LRefCountedObject::ReleaseInternalReferences();
+}
+
+OVRESULT LControl::PerformEdit(int32_t) {
+    Raise(ErrorKind::Logic, {"LControl::PerformEdit must be overridden"},
+          {"OV::LControl::PerformEdit", "ControlBase\\Control", 575});
+}
+
+RCPtr<LControl> LControl::GetEditTarget() {
+    if (CanPerformEdit())
+        return RCPtr<LControl>(this);
+    return m_parent ? m_parent->GetEditTarget() : RCPtr<LControl>();
+}
+
+OVRESULT LControl::SetMode(int32_t dragThreshold) {
+    if (dragThreshold < 0)
+        return E_INVALIDARG;
+    m_dragThreshold = dragThreshold;
+    return S_OK;
+}
+
+void LControl::SendNotificationTo(const RCPtr<LNotificationReceiver>& receiver, const char16_t* id,
+                                  const RCPtr<LRefCountedObject>& data) {
+    RCPtr<LNotification> notification;
+    if (receiver && LNotification::Create(notification, id, data))
+        receiver->Receive(RCPtr<LNotificationDistributor>(), notification);
 }
 
 OVRESULT LControl::SetValue(double value) {

@@ -160,6 +160,20 @@ public:
                  const RCPtr<LNotification>& notification) override;
     OVRESULT ReleaseInternalReferences() override;
 
+    // Edit commands (delete 0, cut 1, copy 2, paste 3) go to the edit target of the focused control: the
+    // nearest control, going up, that takes them. The base takes none; PerformEdit raises unless overridden.
+    virtual bool CanPerformEdit() const { return false; }
+    virtual bool CanPerformEditOperation(int32_t /*operation*/) const { return false; }
+    virtual OVRESULT PerformEdit(int32_t operation);
+    virtual RCPtr<LControl> GetEditTarget();
+
+    // The pointer distance that turns a press into a drag; E_INVALIDARG for a negative one.
+    OVRESULT SetMode(int32_t dragThreshold);
+    int32_t GetDragThreshold() const { return m_dragThreshold; }
+    // Hands the receiver a notification of the id and data, with no sender.
+    static void SendNotificationTo(const RCPtr<LNotificationReceiver>& receiver, const char16_t* id,
+                                   const RCPtr<LRefCountedObject>& data);
+
     // Life cycle, in the creator's order.
     virtual OVRESULT ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor);
     virtual OVRESULT CreateChildren(const RCPtr<LControlDescriptor>& descriptor);
@@ -240,6 +254,7 @@ private:
     int32_t m_unclippedDescendants = 0;
     RCPtr<LConditionsParam> m_conditionsParam;
     bool m_capture = false;
+    int32_t m_dragThreshold = 1;
     double m_value = 0;
     double m_valueMinimum = 0;
     double m_valueMaximum = 0;

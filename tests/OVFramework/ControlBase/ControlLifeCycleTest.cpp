@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,33 @@ TEST_F(ControlLifeCycleTest, ASkinChangeKeepsNamedChildrenAndTheirStateAndMakesN
     EXPECT_EQ(TestControl::alive - aliveBefore, -1);
     EXPECT_EQ(main->GetLayout()->xSize.reference, LLayoutDescriptor::kSizeFrame1) << "the window is filled";
     EXPECT_EQ(main->GetLayout()->xSize.relative, 1.0f);
+}
+
+class EditingControl : public TestControl {
+public:
+    using TestControl::TestControl;
+    bool CanPerformEdit() const override { return true; }
+};
+
+TEST_F(ControlLifeCycleTest, EditCommandsGoToTheNearestControlThatTakesThemAndTheBaseTakesNone) {
+    const RCPtr<LControl> editor(new EditingControl(RCPtr<LControl>(), u"editor"));
+    const RCPtr<LControl> child(new TestControl(editor, u"child"));
+    const RCPtr<LControl> lone(new TestControl(RCPtr<LControl>(), u"lone"));
+    EXPECT_EQ(child->GetEditTarget(), editor);
+    EXPECT_EQ(editor->GetEditTarget(), editor);
+    EXPECT_FALSE(lone->GetEditTarget());
+    try {
+        lone->PerformEdit(2);
+        ADD_FAILURE() << "no error";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(),
+                     "Logic Error : LControl::PerformEdit must be overridden : OV::LControl::PerformEdit "
+                     ": ControlBase\\Control : Line 575");
+    }
+    EXPECT_EQ(lone->SetMode(-1), E_INVALIDARG);
+    EXPECT_EQ(lone->GetDragThreshold(), 1);
+    EXPECT_EQ(lone->SetMode(0), S_OK);
+    EXPECT_EQ(lone->GetDragThreshold(), 0);
 }
 
 } // namespace
