@@ -123,7 +123,6 @@ public:
     const ChildControlList& GetChildren() const { return m_children; }
     // The keys of the control's own commands ("LHK" of its string table); they send nothing by themselves.
     const RCPtr<LGlobalHotKeyManager>& GetLocalHotKeys() const { return m_localHotKeys; }
-    const RCPtr<LConditionsParam>& GetConditionsParam() const { return m_conditionsParam; }
     // The control's strings, as the factory had them for its parent's class and its name; may be null.
     virtual RCPtr<LStringTable> GetStringTable() const { return m_stringTable; }
     // The text of the id in the control's string table; empty without one.
@@ -223,7 +222,6 @@ protected:
 
     // A create parameter of the description; false when there is none.
     bool GetCreateParam(const char16_t* id, WString& text) const;
-    bool HasCapture() const { return m_capture; }
 
     // The handler of the control's subscriptions; null until Initialize.
     RCPtr<LNotificationHandler<LControl>> m_handler;
