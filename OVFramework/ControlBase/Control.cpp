@@ -10,13 +10,15 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <string>
 
 namespace OV {
 
 namespace {
 
-// The leading decimal number of the text, read the same whatever the locale; 0 when it has none.
+// The leading decimal number of the text, read the same whatever the locale; 0 when it has none. Infinity
+// and NaN are no decimal numbers.
 double LeadingNumber(const WString& text) {
     const std::string ascii = text.Trim().ToUTF8().GetBuffer();
     const char* first = ascii.c_str();
@@ -24,7 +26,7 @@ double LeadingNumber(const WString& text) {
         ++first;
     double value = 0;
     const auto [end, error] = std::from_chars(first, ascii.c_str() + ascii.size(), value);
-    return error == std::errc() && end != first ? value : 0;
+    return error == std::errc() && end != first && std::isfinite(value) ? value : 0;
 }
 
 // The tab stop of the other sign; 0 becomes -1, so that a control turned unfocusable sorts before the

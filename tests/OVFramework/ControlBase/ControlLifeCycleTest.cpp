@@ -42,6 +42,7 @@ TEST_F(ControlLifeCycleTest, CreateParametersSetFocusFlagsAndValue) {
         {u"flags", false, 0, true, true, 0},
         {u"quarter", false, 0, false, false, 0.25}, // the leading number of "0.25x"
         {u"word", false, 0, false, false, 0},       // "abc" has none
+        {u"notANumber", false, 0, false, false, 0}, // "nan" is no number to put into a control
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(Printable(row.name));

@@ -56,6 +56,9 @@ inline constexpr char kLifeCycleSkin[] = R"(<?xml version="1.0" encoding="utf-8"
         <SubControl Name="word" Class="Framework.Label">
           <CreateParamList><CreateParam ID="INITIAL_VALUE">abc</CreateParam></CreateParamList>
         </SubControl>
+        <SubControl Name="notANumber" Class="Framework.Label">
+          <CreateParamList><CreateParam ID="INITIAL_VALUE">nan</CreateParam></CreateParamList>
+        </SubControl>
       </SubControl>
       <SubControl Name="dialog" Class="Test.Dialog"/>
     </Skin>
