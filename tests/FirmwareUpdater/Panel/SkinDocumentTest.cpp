@@ -2,6 +2,7 @@
 
 #include "tests/OVFramework/ControlBase/TestControl.h"
 #include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/FakeApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -322,10 +323,10 @@ TEST(SkinDocumentTest, TheRegisteredClassesBuildTheWholeTree) {
     const RCPtr<LControlFactory> factory = LoadAll(u"::");
     for (const char16_t* name : kRegisteredClasses)
         factory->RegisterControlCreateFunction(name, &TestControl::Create);
-    TestControl::factory = factory.Get();
+    TestSupport::FakeApplication application;
+    application.factory = factory;
     RCPtr<LControl> main;
-    ASSERT_TRUE(factory->CreateControlByName(main, u"mainControl", nullptr));
-    TestControl::factory = nullptr;
+    ASSERT_TRUE(factory->CreateControlByName(main, u"mainControl", RCPtr<LRootWindow>()));
     EXPECT_EQ(
         dynamic_cast<const TestControl&>(*main).Tree(),
         "mainControl[labelDeviceInformation labelFirmwareFileInformation labelDeviceFirmwareVersion "
@@ -341,18 +342,18 @@ TEST(SkinDocumentTest, TheRegisteredClassesBuildTheWholeTree) {
         {u"buttonScanForDevice", u"Framework.Button"}, {u"labelDeviceInformation", u"Framework.Label"},
     };
     const auto& tree = dynamic_cast<const TestControl&>(*main);
-    const auto& bar = dynamic_cast<const TestControl&>(*tree.FindChild(u"progressBar"));
+    const auto& bar = dynamic_cast<const TestControl&>(*tree.FindChildByName(u"progressBar"));
     for (const auto& [name, className] : classes) {
-        RCPtr<LControl> control = tree.FindChild(name.c_str());
+        RCPtr<LControl> control = tree.FindChildByName(name.c_str());
         if (!control)
-            control = bar.FindChild(name.c_str());
+            control = bar.FindChildByName(name.c_str());
         ASSERT_TRUE(control) << Printable(name.c_str());
         EXPECT_EQ(control->GetDescriptor()->GetClassName(), className.c_str()) << Printable(name.c_str());
     }
     // Each control's table: the label of the progress bar's own label.
     WString percent;
     const RCPtr<LStringTable> table =
-        factory->GetControlStringTable(tree.FindChild(u"progressBar").Get(), u"labelPercentComplete");
+        factory->GetControlStringTable(tree.FindChildByName(u"progressBar").Get(), u"labelPercentComplete");
     ASSERT_TRUE(table);
     EXPECT_TRUE(table->GetString(u"LABEL", percent));
     EXPECT_EQ(percent, u"%");
