@@ -1,6 +1,6 @@
 #include "FirmwareUpdater/Engine/UpdateProcessor.h"
 
-#include "OVFramework/Application/FrameworkApp.h"
+#include "OVFramework/System/ProgramFolder.h"
 
 #include <chrono>
 #include <thread>
@@ -101,7 +101,7 @@ void LUpdateProcessor::SetFirmwareFilePath() {
         const WString name = GetCommandLineOption(m_commandLine, kFirmwareImageName, value)
                                  ? Unquoted(value)
                                  : WString(kDefaultFirmwareFileName);
-        path = LFrameworkApp::GetApplicationFolder() + WString(u"/") + name;
+        path = GetProgramFolder() + WString(u"/") + name;
     }
     // A missing file is the engine's file state for the window to show.
     m_engine->SetFirmwareFileFixedVersion(path);

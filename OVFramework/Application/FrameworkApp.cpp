@@ -1,8 +1,8 @@
 #include "OVFramework/Application/FrameworkApp.h"
 
-#include "OVFramework/Application/ApplicationStringTables.h"
 #include "OVFramework/Notification/Notification.h"
-#include "Platform/Shell/ProgramPath.h"
+#include "OVFramework/System/ApplicationStringTables.h"
+#include "OVFramework/System/ProgramFolder.h"
 
 namespace OV {
 
@@ -40,14 +40,7 @@ bool LFrameworkApp::IsQuietExitResult(OVRESULT result) {
 }
 
 WString LFrameworkApp::GetApplicationFolder() {
-    const std::string folder = Platform::Shell::ProgramFolder();
-    WString converted;
-    if (Failed(ConvertUTF8ToUTF16(converted, folder.c_str(), static_cast<int32_t>(folder.size())))) {
-        static constexpr ErrorSite kSite{"OV::LFrameworkApp::GetApplicationFolder",
-                                         "Application\\FrameworkApp", 0};
-        Raise(ErrorKind::Runtime, {"the program's folder is not named in UTF-8", folder}, kSite);
-    }
-    return converted;
+    return GetProgramFolder();
 }
 
 } // namespace OV

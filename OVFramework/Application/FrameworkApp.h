@@ -19,7 +19,7 @@ public:
     // 0x8000A020).
     static bool IsQuietExitResult(OVRESULT result);
 
-    // The program's folder, without a trailing separator. Raises when the folder's name is not UTF-8.
+    // The program's folder (GetProgramFolder).
     static WString GetApplicationFolder();
 
 protected:

@@ -1,5 +1,5 @@
 #include "OVFramework/Application/FrameworkApp.h"
-#include "OVFramework/Application/ApplicationStringTables.h"
+#include "OVFramework/System/ApplicationStringTables.h"
 #include "OVFramework/Notification/Notification.h"
 #include "Platform/Shell/ProgramPath.h"
 
