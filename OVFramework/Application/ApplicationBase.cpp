@@ -27,6 +27,20 @@ WString FromUtf8(const std::string& text) {
     return converted;
 }
 
+// The text as UTF-8 for the desktop, a lone surrogate shown as U+FFFD.
+std::string DisplayText(const WString& text) {
+    std::u16string units(text.GetBuffer());
+    for (size_t index = 0; index < units.size(); ++index) {
+        const char16_t unit = units[index];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        if (high && index + 1 < units.size() && units[index + 1] >= 0xDC00 && units[index + 1] <= 0xDFFF)
+            ++index;
+        else if (unit >= 0xD800 && unit <= 0xDFFF)
+            units[index] = 0xFFFD;
+    }
+    return Utf8(WString(units.c_str()));
+}
+
 // The system cursors by name; any other name is the arrow.
 uintptr_t SystemCursorFor(const char16_t* name) {
     using namespace Platform::Shell;
@@ -176,7 +190,7 @@ OVRESULT LApplicationBase::GetKeyState(int32_t virtualKey, bool& down, bool& tog
 }
 
 int32_t LApplicationBase::ShowMessageBox(const WString& text, const WString& caption, uint32_t flags) {
-    return Platform::Shell::ShowMessageBox(Utf8(text), Utf8(caption), flags);
+    return Platform::Shell::ShowMessageBox(DisplayText(text), DisplayText(caption), flags);
 }
 
 } // namespace OV

@@ -197,6 +197,17 @@ TEST(FrameworkAppTest, InputStateIsTheDispatchedEventsAndTheHeadlessDesktop) {
     EXPECT_EQ(services.GetRootWindowCount(), 0);
 }
 
+TEST(FrameworkAppTest, AMessageBoxShowsALoneSurrogateAsTheReplacementCharacter) {
+    const TestSupport::ScopedEnvironment x11("DISPLAY", nullptr);
+    const TestSupport::ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+    const RCPtr<TestApp> app = TestApp::Create(FactoryWithSkins({}));
+    const char16_t text[] = {u'a', 0xD800, u'b', 0xD83D, 0xDE00, 0xDC00, 0};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetApplicationServices().ShowMessageBox(text, u"Caption", 0x10), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Caption: a\xEF\xBF\xBD"
+                                                      "b\xF0\x9F\x98\x80\xEF\xBF\xBD\n");
+}
+
 TEST(FrameworkAppTest, SystemTimeIsACalendarTime) {
     const RCPtr<TestApp> app = TestApp::Create(FactoryWithSkins({}));
     int32_t parts[8] = {};
