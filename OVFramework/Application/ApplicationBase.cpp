@@ -7,6 +7,7 @@
 #include "Platform/Shell/Folders.h"
 #include "Platform/Shell/KeyState.h"
 #include "Platform/Shell/MessageBox.h"
+#include "Platform/Shell/Profile.h"
 #include "Platform/Shell/SystemTime.h"
 
 #include <cstdlib>
@@ -149,6 +150,23 @@ OVRESULT LApplicationBase::SetCursorPos(int32_t x, int32_t y) {
 
 uintptr_t LApplicationBase::LoadIcon() const {
     return Platform::Shell::kProgramIcon;
+}
+
+std::string LApplicationBase::ProfilePath() {
+    const std::string folder = Utf8(GetFolder(3));
+    return folder.empty() ? folder : folder + "/Profile.ini";
+}
+
+std::optional<std::vector<uint8_t>> LApplicationBase::GetProfileBinary(const std::string& section,
+                                                                       const std::string& entry) {
+    const std::string path = ProfilePath();
+    return path.empty() ? std::nullopt : Platform::Shell::GetProfileBinary(path, section, entry);
+}
+
+bool LApplicationBase::WriteProfileBinary(const std::string& section, const std::string& entry,
+                                          const std::vector<uint8_t>& bytes) {
+    const std::string path = ProfilePath();
+    return !path.empty() && Platform::Shell::WriteProfileBinary(path, section, entry, bytes);
 }
 
 OVRESULT LApplicationBase::GetDefaultFont(WString& name, float& size, int32_t& style) {

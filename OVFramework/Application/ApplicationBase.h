@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace OV {
 
@@ -41,6 +43,13 @@ public:
     OVRESULT SetCursorPos(int32_t x, int32_t y);
     uintptr_t LoadIcon() const;
 
+    // The program's profile entries, in "Profile.ini" beside the user settings; none (false) without that
+    // folder.
+    std::optional<std::vector<uint8_t>> GetProfileBinary(const std::string& section,
+                                                         const std::string& entry);
+    bool WriteProfileBinary(const std::string& section, const std::string& entry,
+                            const std::vector<uint8_t>& bytes);
+
     OVRESULT GetDefaultFont(WString& name, float& size, int32_t& style) override;
     using LFrameworkApp::GetDefaultFont;
     IIniFileManager* GetIniFileManager() override { return m_settings.Get(); }
@@ -57,6 +66,9 @@ protected:
                      const UTF8String& commandLine, FontSource fontSource = SystemFontSource());
 
 private:
+    // Empty without the user settings folder.
+    std::string ProfilePath();
+
     ElapsedSecondsClock m_clock;
     RCPtr<LIniFileManager> m_settings;
     FontSource m_fontSource;

@@ -243,10 +243,17 @@ TEST(FrameworkAppTest, FoldersFromTheEnvironmentWithTheCompanyAndProduct) {
                          ": Application\\ApplicationBaseWin : Line 0");
         }
     }
-    // A base that cannot hold folders gives no folder.
+    const std::vector<uint8_t> placement = {0x00, 0xFF};
+    ASSERT_TRUE(app->WriteProfileBinary("Window", "WP", placement));
+    EXPECT_EQ(app->GetProfileBinary("Window", "WP"), placement);
+    EXPECT_TRUE(std::filesystem::exists(home / "config/Tandrel/Flashwell/Profile.ini"));
+
+    // A base that cannot hold folders gives no folder, and no profile.
     TestSupport::WriteFileText(home / "file", "x");
     const TestSupport::ScopedEnvironment fileConfig("XDG_CONFIG_HOME", (home / "file").c_str());
     EXPECT_EQ(folder(3), "");
+    EXPECT_FALSE(app->WriteProfileBinary("Window", "WP", placement));
+    EXPECT_EQ(app->GetProfileBinary("Window", "WP"), std::nullopt);
 }
 
 TEST(FrameworkAppTest, TheApplicationFolderIsTheProgramsFolder) {
