@@ -1,5 +1,6 @@
 #include "Platform/Shell/Profile.h"
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -58,16 +59,6 @@ EntryPlace FindEntry(const std::vector<std::string>& lines, const std::string& s
     return place;
 }
 
-int HexDigit(char digit) {
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    return -1;
-}
-
 bool WriteAll(int descriptor, const std::string& text) {
     size_t written = 0;
     while (written < text.size()) {
@@ -92,11 +83,11 @@ std::optional<std::vector<uint8_t>> GetProfileBinary(const std::string& file, co
         return std::nullopt;
     std::vector<uint8_t> bytes;
     for (size_t index = 0; index < hex.size(); index += 2) {
-        const int high = HexDigit(hex[index]);
-        const int low = HexDigit(hex[index + 1]);
-        if (high < 0 || low < 0)
+        uint8_t byte = 0;
+        const char* pair = hex.data() + index;
+        if (std::from_chars(pair, pair + 2, byte, 16).ptr != pair + 2)
             return std::nullopt;
-        bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+        bytes.push_back(byte);
     }
     return bytes;
 }

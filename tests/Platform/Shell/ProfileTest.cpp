@@ -32,9 +32,9 @@ TEST(ProfileTest, MalformedOrMissingEntriesAreAbsent) {
     const TestSupport::TemporaryFolder folder;
     const std::string file = folder / "Profile.ini";
     EXPECT_EQ(GetProfileBinary(file, "Window", "WP"), std::nullopt) << "no file";
-    TestSupport::WriteFileText(file,
-                               "Outside=00\n[Window]\nOdd=ABC\nDigit=0G\nNoValue\nWPX=00\nLower=ab\r\n");
-    for (const char* entry : {"Outside", "Odd", "Digit", "NoValue", "WP", "Missing"})
+    TestSupport::WriteFileText(
+        file, "Outside=00\n[Window]\nOdd=ABC\nDigit=0G\nSign=-1\nSpace= 1\nNoValue\nWPX=00\nLower=ab\r\n");
+    for (const char* entry : {"Outside", "Odd", "Digit", "Sign", "Space", "NoValue", "WP", "Missing"})
         EXPECT_EQ(GetProfileBinary(file, "Window", entry), std::nullopt) << entry;
     EXPECT_EQ(GetProfileBinary(file, "Window", "Lower"), Bytes{0xAB});
     EXPECT_FALSE(WriteProfileBinary(folder / "missing/Profile.ini", "Window", "WP", {0x00}));
