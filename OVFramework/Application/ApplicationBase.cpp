@@ -6,6 +6,7 @@
 #include "Platform/Shell/Desktop.h"
 #include "Platform/Shell/Folders.h"
 #include "Platform/Shell/KeyState.h"
+#include "Platform/Shell/LanguageId.h"
 #include "Platform/Shell/MessageBox.h"
 #include "Platform/Shell/Profile.h"
 #include "Platform/Shell/SystemTime.h"
@@ -130,6 +131,10 @@ WString LApplicationBase::GetProductName() const {
 
 WString LApplicationBase::GetProductVersion() const {
     return Version(Platform::Shell::kProgramModule).GetProductVersion();
+}
+
+uint32_t LApplicationBase::GetLanguageID() const {
+    return Platform::Shell::UserDefaultLanguageId();
 }
 
 OVRESULT LApplicationBase::GetSystemTime(int32_t (&parts)[8]) const {

@@ -37,6 +37,13 @@ public:
     virtual WString GetMainControlName() const = 0;
     virtual int32_t GetRendererType() const = 0;
 
+    // The user's language identifier.
+    uint32_t GetLanguageID() const;
+    // The main window comes with the OS window; until then there is none to make.
+    virtual OVRESULT CreateMainWindow(int32_t) { return E_FAIL; }
+    // Allows every power event.
+    virtual OVRESULT OnPowerBroadcast(uint32_t, uintptr_t) { return 1; }
+
     // The current time in UTC: year, month, day of week, day, hour, minute, second, milliseconds.
     OVRESULT GetSystemTime(int32_t (&parts)[8]) const;
     int32_t ShowCursor(bool show);

@@ -56,6 +56,13 @@ public:
     // The settings file of the kind (0 application, 1 user), opened on first use; 0 when there is none.
     virtual int32_t GetIniFileHandle(int32_t kind) = 0;
 
+    // Hooks around the start-up's reading of the command line, and for a command line handed over by a second
+    // instance (which is ignored); each answers 0.
+    virtual OVRESULT BeforeStartupCommandLine(const WString&) { return S_OK; }
+    virtual OVRESULT AfterStartupCommandLine(const WString&) { return S_OK; }
+    virtual OVRESULT OnCopyData(const WString&) { return S_OK; }
+    virtual void BeforeMessageLoop() {}
+
     const UTF8String& GetCommandLine() const { return m_commandLine; }
     bool IsExitRequested() const { return m_exitRequested; }
 
