@@ -1,7 +1,7 @@
 #include "fuzz/SkinDocumentFuzz.h"
 
 #include "OVFramework/ControlBase/ControlFactory.h"
-#include "tests/OVFramework/ControlBase/TestControl.h"
+#include "fuzz/TestControl.h"
 
 #include <set>
 #include <stdexcept>

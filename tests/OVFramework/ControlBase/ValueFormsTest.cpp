@@ -1,7 +1,7 @@
 #include "OVFramework/ControlBase/ValueForms.h"
 #include "OVFramework/ControlBase/XMLAttributes.h"
 
-#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 

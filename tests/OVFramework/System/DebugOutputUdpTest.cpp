@@ -1,6 +1,6 @@
 #include "OVFramework/System/DebugOutput.h"
 
-#include "StandardErrorCapture.h"
+#include "tests/Support/StandardErrorCapture.h"
 
 #include <gtest/gtest.h>
 
