@@ -92,7 +92,7 @@ TEST(ValueFormsTest, RealNumbersIgnoreTheProcessLocale) {
     std::setlocale(LC_ALL, saved.c_str());
 }
 
-TEST(ValueFormsTest, BooleansAndColours) {
+TEST(ValueFormsTest, BooleansAndColors) {
     EXPECT_TRUE(ReadBooleanValue(u"True"));
     for (const char16_t* text : {u"true", u"TRUE", u"1", u"True ", u""})
         EXPECT_FALSE(ReadBooleanValue(text)) << Printable(text);
@@ -100,12 +100,12 @@ TEST(ValueFormsTest, BooleansAndColours) {
     const struct {
         const char16_t* text;
         uint32_t argb;
-    } colours[] = {
+    } colors[] = {
         {u"0xFFECE9D8", 0xFFECE9D8}, {u"80FF0000", 0x80FF0000}, {u"0X00ff00", 0x0000FF00},
         {u"0x7F", 0x7F000000},       {u"0x12345", 0},           {u"", 0},
     };
-    for (const auto& c : colours)
-        EXPECT_EQ(ReadColourValue(c.text).ToARGB(), c.argb) << Printable(c.text);
+    for (const auto& c : colors)
+        EXPECT_EQ(ReadColorValue(c.text).ToARGB(), c.argb) << Printable(c.text);
 }
 
 TEST(ValueFormsTest, AttributeGettersReportPresenceAndNameTheValueThatDoesNotFit) {
@@ -125,9 +125,9 @@ TEST(ValueFormsTest, AttributeGettersReportPresenceAndNameTheValueThatDoesNotFit
     bool flag = false;
     EXPECT_TRUE(attributes.GetBoolean(u"Flag", flag));
     EXPECT_TRUE(flag);
-    ColorT<float> colour;
-    EXPECT_TRUE(attributes.GetColour(u"Color", colour));
-    EXPECT_EQ(colour.ToARGB(), 0xFF000000u);
+    ColorT<float> color;
+    EXPECT_TRUE(attributes.GetColor(u"Color", color));
+    EXPECT_EQ(color.ToARGB(), 0xFF000000u);
 
     try {
         attributes.GetInteger(u"Big", number);
