@@ -1,5 +1,6 @@
 #include "OVFramework/System/DebugOutput.h"
 
+#include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/StandardErrorCapture.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST_F(DebugOutputTest, LinesOfManyThreadsNeverMix) {
 // during the operand's evaluation the two would wait for each other for ever.
 TEST_F(DebugOutputTest, AnOperandThatTakesALockDoesNotWaitForTheStream) {
     StandardErrorCapture capture;
-    std::timed_mutex other;
+    std::mutex other;
     std::promise<void> holding;
     std::promise<void> operandStarted;
     std::thread holder([&] {
@@ -111,7 +112,8 @@ TEST_F(DebugOutputTest, AnOperandThatTakesALockDoesNotWaitForTheStream) {
     // Waits at most until the lock could not be had, so that a deadlock fails the test instead of hanging it.
     const auto operand = [&] {
         operandStarted.set_value();
-        std::unique_lock guard(other, std::chrono::seconds(5));
+        std::unique_lock guard(other, std::defer_lock);
+        TestSupport::WaitUntil([&] { return guard.try_lock(); }, std::chrono::seconds(5));
         return guard.owns_lock() ? "got the lock" : "stream locked while the operand ran";
     };
     DebugOutput::Narrow() << "operand " << operand() << std::endl;
