@@ -1,7 +1,7 @@
 #include "OVFramework/Notification/NotificationDistributor.h"
 
-#include "OVFramework/Notification/DebugReport.h"
 #include "OVFramework/Notification/NotificationLocks.h"
+#include "OVFramework/ObjectBase/DebugReport.h"
 #include "OVFramework/ObjectBase/MutexLock.h"
 
 #include <algorithm>

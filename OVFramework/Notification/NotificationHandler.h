@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OVFramework/Notification/DebugReport.h"
 #include "OVFramework/Notification/NotificationClient.h"
+#include "OVFramework/ObjectBase/DebugReport.h"
 #include "OVFramework/ObjectBase/MutexLock.h"
 
 #include <cstdint>

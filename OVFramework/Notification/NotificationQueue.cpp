@@ -1,8 +1,8 @@
 #include "OVFramework/Notification/NotificationQueue.h"
 
-#include "OVFramework/Notification/DebugReport.h"
 #include "OVFramework/Notification/NotificationLocks.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/ObjectBase/DebugReport.h"
 #include "OVFramework/ObjectBase/MutexLock.h"
 
 namespace OV {

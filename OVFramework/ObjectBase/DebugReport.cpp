@@ -1,4 +1,4 @@
-#include "OVFramework/Notification/DebugReport.h"
+#include "OVFramework/ObjectBase/DebugReport.h"
 
 #include <exception>
 #include <iostream>
