@@ -1,7 +1,9 @@
 #include "FirmwareUpdater/Engine/UpdateProcessor.h"
 #include "OVFramework/Application/FrameworkApp.h"
+#include "OVFramework/Threads/Event.h"
 #include "tests/FirmwareUpdater/Engine/EngineFixture.h"
 #include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/FailingAllocation/FailingAllocation.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace OV::Testing {
 namespace {
@@ -347,6 +350,22 @@ TEST_F(UpdateProcessorTest, FailedAndAbortedSilentUpdatesAreIncomplete) {
         EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
         EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
     }
+}
+
+// Memory that runs out on the worker at its wait ends the update as failed, not the program.
+TEST_F(UpdateProcessorTest, ASilentUpdateWhoseWorkerRunsOutOfMemoryAtItsWaitFails) {
+    connected = {ScriptedEngine::Device(true)};
+    transfer = [](ScriptedEngine& engine) {
+        TestSupport::FailingAllocation failing(1);
+        Event acknowledgement(true);
+        acknowledgement.Wait(1);
+        const std::vector<int> more(1); // the allocation after the wait fails if the wait made none
+        engine.SetUpdateResult(Engine::UpdateSent);
+        return S_OK;
+    };
+    EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+    EXPECT_EQ(last->GetUpdateResult(false), Engine::UpdateFailed);
+    EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
 }
 
 TEST_F(UpdateProcessorTest, ASilentUpdateThatOutlastsItsLimitIsAbortedAndItsWorkerAwaited) {
