@@ -1,5 +1,6 @@
 #include "OVFramework/Midi/MidiCapturePort.h"
 
+#include "OVFramework/Midi/MidiCaptureNotificationData.h"
 #include "OVFramework/Midi/MidiComm.h"
 #include "OVFramework/Midi/MidiPortName.h"
 #include "OVFramework/Midi/ShortMessageLength.h"
@@ -52,7 +53,7 @@ void LMidiCapturePort::CloseDevice() {
     }
     m_device->Close();
     m_device.reset();
-    m_pending = nullptr;
+    m_pending = {};
     m_owner = nullptr;
 }
 
@@ -76,23 +77,29 @@ void LMidiCapturePort::OnLongData(const uint8_t* bytes, uint32_t count, bool com
         return;
     // A buffer that starts a message ends whatever was being gathered: that fragment was broken off (by an
     // error or a device that went away) and must not be glued in front of the new message.
-    if (m_pending && bytes[0] == 0xF0)
-        m_pending = nullptr;
-    if (completes) {
-        if (m_pending) {
-            m_pending->AppendBytes(bytes, count);
-            m_owner->QueueCapturedData(m_pending);
-            m_pending = nullptr;
-        } else if (bytes[0] == 0xF0) {
-            const RCPtr<LMidiCaptureNotificationData> data = LMidiCaptureNotificationData::Create(m_name);
-            data->AppendBytes(bytes, count);
-            m_owner->QueueCapturedData(data);
-        }
+    if (bytes[0] == 0xF0) {
+        m_pending.clear();
+        m_waitingForStart = false;
+    }
+    if (m_waitingForStart)
+        return;
+    if (m_pending.size() + count > kLongestMessage) {
+        // A device that never ends its message: what it sends until the next one starts is dropped.
+        m_pending = {};
+        m_waitingForStart = true;
         return;
     }
-    if (!m_pending)
-        m_pending = LMidiCaptureNotificationData::Create(m_name);
-    m_pending->AppendBytes(bytes, count);
+    if (!completes) {
+        m_pending.insert(m_pending.end(), bytes, bytes + count);
+        return;
+    }
+    if (m_pending.empty() && bytes[0] != 0xF0)
+        return;
+    const RCPtr<LMidiCaptureNotificationData> data = LMidiCaptureNotificationData::Create(m_name);
+    data->AppendBytes(m_pending.data(), static_cast<uint32_t>(m_pending.size()));
+    data->AppendBytes(bytes, count);
+    m_pending.clear();
+    m_owner->QueueCapturedData(data);
 }
 
 void LMidiCapturePort::RequeueBuffer(Header* header) {

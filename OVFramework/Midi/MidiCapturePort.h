@@ -1,14 +1,15 @@
 #pragma once
 
-#include "OVFramework/Midi/MidiCaptureNotificationData.h"
 #include "OVFramework/ObjectBase/RefCountedObject.h"
 #include "OVFramework/Utilities/Storage/StringT.h"
 #include "Platform/Midi/Header.h"
 #include "Platform/Midi/Input.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace OV {
 
@@ -55,8 +56,14 @@ private:
     std::shared_ptr<Platform::Midi::Input> m_device;
     RCPtr<LMidiComm> m_owner;
     std::array<InputBuffer, 3> m_buffers{};
-    bool m_closing = false;                        // under the service lock
-    RCPtr<LMidiCaptureNotificationData> m_pending; // a system-exclusive message still being gathered
+    bool m_closing = false; // under the service lock
+    // The longest system-exclusive message gathered; the keyboard's replies are a few dozen bytes.
+    static constexpr std::size_t kLongestMessage = 64 * 1024;
+
+    // A system-exclusive message still being gathered, under the service lock.
+    std::vector<uint8_t> m_pending;
+    // Set when a message grew past the longest: nothing is gathered until the next one starts.
+    bool m_waitingForStart = false;
 };
 
 } // namespace OV

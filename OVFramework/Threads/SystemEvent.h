@@ -1,10 +1,8 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 namespace OV {
 
@@ -22,16 +20,12 @@ public:
     // Waits until one of the events is signalled and consumes that event's signal. When several are,
     // the lowest index wins and the others keep theirs. Answers the index, or nothing when the time ran
     // out or the set is empty (kept apart from the index, so a large set cannot mistake one for the other).
+    // Allocates nothing, so running out of memory cannot break a wait.
     static std::optional<uint32_t> WaitAny(std::span<SystemEvent* const> events, uint32_t milliseconds);
 
 private:
-    struct Waiter {
-        std::condition_variable wakeUp;
-    };
-
     const bool m_autoReset;
     bool m_signalled = false;
-    std::vector<Waiter*> m_waiters;
 };
 
 } // namespace OV

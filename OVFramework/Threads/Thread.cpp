@@ -1,5 +1,6 @@
 #include "OVFramework/Threads/Thread.h"
 
+#include "OVFramework/ObjectBase/DebugReport.h"
 #include "OVFramework/Threads/WaitResult.h"
 
 #include <algorithm>
@@ -45,7 +46,12 @@ void Thread::Run(const std::shared_ptr<Record>& record, const Procedure& procedu
         record->changed.notify_all();
         record->changed.wait(lock, [&] { return record->resumed; });
     }
-    procedure();
+    try {
+        procedure();
+    } catch (...) {
+        // Nobody waits for what a thread raises: said, so that ending the program is not the only trace.
+        ReportCaughtException("A thread's procedure ended by an exception");
+    }
     std::lock_guard lock(record->lock);
     record->ended = true;
     record->changed.notify_all();

@@ -6,8 +6,9 @@
 
 namespace OV {
 
-// One system thread, created suspended: its procedure starts when the thread is resumed. Destroying
-// the object neither waits for the thread nor ends it.
+// One system thread, created suspended: its procedure starts when the thread is resumed; what it raises is
+// written as a debug line and ends the thread as a return would. Destroying the object neither waits for
+// the thread nor ends it.
 class Thread {
 public:
     using Procedure = std::function<uint32_t()>;

@@ -78,7 +78,13 @@ testing::AssertionResult MatchesGolden(const Image& picture, const std::string& 
             if (a == b)
                 continue;
             if (differing++ == 0)
-                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                // Appended, not added: g++ 12 warns falsely (-Wrestrict) on a literal plus a temporary
+                // string.
+                first = std::string("(")
+                            .append(std::to_string(x))
+                            .append(", ")
+                            .append(std::to_string(y))
+                            .append(")");
             worst = std::max(worst, ChannelDistance(a, b));
         }
     }

@@ -18,15 +18,23 @@ std::string NumberText(T value) {
     return std::string(text, result.ptr);
 }
 
+// Appended, not added: g++ 12 warns falsely (-Wrestrict) on a literal plus a temporary string.
 template <class T>
 std::string Text(const RectT<T>& rect) {
-    return "(" + NumberText(rect.x) + ", " + NumberText(rect.y) + ", " + NumberText(rect.width) + ", " +
-           NumberText(rect.height) + ")";
+    return std::string("(")
+        .append(NumberText(rect.x))
+        .append(", ")
+        .append(NumberText(rect.y))
+        .append(", ")
+        .append(NumberText(rect.width))
+        .append(", ")
+        .append(NumberText(rect.height))
+        .append(")");
 }
 
 template <class T>
 std::string Text(const PointT<T>& point) {
-    return "(" + NumberText(point.x) + ", " + NumberText(point.y) + ")";
+    return std::string("(").append(NumberText(point.x)).append(", ").append(NumberText(point.y)).append(")");
 }
 
 std::string Text(const ColorT<float>& color) {
@@ -64,7 +72,7 @@ std::string RecordingRenderer::SeenText(const char* kind, std::vector<const void
     auto found = std::find(seen.begin(), seen.end(), object);
     if (found == seen.end())
         found = seen.insert(seen.end(), object);
-    return kind + (" " + std::to_string(found - seen.begin() + 1));
+    return std::string(kind).append(" ").append(std::to_string(found - seen.begin() + 1));
 }
 
 OVRESULT RecordingRenderer::GetFontMetrics(const ConstRCPtr<LFont>&, int32_t& lineHeight, int32_t& ascent,
@@ -98,7 +106,10 @@ OVRESULT RecordingRenderer::SetStencil(const RCPtr<LStencil>& stencil) {
     const OVRESULT result = LRenderer::SetStencil(stencil);
     std::string line = "SetStencil " + SeenText("stencil", m_stencils, stencil.Get());
     if (stencil)
-        line += " " + std::to_string(stencil->GetWidth()) + " x " + std::to_string(stencil->GetHeight());
+        line.append(" ")
+            .append(std::to_string(stencil->GetWidth()))
+            .append(" x ")
+            .append(std::to_string(stencil->GetHeight()));
     Write(line);
     return result;
 }
@@ -150,7 +161,7 @@ void RecordingRenderer::DrawColorRectList(ColorRectListT<float>& list, const Poi
                                           bool keep) {
     std::string line = "DrawColorRectList [";
     for (uint32_t i = 0; i < list.GetCount(); ++i)
-        line += (i ? ", " : "") + Text(list.GetRect(i)) + " " + Text(list.GetColor(i));
+        line.append(i ? ", " : "").append(Text(list.GetRect(i))).append(" ").append(Text(list.GetColor(i)));
     line += "] scale " + Text(PointT<float>{list.xScale, list.yScale}) + " offset " + Text(offset) + " " +
             KeepText(keep);
     Write(line);

@@ -129,21 +129,21 @@ Status AlsaDriver::OpenOutput(unsigned index, OutputCallback callback, std::uint
 }
 
 void AlsaDriver::OnEvent(const snd_seq_event_t& event) {
-    switch (event.type) {
-    case SND_SEQ_EVENT_PORT_EXIT:
-        Vanish(event.data.addr.client, event.data.addr.port);
+    // Any local client may address the driver's ports directly: the news of ports and clients that went
+    // counts only from the system, and input only from the device that was connected.
+    if (event.source.client == SND_SEQ_CLIENT_SYSTEM) {
+        if (event.type == SND_SEQ_EVENT_PORT_EXIT)
+            Vanish(event.data.addr.client, event.data.addr.port);
+        else if (event.type == SND_SEQ_EVENT_CLIENT_EXIT)
+            Vanish(event.data.addr.client, -1);
         return;
-    case SND_SEQ_EVENT_CLIENT_EXIT:
-        Vanish(event.data.addr.client, -1);
-        return;
-    default:
-        break;
     }
     std::shared_ptr<Input> input;
     {
         std::lock_guard lock(m_mutex);
         auto found = m_inputs.find(event.dest.port);
-        if (found == m_inputs.end())
+        if (found == m_inputs.end() ||
+            !SameAddress(found->second.source, event.source.client, event.source.port))
             return;
         input = found->second.input.lock();
     }

@@ -1,7 +1,9 @@
 #include "FirmwareUpdater/Engine/UpdateProcessor.h"
 #include "OVFramework/System/ProgramFolder.h"
+#include "OVFramework/Threads/Event.h"
 #include "tests/FirmwareUpdater/Engine/EngineFixture.h"
 #include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/FailingAllocation/FailingAllocation.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace OV::Testing {
 namespace {
@@ -373,6 +376,22 @@ TEST_F(UpdateProcessorTest, FailedAndAbortedSilentUpdatesAreIncomplete) {
     }
 }
 
+// Memory that runs out on the worker at its wait ends the update as failed, not the program.
+TEST_F(UpdateProcessorTest, ASilentUpdateWhoseWorkerRunsOutOfMemoryAtItsWaitFails) {
+    connected = {ScriptedEngine::Device(true)};
+    transfer = [](ScriptedEngine& engine) {
+        TestSupport::FailingAllocation failing(1);
+        Event acknowledgement(true);
+        acknowledgement.Wait(1);
+        const std::vector<int> more(1); // the allocation after the wait fails if the wait made none
+        engine.SetUpdateResult(Engine::UpdateSent);
+        return S_OK;
+    };
+    EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+    EXPECT_EQ(last->GetUpdateResult(false), Engine::UpdateFailed);
+    EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
+}
+
 TEST_F(UpdateProcessorTest, ASilentUpdateThatOutlastsItsLimitIsAbortedAndItsWorkerAwaited) {
     connected = {ScriptedEngine::Device(true)};
     std::atomic<bool> abortSeen{false};
@@ -432,6 +451,8 @@ TEST_F(UpdateProcessorTest, AReinitialiseDuringATransferIsRefused) {
     // Once the transfer is over, the window may set everything up again.
     EXPECT_EQ(processor->Reinitialize(), S_OK);
     EXPECT_EQ(enginesMade, 2);
+    // The new set-up starts the update again; it ends before the test's release flag goes.
+    EXPECT_EQ(last->WaitForUpdateEnd(10000), S_OK);
 }
 
 TEST_F(UpdateProcessorTest, ARelativeFirmwarePathIsTakenInTheWorkingFolder) {

@@ -31,6 +31,16 @@ TEST_F(MidiCommTest, AFragmentIsNotGluedInFrontOfTheNextMessage) {
     EXPECT_EQ(client->NextBytes(), (Bytes{0xF0, 0x40, 0xF7}));
 }
 
+// A device that never ends its message must not make the service hold all it sends.
+TEST_F(MidiCommTest, AnEndlessMessageIsDroppedAndTheNextWholeOneArrives) {
+    RCPtr<LRefCountedObject> port = OpenCapture();
+    Bytes endless(1 << 20, 0x11);
+    endless.front() = 0xF0;
+    device->Send(endless);
+    device->Send({0xF0, 0x40, 0xF7});
+    EXPECT_EQ(client->NextBytes(), (Bytes{0xF0, 0x40, 0xF7}));
+}
+
 TEST_F(MidiCommTest, ShortMessagesArriveWithTheirLengthAndTimeStamp) {
     RCPtr<LRefCountedObject> port = OpenCapture();
     const std::vector<Bytes> sent{{0x90, 0x3C, 0x64}, {0xC0, 0x05}, {0xFE}, {0xF2, 0x01, 0x02}};
@@ -107,6 +117,21 @@ TEST_F(MidiCaptureCallbackTest, BuffersMakeMessagesByTheCompletionRule) {
     const Bytes stray = Filled(20, 0x90, 0xF7); // complete, but no message starts with it
     const Bytes fresh{0xF0, 0x40, 0xF7};
     const Bytes exact = Filled(256, 0xF0, 0xF7); // full and ended
+    const Bytes middle = Filled(256, 0x11);
+    const Bytes tail = Filled(256, 0x11, 0xF7);
+    // A message of 64 KiB is the longest kept: a head, the middle buffers, and a tail.
+    const auto longest = [&](std::size_t middles, const Bytes& last) {
+        std::vector<Buffer> buffers{{head}};
+        buffers.insert(buffers.end(), middles, Buffer{middle});
+        buffers.push_back({last});
+        return buffers;
+    };
+    Bytes whole64KiB = head;
+    for (int index = 0; index < 254; ++index)
+        whole64KiB.insert(whole64KiB.end(), middle.begin(), middle.end());
+    whole64KiB.insert(whole64KiB.end(), tail.begin(), tail.end());
+    std::vector<Buffer> pastTheLimit = longest(255, middle);
+    pastTheLimit.insert(pastTheLimit.end(), {{middle}, {tail}, {stray}, {fresh}});
     struct Case {
         const char* name;
         std::vector<Buffer> buffers;
@@ -124,6 +149,8 @@ TEST_F(MidiCaptureCallbackTest, BuffersMakeMessagesByTheCompletionRule) {
          {{head}, {{0x10, 0x11}, InputMessage::LongError}, {stray}},
          {Joined({head, stray})}},
         {"empty buffers carry nothing", {{{}}, {head}, {{}}, {stray}}, {Joined({head, stray})}},
+        {"a message of 64 KiB arrives", longest(254, tail), {whole64KiB}},
+        {"past 64 KiB everything waits for the next F0", pastTheLimit, {fresh}},
     };
     for (const Case& test : table) {
         for (const Buffer& buffer : test.buffers)

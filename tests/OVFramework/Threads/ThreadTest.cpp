@@ -2,10 +2,12 @@
 #include "OVFramework/Threads/MillisecondClock.h"
 #include "OVFramework/Threads/WaitResult.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <latch>
+#include <stdexcept>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -116,6 +118,17 @@ TEST(ThreadTest, DestroyingTheObjectLeavesTheThreadRunning) {
     }
     release.count_down();
     finished.wait();
+}
+
+// A procedure that raises ends its thread like one that returns, with a line saying what it raised, instead
+// of ending the program.
+TEST(ThreadTest, ProcedureThatRaisesEndsItsThreadWithADebugLine) {
+    testing::internal::CaptureStderr();
+    Thread thread([]() -> uint32_t { throw std::runtime_error("out of blocks"); });
+    thread.Resume();
+    EXPECT_TRUE(thread.Wait(WaitForever));
+    EXPECT_TRUE(thread.HasEnded());
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("out of blocks\n"));
 }
 
 TEST(MillisecondClockTest, CountsMillisecondsAndWrapsAt32Bits) {

@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <alsa/asoundlib.h>
+
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -140,6 +143,76 @@ TEST_F(AlsaVmTest, ALongMessageIsSentWholeOrRefused) {
     EXPECT_EQ(
         inbox.WaitFor(4),
         (std::vector<Bytes>{{0x90, 0x3C, 0x64}, {0x90, 0x3C, 0x64}, {0x80, 0x3C, 0x00}, {0xF0, 0x01, 0xF7}}));
+}
+
+// Another local sequencer client, which addresses ports directly instead of connecting to them.
+class Intruder {
+public:
+    Intruder() {
+        if (snd_seq_open(&m_seq, "default", SND_SEQ_OPEN_OUTPUT, 0) == 0)
+            m_port = snd_seq_create_simple_port(m_seq, "Intruder", SND_SEQ_PORT_CAP_READ,
+                                                SND_SEQ_PORT_TYPE_MIDI_GENERIC);
+    }
+    ~Intruder() {
+        if (m_seq)
+            snd_seq_close(m_seq);
+    }
+    Intruder(const Intruder&) = delete;
+    Intruder& operator=(const Intruder&) = delete;
+
+    // The first port named `port` of a client named `client`.
+    std::optional<snd_seq_addr_t> Find(const std::string& client, const std::string& port) {
+        snd_seq_client_info_t* clientInfo = nullptr;
+        snd_seq_port_info_t* portInfo = nullptr;
+        snd_seq_client_info_alloca(&clientInfo);
+        snd_seq_port_info_alloca(&portInfo);
+        snd_seq_client_info_set_client(clientInfo, -1);
+        while (snd_seq_query_next_client(m_seq, clientInfo) == 0) {
+            if (client != snd_seq_client_info_get_name(clientInfo))
+                continue;
+            snd_seq_port_info_set_client(portInfo, snd_seq_client_info_get_client(clientInfo));
+            snd_seq_port_info_set_port(portInfo, -1);
+            while (snd_seq_query_next_port(m_seq, portInfo) == 0)
+                if (port == snd_seq_port_info_get_name(portInfo))
+                    return *snd_seq_port_info_get_addr(portInfo);
+        }
+        return std::nullopt;
+    }
+
+    bool Send(snd_seq_addr_t destination, snd_seq_event_t event) {
+        snd_seq_ev_set_source(&event, m_port);
+        snd_seq_ev_set_dest(&event, destination.client, destination.port);
+        snd_seq_ev_set_direct(&event);
+        return snd_seq_event_output_direct(m_seq, &event) >= 0;
+    }
+
+private:
+    snd_seq_t* m_seq = nullptr;
+    int m_port = -1;
+};
+
+// Neither notes nor news of a vanished device reach an input from any client but the connected device.
+TEST_F(AlsaVmTest, AnInputTakesEventsOnlyFromItsDevice) {
+    std::unique_ptr<VirtualDevice> device = host->Present("Test Device", {});
+    MidiHost midi(*driver);
+    ASSERT_EQ(midi.Open("Test Device"), Status::Ok);
+    Intruder intruder;
+    const std::optional<snd_seq_addr_t> input = intruder.Find("Flashwell", "Flashwell input");
+    const std::optional<snd_seq_addr_t> source = intruder.Find("Simulated KD25", "Test Device");
+    ASSERT_TRUE(input && source);
+
+    snd_seq_event_t note{};
+    snd_seq_ev_set_noteon(&note, 0, 0x01, 0x7F);
+    snd_seq_event_t portExit{};
+    portExit.type = SND_SEQ_EVENT_PORT_EXIT;
+    portExit.data.addr = *source;
+    ASSERT_TRUE(intruder.Send(*input, note));
+    ASSERT_TRUE(intruder.Send(*input, portExit));
+
+    const Bytes real{0x90, 0x3C, 0x64};
+    device->Send(real);
+    EXPECT_EQ(midi.NextMessage(), real);
+    EXPECT_EQ(midi.Send(real), Status::Ok); // the device is not taken for gone
 }
 
 TEST_F(AlsaVmTest, ADeviceThatVanishesWhileOpenFailsSends) {
