@@ -22,7 +22,8 @@ RunKeyboard::~RunKeyboard() {
     SimulatedKeyboard* mine = &m_keyboard;
     runKeyboard.compare_exchange_strong(mine, nullptr);
     // A real keyboard goes on installing a whole image after the updater has ended; so does this one, so that
-    // its line tells how the update came out.
+    // its line tells how the update came out. Nothing more comes after the updater's end.
+    m_keyboard.JudgeTransfer();
     if (m_keyboard.Record().transfer == "installing")
         m_keyboard.WaitForMode(KeyboardMode::Normal, std::chrono::seconds(10));
     std::fprintf(stderr, "%s\n", m_keyboard.Record().Line().c_str());

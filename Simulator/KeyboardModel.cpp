@@ -120,6 +120,7 @@ KeyboardModel::Reply KeyboardModel::Announce() {
     m_pastExpected = false;
     m_differs = false;
     m_lastChunkAt.reset();
+    m_lastAckAt.reset();
     m_blocks.clear();
     m_imageBytes = 0;
     m_block.clear();
@@ -153,7 +154,14 @@ std::vector<KeyboardModel::Reply> KeyboardModel::InUpdateMode(const Bytes& messa
                   std::to_string(
                       std::chrono::duration_cast<std::chrono::microseconds>(at - *m_lastChunkAt).count()) +
                   " us after the one before");
+    if (m_settings.checkChunkGaps && m_lastAckAt &&
+        at - *m_lastAckAt < std::chrono::milliseconds(kChunkGapMs))
+        Violation(
+            chunk + " came " +
+            std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(at - *m_lastAckAt).count()) +
+            " us after the keyboard's acknowledgement");
     m_lastChunkAt = at;
+    m_lastAckAt.reset();
 
     std::size_t offset = m_block.size();
     Append(*bytes);
@@ -281,12 +289,15 @@ void KeyboardModel::CheckChunkSize(std::size_t offset, std::size_t size) {
                   std::to_string(due) + " were due");
 }
 
-void KeyboardModel::ReplySent(const Reply& reply) {
+void KeyboardModel::ReplySent(const Reply& reply, Clock::time_point at) {
     // An acknowledgement counts only for the block it answers, and only within its own transfer.
     if (reply.epoch != m_epoch)
         return;
-    if (reply.meaning == Reply::Meaning::Acknowledgement && m_awaitedAck == reply.block)
-        m_awaitedAck.reset();
+    if (reply.meaning == Reply::Meaning::Acknowledgement) {
+        m_lastAckAt = at;
+        if (m_awaitedAck == reply.block)
+            m_awaitedAck.reset();
+    }
     if (reply.meaning == Reply::Meaning::Abort)
         m_abortSent = true;
 }

@@ -33,7 +33,7 @@ public:
     explicit KeyboardModel(const KeyboardSettings& settings);
 
     std::vector<Reply> Receive(const Bytes& message, Clock::time_point at);
-    void ReplySent(const Reply& reply); // the reply has left the keyboard
+    void ReplySent(const Reply& reply, Clock::time_point at); // the reply has left the keyboard at `at`
 
     // Changes at every announce, restart, power cycle and vanishing, so that a timer set before one of
     // them does nothing after it.
@@ -43,6 +43,8 @@ public:
     bool TransferRunning() const { return m_mode == KeyboardMode::Update && m_announced && !m_ended; }
     // No data came since the count of chunks was `chunks`, in the same epoch.
     void QuietTimeElapsed(std::uint64_t epoch, std::uint64_t chunks);
+    // The updater has ended: a running transfer is judged now, as after its quiet time.
+    void JudgeNow() { QuietTimeElapsed(m_epoch, m_chunks); }
     void PowerCycle();
     // Ends the restart begun in `epoch`; false when that restart is over already.
     bool RestartDone(std::uint64_t epoch);
@@ -102,6 +104,7 @@ private:
     bool m_pastExpected = false;        // recorded once per transfer
     bool m_differs = false;             // recorded once per transfer
     std::optional<Clock::time_point> m_lastChunkAt;
+    std::optional<Clock::time_point> m_lastAckAt; // the host counts the chunk gap from it as well
     std::vector<Bytes> m_blocks;
     std::size_t m_imageBytes = 0; // in m_blocks
     Bytes m_block;                // the block being assembled

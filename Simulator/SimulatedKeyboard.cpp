@@ -58,6 +58,13 @@ void SimulatedKeyboard::PowerCycle() {
     });
 }
 
+void SimulatedKeyboard::JudgeTransfer() {
+    std::lock_guard lock(m_mutex);
+    KeyboardMode before = m_model.Mode();
+    m_model.JudgeNow();
+    AfterModeChange(before, {});
+}
+
 KeyboardRecord SimulatedKeyboard::Record() const {
     std::lock_guard lock(m_mutex);
     return m_model.Record();
@@ -95,8 +102,9 @@ void SimulatedKeyboard::Receive(const Bytes& message) {
     for (auto& reply : replies) {
         lastReply = std::max(lastReply, reply.delay);
         if (reply.delay.count() == 0 && m_device) {
+            const auto sentAt = KeyboardModel::Clock::now();
             m_device->Send(reply.bytes);
-            m_model.ReplySent(reply);
+            m_model.ReplySent(reply, sentAt);
         } else {
             auto delay = reply.delay;
             m_thread.Post([this, reply = std::move(reply)] { SendReply(reply); }, delay);
@@ -126,8 +134,9 @@ void SimulatedKeyboard::SendReply(const KeyboardModel::Reply& reply) {
     std::lock_guard lock(m_mutex);
     if (!m_device)
         return; // gone: it never leaves
+    const auto sentAt = KeyboardModel::Clock::now();
     m_device->Send(reply.bytes);
-    m_model.ReplySent(reply);
+    m_model.ReplySent(reply, sentAt);
 }
 
 void SimulatedKeyboard::AfterModeChange(KeyboardMode before, std::chrono::milliseconds lastReply) {

@@ -28,6 +28,8 @@ public:
     // True once the keyboard is in `mode` with its ports (if the mode has any) presented.
     bool WaitForMode(KeyboardMode mode, std::chrono::milliseconds timeout) const;
     void PowerCycle(); // on the keyboard's thread, soon after
+    // The sender has gone: a running transfer is judged at once rather than after its quiet time.
+    void JudgeTransfer();
 
     KeyboardRecord Record() const;
     std::vector<Bytes> Received() const;

@@ -72,13 +72,18 @@ void TransferImage(benchmark::State& state) {
         if (engine->GetUpdateResult(false) != LUpdateEngineInterface::UpdateSent ||
             keyboard.Image().size() != kImageBytes)
             state.SkipWithError("the image did not go out whole");
+        if (!keyboard.Violations().empty())
+            state.SkipWithError(("the keyboard saw a violation: " + keyboard.Violations().front()).c_str());
         engine = nullptr;
     }
     std::remove(path.c_str());
     const double floor = static_cast<double>(chunks) * KeyboardMessages::kChunkGapMs / 1000.0;
     state.counters["chunks"] = static_cast<double>(chunks);
     state.counters["floor_s"] = floor;
-    state.counters["over_floor_%"] = (seconds / static_cast<double>(state.iterations()) / floor - 1) * 100;
+    // The goal: within 3 % of the floor, a ratio of 1.03 or less.
+    const double ratio = seconds / static_cast<double>(state.iterations()) / floor;
+    state.counters["ratio_to_floor"] = ratio;
+    state.counters["over_floor_%"] = (ratio - 1) * 100;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "OVFramework/ControlBase/ControlFactory.h"
 #include "tests/OVFramework/ControlBase/TestControl.h"
+#include "tests/Support/FakeApplication.h"
 
 #include <set>
 #include <stdexcept>
@@ -27,7 +28,7 @@ void BuildEverySkin(LControlFactory& factory) {
         for (uint32_t index = 0; index < topLevel.GetCount(); ++index) {
             const RCPtr<LControlDescriptor>& descriptor = *topLevel.GetItem(index);
             RCPtr<LControl> control;
-            if (!factory.CreateControlByName(control, descriptor->GetName(), nullptr))
+            if (!factory.CreateControlByName(control, descriptor->GetName(), RCPtr<LRootWindow>()))
                 __builtin_trap();
             factory.ApplySkinToControl(control);
             RCPtr<LControlDescriptor> clone;
@@ -48,9 +49,12 @@ int FuzzSkinDocument(const uint8_t* data, size_t size) {
         CollectClasses(**factory->GetSkins().GetItem(index), classes);
     for (const WString& className : classes)
         factory->RegisterControlCreateFunction(className, &TestControl::Create);
-    TestControl::factory = factory.Get();
-    BuildEverySkin(*factory);
-    TestControl::factory = nullptr;
+    {
+        // Controls reach the factory through the application.
+        TestSupport::FakeApplication application;
+        application.factory = factory;
+        BuildEverySkin(*factory);
+    }
     // A second document adds to the first and must not touch what a failed one left.
     factory->LoadSkinDocument(document);
     return 0;

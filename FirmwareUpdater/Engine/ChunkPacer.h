@@ -2,9 +2,10 @@
 
 #include <chrono>
 
-// Keeps chunks at least the keyboard's gap apart, counted from the end of one send to the start of the
-// next, and no more than that: the thread's timer slack is taken down while the pacer lives, and the last
-// stretch of each wait is spent awake, since a sleeping thread wakes late.
+// Keeps chunks at least the keyboard's gap apart, counted from the last StartGap (the end of one send, or
+// the moment a reply of the keyboard came) to the start of the next, and no more than that: the thread's
+// timer slack is taken down while the pacer lives, and the last stretch of each wait is spent awake, since a
+// sleeping thread wakes late.
 class ChunkPacer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -14,9 +15,9 @@ public:
     ChunkPacer(const ChunkPacer&) = delete;
     ChunkPacer& operator=(const ChunkPacer&) = delete;
 
-    // Returns once the gap has passed since the last SendEnded (at once before the first).
+    // Returns once the gap has passed since the last StartGap (at once before the first).
     void WaitForGap();
-    void SendEnded() { m_earliest = Clock::now() + m_gap; }
+    void StartGap() { m_earliest = Clock::now() + m_gap; }
 
 private:
     const Clock::duration m_gap;

@@ -1,5 +1,9 @@
 #include "FirmwareUpdater/Engine/FirmwareImage.h"
 
+#include <algorithm>
+#include <exception>
+#include <vector>
+
 using namespace OV;
 
 namespace FirmwareImage {
@@ -19,18 +23,30 @@ int DigitValue(char digit) {
 
 } // namespace
 
-OVRESULT ParseFirmwareHexText(IArray<unsigned char>& bytes, File& file) {
+OVRESULT ParseFirmwareHexText(IArray<unsigned char>& bytes, File& file, const std::function<bool()>& stop) {
+    // Large reads, so that the stop request is looked at now and then on a slow file system.
+    constexpr uint32_t kReadBytes = 64 * 1024;
     bytes.SetCount(0);
     const uint32_t length = file.GetLength();
-    if (length == 0 || length % 2 != 0)
+    if (length == 0 || length % 2 != 0 || length > kMaxTextBytes)
         return E_FAIL;
+    std::vector<char> text(length);
+    for (uint32_t offset = 0; offset < length;) {
+        if (stop && stop())
+            return E_ABORT;
+        const int32_t count = std::min(kReadBytes, length - offset);
+        const int32_t read = file.Read(text.data() + offset, count, static_cast<int32_t>(offset));
+        // The file shrank while it was read.
+        if (read <= 0)
+            return E_FAIL;
+        offset += static_cast<uint32_t>(read);
+    }
     bytes.SetCount(length / 2);
     unsigned char* out = bytes.GetData();
     for (uint32_t offset = 0; offset < length; offset += 2) {
-        char pair[2];
-        const int high = file.Read(pair, 2, static_cast<int32_t>(offset)) == 2 ? DigitValue(pair[0]) : -1;
-        const int low = high < 0 ? -1 : DigitValue(pair[1]);
-        if (low < 0) {
+        const int high = DigitValue(text[offset]);
+        const int low = DigitValue(text[offset + 1]);
+        if (high < 0 || low < 0) {
             bytes.SetCount(0);
             return E_FAIL;
         }
@@ -41,6 +57,24 @@ OVRESULT ParseFirmwareHexText(IArray<unsigned char>& bytes, File& file) {
         return E_FAIL;
     }
     return S_OK;
+}
+
+OVRESULT ReadFirmwareImage(const WString& path, IArray<unsigned char>& bytes,
+                           const std::function<bool()>& stop) {
+    bytes.SetCount(0);
+    const WString folder = File::GetParentFolder(path);
+    const WString name = File::GetFileName(path);
+    if (folder.IsEmpty() || name.IsEmpty())
+        return E_FAIL;
+    try {
+        File file;
+        file.Open(folder, name, File::OpenRead | File::OpenRegularOnly);
+        return ParseFirmwareHexText(bytes, file, stop);
+    } catch (const std::exception&) {
+        // The file went, is no regular file or cannot be read: the same as no file.
+        bytes.SetCount(0);
+        return E_FAIL;
+    }
 }
 
 uint32_t BlockLength(const IArray<unsigned char>& bytes, uint32_t position) {

@@ -255,6 +255,13 @@ OVRESULT LUpdateEngine::EnterUpdateMode() {
         return 1;
     if (state != NormalMode)
         return E_FAIL;
+    // A keyboard in its update mode runs no firmware until it gets an image: it goes there only for one.
+    Array<unsigned char> image;
+    if (Failed(ReadImage(image))) {
+        SetSelectedDeviceReason(FileAccessFailure);
+        SetDeviceState(CannotUpdate);
+        return E_FAIL;
+    }
     SetDeviceState(EnteringUpdateMode);
     m_updateModeSignal.Reset();
     DeviceDefinitionEx device;
@@ -361,18 +368,14 @@ void LUpdateEngine::ParseIdentityVersion(const IArray<signed char>& bytes, Firmw
 OVRESULT LUpdateEngine::ReadImage(IArray<unsigned char>& image) {
     WString path;
     GetFirmwareFilePath(path);
-    const WString folder = File::GetParentFolder(path);
-    const WString name = File::GetFileName(path);
-    if (folder.IsEmpty() || name.IsEmpty())
-        return E_FAIL;
-    try {
-        File file;
-        file.Open(folder, name, File::OpenRead);
-        return FirmwareImage::ParseFirmwareHexText(image, file);
-    } catch (const std::exception&) {
-        // The file went or cannot be read: the same as no file.
-        return E_FAIL;
-    }
+    return FirmwareImage::ReadFirmwareImage(path, image, [this] { return IsAbortRequested(); });
+}
+
+// The result is stored before the state is posted, so that whoever sees the state sees the result too.
+OVRESULT LUpdateEngine::EndUpdate(OVRESULT returned, UpdateResult result, DeviceState state) {
+    SetUpdateResult(result);
+    SetDeviceState(state);
+    return returned;
 }
 
 OVRESULT LUpdateEngine::PerformUpdate() {
@@ -383,32 +386,21 @@ OVRESULT LUpdateEngine::PerformUpdate() {
     Array<unsigned char> image;
     if (!GetSelectedDevice(device) ||
         !OpenPorts(device.updateModeInputPort, device.updateModeOutputPort, input, output) ||
-        Failed(ReadImage(image))) {
-        SetDeviceState(CannotUpdate);
-        SetUpdateResult(UpdateFailed);
-        return E_FAIL;
-    }
+        Failed(ReadImage(image)))
+        return EndUpdate(E_FAIL, UpdateFailed, CannotUpdate);
     // The announce: the keyboard acknowledges that it takes an image now.
     m_acknowledgeSignal.Reset();
     if (Failed(SendMessage(output, kEnterUpdateMode.data(), kEnterUpdateMode.size())) ||
-        m_acknowledgeSignal.Wait(m_timings.acknowledgement) != WaitSignalled) {
-        SetDeviceState(CannotUpdate);
-        SetUpdateResult(UpdateFailed);
-        return E_FAIL;
-    }
+        m_acknowledgeSignal.Wait(m_timings.acknowledgement) != WaitSignalled)
+        return EndUpdate(E_FAIL, UpdateFailed, CannotUpdate);
     const OVRESULT result = SendFirmwareImage(image, input, output);
     if (Failed(result)) {
         SetSelectedDeviceReason(DeviceAccessFailure);
-        SetDeviceState(CannotUpdate);
-        SetUpdateResult(UpdateFailed);
-        return result;
+        return EndUpdate(result, UpdateFailed, CannotUpdate);
     }
-    if (IsAbortRequested()) {
-        // The keyboard refused the last block; it still runs its update mode.
-        SetDeviceState(ReadyToUpdate);
-        SetUpdateResult(UpdateAborted);
-        return E_ABORT;
-    }
+    // The keyboard refused the last block; it still runs its update mode.
+    if (IsAbortRequested())
+        return EndUpdate(E_ABORT, UpdateAborted, ReadyToUpdate);
     SetUpdateResult(UpdateSent);
     return result;
 }
@@ -418,7 +410,9 @@ OVRESULT LUpdateEngine::SendFirmwareImage(const IArray<unsigned char>& image, co
     const uint32_t total = image.GetCount();
     if (!FirmwareImage::HasWholeBlocks(image))
         return E_FAIL;
+    // The first chunk, too, waits its gap after the announce's acknowledgement.
     ChunkPacer pacer{std::chrono::milliseconds(kChunkGapMs)};
+    pacer.StartGap();
     SimpleFixedArray<signed char, 2 * kChunkBytes> chunk;
     uint32_t position = 0;
     while (position < total) {
@@ -435,14 +429,18 @@ OVRESULT LUpdateEngine::SendFirmwareImage(const IArray<unsigned char>& image, co
             // Only an acknowledgement that follows the block's last chunk counts.
             m_acknowledgeSignal.Reset();
             const OVRESULT sent = SendSysEx(chunk, outputPort);
-            pacer.SendEnded();
+            pacer.StartGap();
             if (Failed(sent))
                 return E_FAIL;
             position += count;
             remaining -= count;
         }
-        if (position < total && m_acknowledgeSignal.Wait(m_timings.acknowledgement) != WaitSignalled)
-            return E_FAIL;
+        if (position < total) {
+            if (m_acknowledgeSignal.Wait(m_timings.acknowledgement) != WaitSignalled)
+                return E_FAIL;
+            // The keyboard counts the gap from its acknowledgement, which may have come late.
+            pacer.StartGap();
+        }
         PostFirmwareUpdateProgress(0, static_cast<double>(position) / total, true, -1, false);
     }
     return S_OK;

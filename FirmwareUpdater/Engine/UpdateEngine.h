@@ -51,7 +51,8 @@ public:
     // E_FAIL without a selection, and while an update runs.
     OV::OVRESULT RefreshSelectedDevice() override;
     // From state 5: state 6, the enter-update-mode message and its reply within the wait; 9 on success, the
-    // keyboard then restarts in update mode. A failure gives reason 4 and state 4. 1 in state 7.
+    // keyboard then restarts in update mode. A failure gives reason 4 and state 4. 1 in state 7. The image
+    // is read and checked first: one that is no whole image gives reason 3 and state 4, and nothing is sent.
     OV::OVRESULT EnterUpdateMode() override;
     // Whether the selected keyboard's version is below the firmware file's.
     bool IsUpdateNeeded() override;
@@ -100,6 +101,8 @@ protected:
     LUpdateEngine(MidiServiceFactory factory, const Timings& timings);
 
     OV::OVRESULT PerformUpdate() override;
+    // Only while no update runs.
+    void SetTimings(const Timings& timings) { m_timings = timings; }
 
 private:
     OV::RCPtr<OV::LMidiCommInterface> GetMidiService() const;
@@ -112,9 +115,10 @@ private:
     bool GetSelectedDevice(DeviceDefinitionEx& device);
     void SetSelectedDeviceReason(int32_t reason);
     OV::OVRESULT ReadImage(OV::IArray<unsigned char>& image);
+    OV::OVRESULT EndUpdate(OV::OVRESULT returned, UpdateResult result, DeviceState state);
 
     const MidiServiceFactory m_createService;
-    const Timings m_timings;
+    Timings m_timings;
     // Guards the found devices: the worker marks the selected one while the UI thread reads them.
     mutable std::mutex m_foundLock;
     OV::Array<DeviceDefinitionEx> m_found;

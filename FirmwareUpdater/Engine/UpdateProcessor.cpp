@@ -1,8 +1,11 @@
 #include "FirmwareUpdater/Engine/UpdateProcessor.h"
 
-#include "OVFramework/Application/FrameworkApp.h"
+#include "FirmwareUpdater/Engine/StopSignals.h"
+#include "OVFramework/System/ProgramFolder.h"
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 using namespace OV;
@@ -29,6 +32,21 @@ WString Unquoted(const WString& value) {
     return value;
 }
 
+// A path without its folder is taken in the working folder, where the user who typed it sees the file.
+WString Absolute(const WString& path) {
+    if (path.IsEmpty() || path.GetBuffer()[0] == u'/')
+        return path;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error)
+        return path;
+    return WString(folder.string().c_str()) + WString(u"/") + path;
+}
+
+std::string Utf8(const WString& text) {
+    return text.ToUTF8().GetBuffer();
+}
+
 } // namespace
 
 RCPtr<LUpdateProcessor> LUpdateProcessor::Create(EngineFactory createEngine) {
@@ -42,12 +60,29 @@ RCPtr<LUpdateProcessor> LUpdateProcessor::Create(EngineFactory createEngine, con
 LUpdateProcessor::LUpdateProcessor(EngineFactory createEngine, const Timing& timing)
     : m_createEngine(std::move(createEngine)), m_timing(timing) {}
 
+LUpdateProcessor::~LUpdateProcessor() = default;
+
 OVRESULT LUpdateProcessor::Initialize(const WString& commandLine) {
     return Apply(commandLine, true);
 }
 
 OVRESULT LUpdateProcessor::Reinitialize() {
+    // A new engine now would start a second transfer beside the running one.
+    if (m_engine && m_engine->GetDeviceState() == LUpdateEngineInterface::Updating &&
+        m_engine->GetUpdateResult(false) == LUpdateEngineInterface::UpdateRunning)
+        return E_FAIL;
     return Apply(m_commandLine, false);
+}
+
+void LUpdateProcessor::RequestStop(int signal) {
+    m_stopSignal.store(signal);
+    RCPtr<LUpdateEngineInterface> engine;
+    {
+        std::lock_guard lock(m_engineLock);
+        engine = m_engine;
+    }
+    if (engine)
+        engine->SetDeviceAbortFlag();
 }
 
 int32_t LUpdateProcessor::SetAlwaysUpdate(bool value) {
@@ -101,22 +136,31 @@ void LUpdateProcessor::SetFirmwareFilePath() {
         const WString name = GetCommandLineOption(m_commandLine, kFirmwareImageName, value)
                                  ? Unquoted(value)
                                  : WString(kDefaultFirmwareFileName);
-        path = LFrameworkApp::GetApplicationFolder() + WString(u"/") + name;
+        path = GetProgramFolder() + WString(u"/") + name;
     }
+    path = Absolute(path);
     // A missing file is the engine's file state for the window to show.
     m_engine->SetFirmwareFileFixedVersion(path);
 }
 
 OVRESULT LUpdateProcessor::Apply(const WString& commandLine, bool atStartUp) {
     m_silentUpdateIncomplete = false;
+    m_silentRunProblem.clear();
     if (m_commandLine.IsEmpty()) {
         m_commandLine = commandLine;
         WString value;
         if (GetCommandLineOption(commandLine, kAlwaysUpdate, value))
             m_alwaysUpdate = true;
     }
+    const bool silent = HasOption(kSilent);
+    if (silent && atStartUp && !m_stopSignals)
+        m_stopSignals = std::make_unique<StopSignals>([this](int signal) { RequestStop(signal); });
 
-    m_engine = m_createEngine();
+    {
+        RCPtr<LUpdateEngineInterface> engine = m_createEngine();
+        std::lock_guard lock(m_engineLock);
+        m_engine = std::move(engine);
+    }
     static constexpr ErrorSite kSite{"LUpdateProcessor::Initialize", "Engine\\UpdateProcessor", 119};
     ThrowIfFailed(m_engine ? m_engine->Initialize(commandLine) : E_FAIL, kSite);
 
@@ -127,29 +171,37 @@ OVRESULT LUpdateProcessor::Apply(const WString& commandLine, bool atStartUp) {
         m_engine->ScanForDevices();
 
     if (m_engine->GetDeviceState() <= LUpdateEngineInterface::CannotUpdate ||
-        m_engine->GetFirmwareFileState() != LUpdateEngineInterface::FileFoundWithVersion)
+        m_engine->GetFirmwareFileState() != LUpdateEngineInterface::FileFoundWithVersion) {
+        if (silent)
+            m_silentRunProblem = NothingToUpdateProblem();
         return S_OK;
+    }
 
     const bool wanted = m_engine->IsUpdateNeeded() || m_alwaysUpdate;
     if (!wanted && HasOption(kSilentIfUpdateNotNeeded))
         return kQuietExit;
 
-    const bool silent = HasOption(kSilent);
     const bool automatic = HasOption(kStartUpdateAutomatically);
-    if (wanted && (silent || automatic)) {
+    if (wanted && (silent || automatic) && !IsStopRequested()) {
         if (m_engine->GetDeviceState() == LUpdateEngineInterface::NormalMode) {
             if (Succeeded(m_engine->EnterUpdateMode()) && atStartUp)
                 StartUpdateOnceRestarted();
         } else {
             m_engine->StartUpdate();
         }
+        // A stop that came while the update was starting found no transfer to stop.
+        if (IsStopRequested())
+            m_engine->SetDeviceAbortFlag();
     }
     if (!silent)
         return S_OK;
-    if (atStartUp) {
-        WaitForSilentUpdate();
-        m_silentUpdateIncomplete =
-            wanted && m_engine->GetUpdateResult(false) != LUpdateEngineInterface::UpdateSent;
+    if (atStartUp && wanted) {
+        const bool inTime = WaitForSilentUpdate();
+        // The keyboard installs the image with a restart; the update is done only when it is back with it.
+        if (m_engine->GetUpdateResult(false) == LUpdateEngineInterface::UpdateSent && !IsStopRequested())
+            WaitForDeviceState(LUpdateEngineInterface::NormalMode);
+        m_silentRunProblem = UpdateProblem(inTime);
+        m_silentUpdateIncomplete = !m_silentRunProblem.empty();
     }
     return kQuietExit;
 }
@@ -159,23 +211,70 @@ bool LUpdateProcessor::HasOption(const char16_t* option) const {
     return GetCommandLineOption(m_commandLine, option, value);
 }
 
-// The keyboard restarts as the update-mode device after entering its update mode; it is looked for as the
-// window looks for it, and the update starts once it is there. The limit counts the probes' own waits too.
-void LUpdateProcessor::StartUpdateOnceRestarted() {
+void LUpdateProcessor::WaitForDeviceState(LUpdateEngineInterface::DeviceState state) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(m_timing.refreshLimitMs);
-    while (m_engine->GetDeviceState() == LUpdateEngineInterface::EnteringUpdateMode && Clock::now() < end) {
+    while (m_engine->GetDeviceState() != state && Clock::now() < end && !IsStopRequested()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(m_timing.refreshIntervalMs));
         m_engine->RefreshSelectedDevice();
     }
-    if (m_engine->GetDeviceState() == LUpdateEngineInterface::ReadyToUpdate)
+}
+
+// The keyboard restarts as the update-mode device after entering its update mode; it is looked for as the
+// window looks for it, and the update starts once it is there. The limit counts the probes' own waits too.
+void LUpdateProcessor::StartUpdateOnceRestarted() {
+    WaitForDeviceState(LUpdateEngineInterface::ReadyToUpdate);
+    if (m_engine->GetDeviceState() == LUpdateEngineInterface::ReadyToUpdate && !IsStopRequested())
         m_engine->StartUpdate();
 }
 
-// A transfer still running at the limit is asked to stop, and the program ends only after its worker did.
-void LUpdateProcessor::WaitForSilentUpdate() {
+// A transfer still running at the limit is asked to stop, and the program ends only after its worker did:
+// the worker stops after the block in flight, or when the keyboard's acknowledgement does not come.
+bool LUpdateProcessor::WaitForSilentUpdate() {
     if (Succeeded(m_engine->WaitForUpdateEnd(m_timing.silentUpdateLimitMs)))
-        return;
+        return true;
     m_engine->SetDeviceAbortFlag();
-    m_engine->WaitForUpdateEnd(m_timing.abortLimitMs);
+    m_engine->WaitForUpdateEnd(WaitForever);
+    return false;
+}
+
+std::string LUpdateProcessor::NothingToUpdateProblem() const {
+    const LUpdateEngineInterface::DeviceState state = m_engine->GetDeviceState();
+    if (state < LUpdateEngineInterface::CannotUpdate)
+        return "no KD25 was found";
+    if (state == LUpdateEngineInterface::CannotUpdate)
+        return "the KD25 did not answer";
+    WString path;
+    m_engine->GetFirmwareFilePath(path);
+    return "the firmware image " + Utf8(path) + " was not found";
+}
+
+std::string LUpdateProcessor::UpdateProblem(bool inTime) const {
+    if (IsStopRequested())
+        return std::string("the update was stopped by ") + StopSignals::Name(m_stopSignal.load());
+    if (!inTime)
+        return "the update did not end in time and was aborted";
+    int32_t reason = LUpdateEngineInterface::NoReason;
+    switch (m_engine->GetUpdateResult(false)) {
+    case LUpdateEngineInterface::UpdateAborted:
+        return "the update was aborted";
+    case LUpdateEngineInterface::UpdateFailed:
+        return "the update failed: the firmware image could not be read, or the keyboard did not take it";
+    case LUpdateEngineInterface::UpdateSent:
+        break;
+    default:
+        if (Succeeded(m_engine->GetCannotUpdateReason(reason)) &&
+            reason == LUpdateEngineInterface::FileAccessFailure)
+            return "the firmware image cannot be read or is no whole image; the keyboard was left as it was";
+        return "the keyboard did not come back in its update mode";
+    }
+    if (m_engine->GetDeviceState() != LUpdateEngineInterface::NormalMode)
+        return "the keyboard took the image but did not come back in its normal mode";
+    WString device;
+    WString file;
+    m_engine->GetDeviceFirmwareVersionText(device);
+    m_engine->GetFirmwareFileVersionText(file);
+    if (!(device == file))
+        return "the keyboard came back at version " + Utf8(device) + ", not the image's " + Utf8(file);
+    return "";
 }

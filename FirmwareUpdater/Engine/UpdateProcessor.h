@@ -3,8 +3,14 @@
 #include "FirmwareUpdater/Engine/UpdateEngineInterface.h"
 #include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class StopSignals;
 
 // The front of the update engine. The application makes one at start-up and hands it the process command
 // line before any window exists: it gives a new engine the keyboard's definition and the firmware file,
@@ -22,9 +28,8 @@ public:
         // The keyboard restarting into its update mode is looked for in this rhythm, up to the limit.
         uint32_t refreshIntervalMs = 500;
         uint32_t refreshLimitMs = 10000;
+        // After the limit the transfer is asked to stop and waited for until it did.
         uint32_t silentUpdateLimitMs = 600000;
-        // After the limit, how long a transfer asked to stop is waited for.
-        uint32_t abortLimitMs = 60000;
     };
 
     // Every Initialize makes its engine with createEngine.
@@ -34,7 +39,7 @@ public:
     // 0, or kQuietExit for the silent modes. An engine that fails to initialise raises "Failed Result".
     OV::OVRESULT Initialize(const OV::WString& commandLine);
     // Initialize again with the kept command line. The window is open by then: neither the silent wait nor
-    // the wait for the keyboard's restart runs.
+    // the wait for the keyboard's restart runs. E_FAIL, and nothing changes, while a transfer runs.
     OV::OVRESULT Reinitialize();
     // Empty before the first Initialize.
     OV::RCPtr<LUpdateEngineInterface> GetEngine() const { return m_engine; }
@@ -46,6 +51,14 @@ public:
     // True when the last Initialize ran the silent mode for an update that was wanted and the image did not
     // go out whole.
     bool IsSilentUpdateIncomplete() const { return m_silentUpdateIncomplete; }
+    // Why the last Initialize in the silent mode did not update the keyboard, for the one line a script's
+    // log shows: no keyboard or no image, or how the wanted update came out. Empty when there is nothing
+    // to tell.
+    const std::string& GetSilentRunProblem() const { return m_silentRunProblem; }
+
+    // From any thread: the silent mode stops waiting and asks a running transfer to stop, which it does
+    // after the block in flight. The silent mode turns SIGINT and SIGTERM into this.
+    void RequestStop(int signal);
 
     // Looks for the option in the upper-cased command line; only its first occurrence counts. An option
     // ending in "=" takes the text behind it up to the next blank (from a leading double quote up to and
@@ -64,19 +77,32 @@ public:
 
 protected:
     LUpdateProcessor(EngineFactory createEngine, const Timing& timing);
+    ~LUpdateProcessor() override;
 
 private:
     OV::OVRESULT Apply(const OV::WString& commandLine, bool atStartUp);
     bool HasOption(const char16_t* option) const;
+    // Refreshes the keyboard in the window's rhythm until it is in the state or the limit has passed.
+    void WaitForDeviceState(LUpdateEngineInterface::DeviceState state);
     void StartUpdateOnceRestarted();
-    void WaitForSilentUpdate();
+    // False when the transfer outlasted its limit and was stopped.
+    bool WaitForSilentUpdate();
+    std::string NothingToUpdateProblem() const;
+    std::string UpdateProblem(bool inTime) const;
+    bool IsStopRequested() const { return m_stopSignal.load() != 0; }
 
     OV::WString m_commandLine;
+    // Replaced on the UI thread under the lock, which RequestStop takes to read it.
+    std::mutex m_engineLock;
     OV::RCPtr<LUpdateEngineInterface> m_engine;
     bool m_alwaysUpdate = false;
     bool m_silentUpdateIncomplete = false;
+    std::string m_silentRunProblem;
+    std::atomic<int> m_stopSignal{0};
     EngineFactory m_createEngine;
     Timing m_timing;
+    // Last, so that its watcher ends before the rest goes.
+    std::unique_ptr<StopSignals> m_stopSignals;
 };
 
 OV_CLASS_TYPE_NAME(LUpdateProcessor);

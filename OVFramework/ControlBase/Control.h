@@ -1,44 +1,310 @@
 #pragma once
 
 #include "OVFramework/ControlBase/ControlDescriptor.h"
+#include "OVFramework/ControlBase/UITarget.h"
+#include "OVFramework/Notification/NotificationCenter.h"
+#include "OVFramework/Notification/NotificationClient.h"
+#include "OVFramework/Notification/NotificationDistributor.h"
+#include "OVFramework/Notification/NotificationHandler.h"
 #include "OVFramework/ObjectBase/RefCountedObject.h"
+#include "OVFramework/ObjectBase/TaggableObject.h"
+#include "OVFramework/System/GlobalHotKeyManager.h"
+#include "OVFramework/System/KeyCode.h"
+#include "OVFramework/Utilities/Graphics/PointT.h"
+#include "OVFramework/Utilities/Graphics/RectT.h"
+#include "OVFramework/Utilities/Storage/ArrayBuffer.h"
+#include "OVFramework/Utilities/Storage/LStringTable.h"
+#include "OVFramework/Utilities/Storage/RCPtrArray.h"
+#include "OVFramework/Utilities/Storage/ReuseAllocator.h"
 #include "OVFramework/Utilities/Storage/StringT.h"
+
+#include <cstdint>
 
 namespace OV {
 
 class LRootWindow;
 
-// The base of every control of the skinned user interface. A control is made by the create function of its
-// class (LControlFactory) from a description of the skin, as a child of its parent or as the top-level
-// control of a root window.
-class LControl : public virtual LRefCountedObject {
+// The data of the condition notifications: the condition bits before and after, and the press point.
+// One object is reused for every notification of its control.
+class LConditionsParam : public virtual LRefCountedObject,
+                         public ReuseAllocated<LConditionsParam, 64, false> {
 public:
-    // The parent's reference is an internal reference of the parent, so that a parent holding its children
-    // and the children holding their parent do not keep each other alive: the parent drops its children in
-    // ReleaseInternalReferences.
+    int32_t oldConditions = 0;
+    int32_t newConditions = 0;
+    double pressX = 0;
+    double pressY = 0;
+};
+
+// The data of a value notification: the value 0..1 and the value in the control's range.
+class LValueParam : public virtual LRefCountedObject, public ReuseAllocated<LValueParam, 64, false> {
+public:
+    double value = 0;
+    double scaledValue = 0;
+};
+
+// The base of every control of the skinned user interface. A control is made by the create function of its
+// class (ControlCreator) from a description of the skin, as a child of its parent or as the top-level
+// control of a root window; it builds its children from the description and holds them.
+class LControl : public LNotificationClient,
+                 public LNotificationDistributor,
+                 public LTaggableObject,
+                 public UITarget,
+                 public virtual LRefCountedObject {
+public:
+    enum Order : int32_t { kInsertionOrder = 0, kZOrder = 1, kTabOrder = 2 };
+
+    // The children of a control: insertion order, and the z-order and tab order sorted when next read after
+    // a change.
+    class ChildControlList {
+    public:
+        explicit ChildControlList(LControl* owner) : m_owner(owner) {}
+        ChildControlList(const ChildControlList&) = delete;
+        ChildControlList& operator=(const ChildControlList&) = delete;
+        virtual ~ChildControlList();
+
+        // E_INVALIDARG for none, E_FAIL when a child of an equal name is there; else 0. The child's link
+        // to its parent is an internal reference of the parent.
+        OVRESULT Add(LControl* child);
+        // The child's insertion index, or -1 when it is no child.
+        int32_t Remove(LControl* child);
+        // 1 when there was no child, else 0.
+        OVRESULT RemoveAll();
+        // The child at the index of the order; raises for an index not below the count and for an unknown
+        // order.
+        const RCPtr<LControl>& GetAt(uint32_t index, int32_t order);
+        const RCPtr<LControl>& GetAt(uint32_t index, int32_t order) const;
+        void Resort() const;
+
+        uint32_t GetCount() const { return m_children.GetCount(); }
+        // Marks the orders for sorting before their next use.
+        void Changed() { ++m_changeCounter; }
+        // The index of the child in the order, searched from the end; -1 when it is no child.
+        int32_t IndexOf(const LControl* child, int32_t order) const;
+
+    private:
+        bool TabOrderLess(unsigned int a, unsigned int b) const;
+        bool ZOrderLess(unsigned int a, unsigned int b) const;
+        void SortIfChanged() const;
+        const RCPtr<LControl>& At(uint32_t index, int32_t order, int indexLine, int orderLine) const;
+        int32_t RemoveAt(uint32_t index);
+
+        RCPtrArray<LControl, 1, 0> m_children;
+        mutable ArrayBuffer<unsigned int, 8, 0> m_tabOrder;
+        mutable ArrayBuffer<unsigned int, 8, 0> m_zOrder;
+        int32_t m_changeCounter = 1;
+        mutable int32_t m_sortedAt = 0;
+        LControl* m_owner;
+    };
+
+    // Attached to the parent when one is given: a control named like a sibling stays without parent.
     LControl(const RCPtr<LControl>& parent, const WString& name);
 
     const WString& GetName() const { return m_name; }
     const RCPtr<LControl>& GetParent() const { return m_parent; }
     // The description the control was built from; null until ApplyDescriptor.
     const RCPtr<LControlDescriptor>& GetDescriptor() const { return m_descriptor; }
-    LRootWindow* GetRootWindow() const { return m_rootWindow; }
+    // The control's own copy of its layout rules; null until ApplyDescriptor.
+    const RCPtr<LLayoutDescriptor>& GetLayout() const { return m_layout; }
+    // The root window of a top-level control; none for every other control.
+    const RCPtr<LRootWindow>& GetRootWindow() const { return m_rootWindow; }
+    // The top-most ancestor, the control itself without parent.
+    LControl* GetRootControl();
+    // The root window of the top-most ancestor.
+    const RCPtr<LRootWindow>& GetRootWindowRef();
+    const RectT<double>& GetRect() const { return m_rect; }
+    const WString& GetText() const { return m_text; }
+    const WString& GetToolTipText() const { return m_toolTipText; }
+    double GetValue() const { return m_value; }
+    bool IsDescriptorApplied() const { return m_descriptorApplied; }
+    bool IsNotFocusableFlagSet() const { return m_notFocusable; }
+    bool WantsTab() const { return m_wantsTab; }
+    bool UsesParentToolTip() const { return m_useParentToolTip; }
+    int32_t GetUnclippedDescendantCount() const { return m_unclippedDescendants; }
+    const ChildControlList& GetChildren() const { return m_children; }
+    // The keys of the control's own commands ("LHK" of its string table); they send nothing by themselves.
+    const RCPtr<LGlobalHotKeyManager>& GetLocalHotKeys() const { return m_localHotKeys; }
+    // The control's strings, as the factory had them for its parent's class and its name; may be null.
+    virtual RCPtr<LStringTable> GetStringTable() const { return m_stringTable; }
+    // The text of the id in the control's string table; empty without one.
+    WString GetLocalizedString(const char16_t* id) const;
 
-    // Takes the description: E_INVALIDARG for none, else 0.
+    // 1 when the parent is already the given one, else 0; E_FAIL when the new parent has a child of this
+    // name (the control then has no parent).
+    OVRESULT SetParent(const RCPtr<LControl>& parent);
+    // Only for a control without parent (E_FAIL otherwise). A root window gets the control's text as its
+    // title and the control's tree re-registers its idle work there. 0.
+    OVRESULT SetRootWindow(const RCPtr<LRootWindow>& rootWindow);
+
+    // Set by the creator once the control is built: notifications reach its handlers from then on, and a
+    // later ApplyDescriptor is a change of skin.
+    void SetDescriptorApplied() { m_descriptorApplied = true; }
+
+    // Children.
+    RCPtr<LControl> FindChildByName(const WString& name) const;
+    int32_t IndexOfChild(const LControl* child, int32_t order) const {
+        return m_children.IndexOf(child, order);
+    }
+    // 1 when the name is the child's already, E_FAIL when a sibling has it, E_INVALIDARG for no child of
+    // this control; else 0, and later siblings' rules that named the old name name the new one.
+    OVRESULT RenameChild(const RCPtr<LControl>& child, const WString& name);
+
+    // Idle work: while the count is above 0 the control receives the idle passes of its root window.
+    OVRESULT BeginIdleProcessing();
+    // E_FAIL at a count of 0, which stays 0.
+    OVRESULT EndIdleProcessing();
+    // Hides the child now and closes it at the next idle pass. E_INVALIDARG for no child of this control.
+    OVRESULT CloseChildDeferred(const RCPtr<LControl>& child);
+
+    void Receive(const RCPtr<LNotificationDistributor>& sender,
+                 const RCPtr<LNotification>& notification) override;
+    OVRESULT ReleaseInternalReferences() override;
+
+    // Edit commands (delete 0, cut 1, copy 2, paste 3) go to the edit target of the focused control: the
+    // nearest control, going up, that takes them. The base takes none; PerformEdit raises unless overridden.
+    virtual bool CanPerformEdit() const { return false; }
+    virtual bool CanPerformEditOperation(int32_t /*operation*/) const { return false; }
+    virtual OVRESULT PerformEdit(int32_t operation);
+    virtual RCPtr<LControl> GetEditTarget();
+
+    // The pointer distance that turns a press into a drag; E_INVALIDARG for a negative one.
+    OVRESULT SetMode(int32_t dragThreshold);
+    int32_t GetDragThreshold() const { return m_dragThreshold; }
+    // Hands the receiver a notification of the id and data, with no sender.
+    static void SendNotificationTo(const RCPtr<LNotificationReceiver>& receiver, const char16_t* id,
+                                   const RCPtr<LRefCountedObject>& data);
+
+    // Life cycle, in the creator's order.
     virtual OVRESULT ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor);
-    // Makes the control the top-level control of the root window; E_FAIL for a control with a parent.
-    virtual OVRESULT SetRootWindow(LRootWindow* rootWindow);
+    virtual OVRESULT CreateChildren(const RCPtr<LControlDescriptor>& descriptor);
+    virtual OVRESULT Initialize();
+    virtual OVRESULT ApplyCreateParams();
+    virtual OVRESULT LayoutParts() { return S_OK; }
+    // E_FAIL for no child or no description, else SetParent's result; the description is applied only when
+    // the child was attached.
+    virtual OVRESULT AttachChild(const RCPtr<LControl>& child, const RCPtr<LControlDescriptor>& descriptor);
+    // Hides the control, ends its idle work and takes it out of its tree.
+    virtual OVRESULT Close();
+    virtual OVRESULT OnRootWindowChanged();
+    virtual void OnChildRemoved(const RCPtr<LControl>& /*child*/, int32_t /*index*/) {}
+    virtual OVRESULT OnIdle() { return S_OK; }
+
+    // Value, text, visibility, focus.
+    virtual OVRESULT SetValue(double value);
+    virtual OVRESULT OnValueChanged() { return S_OK; }
+    virtual OVRESULT SetVisible(bool visible);
+    virtual OVRESULT SetEnabled(bool enabled);
+    virtual OVRESULT SetNotFocusable(bool notFocusable);
+    virtual OVRESULT SetFocus(bool forward);
+    OVRESULT SetText(const WString& text, bool relayout);
+    OVRESULT SetFontSpec(const WString& name, float size, int32_t style, bool sizeIsRelative);
+
+    // Geometry.
+    virtual bool SetClipToParent(bool clip);
+    virtual int32_t AdjustTopLevelRect(RectT<int32_t>& /*rect*/) { return 0; }
+    OVRESULT ApplyLayout();
+    // Replaces the position and size rules of both axes; true when they changed.
+    bool SetLayoutRules(const LLayoutDescriptor::PositionRule& xPosition,
+                        const LLayoutDescriptor::SizeRule& xSize,
+                        const LLayoutDescriptor::PositionRule& yPosition,
+                        const LLayoutDescriptor::SizeRule& ySize);
+    OVRESULT InvalidateRect(const RectT<double>& rect, bool clipToParent);
+    OVRESULT UpdateConditions();
+    OVRESULT SelectLook(int32_t index);
+
+    // Position 0 and size 100 % of the client area on both axes, keeping names and docked flags.
+    void FillClientArea();
+
+    // Whether a create parameter's text is "true", ignoring case and surrounding blanks.
+    static bool IsCreateParamTrue(const WString& text);
 
 protected:
     ~LControl() override;
 
+    // A create parameter of the description; false when there is none.
+    bool GetCreateParam(const char16_t* id, WString& text) const;
+
+    // The handler of the control's subscriptions; null until Initialize.
+    RCPtr<LNotificationHandler<LControl>> m_handler;
+    // The "application" notification centre, taken by Initialize, through which subclasses subscribe.
+    RCPtr<LNotificationCenter> m_applicationCenter;
+
 private:
+    friend class ChildControlList;
+
+    // SetParent without holding the control, for the constructor, when nobody holds it yet.
+    OVRESULT AttachTo(LControl* parent);
+    // Raises or lowers the unclipped-descendant counts of the control and its ancestors.
+    void AdjustUnclippedCounts(int32_t delta);
+    int OnIdleNotification(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
+    void OnIdleCloseDeferred();
+    // Subscribes the idle handler with the reachable root window; 0 when there is none.
+    OVRESULT RegisterIdleHandler();
+    // Parts of ApplyDescriptor: the window keeps its place on the screen when the skin changes, and the
+    // top-level control fills the window's client area.
+    void KeepWindowPlace();
+    void ApplyFocusableState();
+    void ReattachChildren(const RCPtr<LControlDescriptor>& descriptor, RCPtrArray<LControl, 1, 0>& previous);
+
     WString m_name;
     RCPtr<LControlDescriptor> m_descriptor;
+    RCPtr<LLayoutDescriptor> m_layout;
+    RectT<double> m_rect;
+    int32_t m_unclippedDescendants = 0;
+    RCPtr<LConditionsParam> m_conditionsParam;
+    bool m_capture = false;
+    int32_t m_dragThreshold = 1;
+    double m_value = 0;
+    double m_valueMinimum = 0;
+    double m_valueMaximum = 0;
     RCPtr<LControl> m_parent;
-    LRootWindow* m_rootWindow = nullptr;
+    RCPtr<LRootWindow> m_rootWindow;
+    RCPtr<LStringTable> m_stringTable;
+    bool m_wantsTab = false;
+    RCPtr<LGlobalHotKeyManager> m_localHotKeys;
+    bool m_notFocusable = true;
+    bool m_fontInheritsFromParent = false;
+    bool m_fontSizeIsRelative = false;
+    WString m_text;
+    WString m_toolTipText;
+    bool m_useParentToolTip = false;
+    bool m_descriptorApplied = false;
+    bool m_relayoutSuppressed = false;
+    int32_t m_idleCounter = 0;
+    RCPtrArray<LControl, 1, 0> m_pendingClose;
+    ChildControlList m_children{this};
 };
+
+// A key that a control hands to its siblings; the one that handles it sets the result to 0.
+class LSiblingKeyParam : public virtual LRefCountedObject {
+public:
+    LSiblingKeyParam(const KeyCode& key, const RCPtr<LControl>& sender) : key(key), sender(sender) {}
+
+    KeyCode key;
+    RCPtr<LControl> sender;
+    int32_t result = -1;
+};
+
+// The create function of a control class: constructs the control, applies the description, creates the
+// children, initialises it, lays out its parts and marks it built. Out is empty for no description.
+template <class T>
+RCPtr<LControl>& ControlCreator(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                const RCPtr<LControlDescriptor>& descriptor) {
+    out = nullptr;
+    if (!descriptor)
+        return out;
+    const RCPtr<T> control(new T(parent, descriptor->GetName()));
+    control->ApplyDescriptor(descriptor);
+    control->CreateChildren(descriptor);
+    control->Initialize();
+    control->LayoutParts();
+    control->SetDescriptorApplied();
+    out = control;
+    return out;
+}
 
 } // namespace OV
 
 OV_CLASS_TYPE_NAME(OV::LControl);
+OV_CLASS_TYPE_NAME(OV::LConditionsParam);
+OV_CLASS_TYPE_NAME(OV::LValueParam);
+OV_CLASS_TYPE_NAME(OV::LSiblingKeyParam);

@@ -2,6 +2,7 @@
 
 #include "OVFramework/ControlBase/Control.h"
 #include "OVFramework/ControlBase/ControlDescriptor.h"
+#include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/ControlBase/XMLAttributes.h"
 #include "OVFramework/ControlBase/XMLDocument.h"
 #include "OVFramework/ObjectBase/RefCountedObject.h"
@@ -10,12 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <map>
-#include <optional>
-#include <set>
 #include <string>
-#include <utility>
+#include <string_view>
 
 namespace OV {
 
@@ -60,10 +58,10 @@ public:
     OVRESULT LoadStringTableDocuments(const XMLDocument* application, const XMLDocument* framework,
                                       int32_t language);
 
-    // Hands the whole document to Expat in one piece, which detects UTF-8 and UTF-16 from the byte-order mark
-    // and the declaration; the document's first element is skipped whatever its name. E_FAIL for a document
-    // that is empty, malformed, larger than Expat takes, or that a handler refused; the last parse error then
-    // holds the reason and its line.
+    // Reads the bytes of a skin document, handed to Expat in one piece, which detects UTF-8 and UTF-16 from
+    // the byte-order mark and the declaration; the document's first element is skipped whatever its name.
+    // E_FAIL for a document that is empty, malformed, larger than Expat takes, or that a handler refused; the
+    // last parse error then holds the reason and its line.
     OVRESULT ParseXML(const void* bytes, size_t length);
 
     // New tables holding copies of the texts of one identifier ("Framework", "|" and the application name, or
@@ -89,7 +87,8 @@ public:
     RCPtr<LControlDescriptor> FindControlDescriptor(const WString& name) const;
     // Makes the top-level control of that name, visible, without parent, and hands it the root window; out
     // is empty when the current skin has no such description.
-    RCPtr<LControl>& CreateControlByName(RCPtr<LControl>& out, const WString& name, LRootWindow* rootWindow);
+    RCPtr<LControl>& CreateControlByName(RCPtr<LControl>& out, const WString& name,
+                                         const RCPtr<LRootWindow>& rootWindow);
     // A copy of the description with the new name and layout rules; its children are shared.
     RCPtr<LControlDescriptor>& CloneControlDescriptor(RCPtr<LControlDescriptor>& out,
                                                       const RCPtr<LControlDescriptor>& source,
@@ -124,44 +123,19 @@ public:
     int32_t GetLastParseErrorLine() const { return m_lastParseErrorLine; }
 
 private:
-    // Expat's callbacks, with the factory as user data. An error raised by a handler is caught here, stored
-    // as the last parse error and stops the parser, since it must not unwind through Expat.
-    static void OnXMLStartElement(void* factory, const char* name, const char** attributes);
-    static void OnXMLEndElement(void* factory, const char* name);
-    static void OnXMLCharacterData(void* factory, const char* text, int length);
-    template <class Handler>
-    void RunHandler(Handler&& handler);
+    friend class SkinReader;
+    friend class StringTableReader;
 
-    void XMLStartElement(const WString& name, const XMLAttributes& attributes);
-    void XMLEndElement(const WString& name);
-    void XMLCharacterData(const WString& text);
-    void StringTableStartElement(const WString& name, const XMLAttributes& attributes);
-    void SkinStartElement(const WString& name, const XMLAttributes& attributes);
-    void SkinEndElement(const WString& name);
-    void StartSkin(const XMLAttributes& attributes);
-    void StartFontXLat(const XMLAttributes& attributes);
-    void StartSubControl(const XMLAttributes& attributes);
-    void StartLookList(const XMLAttributes& attributes);
-    void StartLookListEntry(const XMLAttributes& attributes);
-    void StartClientPart(const XMLAttributes& attributes);
-    void StartNonClientPart(const XMLAttributes& attributes);
-    void StartTextProperties(const XMLAttributes& attributes);
-    void StartPart(const XMLAttributes& attributes);
-    void StartColorizer(const XMLAttributes& attributes);
-    // Counts an element dropped silently.
-    void Drop() { ++m_droppedElements; }
-    // The root of the current skin; null when the index is outside the skins.
-    LControlDescriptor* CurrentSkinRoot() const;
+    // Where the factory's errors say they come from.
+    static constexpr std::string_view kSource = "ControlBase\\ControlFactory";
 
+    // An Application element names the application, in either kind of document.
+    void ReadApplicationElement(const WString& name, const XMLAttributes& attributes);
+    void StoreParseError(const WString& reason, int32_t line);
     // One line "<source>:<line>: <text>" on the debug output for a document that failed.
     void ReportParseError(const WString& source) const;
-    // Runs the passes over one document and answers the language it settled on.
-    int32_t ReadStringTablePasses(const XMLDocument* document, std::initializer_list<int32_t> languages);
-    // Stores the reason as the last parse error and clears the working state.
-    OVRESULT FailParse(const WString& reason, int32_t line, OVRESULT result);
-    // Moves the text collected for the current Locale to the table's entry.
-    void FlushLocaleText();
-    void ClearWorkingState();
+    // The root of the current skin; null when the index is outside the skins.
+    LControlDescriptor* CurrentSkinRoot() const;
 
     WString m_applicationName;
     int32_t m_language = 0;
@@ -173,59 +147,15 @@ private:
 
     std::map<WString, TextMap> m_stringTables;
 
-    bool m_skipNextElement = false;
-    bool m_stringTableMode = false;
-
-    WString m_currentTableIdentifier;
-    TextMap* m_currentTable = nullptr;
-    WString m_currentKey;
-    WString* m_currentText = nullptr;
-    // Expat hands a text over in many pieces; they are joined here and added to the entry at once.
-    std::u16string m_localeText;
-    bool m_insideTakenLocale = false;
-    int32_t m_takenLocales = 0;
-
-    // While a document's later passes fill in: the (table, key) pairs that its earlier passes took, and those
-    // that the running pass takes.
-    bool m_fillingIn = false;
-    std::set<std::pair<WString, WString>> m_filledKeys;
-    std::set<std::pair<WString, WString>> m_keysOfPass;
-
-    // Skin mode. Definitions by name; the first definition of a name stays.
+    // Definitions by name; the first definition of a name stays.
     std::map<WString, RCPtr<LColorizer>> m_colorizers;
     std::map<WString, RCPtr<LVisualPartDescriptor>> m_parts;
     std::map<WString, RCPtr<LLookDescriptor>> m_looks;
     std::map<WString, RCPtr<LookList>> m_lookLists;
 
-    RCPtr<LControlDescriptor> m_currentDescriptor;
-    RCPtr<LLookDescriptor> m_currentLook;
-    RCPtr<LookList> m_currentLookList;
-    RCPtr<LStringTable> m_currentCreateParams;
-    bool m_insideLooks = false;
-    bool m_insideCreateParam = false;
-    // The value of the current CreateParam, joined from its pieces, and whether any piece came.
-    std::u16string m_createParamText;
-    bool m_createParamHasText = false;
-
-    // The font attributes of the SubControl read last, which its own Skin takes.
-    struct StagedFont {
-        WString name;
-        float size = 0;
-        int32_t style = -1;
-        bool inheritsFromParent = false;
-        bool sizeIsRelative = false;
-    };
-    StagedFont m_stagedFont;
-    std::map<WString, WString> m_fontTranslations;
-    std::optional<int32_t> m_fontLocale;
     int32_t m_droppedElements = 0;
-
     WString m_lastParseError;
     int32_t m_lastParseErrorLine = 0;
-
-    // The parser of the running ParseXML, and whether a handler stopped it.
-    void* m_parser = nullptr;
-    bool m_handlerFailed = false;
 };
 
 } // namespace OV

@@ -4,6 +4,7 @@
 #include "OVFramework/Utilities/Storage/StringT.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace OV {
 
@@ -38,6 +39,19 @@ public:
     };
 
     static RCPtr<LLayoutDescriptor> Create() { return RCPtr<LLayoutDescriptor>(new LLayoutDescriptor()); }
+    // A new record with the same rules, for a control that changes its own.
+    RCPtr<LLayoutDescriptor> Copy() const { return RCPtr<LLayoutDescriptor>(new LLayoutDescriptor(*this)); }
+
+    // Position and size rules that name the old name name the new one; the limits keep theirs.
+    void RenameReference(const WString& oldName, const WString& newName) {
+        if (oldName.IsEmpty())
+            return;
+        for (WString* name : {&xPosition.referenceName, &yPosition.referenceName, &xSize.referenceName,
+                              &ySize.referenceName}) {
+            if (*name == oldName)
+                *name = newName;
+        }
+    }
 
     bool clipToParent = true;
     int32_t zOrder = 0;
@@ -65,6 +79,7 @@ public:
 
 private:
     LLayoutDescriptor() = default;
+    LLayoutDescriptor(const LLayoutDescriptor&) = default;
 };
 
 } // namespace OV

@@ -1,6 +1,7 @@
 #include "Platform/Graphics/Surface.h"
 
 #include "Platform/Graphics/ImageMirror.h"
+#include "Platform/Graphics/SurfaceAccess.h"
 #include "Platform/Graphics/TextEngine.h"
 
 #include <algorithm>
@@ -54,23 +55,20 @@ struct Surface::Device {
     double translateX = 0;
     double translateY = 0;
 
-    Device(int32_t width, int32_t height) { Create(width, height); }
-    ~Device() { Destroy(); }
-
-    void Create(int32_t width, int32_t height) {
-        surface = CreateImageSurface(std::max(width, 1), std::max(height, 1));
-        cr = cairo_create(surface);
+    Device(int32_t width, int32_t height)
+        : surface(CreateImageSurface(std::max(width, 1), std::max(height, 1))), cr(cairo_create(surface)) {
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-        translateX = translateY = 0;
     }
-    void Destroy() {
+    ~Device() {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
 
     int32_t Width() const { return cairo_image_surface_get_width(surface); }
     int32_t Height() const { return cairo_image_surface_get_height(surface); }
@@ -108,8 +106,8 @@ int32_t Surface::GetHeight() const {
 }
 
 void Surface::Resize(int32_t width, int32_t height) {
-    m_device->Destroy();
-    m_device->Create(width, height);
+    // The new surface is made before the old one goes: a size that cannot be had leaves this one whole.
+    m_device = std::make_unique<Device>(width, height);
 }
 
 void Surface::SetTranslation(double x, double y) {
@@ -269,23 +267,26 @@ void Surface::SetPixels(const Rect& rect, uint32_t argb) {
 }
 
 void Surface::CopyAreas(const Surface& from, std::span<const Rect> areas) {
+    SurfaceAccess::CopyAreas(from, m_device->cr, {0, 0, GetWidth(), GetHeight()}, areas);
+}
+
+void SurfaceAccess::CopyAreas(const Surface& from, cairo_t* target, const Rect& bounds,
+                              std::span<const Rect> areas) {
     cairo_surface_flush(from.m_device->surface);
-    const Rect shared =
-        Rect{0, 0, GetWidth(), GetHeight()}.Intersection({0, 0, from.GetWidth(), from.GetHeight()});
-    cairo_t* cr = m_device->cr;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_reset_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, from.m_device->surface, 0, 0);
+    const Rect shared = bounds.Intersection({0, 0, from.GetWidth(), from.GetHeight()});
+    cairo_save(target);
+    cairo_identity_matrix(target);
+    cairo_reset_clip(target);
+    cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(target, from.m_device->surface, 0, 0);
     for (const Rect& area : areas) {
         const Rect cut = area.Intersection(shared);
         if (cut.IsEmpty())
             continue;
-        cairo_rectangle(cr, cut.x, cut.y, cut.width, cut.height);
-        cairo_fill(cr);
+        cairo_rectangle(target, cut.x, cut.y, cut.width, cut.height);
+        cairo_fill(target);
     }
-    cairo_restore(cr);
+    cairo_restore(target);
 }
 
 void Surface::Flush() {

@@ -20,7 +20,8 @@ struct GlyphRun;
 // 0xAARRGGBB. Used on one thread at a time.
 class Surface {
 public:
-    // Sides below 1 count as 1. The surface starts transparent.
+    // Sides below 1 count as 1. The surface starts transparent. A size that cannot be had raises
+    // std::bad_alloc.
     Surface(int32_t width, int32_t height);
     ~Surface();
     Surface(const Surface&) = delete;
@@ -28,7 +29,8 @@ public:
 
     int32_t GetWidth() const;
     int32_t GetHeight() const;
-    // A fresh transparent surface of the size (sides below 1 count as 1), without clip or translation.
+    // A fresh transparent surface of the size (sides below 1 count as 1), without clip or translation. A size
+    // that cannot be had raises std::bad_alloc and leaves the surface as it was.
     void Resize(int32_t width, int32_t height);
 
     // Replaces the translation.
@@ -74,6 +76,7 @@ public:
     std::unique_ptr<Image> ToImage() const;
 
 private:
+    friend struct SurfaceAccess;
     struct Device;
 
     std::unique_ptr<Device> m_device;

@@ -1,5 +1,7 @@
 #include "Platform/Graphics/TextEngine.h"
 
+#include "Platform/Graphics/SystemFont.h"
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -100,6 +102,37 @@ FontFile ResolveWithFontconfig(const std::string& family, bool bold, bool italic
     return file;
 }
 
+namespace {
+
+std::string SansSerifFamily() {
+    std::string family;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    if (!pattern)
+        return family;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+            family = reinterpret_cast<const char*>(name);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return family;
+}
+
+} // namespace
+
+SystemFont GetSystemFont() {
+    SystemFont font;
+    font.face = SansSerifFamily();
+    if (font.face.empty())
+        font.face = "Sans";
+    font.height = -12;
+    return font;
+}
+
 class TextEngine::Face {
 public:
     Face(FontFile file, const FaceMetrics& metrics, cairo_font_face_t* cairoFace)
@@ -127,8 +160,11 @@ const TextEngine::Face* TextEngine::GetFace(const std::string& family, bool bold
     const auto key = std::make_tuple(family, bold, italic);
     if (const auto found = m_faces.find(key); found != m_faces.end())
         return found->second.get();
+    // A face that cannot be opened is remembered as such: the font configuration is not asked again.
+    return m_faces.emplace(key, OpenFace(m_resolver(family, bold, italic))).first->second.get();
+}
 
-    FontFile file = m_resolver(family, bold, italic);
+std::unique_ptr<TextEngine::Face> TextEngine::OpenFace(FontFile file) {
     FT_Face ftFace = nullptr;
     {
         const std::lock_guard lock(LibraryMutex());
@@ -152,8 +188,7 @@ const TextEngine::Face* TextEngine::GetFace(const std::string& family, bool bold
     cairo_ft_font_face_set_synthesize(cairoFace,
                                       (file.synthesizeBold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) |
                                           (file.synthesizeItalic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0));
-    auto face = std::make_unique<Face>(std::move(file), metrics, cairoFace);
-    return m_faces.emplace(key, std::move(face)).first->second.get();
+    return std::make_unique<Face>(std::move(file), metrics, cairoFace);
 }
 
 const FontFile& TextEngine::GetFile(const Face& face) {
@@ -247,3 +282,14 @@ GlyphRun TextEngine::Layout(const Face& face, double pixelSize, std::string_view
 }
 
 } // namespace Platform::Graphics
+
+// Fontconfig loses a block of its own while it parses the system's configuration, once per process: every
+// program that asks fontconfig carries this, and says nothing of it, so that a program's standard error stays
+// its own.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}

@@ -75,7 +75,8 @@ public:
     TextEngine(const TextEngine&) = delete;
     TextEngine& operator=(const TextEngine&) = delete;
 
-    // The face of the family in the style; null when its file cannot be opened.
+    // The face of the family in the style; null when its file cannot be opened. Either answer is kept:
+    // the resolver is asked once per family and style.
     const Face* GetFace(const std::string& family, bool bold, bool italic);
     static const FontFile& GetFile(const Face& face);
     static const FaceMetrics& GetMetrics(const Face& face);
@@ -89,6 +90,7 @@ public:
                     bool underline, bool strikeout);
 
 private:
+    static std::unique_ptr<Face> OpenFace(FontFile file);
     _cairo_scaled_font* ScaledFont(const Face& face, double pixelSize);
 
     FontResolver m_resolver;

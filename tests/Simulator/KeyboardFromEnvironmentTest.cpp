@@ -73,6 +73,24 @@ TEST(RunKeyboardTest, APowerCycleSignalCompletesAManualRunAndItsLastLineTellsThe
     EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
+// A run without an expected image ends before the keyboard's quiet time: the keyboard judges the transfer at
+// once and installs a correct one before it writes its line.
+TEST(RunKeyboardTest, ATransferWithoutAnExpectedImageIsJudgedBeforeTheLastLine) {
+    Platform::Midi::SimulatedDriver driver;
+    testing::internal::CaptureStderr();
+    {
+        RunKeyboard run(driver, "update:1.0.0.5,quietTime=60000,restartDelay=5");
+        MidiHost updater(driver);
+        ASSERT_EQ(updater.Open(kUpdateModePort), Status::Ok);
+        EXPECT_EQ(TestSupport::SendImage(updater, TestSupport::MakeImage({20, 21})), "");
+        updater.Close();
+    }
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "simulated KD25: mode normal, version 1.0.0.6, 2 blocks received, installed, transfer installed, "
+        "no violations\n");
+}
+
 TEST(RunKeyboardTest, ItsLastLineNamesEveryViolation) {
     Platform::Midi::SimulatedDriver driver;
     testing::internal::CaptureStderr();

@@ -35,7 +35,7 @@ public:
         now += 2ms;
         auto replies = model.Receive(message, now);
         for (auto& reply : replies)
-            model.ReplySent(reply);
+            model.ReplySent(reply, now);
         return BytesOf(replies);
     }
     void QuietTime() { model.QuietTimeElapsed(model.Epoch(), model.Chunks()); }
@@ -329,6 +329,25 @@ TEST(KeyboardModelTest, RecordsEveryBreachOfTheChunkRules) {
                   h.Send(HexChunk(std::span(block).subspan(11)));
               },
               "us after the one before"},
+             {"the first chunk too soon after the announce's acknowledgement",
+              [&](Host& h) {
+                  h.Send(kAnnounce);
+                  h.now -= 1ms;
+                  h.Send(HexChunk(std::span(block).first(11)));
+              },
+              "chunk 1 came 1000 us after the keyboard's acknowledgement"},
+             {"a block too soon after the previous block's late acknowledgement",
+              [&](Host& h) {
+                  h.Send(kAnnounce);
+                  h.now += 2ms;
+                  auto acknowledgement =
+                      h.model.Receive(HexChunk(std::vector<std::uint8_t>{0x00, 0x01, 0x41}), h.now);
+                  h.now += 5ms;
+                  h.model.ReplySent(acknowledgement.at(0), h.now);
+                  h.now += 1ms;
+                  h.model.Receive(HexChunk(std::vector<std::uint8_t>{0x00, 0x01, 0x42}), h.now);
+              },
+              "chunk 2 came 1000 us after the keyboard's acknowledgement"},
              {"the next block before the acknowledgement",
               [&](Host& h) {
                   h.Send(kAnnounce);
@@ -472,7 +491,7 @@ TEST(KeyboardModelTest, AnAcknowledgementNeverCountsForALaterBlock) {
     auto late = send(0); // its acknowledgement has not left yet
     send(1);             // so this block began too early
     ASSERT_EQ(late.size(), 1u);
-    host.model.ReplySent(late[0]); // and leaving now, it does not answer block 1
+    host.model.ReplySent(late[0], host.now); // and leaving now, it does not answer block 1
     send(2);
     auto violations = host.model.Violations();
     ASSERT_EQ(violations.size(), 2u);

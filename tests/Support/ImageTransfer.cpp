@@ -59,7 +59,7 @@ std::string SendImage(MidiHost& host, const Bytes& image, const TransferSteps& s
     if (steps.announce) {
         if (host.Send(kEnterUpdateMode) != Platform::Midi::Status::Ok)
             return "the announce was not sent";
-        if (!WaitForAcknowledgement(host, steps.ackTimeout))
+        if (!WaitForAcknowledgement(host, steps.announceTimeout))
             return "the announce was not acknowledged";
     }
     std::size_t position = 0;

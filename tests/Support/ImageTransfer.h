@@ -25,9 +25,10 @@ struct TransferSteps {
     std::chrono::milliseconds gap{KeyboardMessages::kChunkGapMs};
     std::size_t chunkBytes = KeyboardMessages::kChunkBytes;
     bool chunksAcrossBlocks = false; // cut the image as a whole, without regard to its blocks
-    std::size_t blocks = std::numeric_limits<std::size_t>::max(); // stop after this many
-    std::function<void(std::size_t block)> beforeBlock;           // runs before each block's first chunk
-    std::chrono::milliseconds ackTimeout = std::chrono::seconds(5);
+    std::size_t blocks = std::numeric_limits<std::size_t>::max();   // stop after this many
+    std::function<void(std::size_t block)> beforeBlock;             // runs before each block's first chunk
+    std::chrono::milliseconds ackTimeout = std::chrono::seconds(5); // for the blocks' acknowledgements
+    std::chrono::milliseconds announceTimeout = std::chrono::seconds(5);
 };
 
 // Sends an image as the updater does: the announce (acknowledged), then block by block in chunks of at

@@ -28,8 +28,10 @@ void LGDIRenderContextInfo::BeginFrame() {
     }
     if (keep)
         return;
-    m_backSurface->Resize(rect.width, rect.height);
+    // The back surface last: its size decides whether the next frame keeps them, so a front surface that
+    // could not be had is made again then.
     m_frontSurface->Resize(rect.width, rect.height);
+    m_backSurface->Resize(rect.width, rect.height);
 }
 
 void LGDIRenderContextInfo::Present() {

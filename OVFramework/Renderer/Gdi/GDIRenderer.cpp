@@ -3,6 +3,8 @@
 #include "OVFramework/Threads/MillisecondClock.h"
 
 #include <cmath>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace OV {
@@ -35,16 +37,31 @@ LGDIRenderer::LGDIRenderer(Environment environment)
 
 OVRESULT LGDIRenderer::InitRenderContextInfo(const RectT<int32_t>& rect, LRenderContextInfo::Window window,
                                              uint32_t flags, RCPtr<LRenderContextInfo>& context) {
-    context = RCPtr<LRenderContextInfo>(new LGDIRenderContextInfo(rect, window, flags));
+    try {
+        context = RCPtr<LRenderContextInfo>(new LGDIRenderContextInfo(rect, window, flags));
+    } catch (const std::bad_alloc&) {
+        context = nullptr;
+        return E_FAIL;
+    }
     return S_OK;
 }
 
 OVRESULT LGDIRenderer::RenderStart(const RCPtr<LRenderContextInfo>& context) {
     LRenderer::RenderStart(context);
-    m_currentContext = DynamicRCPtrCast<LGDIRenderContextInfo>(context);
+    RCPtr<LGDIRenderContextInfo> started = DynamicRCPtrCast<LGDIRenderContextInfo>(context);
+    if (started) {
+        // Surfaces that cannot be had leave no paint under way: the context goes off the stack again and
+        // the one before stays current.
+        try {
+            started->BeginFrame();
+        } catch (...) {
+            LRenderer::RenderFinish(context);
+            throw;
+        }
+    }
+    m_currentContext = std::move(started);
     if (!m_currentContext)
         return S_OK;
-    m_currentContext->BeginFrame();
     m_fontScale = 96.0f / static_cast<float>(m_dpiX);
     // A kept surface still has the translation it was left with; it is set, not added, so it never doubles.
     const PointT<double>& translation = m_currentContext->GetCurrentState().translation;

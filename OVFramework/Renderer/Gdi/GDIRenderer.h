@@ -90,19 +90,21 @@ public:
     LGDIRenderer();
     explicit LGDIRenderer(Environment environment);
 
-    // Pixels at 96 dpi whatever the screen's resolution; E_FAIL (outputs untouched) when the font's face
+    // Pixels at 96 dpi whatever the screen's resolution; 0 always, with zero sizes when the font's face
     // cannot be opened.
     OVRESULT GetFontMetrics(const ConstRCPtr<LFont>& font, int32_t& lineHeight, int32_t& ascent,
                             int32_t& descent) override;
-    // Measured at the screen's resolution, the width scaled back to 96 dpi; empty text never reaches the
-    // text engine.
+    // Measured at the screen's resolution, the width scaled back to 96 dpi; empty text, and text of control
+    // characters only, never reaches the text engine and measures (0, 0, 0, 0).
     RectT<float> MeasureText(const WString& text, const ConstRCPtr<LFont>& font) override;
     void DrawText(const WString& text, const ConstRCPtr<LFont>& font, const PointT<int32_t>& position,
                   const ColorT<float>& color) override;
 
     int32_t GetRendererType() const override { return kGDIPlus; }
+    // E_FAIL, and no context, when its surfaces cannot be had.
     OVRESULT InitRenderContextInfo(const RectT<int32_t>& rect, LRenderContextInfo::Window window,
                                    uint32_t flags, RCPtr<LRenderContextInfo>& context) override;
+    // Surfaces of a new size that cannot be had raise std::bad_alloc and leave the context off the stack.
     OVRESULT RenderStart(const RCPtr<LRenderContextInfo>& context) override;
     // Presents the context, then purges bitmaps unused for more than the purge interval.
     OVRESULT RenderFinish(const RCPtr<LRenderContextInfo>& context) override;

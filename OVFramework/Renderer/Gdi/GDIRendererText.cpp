@@ -2,6 +2,8 @@
 
 #include "OVFramework/Renderer/Gdi/DrawableText.h"
 
+#include <string>
+
 namespace OV {
 
 namespace {
@@ -40,16 +42,18 @@ const Platform::Graphics::TextEngine::Face* LGDIRenderer::TextFace(const ConstRC
 OVRESULT LGDIRenderer::GetFontMetrics(const ConstRCPtr<LFont>& font, int32_t& lineHeight, int32_t& ascent,
                                       int32_t& descent) {
     const Platform::Graphics::TextEngine::Face* face = TextFace(font);
-    if (!face)
-        return E_FAIL;
-    FontMetricsOf(*face, font->GetSize(), lineHeight, ascent, descent);
+    if (face) {
+        FontMetricsOf(*face, font->GetSize(), lineHeight, ascent, descent);
+    } else {
+        // No face to measure: zero sizes, as every measuring failure gives.
+        lineHeight = ascent = descent = 0;
+    }
     return S_OK;
 }
 
 RectT<float> LGDIRenderer::MeasureText(const WString& text, const ConstRCPtr<LFont>& font) {
-    if (text.IsEmpty())
-        return {};
-    const Platform::Graphics::TextEngine::Face* face = TextFace(font);
+    const std::string drawable = ToDrawableUTF8(text);
+    const Platform::Graphics::TextEngine::Face* face = drawable.empty() ? nullptr : TextFace(font);
     if (!face)
         return {};
     int32_t lineHeight = 0;
@@ -57,8 +61,7 @@ RectT<float> LGDIRenderer::MeasureText(const WString& text, const ConstRCPtr<LFo
     int32_t descent = 0;
     FontMetricsOf(*face, font->GetSize(), lineHeight, ascent, descent);
     const double pixelSize = font->GetSize() * m_screenResolution / kPointsPerInch;
-    const double right =
-        LeadingMargin(pixelSize) + m_textEngine.Measure(*face, pixelSize, ToDrawableUTF8(text));
+    const double right = LeadingMargin(pixelSize) + m_textEngine.Measure(*face, pixelSize, drawable);
     const double width = m_screenResolution == kLayoutResolution
                              ? right
                              : RoundToLong(right * kLayoutResolution / m_screenResolution + 3);
@@ -68,9 +71,10 @@ RectT<float> LGDIRenderer::MeasureText(const WString& text, const ConstRCPtr<LFo
 void LGDIRenderer::DrawText(const WString& text, const ConstRCPtr<LFont>& font,
                             const PointT<int32_t>& position, const ColorT<float>& color) {
     Platform::Graphics::Surface* graphics = Graphics();
-    if (!graphics || text.IsEmpty())
+    if (!graphics)
         return;
-    const Platform::Graphics::TextEngine::Face* face = TextFace(font);
+    const std::string drawable = ToDrawableUTF8(text);
+    const Platform::Graphics::TextEngine::Face* face = drawable.empty() ? nullptr : TextFace(font);
     if (!face)
         return;
     const Platform::Graphics::FaceMetrics& metrics = Platform::Graphics::TextEngine::GetMetrics(*face);
@@ -79,8 +83,8 @@ void LGDIRenderer::DrawText(const WString& text, const ConstRCPtr<LFont>& font,
     const double baseline = position.y - 1 + metrics.cellAscent * pixelSize / metrics.unitsPerEm;
     const int32_t style = font->GetStyle();
     graphics->DrawGlyphRun(
-        m_textEngine.Layout(*face, pixelSize, ToDrawableUTF8(text), position.x + LeadingMargin(pixelSize),
-                            baseline, (style & LFont::kUnderline) != 0, (style & LFont::kStrikeout) != 0),
+        m_textEngine.Layout(*face, pixelSize, drawable, position.x + LeadingMargin(pixelSize), baseline,
+                            (style & LFont::kUnderline) != 0, (style & LFont::kStrikeout) != 0),
         color.ToARGB());
 }
 

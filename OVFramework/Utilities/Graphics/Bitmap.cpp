@@ -155,7 +155,7 @@ RCPtr<LBitmap> LBitmap::CreateFilledBitmap(int32_t width, int32_t height, const 
 
 RCPtr<LBitmap> LBitmap::CreateColorizedBitmap(const ConstRCPtr<LColorizer>& colorizer, float alpha,
                                               int32_t width, int32_t height) {
-    if (width <= 0 || height <= 0)
+    if (!colorizer || width <= 0 || height <= 0)
         Raise(ErrorKind::Runtime, {}, {"OV::LBitmap::CreateColorizedBitmap", kSource, 290});
     if (colorizer->IsGradient())
         CreateGradientFilledBitmap(width, height, colorizer, alpha);
@@ -171,6 +171,8 @@ RCPtr<LBitmap> LBitmap::CreateGradientFilledBitmap(int32_t, int32_t, const Const
 RCPtr<LBitmap> LBitmap::CreatePartBitmap(const ConstRCPtr<LColorizer>& colorizer, float alpha, int32_t width,
                                          int32_t height, const ConstRCPtr<LBitmap>& image,
                                          const ConstRCPtr<LBitmap>& mask) {
+    if (!colorizer)
+        Raise(ErrorKind::Runtime, {}, {"OV::LBitmap::ApplyColorizer", kSource, 366});
     if (image && mask)
         Raise(ErrorKind::Domain, {}, {"OV::LBitmap::ApplyColorizer", kSource, 432});
     if (!image && !mask)

@@ -41,6 +41,7 @@ public:
     // A bitmap of the size in the colour; sizes of 0 or less raise a runtime error.
     static RCPtr<LBitmap> CreateFilledBitmap(int32_t width, int32_t height, const ColorT<float>& color);
     // A solid colorizer fills a bitmap with its colour, its alpha times alpha; gradients are not supported.
+    // No colorizer, or a size of 0 or less, raises a runtime error.
     static RCPtr<LBitmap> CreateColorizedBitmap(const ConstRCPtr<LColorizer>& colorizer, float alpha,
                                                 int32_t width, int32_t height);
     // Always raises its domain error: gradients are not drawn.
@@ -48,8 +49,8 @@ public:
                                                                   const ConstRCPtr<LColorizer>& colorizer,
                                                                   float alpha);
     // The colorized bitmap of a skin part: a colorized copy of its image or of its mask, or a colour fill
-    // of the size when it has neither; both at once raise a domain error. The shared image and mask stay
-    // as they are.
+    // of the size when it has neither; both at once raise a domain error, no colorizer ApplyColorizer's
+    // runtime error. The shared image and mask stay as they are.
     static RCPtr<LBitmap> CreatePartBitmap(const ConstRCPtr<LColorizer>& colorizer, float alpha,
                                            int32_t width, int32_t height, const ConstRCPtr<LBitmap>& image,
                                            const ConstRCPtr<LBitmap>& mask);

@@ -97,12 +97,18 @@ OVRESULT File::Open(const WString& folder, const WString& name, uint32_t flags) 
     int mode = (flags & OpenReadWrite) ? O_RDWR : O_RDONLY;
     if (flags & OpenCreate)
         mode |= (flags & OpenCreateNew) ? O_CREAT | O_EXCL : O_CREAT;
+    if (flags & OpenRegularOnly)
+        mode |= O_NONBLOCK;
     const int descriptor = ::open(SystemPath(m_path).c_str(), mode | O_CLOEXEC, kCreatedFileMode);
     if (descriptor < 0)
         RaiseFileError("open", "OV::File::Open", 422);
     // The system opens folders for reading; a file that is a folder does not open on Windows either.
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    const bool refused =
+        ::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode) ||
+        ((flags & OpenRegularOnly) &&
+         (!S_ISREG(status.st_mode) || ::fcntl(descriptor, F_SETFL, mode & ~O_NONBLOCK) != 0));
+    if (refused) {
         ::close(descriptor);
         RaiseFileError("open", "OV::File::Open", 422);
     }
@@ -183,6 +189,8 @@ uint32_t File::GetLength() const {
     struct stat status {};
     if (::fstat(Descriptor(), &status) != 0)
         RaiseFileError("fstat", "OV::File::GetLength", 113);
+    if (status.st_size < 0 || static_cast<uint64_t>(status.st_size) > UINT32_MAX)
+        RaiseFileError("file too large", "OV::File::GetLength", 113);
     return static_cast<uint32_t>(status.st_size);
 }
 

@@ -23,6 +23,8 @@ public:
     static constexpr uint32_t OpenCreateNew = 0x40000;
     static constexpr uint32_t OpenCreate = 0x80000;
     static constexpr uint32_t OpenDeleteOnClose = 0x100000;
+    // Anything but a regular file raises "open", and opening it never blocks (a FIFO without a writer).
+    static constexpr uint32_t OpenRegularOnly = 0x200000;
 
     enum SeekOrigin : int32_t { SeekStart = 0, SeekCurrent = 1, SeekEnd = 2 };
 
@@ -45,6 +47,7 @@ public:
     // The new position from the start, or -1.
     virtual int32_t Seek(int32_t offset, SeekOrigin origin);
 
+    // Raises "file too large" for a length that does not fit.
     uint32_t GetLength() const;
     bool IsOpen() const { return !m_descriptor.IsNull(); }
     const WString& GetName() const { return m_name; }

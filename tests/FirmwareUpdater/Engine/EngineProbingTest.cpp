@@ -104,6 +104,42 @@ TEST_F(KeyboardEngineTest, AKeyboardThatDoesNotEnterUpdateModeCannotBeUpdatedAft
     EXPECT_EQ(log->Take(), (Entries{"DEV 6<-5", "DEV 4<-6"}));
 }
 
+// An update is needed only for a found file and a selected keyboard below its version; each row breaks one
+// of these where the versions alone would call for an update.
+TEST_F(KeyboardEngineTest, AnUpdateIsNeededOnlyForAFileAndASelectedKeyboard) {
+    const ImageFile image("000141");
+    const struct Row {
+        const char* what;
+        std::function<void()> change;
+        bool needed;
+    } rows[] = {
+        {"both there", [] {}, true},
+        {"no file",
+         [&] {
+             engine->SetFirmwareFile(WString(u"/nonexistent/KDSeries49.led"),
+                                     FirmwareVersion{{9, 9, 9, 9}, WString(u"9.9.9.9")});
+         },
+         false},
+        {"a state without a selected keyboard", [&] { engine->SetDeviceState(Engine::NoDeviceSelected); },
+         false},
+        {"no selection",
+         [&] {
+             engine->SelectDevice(5);
+             engine->SetDeviceState(Engine::NormalMode);
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        StartKeyboard();
+        MakeEngine();
+        ScanWithImage(image);
+        ASSERT_EQ(engine->GetDeviceState(), Engine::NormalMode);
+        row.change();
+        EXPECT_EQ(engine->IsUpdateNeeded(), row.needed);
+    }
+}
+
 TEST_F(KeyboardEngineTest, ASelectedKeyboardThatStopsAnsweringCannotBeUpdated) {
     Simulator::KeyboardSettings silent;
     silent.faults.noIdentityReply = true;
@@ -117,11 +153,13 @@ TEST_F(KeyboardEngineTest, ASelectedKeyboardThatStopsAnsweringCannotBeUpdated) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         StartKeyboard();
-        MakeEngine(ShortWaits());
+        MakeEngine();
         const ImageFile image("000141");
         ScanWithImage(image);
         ASSERT_EQ(engine->GetDeviceState(), Engine::NormalMode);
 
+        // Only the refresh meant to time out waits briefly.
+        engine->SetTimings(ShortWaits());
         keyboard.reset();
         if (row.after)
             StartKeyboard(*row.after);

@@ -3,9 +3,14 @@
 #include "tests/FirmwareUpdater/Engine/KeyboardEngineFixture.h"
 #include "tests/OVFramework/Midi/CapturedMessages.h"
 
+#include "FirmwareUpdater/Engine/FirmwareImage.h"
+
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <thread>
 
 namespace OV::Testing {
@@ -235,6 +240,90 @@ TEST_F(EngineTransferTest, AnAbortDuringTheLastBlockLeavesTheKeyboardReadyWithOn
     EXPECT_EQ(engine->GetDeviceState(), Engine::ReadyToUpdate);
     EXPECT_EQ(engine->GetUpdateResult(true), Engine::UpdateAborted);
     EXPECT_EQ(keyboard->Received().size(), 6u);
+}
+
+// Whoever sees the state an update ended in sees its result too.
+TEST_F(EngineTransferTest, TheResultIsStoredBeforeTheStateItEndsIn) {
+    using Settings = Simulator::KeyboardSettings;
+    const struct Row {
+        const char* what;
+        void (*set)(Settings&);
+        Engine::DeviceState state;
+        Engine::UpdateResult result;
+    } rows[] = {
+        {"block not acknowledged", [](Settings& s) { s.faults.noAckAfterBlock = 0; }, Engine::CannotUpdate,
+         Engine::UpdateFailed},
+        {"abort during the last block", [](Settings& s) { s.faults.abortDuringBlock = 1; },
+         Engine::ReadyToUpdate, Engine::UpdateAborted},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ImageFile image(kTwoBlocks);
+        Settings settings;
+        row.set(settings);
+        ReadyToUpdate(image, settings, ShortWaits());
+        std::atomic<int> resultAtState{-1};
+        engine->onStateSet = [&](Engine::DeviceState state) {
+            if (state == row.state)
+                resultAtState = engine->GetUpdateResult(false);
+        };
+        RunUpdate("DONE false");
+        engine->onStateSet = nullptr;
+        EXPECT_EQ(engine->GetDeviceState(), row.state);
+        EXPECT_EQ(resultAtState.load(), row.result);
+    }
+}
+
+// A keyboard in normal mode goes into its update mode only for an image it can take: anything else leaves it
+// running its firmware, and says why.
+TEST_F(EngineTransferTest, AnImageThatCannotBeSentLeavesTheKeyboardInNormalMode) {
+    const std::string sparse = "/tmp/flashwell-engine-" + std::to_string(::getpid()) + "-sparse.led";
+    const std::string fifo = "/tmp/flashwell-engine-" + std::to_string(::getpid()) + "-fifo.led";
+    const struct Row {
+        const char* what;
+        std::function<std::string(const ImageFile&)> path; // the image's path, made for the row
+    } rows[] = {
+        {"one bad character",
+         [](const ImageFile& f) {
+             return std::string(f.Path().ToUTF8().GetBuffer());
+         }},
+        {"a FIFO",
+         [&](const ImageFile&) {
+             ::mkfifo(fifo.c_str(), 0600);
+             return fifo;
+         }},
+        {"4 GiB and a whole image at its start",
+         [&](const ImageFile&) {
+             std::ofstream(sparse, std::ios::binary) << "000141";
+             std::filesystem::resize_file(sparse, (uint64_t{4} << 30) + 4);
+             return sparse;
+         }},
+        {"longer than any image",
+         [&](const ImageFile&) {
+             std::ofstream(sparse, std::ios::binary | std::ios::trunc) << "000141";
+             std::filesystem::resize_file(sparse, FirmwareImage::kMaxTextBytes + 2);
+             return sparse;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ImageFile bad("0001G1");
+        StartKeyboard();
+        MakeEngine();
+        const std::string path = row.path(bad);
+        ASSERT_EQ(engine->SetFirmwareFileFixedVersion(WString(path.c_str())), S_OK);
+        engine->ScanForDevices();
+        ASSERT_EQ(engine->GetDeviceState(), Engine::NormalMode);
+        log->Take();
+
+        EXPECT_EQ(engine->EnterUpdateMode(), E_FAIL);
+        EXPECT_EQ(log->Take(), Entries{"DEV 4<-5"});
+        EXPECT_EQ(Reason(), Engine::FileAccessFailure);
+        EXPECT_EQ(keyboard->Mode(), Mode::Normal);
+        const Messages received = keyboard->Received();
+        EXPECT_EQ(std::count(received.begin(), received.end(), kEnterUpdateMode), 0);
+        std::remove(path.c_str());
+    }
 }
 
 TEST_F(EngineTransferTest, AnAcknowledgementBeforeTheBlocksLastChunkDoesNotCount) {

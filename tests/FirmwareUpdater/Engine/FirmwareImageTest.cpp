@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,51 @@ TEST(FirmwareImageTest, AFileIsReadOnlyWhenItIsAWholeImage) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(Parse(row.text), row.bytes);
     }
+}
+
+TEST(FirmwareImageTest, AStopRequestEndsTheReadingWithNothingRead) {
+    const ImageFile image("000141");
+    File file;
+    file.Open(File::GetParentFolder(image.Path()), File::GetFileName(image.Path()), File::OpenRead);
+    Array<unsigned char> bytes;
+    EXPECT_EQ(FirmwareImage::ParseFirmwareHexText(bytes, file, [] { return true; }), E_ABORT);
+    EXPECT_EQ(bytes.GetCount(), 0u);
+}
+
+// Only a regular file is an image; opening anything else must not wait for a writer.
+TEST(FirmwareImageTest, OnlyARegularFileAtAnAbsolutePathIsRead) {
+    const ImageFile image("000141");
+    const std::string fifo = "/tmp/flashwell-image-fifo-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct Row {
+        const char* what;
+        WString path;
+        OVRESULT result;
+    } rows[] = {
+        {"a regular file", image.Path(), S_OK},
+        {"a FIFO", WString(fifo.c_str()), E_FAIL},
+        {"a folder", WString(u"/tmp"), E_FAIL},
+        {"no folder", WString(u"image.led"), E_FAIL},
+        {"nothing there", WString(u"/nonexistent/image.led"), E_FAIL},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Array<unsigned char> bytes;
+        EXPECT_EQ(FirmwareImage::ReadFirmwareImage(row.path, bytes), row.result);
+        EXPECT_EQ(bytes.GetCount(), row.result == S_OK ? 3u : 0u);
+    }
+    std::remove(fifo.c_str());
+}
+
+TEST(FirmwareImageTest, AFileLengthBeyondThirtyTwoBitsIsRefusedNotCut) {
+    const ImageFile image("000141");
+    const std::string path(image.Path().ToUTF8().GetBuffer());
+    std::filesystem::resize_file(path, (std::uintmax_t{4} << 30) + 6);
+    File file;
+    file.Open(File::GetParentFolder(image.Path()), File::GetFileName(image.Path()), File::OpenRead);
+    EXPECT_THROW(file.GetLength(), std::exception);
+    Array<unsigned char> bytes;
+    EXPECT_EQ(FirmwareImage::ReadFirmwareImage(image.Path(), bytes), E_FAIL);
 }
 
 TEST(FirmwareImageTest, BytesBecomeUpperCaseDigitsOfTheirUnsignedValue) {

@@ -30,10 +30,18 @@ public:
             onDestroyed();
     }
 
-    using LUpdateEngine::SetDeviceState;
+    using LUpdateEngine::SetTimings;
     using LUpdateEngineInterface::SetUpdateResult;
 
+    void SetDeviceState(DeviceState state) override {
+        if (onStateSet)
+            onStateSet(state);
+        LUpdateEngine::SetDeviceState(state);
+    }
+
     std::function<void()> onDestroyed;
+    // Runs before each new state is stored and posted.
+    std::function<void(DeviceState)> onStateSet;
 
 private:
     TestableEngine(MidiServiceFactory factory, const Timings& timings)

@@ -1,5 +1,5 @@
 #include "FirmwareUpdater/Engine/UpdateProcessor.h"
-#include "OVFramework/Application/FrameworkApp.h"
+#include "OVFramework/System/ProgramFolder.h"
 #include "tests/FirmwareUpdater/Engine/EngineFixture.h"
 #include "tests/Support/Deadline/Deadline.h"
 
@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -40,6 +43,16 @@ protected:
             return enterUpdateModeResult;
         };
         engine->refresh = [this](ScriptedEngine& self) {
+            if (self.GetDeviceState() != Engine::EnteringUpdateMode) {
+                // After a transfer: the keyboard restarts with what it installed.
+                if (versionAfterUpdate) {
+                    self.connected = {
+                        ScriptedEngine::Device(false, Engine::NoReason, S_OK, *versionAfterUpdate)};
+                    self.EnumerateDevices();
+                    self.SetDeviceState(Engine::NormalMode);
+                }
+                return S_OK;
+            }
             if (++refreshCalls >= refreshesUntilRestarted)
                 self.SetDeviceState(Engine::ReadyToUpdate);
             return S_OK;
@@ -59,6 +72,15 @@ protected:
         return processor->Initialize(WString((u"flashwell " + file + u" " + options).c_str()));
     }
 
+    // The transfer sends the whole image once `release` is set.
+    void TransferUntil(const std::atomic<bool>& release) {
+        transfer = [&release](ScriptedEngine& engine) {
+            TestSupport::WaitUntil([&release] { return release.load(); }, std::chrono::seconds(10));
+            engine.SetUpdateResult(Engine::UpdateSent);
+            return S_OK;
+        };
+    }
+
     WString FirmwarePath() const {
         WString path;
         last->GetFirmwareFilePath(path);
@@ -72,6 +94,8 @@ protected:
     OVRESULT enterUpdateModeResult = 9;
     int refreshesUntilRestarted = 2;
     std::function<OVRESULT(ScriptedEngine&)> transfer;
+    // The version the keyboard comes back with after a transfer; none: it does not come back.
+    std::optional<FirmwareVersion> versionAfterUpdate = FirmwareVersion{{1, 0, 0, 6}, WString(u"1.0.0.6")};
 
     std::atomic<int> transfers{0};
     int enginesMade = 0;
@@ -80,7 +104,7 @@ protected:
     RCPtr<ScriptedEngine> last;
     RCPtr<LUpdateProcessor> processor = LUpdateProcessor::Create(
         [this] { return RCPtr<Engine>(NewEngine()); },
-        {.refreshIntervalMs = 1, .refreshLimitMs = 100, .silentUpdateLimitMs = 10000, .abortLimitMs = 10000});
+        {.refreshIntervalMs = 1, .refreshLimitMs = 100, .silentUpdateLimitMs = 10000});
 };
 
 TEST(UpdateProcessorCommandLine, OptionsAreFoundAsTheirFirstOccurrenceReads) {
@@ -147,7 +171,7 @@ TEST_F(UpdateProcessorTest, AnEngineThatFailsToInitialiseIsRaised) {
 }
 
 TEST_F(UpdateProcessorTest, TheFirmwareFileComesFromTheCommandLineOrTheProgramsFolder) {
-    const WString folder = LFrameworkApp::GetApplicationFolder();
+    const WString folder = GetProgramFolder();
     struct Case {
         const char16_t* commandLine;
         WString path;
@@ -360,8 +384,8 @@ TEST_F(UpdateProcessorTest, ASilentUpdateThatOutlastsItsLimitIsAbortedAndItsWork
         engine.SetUpdateResult(Engine::UpdateFailed);
         return E_ABORT;
     };
-    processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); },
-                                         {.silentUpdateLimitMs = 20, .abortLimitMs = 10000});
+    processor =
+        LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); }, {.silentUpdateLimitMs = 20});
     EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
     EXPECT_TRUE(abortSeen);
     EXPECT_EQ(last->GetUpdateResult(false), Engine::UpdateFailed);
@@ -371,11 +395,7 @@ TEST_F(UpdateProcessorTest, ASilentUpdateThatOutlastsItsLimitIsAbortedAndItsWork
 TEST_F(UpdateProcessorTest, ReinitialisingMakesANewEngineAndNeverBlocksTheWindow) {
     connected = {ScriptedEngine::Device(true)};
     std::atomic<bool> release{false};
-    transfer = [&release](ScriptedEngine& engine) {
-        TestSupport::WaitUntil([&release] { return release.load(); }, std::chrono::seconds(10));
-        engine.SetUpdateResult(Engine::UpdateSent);
-        return S_OK;
-    };
+    TransferUntil(release);
     // At start-up the keyboard is away; the window's reinitialise finds it in update mode.
     connected.clear();
     ASSERT_EQ(Initialize(u"-SILENT"), S_OK);
@@ -397,11 +417,114 @@ TEST_F(UpdateProcessorTest, ReinitialisingMakesANewEngineAndNeverBlocksTheWindow
     EXPECT_EQ(last->GetDeviceState(), Engine::EnteringUpdateMode);
 }
 
+TEST_F(UpdateProcessorTest, AReinitialiseDuringATransferIsRefused) {
+    connected = {ScriptedEngine::Device(true)};
+    std::atomic<bool> release{false};
+    TransferUntil(release);
+    ASSERT_EQ(Initialize(u"-START_UPDATE_AUTOMATICALLY"), S_OK);
+    const RCPtr<ScriptedEngine> running = last;
+    EXPECT_EQ(processor->Reinitialize(), E_FAIL);
+    EXPECT_EQ(enginesMade, 1);
+    EXPECT_EQ(processor->GetEngine(), RCPtr<Engine>(running));
+    release = true;
+    ASSERT_EQ(running->WaitForUpdateEnd(10000), S_OK);
+    EXPECT_EQ(transfers.load(), 1);
+    // Once the transfer is over, the window may set everything up again.
+    EXPECT_EQ(processor->Reinitialize(), S_OK);
+    EXPECT_EQ(enginesMade, 2);
+}
+
+TEST_F(UpdateProcessorTest, ARelativeFirmwarePathIsTakenInTheWorkingFolder) {
+    const std::string folder = std::filesystem::current_path().string();
+    const struct Row {
+        const char16_t* option;
+        std::string path;
+    } rows[] = {
+        {u"-ABSOLUTE_FIRMWARE_FILE_PATH=new.led", folder + "/new.led"},
+        {u"-ABSOLUTE_FIRMWARE_FILE_PATH=fw/new.led", folder + "/fw/new.led"},
+        {u"-ABSOLUTE_FIRMWARE_FILE_PATH=/fw/new.led", "/fw/new.led"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); });
+        processor->Initialize(WString((std::u16string(u"flashwell ") + row.option).c_str()));
+        EXPECT_EQ(FirmwarePath(), WString(row.path.c_str()));
+    }
+}
+
+// The keyboard installs the image with a restart: a silent update is complete only when it is back with it.
+TEST_F(UpdateProcessorTest, ASilentUpdateEndsWhenTheKeyboardIsBackWithTheImagesVersion) {
+    const struct Row {
+        const char* what;
+        std::optional<FirmwareVersion> after;
+        std::string problem;
+    } rows[] = {
+        {"back with the image's version", Version(1, 0, 0, 6, u"1.0.0.6"), ""},
+        {"back with the old version", Version(1, 0, 0, 5, u"1.0.0.5"),
+         "the keyboard came back at version 1.0.0.5, not the image's 1.0.0.6"},
+        {"not back", std::nullopt, "the keyboard took the image but did not come back in its normal mode"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        connected = {ScriptedEngine::Device(true)};
+        versionAfterUpdate = row.after;
+        EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+        EXPECT_EQ(last->GetUpdateResult(false), Engine::UpdateSent);
+        EXPECT_EQ(processor->GetSilentRunProblem(), row.problem);
+        EXPECT_EQ(processor->IsSilentUpdateIncomplete(), !row.problem.empty());
+    }
+}
+
+// SIGINT and SIGTERM ask the running transfer to stop; the run waits for it and says why it ended.
+TEST_F(UpdateProcessorTest, ASignalStopsASilentTransferInOrder) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        connected = {ScriptedEngine::Device(true)};
+        std::atomic<bool> abortSeen{false};
+        transfer = [&abortSeen, signal](ScriptedEngine& engine) {
+            std::raise(signal);
+            abortSeen = TestSupport::WaitUntil([&engine] { return engine.IsAbortRequested(); },
+                                               std::chrono::seconds(10));
+            engine.SetUpdateResult(Engine::UpdateFailed);
+            return E_ABORT;
+        };
+        processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); });
+        EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+        EXPECT_TRUE(abortSeen);
+        EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
+        EXPECT_EQ(processor->GetSilentRunProblem(),
+                  std::string("the update was stopped by ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+    }
+}
+
+// A stop before the transfer began leaves the keyboard alone.
+TEST_F(UpdateProcessorTest, AStopBeforeTheTransferStartsNone) {
+    connected = {ScriptedEngine::Device(false)};
+    processor = LUpdateProcessor::Create(
+        [this] {
+            RCPtr<ScriptedEngine> engine = NewEngine();
+            engine->enterUpdateMode = [this](ScriptedEngine& self) {
+                ++enterUpdateModeCalls;
+                processor->RequestStop(SIGINT);
+                self.SetDeviceState(Engine::EnteringUpdateMode);
+                return 9;
+            };
+            return RCPtr<Engine>(engine);
+        },
+        {.refreshIntervalMs = 1, .refreshLimitMs = 100});
+    EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+    EXPECT_EQ(enterUpdateModeCalls, 1);
+    EXPECT_EQ(refreshCalls, 0);
+    EXPECT_EQ(transfers.load(), 0);
+    EXPECT_EQ(processor->GetSilentRunProblem(), "the update was stopped by SIGINT");
+}
+
 TEST_F(UpdateProcessorTest, AlwaysUpdateIsReadFromTheFirstCommandLineOnly) {
     updateNeeded = false;
     ASSERT_EQ(Initialize(u"-ALWAYS_UPDATE -START_UPDATE_AUTOMATICALLY"), S_OK);
     EXPECT_TRUE(processor->GetAlwaysUpdate());
     EXPECT_EQ(processor->SetAlwaysUpdate(false), 0);
+    ASSERT_EQ(last->WaitForUpdateEnd(10000), S_OK);
     ASSERT_EQ(processor->Reinitialize(), S_OK);
     EXPECT_FALSE(processor->GetAlwaysUpdate());
     EXPECT_EQ(processor->SetAlwaysUpdate(true), 0);

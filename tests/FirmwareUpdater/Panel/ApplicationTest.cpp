@@ -1,6 +1,8 @@
 #include "FirmwareUpdater/Panel/Application.h"
 #include "OVFramework/Notification/Notification.h"
 #include "tests/FirmwareUpdater/Engine/ScriptedEngine.h"
+#include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +34,24 @@ protected:
                 self.SetUpdateResult(transferResult);
                 return transferResult == Engine::UpdateSent ? S_OK : E_FAIL;
             };
+            // The keyboard comes back from its restart with the image's version.
+            engine->refresh = [](ScriptedEngine& self) {
+                self.connected = {ScriptedEngine::Device(false, Engine::NoReason, S_OK,
+                                                         FirmwareVersion{{1, 0, 0, 6}, WString(u"1.0.0.6")})};
+                self.EnumerateDevices();
+                self.SetDeviceState(Engine::NormalMode);
+                return S_OK;
+            };
             return RCPtr<Engine>(engine);
         });
         return {exitCode, testing::internal::GetCapturedStderr()};
     }
+
+    // The settings folders of a run are the test's own.
+    TestSupport::TemporaryFolder m_home;
+    TestSupport::ScopedEnvironment m_homeVariable{"HOME", m_home.Path().c_str()};
+    TestSupport::ScopedEnvironment m_data{"XDG_DATA_HOME", nullptr};
+    TestSupport::ScopedEnvironment m_config{"XDG_CONFIG_HOME", nullptr};
 
     std::vector<ScriptedEngine::Device> connected{ScriptedEngine::Device(true)};
     bool updateNeeded = true;
@@ -50,42 +66,40 @@ TEST_F(ApplicationTest, ASilentRunEndsQuietlyAndTellsFailureFromSuccess) {
         Engine::UpdateResult transfer;
         std::string options;
         int exitCode;
-        bool windowNamed;
+        // The whole of standard error when it is known; else a failed silent run's line or nothing.
+        std::string error;
     };
+    const std::string window = "flashwell: the updater window would open now, but this build has none; run "
+                               "with -SILENT to update without it\n";
     const Case cases[] = {
-        {"sent whole", {ScriptedEngine::Device(true)}, Engine::UpdateSent, kImage + " -SILENT", 1, false},
-        {"transfer failed",
-         {ScriptedEngine::Device(true)},
-         Engine::UpdateFailed,
-         kImage + " -SILENT",
-         2,
-         false},
+        {"sent whole", {ScriptedEngine::Device(true)}, Engine::UpdateSent, kImage + " -SILENT", 1, ""},
+        {"transfer failed", {ScriptedEngine::Device(true)}, Engine::UpdateFailed, kImage + " -SILENT", 2, {}},
         {"aborted by the keyboard",
          {ScriptedEngine::Device(true)},
          Engine::UpdateAborted,
          kImage + " -SILENT",
          2,
-         false},
-        {"nothing to do",
-         {ScriptedEngine::Device(false)},
-         Engine::UpdateFailed,
+         {}},
+        {"nothing to do", {ScriptedEngine::Device(false)}, Engine::UpdateFailed, kImage + " -SILENT", 1, ""},
+        {"no keyboard, silent",
+         {},
+         Engine::UpdateSent,
          kImage + " -SILENT",
-         1,
-         false},
-        {"no keyboard, silent", {}, Engine::UpdateSent, kImage + " -SILENT", 2, true},
+         2,
+         "flashwell: the firmware was not updated: no KD25 was found\n"},
         {"no image, silent",
          {ScriptedEngine::Device(true)},
          Engine::UpdateSent,
          " -ABSOLUTE_FIRMWARE_FILE_PATH=/nonexistent -SILENT",
          2,
-         true},
-        {"no keyboard, window wanted", {}, Engine::UpdateSent, kImage, 1, true},
+         "flashwell: the firmware was not updated: the firmware image /nonexistent was not found\n"},
+        {"no keyboard, window wanted", {}, Engine::UpdateSent, kImage, 1, window},
         {"automatic, then the window",
          {ScriptedEngine::Device(true)},
          Engine::UpdateSent,
          kImage + " -START_UPDATE_AUTOMATICALLY",
          1,
-         true},
+         window},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,16 +108,11 @@ TEST_F(ApplicationTest, ASilentRunEndsQuietlyAndTellsFailureFromSuccess) {
         transferResult = c.transfer;
         const Outcome outcome = Run("/opt/flashwell/flashwell" + c.options);
         EXPECT_EQ(outcome.exitCode, c.exitCode);
-        if (c.windowNamed) {
-            EXPECT_EQ(outcome.error,
-                      "flashwell: the updater window would open now, but this build has none; run "
-                      "with -SILENT to update without it\n");
-        } else if (c.exitCode == 2) {
+        if (c.exitCode == 2 && c.error.empty())
             EXPECT_EQ(outcome.error.rfind("flashwell: the firmware was not updated: ", 0), 0u)
                 << outcome.error;
-        } else {
-            EXPECT_EQ(outcome.error, "");
-        }
+        else
+            EXPECT_EQ(outcome.error, c.error);
     }
 }
 
@@ -131,8 +140,9 @@ TEST_F(ApplicationTest, ACommandLineThatIsNotUtf8IsRefused) {
 }
 
 TEST_F(ApplicationTest, StartUpHandsTheCommandLineToTheUpdateProcessor) {
-    const RCPtr<LApplication> application = LApplication::Create(
-        UTF8String(("flashwell" + kImage).c_str()), [] { return RCPtr<Engine>(ScriptedEngine::Create()); });
+    const RCPtr<LApplication> application =
+        LApplication::Create(LApplication::LoadDocuments(), UTF8String(("flashwell" + kImage).c_str()),
+                             [] { return RCPtr<Engine>(ScriptedEngine::Create()); });
     EXPECT_FALSE(application->GetUpdateProcessor());
     // The "application" centre is there before any engine could post to it.
     EXPECT_TRUE(LNotificationCenterManager::GetInstance()->FindCenter(u"application"));

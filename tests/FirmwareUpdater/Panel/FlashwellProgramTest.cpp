@@ -1,11 +1,21 @@
+#include "tests/Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -24,9 +34,12 @@ protected:
 
     Outcome Run(const std::string& keyboard, const std::string& options = "-SILENT") {
         // The deadline covers the longest wait of a run (a withheld acknowledgement: 10 s) many times over.
-        const std::string command = "FLASHWELL_MIDI=simulated FLASHWELL_SIM_KEYBOARD='" + keyboard +
-                                    ",expect=" + FLASHWELL_SAMPLE_IMAGE + "' timeout -s KILL 120 " +
-                                    FLASHWELL_PROGRAM + " " + options + " 2>" + m_errorFile;
+        // The run's settings go to the test's own folders.
+        const std::string command =
+            "HOME='" + m_home.Path() +
+            "' XDG_CONFIG_HOME= XDG_DATA_HOME= " + "FLASHWELL_MIDI=simulated FLASHWELL_SIM_KEYBOARD='" +
+            keyboard + ",expect=" + FLASHWELL_SAMPLE_IMAGE + "' timeout -s KILL 120 " + FLASHWELL_PROGRAM +
+            " " + options + " 2>" + m_errorFile;
         const int status = std::system(command.c_str());
         std::ifstream error(m_errorFile);
         Outcome outcome;
@@ -36,6 +49,7 @@ protected:
         return outcome;
     }
 
+    const TestSupport::TemporaryFolder m_home;
     const std::string m_errorFile =
         (std::filesystem::temp_directory_path() / ("flashwell-stderr-" + std::to_string(getpid()))).string();
 };
@@ -125,16 +139,153 @@ TEST_F(FlashwellProgramTest, AKeyboardThatDoesNotRestartEndsWithExitCodeTwo) {
         << outcome.error;
 }
 
-TEST_F(FlashwellProgramTest, WithoutAKeyboardTheWindowWouldOpen) {
+// The settings library lies beside the program, which loads it and keeps the chosen skin in the user's
+// settings.
+TEST_F(FlashwellProgramTest, TheProgramLoadsItsSettingsLibraryAndStoresTheSkin) {
+    const Outcome outcome = Run("normal:1.0.0.6");
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.error;
+    const std::string settings =
+        TestSupport::ReadFileText(m_home / ".config/Tandrel/Flashwell/UserSettings.ini");
+    EXPECT_TRUE(Contains(settings, "\nCurrentSkinIndex=0\n")) << settings;
+}
+
+TEST_F(FlashwellProgramTest, WithoutAKeyboardTheWindowWouldOpenAndASilentRunSaysWhy) {
     const std::string window =
         "flashwell: the updater window would open now, but this build has none; run with -SILENT to update "
         "without it\n";
-    for (const auto& [options, exitCode] : {std::pair{"-SILENT", 2}, std::pair{"", 1}}) {
+    for (const auto& [keyboard, options, exitCode, line] :
+         {std::tuple{"off", "", 1, window},
+          std::tuple{"off", "-SILENT", 2,
+                     std::string("flashwell: the firmware was not updated: no KD25 was found\n")},
+          std::tuple{
+              "update", "-SILENT -ABSOLUTE_FIRMWARE_FILE_PATH=/nonexistent.led", 2,
+              std::string("flashwell: the firmware was not updated: the firmware image /nonexistent.led was "
+                          "not found\n")}}) {
         SCOPED_TRACE(options);
-        const Outcome outcome = Run("off", options);
+        const Outcome outcome = Run(keyboard, options);
         EXPECT_EQ(outcome.exitCode, exitCode) << outcome.error;
-        EXPECT_EQ(outcome.error.rfind(window, 0), 0u) << outcome.error;
+        EXPECT_EQ(outcome.error.rfind(line, 0), 0u) << outcome.error;
     }
+}
+
+// An image that is not whole, or no image file at all, is refused before anything reaches the keyboard.
+TEST_F(FlashwellProgramTest, AnImageThatCannotBeSentLeavesTheKeyboardAlone) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("flashwell-images-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/bad.led") << "0001G1";
+    std::ofstream(folder + "/sparse.led") << "000141";
+    std::filesystem::resize_file(folder + "/sparse.led", (std::uintmax_t{4} << 30) + 4);
+    ::mkfifo((folder + "/fifo.led").c_str(), 0600);
+    const std::string notWhole =
+        "flashwell: the firmware was not updated: the firmware image cannot be read or "
+        "is no whole image; the keyboard was left as it was\n";
+    const std::string failed =
+        "flashwell: the firmware was not updated: the update failed: the firmware image "
+        "could not be read, or the keyboard did not take it\n";
+    for (const auto& [keyboard, image, line, record] : {
+             std::tuple{"normal", "bad.led", notWhole, "mode normal, version 1.0.0.5, 0 blocks received"},
+             std::tuple{"normal", "fifo.led", notWhole, "mode normal, version 1.0.0.5, 0 blocks received"},
+             std::tuple{"normal", "sparse.led", notWhole, "mode normal, version 1.0.0.5, 0 blocks received"},
+             std::tuple{"update", "fifo.led", failed, "mode update, version 1.0.0.5, 0 blocks received"},
+             std::tuple{"update", "sparse.led", failed, "mode update, version 1.0.0.5, 0 blocks received"},
+         }) {
+        SCOPED_TRACE(std::string(keyboard) + " " + image);
+        const Outcome outcome = Run(keyboard, "-SILENT -ABSOLUTE_FIRMWARE_FILE_PATH=" + folder + "/" + image);
+        EXPECT_EQ(outcome.exitCode, 2) << outcome.error;
+        EXPECT_EQ(outcome.error.rfind(line, 0), 0u) << outcome.error;
+        EXPECT_TRUE(Contains(outcome.error, record)) << outcome.error;
+        EXPECT_TRUE(Contains(outcome.error, "transfer none, no violations\n")) << outcome.error;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Started from the image's folder, a path without a folder names the image there.
+TEST_F(FlashwellProgramTest, ARelativeImagePathIsTakenInTheWorkingFolder) {
+    const std::filesystem::path sample = FLASHWELL_SAMPLE_IMAGE;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(sample.parent_path());
+    const Outcome outcome =
+        Run("update", "-SILENT -ABSOLUTE_FIRMWARE_FILE_PATH=" + sample.filename().string());
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.error;
+    ExpectSampleReceived(outcome.error);
+}
+
+// The run is started and stopped as a user's terminal would: standard error goes where the test says.
+pid_t Start(const std::string& keyboard, int errorDescriptor) {
+    // Made before the fork: the child of a threaded process only calls what is safe there.
+    const std::string setting = "FLASHWELL_SIM_KEYBOARD=" + keyboard + ",expect=" + FLASHWELL_SAMPLE_IMAGE;
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable)
+        environment.push_back(*variable);
+    environment.push_back(const_cast<char*>("FLASHWELL_MIDI=simulated"));
+    environment.push_back(const_cast<char*>(setting.c_str()));
+    environment.push_back(nullptr);
+    const char* program = FLASHWELL_PROGRAM;
+    char* const arguments[] = {const_cast<char*>(program), const_cast<char*>("-SILENT"), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(errorDescriptor, 2);
+        ::execve(program, arguments, environment.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+int ExitCode(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Whether the process catches the signal: it has installed its handler.
+bool Catches(pid_t child, int signal) {
+    std::ifstream status("/proc/" + std::to_string(child) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    return false;
+}
+
+TEST_F(FlashwellProgramTest, ASignalEndsASilentTransferAfterTheBlockInFlight) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const int error = ::open(m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(error, 0);
+        // Slow acknowledgements keep the transfer going for seconds.
+        const pid_t child = Start("update,replyDelay=300", error);
+        ::close(error);
+        ASSERT_GT(child, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!Catches(child, signal) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::kill(child, signal);
+        EXPECT_EQ(ExitCode(child), 2);
+        std::ifstream file(m_errorFile);
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(
+            text.rfind(std::string("flashwell: the firmware was not updated: the update was stopped by ") +
+                           (signal == SIGTERM ? "SIGTERM" : "SIGINT") + "\n",
+                       0),
+            0u)
+            << text;
+        EXPECT_TRUE(Contains(text, "not installed")) << text;
+        // Every message that reached the keyboard was whole.
+        EXPECT_FALSE(Contains(text, "no image chunk")) << text;
+        EXPECT_FALSE(Contains(text, "inside block")) << text;
+    }
+}
+
+TEST_F(FlashwellProgramTest, AClosedStandardErrorStillEndsWithTheExitCode) {
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    ::close(pipe[0]);
+    const pid_t child = Start("off", pipe[1]);
+    ::close(pipe[1]);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(ExitCode(child), 2);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "tests/OVFramework/ControlBase/TestControl.h"
 #include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/ControlClassNames.h"
+#include "tests/Support/FakeApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -17,43 +19,7 @@
 namespace OV {
 namespace {
 
-// The class names the framework and the updater register.
-const char16_t* const kRegisteredClasses[] = {u"Framework.Button",
-                                              u"Framework.OverlayButton",
-                                              u"Framework.ListBox",
-                                              u"Framework.listboxNoScroll",
-                                              u"Framework.ListBoxItem",
-                                              u"Framework.CheckedListBox",
-                                              u"Framework.CheckedListBoxItem",
-                                              u"Framework.ListBoxWithIcons",
-                                              u"Framework.listbox2ColumnSortable",
-                                              u"Framework.ScrollBar",
-                                              u"Framework.ScrollChannel",
-                                              u"Framework.ComboBox",
-                                              u"Framework.ComboTextBox",
-                                              u"Framework.CheckedComboBox",
-                                              u"Framework.ComboBoxWithIcons",
-                                              u"Framework.ComboSlider",
-                                              u"Framework.ComboSlider.DropDownPanel",
-                                              u"Framework.Slider",
-                                              u"Framework.Knob",
-                                              u"Framework.TabControl",
-                                              u"Framework.Label",
-                                              u"Framework.TextBox",
-                                              u"Framework.NumericUpDown",
-                                              u"Framework.Panel",
-                                              u"Framework.ToolTip",
-                                              u"Framework.PopupMenu",
-                                              u"Framework.MenuItem",
-                                              u"Framework.ComboMenu",
-                                              u"Framework.MainMenu",
-                                              u"Framework.FileDropper",
-                                              u"Framework.StatusBar",
-                                              u"Framework.SplitterH",
-                                              u"Framework.SplitterV",
-                                              u"Framework.LevelMeter",
-                                              u"Framework.ProgressBar",
-                                              u"FirmwareUpdater.MainControl"};
+using TestSupport::kControlClassNames;
 
 RCPtr<LControlFactory> LoadAll(const WString& folder) {
     RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
@@ -320,12 +286,12 @@ TEST(SkinDocumentTest, TheMainControlAndItsChildren) {
 
 TEST(SkinDocumentTest, TheRegisteredClassesBuildTheWholeTree) {
     const RCPtr<LControlFactory> factory = LoadAll(u"::");
-    for (const char16_t* name : kRegisteredClasses)
+    for (const char16_t* name : kControlClassNames)
         factory->RegisterControlCreateFunction(name, &TestControl::Create);
-    TestControl::factory = factory.Get();
+    TestSupport::FakeApplication application;
+    application.factory = factory;
     RCPtr<LControl> main;
-    ASSERT_TRUE(factory->CreateControlByName(main, u"mainControl", nullptr));
-    TestControl::factory = nullptr;
+    ASSERT_TRUE(factory->CreateControlByName(main, u"mainControl", RCPtr<LRootWindow>()));
     EXPECT_EQ(
         dynamic_cast<const TestControl&>(*main).Tree(),
         "mainControl[labelDeviceInformation labelFirmwareFileInformation labelDeviceFirmwareVersion "
@@ -341,18 +307,18 @@ TEST(SkinDocumentTest, TheRegisteredClassesBuildTheWholeTree) {
         {u"buttonScanForDevice", u"Framework.Button"}, {u"labelDeviceInformation", u"Framework.Label"},
     };
     const auto& tree = dynamic_cast<const TestControl&>(*main);
-    const auto& bar = dynamic_cast<const TestControl&>(*tree.FindChild(u"progressBar"));
+    const auto& bar = dynamic_cast<const TestControl&>(*tree.FindChildByName(u"progressBar"));
     for (const auto& [name, className] : classes) {
-        RCPtr<LControl> control = tree.FindChild(name.c_str());
+        RCPtr<LControl> control = tree.FindChildByName(name.c_str());
         if (!control)
-            control = bar.FindChild(name.c_str());
+            control = bar.FindChildByName(name.c_str());
         ASSERT_TRUE(control) << Printable(name.c_str());
         EXPECT_EQ(control->GetDescriptor()->GetClassName(), className.c_str()) << Printable(name.c_str());
     }
     // Each control's table: the label of the progress bar's own label.
     WString percent;
     const RCPtr<LStringTable> table =
-        factory->GetControlStringTable(tree.FindChild(u"progressBar").Get(), u"labelPercentComplete");
+        factory->GetControlStringTable(tree.FindChildByName(u"progressBar").Get(), u"labelPercentComplete");
     ASSERT_TRUE(table);
     EXPECT_TRUE(table->GetString(u"LABEL", percent));
     EXPECT_EQ(percent, u"%");

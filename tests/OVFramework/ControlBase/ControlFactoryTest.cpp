@@ -1,7 +1,9 @@
 #include "OVFramework/ControlBase/ControlFactory.h"
+#include "OVFramework/ControlBase/RootWindow.h"
 
 #include "TestControl.h"
 #include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/FakeApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +43,11 @@ protected:
         EXPECT_EQ(m_factory->LoadSkinDocument(document), S_OK);
         for (const char16_t* name : {u"Framework.Panel", u"Framework.Label"})
             m_factory->RegisterControlCreateFunction(name, &TestControl::Create);
-        TestControl::factory = m_factory.Get();
+        m_application.factory = m_factory;
     }
-    ~ControlFactoryTest() override { TestControl::factory = nullptr; }
 
     RCPtr<LControlFactory> m_factory{new LControlFactory(u"Sprayline")};
+    TestSupport::FakeApplication m_application;
 };
 
 RCPtr<LControl>& OtherCreate(RCPtr<LControl>& out, const RCPtr<LControl>&, const RCPtr<LControlDescriptor>&) {
@@ -66,8 +68,7 @@ TEST_F(ControlFactoryTest, CreatesATreeByNameThroughTheRegisteredClasses) {
     EXPECT_EQ(m_factory->GetControlCreateFunction(u"Framework.Panel", function), S_OK);
     EXPECT_EQ(function, &TestControl::Create);
 
-    alignas(8) static char window;
-    auto* rootWindow = reinterpret_cast<LRootWindow*>(&window);
+    const RCPtr<LRootWindow> rootWindow = LRootWindow::Create(RCPtr<LRenderer>(), nullptr);
     RCPtr<LControl> main;
     ASSERT_TRUE(m_factory->CreateControlByName(main, u"main", rootWindow));
     const auto& tree = dynamic_cast<const TestControl&>(*main);
@@ -77,7 +78,7 @@ TEST_F(ControlFactoryTest, CreatesATreeByNameThroughTheRegisteredClasses) {
     EXPECT_EQ(main->GetDescriptor(), m_factory->FindControlDescriptor(u"main"));
     EXPECT_EQ(main->GetDescriptor()->GetCreateFunction(), &TestControl::Create);
 
-    const RCPtr<LControl> child = tree.FindChild(u"child");
+    const RCPtr<LControl> child = main->FindChildByName(u"child");
     ASSERT_TRUE(child);
     EXPECT_EQ(child->GetParent(), main);
     // A control with a parent is no top-level control.
@@ -102,7 +103,7 @@ TEST_F(ControlFactoryTest, ATopLevelControlIsMadeVisible) {
     ASSERT_TRUE(hidden);
     hidden->GetLayout()->visible = false;
     RCPtr<LControl> control;
-    ASSERT_TRUE(m_factory->CreateControlByName(control, u"hidden", nullptr));
+    ASSERT_TRUE(m_factory->CreateControlByName(control, u"hidden", RCPtr<LRootWindow>()));
     EXPECT_TRUE(hidden->GetLayout()->visible);
 }
 
@@ -123,7 +124,7 @@ TEST_F(ControlFactoryTest, AnUnknownClassRaisesOnEveryCreation) {
     for (int round = 0; round < 2; ++round) {
         RCPtr<LControl> control;
         try {
-            m_factory->CreateControlByName(control, u"broken", nullptr);
+            m_factory->CreateControlByName(control, u"broken", RCPtr<LRootWindow>());
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(), text);

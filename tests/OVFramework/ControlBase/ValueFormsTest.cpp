@@ -7,8 +7,10 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace OV {
 namespace {
@@ -83,13 +85,27 @@ TEST(ValueFormsTest, RealNumbersAreDecimalOnlyAndFitAFloat) {
         EXPECT_EQ(ReadRealValue(c.text), c.real) << Printable(c.text);
 }
 
+// Under a locale with a decimal comma (scripts/install-deps generates de_DE.UTF-8), a reader that followed
+// the process locale would stop at the point.
 TEST(ValueFormsTest, RealNumbersIgnoreTheProcessLocale) {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    // A locale with a decimal comma, when the system has one; the C locale otherwise.
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        std::setlocale(LC_ALL, "C");
-    EXPECT_EQ(ReadRealValue(u"8.25"), 8.25f);
-    std::setlocale(LC_ALL, saved.c_str());
+    struct RestoreLocale {
+        std::string saved = std::setlocale(LC_ALL, nullptr);
+        ~RestoreLocale() { std::setlocale(LC_ALL, saved.c_str()); }
+    } restore;
+    const char* used = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "nl_NL.UTF-8", "es_ES.UTF-8"}) {
+        if (std::setlocale(LC_ALL, name) && std::string(std::localeconv()->decimal_point) == ",") {
+            used = name;
+            break;
+        }
+    }
+    if (!used)
+        GTEST_SKIP()
+            << "no locale with a decimal comma is installed (scripts/install-deps makes de_DE.UTF-8)";
+    RecordProperty("locale", used);
+    std::printf("Process locale %s, decimal separator \"%s\"\n", used, std::localeconv()->decimal_point);
+    EXPECT_EQ(ReadRealValue(u"8.25"), 8.25f) << "under " << used;
+    EXPECT_EQ(ReadRealValue(u"-0.5e1"), -5.0f) << "under " << used;
 }
 
 TEST(ValueFormsTest, BooleansAndColours) {

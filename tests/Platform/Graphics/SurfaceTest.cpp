@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,18 @@ TEST(SurfaceTest, TheClipStaysInSurfacePixelsWhenTheTranslationMoves) {
     surface.SetTranslation(2, 0);
     surface.FillRect({-10, -10, 30, 30}, kRed);
     EXPECT_EQ(Rows(surface, kRed), (std::vector<std::string>{"......", ".##...", ".##...", "......"}));
+}
+
+// Wider than any image surface can be: the surface keeps its picture and stays usable.
+TEST(SurfaceTest, AResizeThatCannotBeHadLeavesTheSurfaceAsItWas) {
+    Surface surface(3, 2);
+    surface.FillRect({0, 0, 1, 1}, kRed);
+    EXPECT_THROW(surface.Resize(40000, 2), std::bad_alloc);
+    EXPECT_EQ(surface.GetWidth(), 3);
+    EXPECT_EQ(Rows(surface, kRed), (std::vector<std::string>{"#..", "..."}));
+    surface.FillRect({2, 1, 1, 1}, kRed);
+    surface.Resize(4, 1);
+    EXPECT_EQ(Rows(surface, kRed), (std::vector<std::string>{"...."}));
 }
 
 TEST(SurfaceTest, FillsAreClippedToNothingWhenTheClipMissesTheSurface) {

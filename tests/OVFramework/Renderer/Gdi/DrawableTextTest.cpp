@@ -24,5 +24,16 @@ TEST(DrawableText, LoneSurrogatesBecomeReplacementCharactersAndPairsStay) {
         EXPECT_EQ(ToDrawableUTF8(WString(text.c_str())), utf8);
 }
 
+TEST(DrawableText, ControlCharactersAreLeftOut) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"a\tb\r\nc", "abc"},
+        {u"\x01\x1F\x7F\x85\x9F", ""}, // C0, delete and C1
+        {u"\x20\xA0~", " \xC2\xA0~"},  // a space, a no-break space and a tilde stay
+        {u"\n\xD800", "\xEF\xBF\xBD"}, // with a lone surrogate
+    };
+    for (const auto& [text, utf8] : cases)
+        EXPECT_EQ(ToDrawableUTF8(WString(text.c_str())), utf8);
+}
+
 } // namespace
 } // namespace OV

@@ -7,15 +7,40 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace OV {
 namespace {
 
 using Descriptor = LGDIRenderer::CashableBitmapDescriptor<8>;
 
-const ColorT<float> kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
-constexpr uint32_t kRedARGB = 0xFFFF0000, kBlueARGB = 0xFF0000FF;
+const ColorT<float> kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kGreen{0, 1, 0, 1};
+constexpr uint32_t kRedARGB = 0xFFFF0000, kBlueARGB = 0xFF0000FF, kGreenARGB = 0xFF00FF00;
+
+// The context's pixels as rows of text: 'r', 'g' and 'b' for red, green and blue, '.' for transparent,
+// '?' for anything else.
+std::vector<std::string> Rows(const RCPtr<LRenderContextInfo>& context) {
+    const std::unique_ptr<Platform::Graphics::Image> picture =
+        dynamic_cast<LGDIRenderContextInfo&>(*context).GetGraphics().ToImage();
+    std::vector<std::string> rows;
+    for (int32_t y = 0; y < picture->GetHeight(); ++y) {
+        std::string row;
+        for (int32_t x = 0; x < picture->GetWidth(); ++x) {
+            uint32_t pixel = 0;
+            picture->GetPixel(x, y, pixel);
+            row += pixel == kRedARGB     ? 'r'
+                   : pixel == kGreenARGB ? 'g'
+                   : pixel == kBlueARGB  ? 'b'
+                   : pixel == 0          ? '.'
+                                         : '?';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 using TestSupport::ErrorOf;
 
@@ -68,6 +93,103 @@ TEST_F(GDIRendererTest, ErrorsAndResultsOutsideAndInsideAPaint) {
         EXPECT_EQ(renderer->DrawRenderContext(source, {0, 0}, {0, 0, 5, 5}), S_OK);
     });
     EXPECT_EQ(renderer->ScrollRenderContext(windowContext, {1, 0}), E_INVALIDARG);
+}
+
+// Wider than any surface can be.
+TEST_F(GDIRendererTest, AContextWhoseSurfacesCannotBeHadIsNotMade) {
+    RCPtr<LRenderContextInfo> context = Offscreen(5, 5);
+    EXPECT_EQ(renderer->InitRenderContextInfo({0, 0, 40000, 10}, nullptr, 1, context), E_FAIL);
+    EXPECT_FALSE(context);
+}
+
+// A viewport grown beyond what a surface can be: the paint does not start, the paint under way goes on,
+// and the renderer and the context stay usable and are torn down cleanly.
+TEST_F(GDIRendererTest, AFrameWhoseSurfacesCannotBeHadLeavesTheRendererUsable) {
+    const RCPtr<LRenderContextInfo> grown = Offscreen(20, 10), other = Offscreen(20, 10);
+    Paint(grown, [&] {
+        renderer->FillRect({0, 0, 20, 10}, kRed, true);
+        renderer->SetViewport({0, 0, 40000, 10});
+    });
+    Paint(other, [&] {
+        EXPECT_THROW(renderer->RenderStart(grown), std::bad_alloc);
+        EXPECT_EQ(renderer->GetCurrentRenderContext(), other.Get());
+        renderer->FillRect({0, 0, 20, 10}, kBlue, true);
+    });
+    EXPECT_EQ(PixelOf(other, 5, 5), kBlueARGB);
+    EXPECT_EQ(PixelOf(grown, 5, 5), kRedARGB);                  // its surfaces are as they were
+    EXPECT_THROW(renderer->RenderStart(grown), std::bad_alloc); // again the size, not a paint left open
+    EXPECT_EQ(renderer->GetCurrentRenderContext(), nullptr);
+    Paint(other, [&] { renderer->FillRect({0, 0, 20, 10}, kGreen, true); });
+    EXPECT_EQ(PixelOf(other, 5, 5), kGreenARGB);
+}
+
+// A translation left on the context holds once in its next paint, on a kept surface and on a fresh one.
+TEST_F(GDIRendererTest, ATranslationLeftOnTheContextHoldsOnceInTheNextPaint) {
+    const RCPtr<LRenderContextInfo> context = Offscreen(8, 4);
+    Paint(context, [&] { renderer->Translate({3, 1}); });
+    for (const bool fullRepaint : {false, true}) {
+        context->GetDirtyRegion().Clear();
+        if (fullRepaint)
+            context->GetDirtyRegion().AddRect(0, 0, 8, 4);
+        Paint(context, [&] { renderer->FillRect({0, 0, 2, 2}, kRed, true); });
+        EXPECT_EQ(Rows(context), (std::vector<std::string>{"........", "...rr...", "...rr...", "........"}))
+            << (fullRepaint ? "fresh surface" : "kept surface");
+    }
+}
+
+// The mismatch raises before anything is shown: the window gets the paint once, when it really ends.
+TEST_F(GDIRendererTest, FinishingAnotherContextPresentsNothing) {
+    Platform::Graphics::MemoryPresenter window(10, 10);
+    RCPtr<LRenderContextInfo> context;
+    ASSERT_EQ(renderer->InitRenderContextInfo({0, 0, 10, 10}, &window, 0, context), S_OK);
+    context->GetDirtyRegion().AddRect(0, 0, 10, 10);
+    const RCPtr<LRenderContextInfo> other = Offscreen(10, 10);
+    renderer->RenderStart(context);
+    renderer->FillRect({0, 0, 10, 10}, kRed, true);
+    EXPECT_EQ(ErrorOf([&] { renderer->RenderFinish(other); }),
+              "Runtime Error : RenderFinish context does not match RenderStart context : "
+              "OV::LRenderer::RenderFinish : Renderer\\Renderer : Line 250");
+    EXPECT_EQ(window.GetPresentCount(), 0);
+    EXPECT_EQ(window.GetWindow().GetPixel(5, 5), 0u);
+    EXPECT_EQ(renderer->GetCurrentRenderContext(), context.Get());
+    renderer->RenderFinish(context);
+    EXPECT_EQ(window.GetPresentCount(), 1);
+    EXPECT_EQ(window.GetWindow().GetPixel(5, 5), kRedARGB);
+}
+
+// Nothing is composed, or drawn, for a destination without room, whatever the resize type.
+TEST_F(GDIRendererTest, ADestinationWithoutRoomComposesNothing) {
+    const RCPtr<LRenderContextInfo> context = Offscreen(20, 20);
+    const RectT<int32_t> destinations[] = {{2, 2, 0, 10}, {2, 2, 10, 0}, {2, 2, -5, 10}, {2, 2, 30, -5}};
+    for (const int32_t type : {0, 1, 2}) {
+        Paint(context, [&] {
+            for (const RectT<int32_t>& destination : destinations)
+                renderer->DrawBitmap(framed, destination, type);
+        });
+        for (const RectT<int32_t>& destination : destinations)
+            EXPECT_FALSE(renderer->GetBitmapCache().Lookup(
+                {framed, destination.width, destination.height, type}, false))
+                << type << ": " << destination.width << " x " << destination.height;
+    }
+    EXPECT_EQ(Rows(context), std::vector<std::string>(20, std::string(20, '.')));
+}
+
+// Scaled by the list's factors and rounded half away from zero, at the offset, the first rectangle on top;
+// the translation is as before afterwards.
+TEST_F(GDIRendererTest, AColourRectangleListIsFilledLastToFirstAtItsOffset) {
+    ColorRectListT<float> list;
+    list.items.Add({{1, 2, 1.5f, 4}, kRed});   // (2, 1, 3, 2)
+    list.items.Add({{0, 0, 2.25f, 8}, kBlue}); // (0, 0, 4.5, 4): 5 wide
+    list.xScale = 2;
+    list.yScale = 0.5f;
+    const RCPtr<LRenderContextInfo> context = Offscreen(10, 6);
+    Paint(context, [&] {
+        renderer->Translate({1, 0});
+        renderer->DrawColorRectList(list, {2, 1}, true);
+        renderer->FillRect({-1, 0, 1, 1}, kGreen, true);
+    });
+    EXPECT_EQ(Rows(context), (std::vector<std::string>{"g.........", "...bbbbb..", "...bbrrr..", "...bbrrr..",
+                                                       "...bbbbb..", ".........."}));
 }
 
 TEST_F(GDIRendererTest, EqualSizesCopyOneToOneWhateverTheType) {

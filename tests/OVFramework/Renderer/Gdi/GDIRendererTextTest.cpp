@@ -113,6 +113,38 @@ TEST(GDIRendererText, MeasuringCountsTheMarginAndTrailingSpacesAndNotEmptyText) 
     EXPECT_EQ(renderer->MeasureText(u"Ready", nullptr), RectT<float>{});
 }
 
+// A face that cannot be opened: the metrics are zero sizes, answered as a success, and the font
+// configuration is asked once, not at every call.
+TEST(GDIRendererText, AFontThatCannotBeOpenedMeasuresZeroAndIsLookedUpOnce) {
+    int calls = 0;
+    const RCPtr<LGDIRenderer> renderer = RendererWith(FileResolver("/nonexistent/Font.ttf", &calls));
+    const RCPtr<LFont> font = LFont::Create(u"Arial", 8.25f, 0);
+    for (int pass = 0; pass < 3; ++pass) {
+        int32_t lineHeight = -1, ascent = -1, descent = -1;
+        EXPECT_EQ(renderer->GetFontMetrics(font, lineHeight, ascent, descent), S_OK);
+        EXPECT_EQ(lineHeight, 0);
+        EXPECT_EQ(ascent, 0);
+        EXPECT_EQ(descent, 0);
+        EXPECT_EQ(renderer->MeasureText(u"Ready", font), RectT<float>{});
+    }
+    EXPECT_EQ(calls, 1);
+    int32_t lineHeight = -1, ascent = -1, descent = -1;
+    EXPECT_EQ(renderer->GetFontMetrics(nullptr, lineHeight, ascent, descent), S_OK);
+    EXPECT_EQ(lineHeight, 0);
+}
+
+// Tab, line feed and carriage return have no glyph: they measure nothing and leave no box.
+TEST(GDIRendererText, ControlCharactersHaveNoWidth) {
+    int calls = 0;
+    const RCPtr<LGDIRenderer> renderer = RendererWith(FileResolver(kLiberationSans, &calls));
+    const RCPtr<LFont> font = LFont::Create(u"Arial", 8.25f, 0);
+    EXPECT_EQ(renderer->MeasureText(u"\t\r\n", font), RectT<float>{});
+    EXPECT_EQ(calls, 0);
+    const RectT<float> plain = renderer->MeasureText(u"Ready", font);
+    for (const char16_t* text : {u"\tReady", u"Re\tady", u"Ready\r\n", u"Rea\ndy"})
+        EXPECT_EQ(renderer->MeasureText(text, font), plain) << UTF8String(WString(text)).GetBuffer();
+}
+
 TEST(GDIRendererText, AnUnknownFamilyMeasuresLikeSansSerif) {
     const RCPtr<LGDIRenderer> renderer(new LGDIRenderer);
     const RectT<float> unknown = renderer->MeasureText(u"Firmware", LFont::Create(u"No Such Family", 9, 0));
@@ -207,6 +239,26 @@ TEST_F(GDIRendererTextPixels, DrawingWithoutAContextOrTextDrawsNothing) {
         renderer->DrawText(u"Ready", nullptr, {0, 0}, kBlack);
     });
     EXPECT_EQ(InkBounds(*Picture(context)), RectT<int32_t>{});
+}
+
+TEST_F(GDIRendererTextPixels, ControlCharactersDrawNothing) {
+    const RCPtr<LFont> font = LFont::Create(u"Arial", 8.25f, 0);
+    const RCPtr<LRenderContextInfo> plain = Offscreen(60, 20), controls = Offscreen(60, 20);
+    Paint(plain, [&] { renderer->DrawText(u"Ready", font, {2, 2}, kBlack); });
+    Paint(controls, [&] {
+        renderer->DrawText(u"\tRe\r\nady\t", font, {2, 2}, kBlack);
+        renderer->DrawText(u"\t\n", font, {30, 2}, kBlack);
+    });
+    const std::unique_ptr<Platform::Graphics::Image> expected = Picture(plain), drawn = Picture(controls);
+    ASSERT_GT(InkBounds(*expected).width, 0);
+    for (int32_t y = 0; y < 20; ++y) {
+        for (int32_t x = 0; x < 60; ++x) {
+            uint32_t want = 0, got = 0;
+            expected->GetPixel(x, y, want);
+            drawn->GetPixel(x, y, got);
+            ASSERT_EQ(got, want) << x << ", " << y;
+        }
+    }
 }
 
 const TestSupport::GoldenTolerance kTextTolerance{8, 0.005};

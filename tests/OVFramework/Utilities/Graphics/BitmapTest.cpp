@@ -140,6 +140,28 @@ TEST_F(BitmapTest, ColorizingBlendsTheColourAndKeepsTheShape) {
     EXPECT_EQ(ARGB(*mask, 4, 4), shared); // the shared sheet is untouched
 }
 
+// A colour alpha times alpha above 1 pushes the blend out of the byte: it saturates at 0 and 255.
+TEST_F(BitmapTest, ColorizingAboveFullStrengthSaturates) {
+    struct Case {
+        uint32_t pixel;
+        ColorT<float> color;
+        float alpha;
+        uint32_t colorized;
+    };
+    const Case cases[] = {
+        {0xFF000000u, {1, 1, 1, 1}, 1.5f, 0xFFFFFFFFu},    // 1.5 x 255 on black
+        {0xFFFFFFFFu, {0, 0, 0, 1}, 2.0f, 0xFF000000u},    // -1 x 255 on white
+        {0x80FFFFFFu, {1, 0, 0.5f, 1}, 2.0f, 0x80FF0000u}, // over, under and within; alpha kept
+    };
+    for (const Case& c : cases) {
+        ColorT<float> pixel;
+        pixel.FromARGB(c.pixel);
+        RCPtr<LBitmap> bitmap = LBitmap::CreateFilledBitmap(1, 1, pixel);
+        LBitmap::ApplyColorizer(bitmap, Colorizer(c.color), c.alpha);
+        EXPECT_EQ(ARGB(*bitmap, 0, 0), c.colorized) << std::hex << c.pixel << " x " << c.alpha;
+    }
+}
+
 TEST_F(BitmapTest, FillsAndTheirErrors) {
     const ColorT<float> green{0, 1, 0, 1};
     const RCPtr<LBitmap> solid = LBitmap::CreateColorizedBitmap(Colorizer(green, 1, green), 0.5f, 3, 2);
@@ -163,6 +185,15 @@ TEST_F(BitmapTest, FillsAndTheirErrors) {
          "Domain Error : OV::LBitmap::CreateGradientFilledBitmap : Utilities\\Graphics\\Bitmap : Line 354"},
         {[&] { LBitmap::CreatePartBitmap(Colorizer(green), 1, 5, 5, image, image); },
          "Domain Error : OV::LBitmap::ApplyColorizer : Utilities\\Graphics\\Bitmap : Line 432"},
+        // No colorizer: refused as ApplyColorizer refuses it, whatever the part has.
+        {[] { LBitmap::CreateColorizedBitmap(nullptr, 1, 5, 5); },
+         "Runtime Error : OV::LBitmap::CreateColorizedBitmap : Utilities\\Graphics\\Bitmap : Line 290"},
+        {[] { LBitmap::CreatePartBitmap(nullptr, 1, 5, 5, nullptr, nullptr); },
+         "Runtime Error : OV::LBitmap::ApplyColorizer : Utilities\\Graphics\\Bitmap : Line 366"},
+        {[&] { LBitmap::CreatePartBitmap(nullptr, 1, 5, 5, image, nullptr); },
+         "Runtime Error : OV::LBitmap::ApplyColorizer : Utilities\\Graphics\\Bitmap : Line 366"},
+        {[&] { LBitmap::CreatePartBitmap(nullptr, 1, 5, 5, image, image); },
+         "Runtime Error : OV::LBitmap::ApplyColorizer : Utilities\\Graphics\\Bitmap : Line 366"},
         {[&] {
              LBitmapData(image, LBitmapData::kRead, LPixelBuffer<unsigned char>::Create(1, 1, 0, nullptr));
          },

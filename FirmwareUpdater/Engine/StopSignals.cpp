@@ -1,0 +1,75 @@
+#include "FirmwareUpdater/Engine/StopSignals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <stdexcept>
+
+namespace {
+
+// The write end of the installed watcher's pipe, for the handler.
+std::atomic<int> handlerPipe{-1};
+
+void OnSignal(int signal) {
+    const int saved = errno;
+    const int descriptor = handlerPipe.load();
+    const auto byte = static_cast<unsigned char>(signal);
+    if (descriptor >= 0) [[maybe_unused]]
+        const ssize_t written = ::write(descriptor, &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+StopSignals::StopSignals(std::function<void(int)> onStop) : m_onStop(std::move(onStop)) {
+    if (::pipe2(m_pipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipe for the stop signals");
+    // A full pipe drops a repeated signal rather than blocking the handler.
+    ::fcntl(m_pipe[1], F_SETFL, O_NONBLOCK);
+    m_watcher = std::thread([this] { Watch(); });
+    handlerPipe.store(m_pipe[1]);
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &m_previousInterrupt);
+    ::sigaction(SIGTERM, &action, &m_previousTerminate);
+}
+
+StopSignals::~StopSignals() {
+    ::sigaction(SIGINT, &m_previousInterrupt, nullptr);
+    ::sigaction(SIGTERM, &m_previousTerminate, nullptr);
+    handlerPipe.store(-1);
+    // A zero byte ends the watcher.
+    const unsigned char end = 0;
+    while (::write(m_pipe[1], &end, 1) < 0 && errno == EINTR) {
+    }
+    m_watcher.join();
+    ::close(m_pipe[0]);
+    ::close(m_pipe[1]);
+}
+
+const char* StopSignals::Name(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "a signal";
+    }
+}
+
+void StopSignals::Watch() {
+    for (;;) {
+        unsigned char signal = 0;
+        const ssize_t read = ::read(m_pipe[0], &signal, 1);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0 || signal == 0)
+            return;
+        m_onStop(signal);
+    }
+}

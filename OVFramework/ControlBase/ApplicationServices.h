@@ -1,0 +1,98 @@
+#pragma once
+
+#include "OVFramework/ObjectBase/RefCountedObject.h"
+#include "OVFramework/ObjectBase/Result.h"
+#include "OVFramework/Utilities/Graphics/PointT.h"
+#include "OVFramework/Utilities/Graphics/RectT.h"
+#include "OVFramework/Utilities/Storage/StringT.h"
+
+#include <cstdint>
+
+namespace OV {
+
+class LControlFactory;
+class LFont;
+class LGlobalHotKeyManager;
+class LMeasurementRenderer;
+class LRootWindow;
+class LStringTable;
+
+// What controls, root windows and renderers ask of the application object. The application installs itself
+// for its lifetime; a test installs a stand-in. Cursor handles are 0 (no cursor), a system cursor number or a
+// resource id of the program.
+class IApplicationServices {
+public:
+    // Milliseconds of the application's 32-bit clock, and the seconds it has counted while asked.
+    virtual uint32_t GetTickCount() = 0;
+    virtual double GetElapsedSeconds() = 0;
+
+    // The font the current skin chose; null before a skin was chosen.
+    virtual RCPtr<LFont> GetDefaultFont() = 0;
+    // The cursor for one of the cursor names below (any other name gives the arrow).
+    virtual uintptr_t LoadCursor(const char16_t* name) = 0;
+    virtual void GetWorkArea(RectT<int32_t>& area) = 0;
+
+    // Input as of the event being dispatched: a virtual key's state, the pointer in screen coordinates, and
+    // the held mouse buttons (1 left, 2 middle, 4 right).
+    virtual OVRESULT GetKeyState(int32_t virtualKey, bool& down, bool& toggled) = 0;
+    virtual void GetCursorPos(PointT<int32_t>& position) = 0;
+    virtual uint32_t GetMouseButtons() = 0;
+
+    // The root windows in order of creation (index 0 is the main window's), and the active one; null for an
+    // index out of range and when none is active.
+    virtual int32_t GetRootWindowCount() = 0;
+    virtual LRootWindow* GetRootWindow(int32_t index) = 0;
+    virtual LRootWindow* GetActiveRootWindow() = 0;
+
+    virtual RCPtr<LGlobalHotKeyManager> GetHotKeyManager() = 0;
+    // Shows the text in a box of the flags' kind and answers the button that closed it.
+    virtual int32_t ShowMessageBox(const WString& text, const WString& caption, uint32_t flags) = 0;
+    virtual RCPtr<LStringTable> GetFrameworkStringTable() = 0;
+    virtual RCPtr<LStringTable> GetApplicationStringTable() = 0;
+    virtual RCPtr<LMeasurementRenderer> GetMeasurementRenderer() = 0;
+    virtual RCPtr<LControlFactory> GetControlFactory() = 0;
+
+protected:
+    ~IApplicationServices() = default;
+};
+
+// Installs the services (null removes them). Called on the UI thread while no control is asking.
+void SetApplicationServices(IApplicationServices* services);
+
+// The installed services; with none installed, services whose clocks run and that answer "none" (no font, no
+// cursor, an empty work area, nothing down, no root window, 0 from a message box) to everything else.
+IApplicationServices& GetApplicationServices();
+
+// The cursor names, each a constant of its own: code may compare them by identity. kCursorDefaultArrow has
+// the text of kCursorArrow; the root window uses it for its default cursor and at the end of a drag move.
+extern const char16_t kCursorAppStarting[];
+extern const char16_t kCursorArrow[];
+extern const char16_t kCursorCross[];
+extern const char16_t kCursorDefaultArrow[];
+extern const char16_t kCursorDropCopy[];
+extern const char16_t kCursorDropMove[];
+extern const char16_t kCursorHand[];
+extern const char16_t kCursorHelp[];
+extern const char16_t kCursorIBeam[];
+extern const char16_t kCursorMag[];
+extern const char16_t kCursorMagMinus[];
+extern const char16_t kCursorMagPlus[];
+extern const char16_t kCursorNoDrop[];
+extern const char16_t kCursorRotate[];
+extern const char16_t kCursorSizeAll[];
+extern const char16_t kCursorSizeNESW[];
+extern const char16_t kCursorSizeNS[];
+extern const char16_t kCursorSizeNWSE[];
+extern const char16_t kCursorSizeWE[];
+extern const char16_t kCursorSplitH[];
+extern const char16_t kCursorSplitV[];
+extern const char16_t kCursorUpArrow[];
+extern const char16_t kCursorWait[];
+
+// All 23 in the order above.
+extern const char16_t* const kCursorNames[23];
+
+// The application's cursor for the name.
+uintptr_t LoadCursorByName(const char16_t* name);
+
+} // namespace OV

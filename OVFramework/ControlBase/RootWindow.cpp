@@ -1,0 +1,200 @@
+#include "OVFramework/ControlBase/RootWindow.h"
+
+#include "OVFramework/ControlBase/ApplicationServices.h"
+#include "OVFramework/ControlBase/ControlFactory.h"
+
+namespace OV {
+
+RCPtr<LRootWindow> LRootWindow::Create(const RCPtr<LRenderer>& renderer, IWindowOSServices* services) {
+    RCPtr<LRootWindow> window(new LRootWindow(renderer, services));
+    if (window->SetDistributor(window) == S_OK) {
+        window->AddInternalReference();
+        window->m_linkedToItself.store(true);
+    }
+    return window;
+}
+
+LRootWindow::LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* services)
+    : m_renderer(renderer), m_services(services),
+      m_hotKeys(LGlobalHotKeyManager::Create(GetPostingReceiver())) {}
+
+OVRESULT LRootWindow::ReleaseInternalReferences() {
+    m_services = nullptr;
+    SetRootControlByName(WString());
+    Shutdown();
+    UnregisterAllClients();
+    if (m_linkedToItself.exchange(false))
+        RemoveInternalReference();
+    return LRefCountedObject::ReleaseInternalReferences();
+}
+
+RectT<int32_t> LRootWindow::GetScreenRect() {
+    if (m_services) {
+        RectT<int32_t> client = m_rect;
+        m_services->GetClientRect(client);
+        const PointT<int32_t> origin = m_services->ClientToScreen(PointT<int32_t>{0, 0});
+        m_rect = {origin.x, origin.y, client.width, client.height};
+    }
+    return m_rect;
+}
+
+PointT<int32_t> LRootWindow::GetSize() {
+    const RectT<int32_t> rect = GetScreenRect();
+    return {rect.width, rect.height};
+}
+
+void LRootWindow::SetScreenRect(const RectT<int32_t>& rect) {
+    if (!m_services || rect == GetScreenRect())
+        return;
+    m_services->SetClientRect(rect);
+    if (m_rootControl) {
+        const RectT<double>& area = m_rootControl->GetRect();
+        m_rootControl->InvalidateRect(RectT<double>{0, 0, area.width, area.height},
+                                      m_rootControl->GetLayout() && m_rootControl->GetLayout()->clipToParent);
+    }
+}
+
+OVRESULT LRootWindow::ConstrainSize(int32_t&, int32_t&) {
+    return m_rootControl ? S_OK : E_FAIL;
+}
+
+void LRootWindow::InvalidateRect(const RectT<int32_t>&) {}
+
+OVRESULT LRootWindow::RedrawNow() {
+    return S_OK;
+}
+
+void LRootWindow::CollectDirtyRegion(RectRegion&) {}
+
+void LRootWindow::PaintRegion(const RectRegion&) {}
+
+void LRootWindow::OnMouseButton(int32_t, int32_t, int32_t, const PointT<int32_t>&) {}
+
+void LRootWindow::OnMouseMove(const PointT<int32_t>&, int32_t) {}
+
+void LRootWindow::OnMouseWheel(const PointT<int32_t>&, int32_t, int32_t) {}
+
+void LRootWindow::DispatchKey(const RCPtr<LKeyParam>&) {}
+
+void LRootWindow::RestoreFocus() {}
+
+void LRootWindow::LoseFocus() {}
+
+void LRootWindow::NotifyCaptureLost() {}
+
+void LRootWindow::OnWindowSize(int32_t, int32_t) {}
+
+void LRootWindow::CloseFromSystem() {
+    if (auto* dialog = dynamic_cast<IDialog*>(m_rootControl.Get()))
+        dialog->Close(2);
+    else if (m_services)
+        RequestClose(0);
+}
+
+RCPtr<LControl> LRootWindow::HitTest(const PointT<int32_t>&, PointT<int32_t>&, bool) {
+    return RCPtr<LControl>();
+}
+
+void LRootWindow::SetFocusControl(const RCPtr<LControl>& control) {
+    m_focusControl = control;
+}
+
+void LRootWindow::ClearFocusControl() {
+    m_lastFocusControl = m_focusControl;
+    m_focusControl = nullptr;
+}
+
+OVRESULT LRootWindow::SetCaptureControl(const RCPtr<LControl>& control) {
+    if (!control)
+        return E_INVALIDARG;
+    if (const RCPtr<LControl> previous = m_captureControl)
+        previous->OnCaptureLost();
+    m_captureControl = control;
+    return S_OK;
+}
+
+OVRESULT LRootWindow::ReleaseCaptureControl() {
+    m_captureControl = nullptr;
+    return S_OK;
+}
+
+void LRootWindow::SetHoverControl(const RCPtr<LControl>&) {}
+
+void LRootWindow::CycleFocus(const RCPtr<LKeyParam>&) {}
+
+uintptr_t LRootWindow::SetCursor(uintptr_t) {
+    return 0;
+}
+
+int32_t LRootWindow::GetMouseButtons() {
+    return 0;
+}
+
+PointT<int32_t> LRootWindow::GetCursorPosition() {
+    return {};
+}
+
+void LRootWindow::NotifyTextInputFocus(bool, const RCPtr<LControl>&) {}
+
+OVRESULT LRootWindow::RequestClose(int32_t result) {
+    if (!m_services)
+        return E_FAIL;
+    m_closeResult = result;
+    m_closeRequested = true;
+    return S_OK;
+}
+
+OVRESULT LRootWindow::SetRootControl(const RCPtr<LControl>& control) {
+    m_focusControl = nullptr;
+    m_lastFocusControl = nullptr;
+    m_hoverControl = nullptr;
+    m_captureControl = nullptr;
+    if (const RCPtr<LControl> old = m_rootControl) {
+        // The root control's reference to this window counts as internal while it is the root control.
+        RemoveInternalReference();
+        old->Close();
+        m_hotKeys->RemoveAll();
+    }
+    m_rootControl = control;
+    if (!control)
+        return S_OK;
+    if (const RCPtr<LStringTable> strings = control->GetStringTable())
+        m_hotKeys->LoadBindings(strings, u"GHK");
+    if (!control->GetRootWindow())
+        control->SetRootWindow(RCPtr<LRootWindow>(this));
+    if (control->GetLayout())
+        control->FillClientArea();
+    if (!m_focusControl && m_services) {
+        if (m_services->HasFocus())
+            control->SetFocus(true);
+        else
+            m_services->SetFocus();
+    }
+    AddInternalReference();
+    const RectT<int32_t> area = GetScreenRect();
+    InvalidateRect(RectT<int32_t>{0, 0, area.width, area.height});
+    return S_OK;
+}
+
+OVRESULT LRootWindow::SetRootControlByName(const WString& name) {
+    RCPtr<LControl> control;
+    if (!name.IsEmpty()) {
+        if (const RCPtr<LControlFactory> factory = GetApplicationServices().GetControlFactory())
+            factory->CreateControlByName(control, name, RCPtr<LRootWindow>(this));
+    }
+    return SetRootControl(control);
+}
+
+bool LRootWindow::ProcessIdle(bool idle) {
+    // Ending the window may destroy the OS window, which lets go of this one.
+    const RCPtr<LRootWindow> self(this);
+    const bool remaining = Process(idle);
+    if (m_closeRequested) {
+        m_closeRequested = false;
+        if (m_services)
+            m_services->EndModal(m_closeResult);
+    }
+    return remaining;
+}
+
+} // namespace OV

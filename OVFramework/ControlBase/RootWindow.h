@@ -1,0 +1,119 @@
+#pragma once
+
+#include "OVFramework/ControlBase/Control.h"
+#include "OVFramework/ControlBase/WindowOSServices.h"
+#include "OVFramework/Notification/NotificationDistributor.h"
+#include "OVFramework/Notification/NotificationQueue.h"
+#include "OVFramework/Renderer/Renderer.h"
+#include "OVFramework/System/GlobalHotKeyManager.h"
+#include "OVFramework/Utilities/Graphics/PointT.h"
+#include "OVFramework/Utilities/Graphics/RectRegion.h"
+#include "OVFramework/Utilities/Graphics/RectT.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace OV {
+
+class LKeyParam;
+
+// A root control that closes as a dialog: with a result, which its listeners may refuse.
+class IDialog {
+public:
+    virtual void Close(int32_t result) = 0;
+
+protected:
+    ~IDialog() = default;
+};
+
+// The root of one tree of controls in one OS window, which it sees only through its services. Its clients
+// receive what its own queue delivers at idle time: posted notifications, the commands of its hot keys, then
+// "NID_IDLE". UI thread only; other threads only post to its queue.
+class LRootWindow : public LNotificationDistributor, public LNotificationQueue {
+public:
+    // A root window whose queue delivers to itself; the services stay with the caller, which detaches them
+    // before they go.
+    static RCPtr<LRootWindow> Create(const RCPtr<LRenderer>& renderer, IWindowOSServices* services);
+
+    // Called by the OS window before it goes: later calls take their ways without services.
+    void DetachServices() { m_services = nullptr; }
+    IWindowOSServices* GetServices() const { return m_services; }
+
+    // Geometry and painting.
+    RectT<int32_t> GetScreenRect();
+    PointT<int32_t> GetSize();
+    void SetScreenRect(const RectT<int32_t>& rect);
+    OVRESULT ConstrainSize(int32_t& width, int32_t& height);
+    void InvalidateRect(const RectT<int32_t>& rect);
+    OVRESULT RedrawNow();
+    void CollectDirtyRegion(RectRegion& region);
+    void PaintRegion(const RectRegion& region);
+
+    // Input from the OS window.
+    void OnMouseButton(int32_t kind, int32_t button, int32_t modifiers, const PointT<int32_t>& point);
+    void OnMouseMove(const PointT<int32_t>& point, int32_t modifiers);
+    void OnMouseWheel(const PointT<int32_t>& point, int32_t modifiers, int32_t code);
+    void DispatchKey(const RCPtr<LKeyParam>& key);
+    void RestoreFocus();
+    void LoseFocus();
+    void NotifyCaptureLost();
+    void OnWindowSize(int32_t width, int32_t height);
+    // The system's close command: a dialog closes with 2, any other root control asks to close with 0.
+    void CloseFromSystem();
+
+    // Operations of the controls.
+    virtual RCPtr<LControl> HitTest(const PointT<int32_t>& point, PointT<int32_t>& local, bool updateHover);
+    void SetFocusControl(const RCPtr<LControl>& control);
+    void ClearFocusControl();
+    OVRESULT SetCaptureControl(const RCPtr<LControl>& control);
+    OVRESULT ReleaseCaptureControl();
+    void SetHoverControl(const RCPtr<LControl>& control);
+    void CycleFocus(const RCPtr<LKeyParam>& key);
+    uintptr_t SetCursor(uintptr_t cursor);
+    int32_t GetMouseButtons();
+    PointT<int32_t> GetCursorPosition();
+    void NotifyTextInputFocus(bool hasTextInput, const RCPtr<LControl>& control);
+    // E_FAIL without services; else the next idle pass ends the window with the result.
+    OVRESULT RequestClose(int32_t result);
+
+    // Closes the root control there is and shows the new one, which fills the client area; none leaves
+    // the window empty.
+    OVRESULT SetRootControl(const RCPtr<LControl>& control);
+    // The current skin's top-level control of that name; an empty name sets none.
+    OVRESULT SetRootControlByName(const WString& name);
+    const RCPtr<LControl>& GetRootControl() const { return m_rootControl; }
+    // The window's own key bindings ("GHK" of the root control's strings): a bound key posts its command to
+    // the window's queue.
+    const RCPtr<LGlobalHotKeyManager>& GetHotKeyManager() const { return m_hotKeys; }
+
+    // Delivers the queued notifications and, when idle, "NID_IDLE"; then carries out a close request.
+    // Answers whether notifications remain.
+    bool ProcessIdle(bool idle);
+
+    OVRESULT ReleaseInternalReferences() override;
+
+private:
+    LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* services);
+
+    RCPtr<LRenderer> m_renderer;
+    IWindowOSServices* m_services;
+    RectT<int32_t> m_rect{0, 0, 1024, 768};
+    RCPtr<LControl> m_rootControl;
+    RectRegion m_dirtyRegion;
+    bool m_fullInvalidate = false;
+    int32_t m_doubleClickButtons = 0;
+    RCPtr<LGlobalHotKeyManager> m_hotKeys;
+    RCPtr<LControl> m_focusControl;
+    RCPtr<LControl> m_lastFocusControl;
+    RCPtr<LControl> m_hoverControl;
+    RCPtr<LControl> m_toolTipOwner;
+    RCPtr<LControl> m_captureControl;
+    bool m_closeRequested = false;
+    int32_t m_closeResult = 0;
+    // Whether the queue's link to the window is in place, counted as an internal reference.
+    std::atomic<bool> m_linkedToItself{false};
+};
+
+} // namespace OV
+
+OV_CLASS_TYPE_NAME(OV::LRootWindow);

@@ -1,0 +1,44 @@
+#include "Platform/Graphics/WindowPresenter.h"
+
+#include "Platform/Graphics/SurfaceAccess.h"
+
+#include <cairo-xlib.h>
+
+namespace Platform::Graphics {
+
+struct WindowPresenter::Target {
+    cairo_surface_t* surface;
+    cairo_t* cr;
+    int32_t width;
+    int32_t height;
+
+    Target(void* display, uint64_t drawable, void* visual, int32_t width, int32_t height)
+        : surface(cairo_xlib_surface_create(static_cast<Display*>(display), drawable,
+                                            static_cast<Visual*>(visual), width, height)),
+          cr(cairo_create(surface)), width(width), height(height) {}
+    ~Target() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+};
+
+WindowPresenter::WindowPresenter(void* display, uint64_t drawable, void* visual)
+    : m_display(display), m_drawable(drawable), m_visual(visual) {}
+
+WindowPresenter::~WindowPresenter() = default;
+
+void WindowPresenter::Present(const Surface& surface, std::span<const Rect> areas) {
+    const int32_t width = surface.GetWidth();
+    const int32_t height = surface.GetHeight();
+    if (!m_target || m_target->width != width || m_target->height != height) {
+        m_target.reset();
+        m_target = std::make_unique<Target>(m_display, m_drawable, m_visual, width, height);
+    }
+    SurfaceAccess::CopyAreas(surface, m_target->cr, {0, 0, width, height}, areas);
+    // Hands the drawing to Xlib's buffer; the loop sends it.
+    cairo_surface_flush(m_target->surface);
+}
+
+} // namespace Platform::Graphics

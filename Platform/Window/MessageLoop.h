@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Platform/Window/WindowSystem.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace Platform::Window {
+
+// Receives the messages of one window.
+class MessageHandler {
+public:
+    virtual void OnMessage(const Message& message) = 0;
+
+protected:
+    ~MessageHandler() = default;
+};
+
+// The message loop of the UI thread over its window system. Messages are taken in this order: posted
+// messages, then what the window system reported (a run of mouse moves to one window counts as its last),
+// then the paint of a window with an update area, then a due timer. A quit takes effect once no posted
+// message is left. Idle passes run while nothing is waiting; any message but a paint, the system timer and a
+// mouse move to the place of the previous one starts a new idle period. Messages of a window that is not (or
+// no longer) added are dropped, as is input to a disabled window. Other threads post nothing here: what they
+// post elsewhere is picked up by the next idle pass, which the 33 ms timer brings. UI thread only.
+class MessageLoop {
+public:
+    // Called with the pass number of the idle period (0 first); true when more passes are wanted.
+    using IdleHandler = std::function<bool(int count)>;
+
+    explicit MessageLoop(WindowSystem& system) : m_system(system) {}
+    MessageLoop(const MessageLoop&) = delete;
+    MessageLoop& operator=(const MessageLoop&) = delete;
+
+    WindowSystem& GetSystem() { return m_system; }
+
+    void AddWindow(WindowId window, MessageHandler& handler);
+    // Destroys the window once and forgets it: its posted messages, update area and timers go with it.
+    void DestroyWindow(WindowId window);
+    void SetEnabled(WindowId window, bool enabled);
+    bool IsEnabled(WindowId window) const;
+
+    // Adds the area to the window's update area, which a paint message then asks to be drawn.
+    void Invalidate(WindowId window, const Rect& area);
+    // The bounding box of the update area, which is then empty (what a paint handler reads first).
+    Rect TakeUpdateRect(WindowId window);
+    // Paints the window at once when its update area is not empty, then sends the requests.
+    void PaintNow(WindowId window);
+
+    void Post(const Message& message);
+    void PostQuit(int code);
+
+    // The timer is due every period from now on; periods missed while the loop was busy are skipped.
+    void SetTimer(WindowId window, uint32_t timerId, uint32_t period);
+    void KillTimer(WindowId window, uint32_t timerId);
+
+    // The loop waits on the descriptor too and calls back when it can be read.
+    void AddDescriptor(int descriptor, std::function<void()> onReadable);
+    void RemoveDescriptor(int descriptor);
+
+    // Runs until a quit (its code) or until the display went away (-1).
+    int Run(const IdleHandler& idle);
+    // Runs a nested loop for the window with the owner disabled, until EndModal (its result), a quit (posted
+    // again for the outer loop; -1) or the loss of the display (-1). The owner is enabled again after.
+    int RunModal(WindowId window, WindowId owner, const IdleHandler& idle);
+    void EndModal(WindowId window, int result);
+    bool IsModal(WindowId window) const;
+
+private:
+    struct Timer {
+        WindowId window;
+        uint32_t id;
+        uint32_t period;
+        uint32_t due;
+    };
+    struct Modal {
+        WindowId window;
+        bool ended = false;
+        int result = 0;
+    };
+    enum class Step { None, Dispatched, Quit };
+
+    int Loop(const IdleHandler& idle, Modal* modal);
+    bool HasWork();
+    Step DispatchNext(bool& idleMessage);
+    void Dispatch(const Message& message);
+    bool TakeInput(Message& message);
+    void ReadEvents();
+    int32_t TimeToNextTimer() const;
+    void WaitForWork();
+
+    WindowSystem& m_system;
+    std::map<WindowId, MessageHandler*> m_windows;
+    std::vector<WindowId> m_disabled;
+    std::map<WindowId, Rect> m_updates;
+    std::deque<Message> m_posted;
+    std::deque<Event> m_events;
+    std::vector<Timer> m_timers;
+    std::map<int, std::function<void()>> m_descriptors;
+    std::vector<int> m_readable;
+    std::vector<Modal*> m_modals;
+    bool m_quit = false;
+    int m_quitCode = 0;
+    bool m_paintTaken = false;
+    Message m_lastMove;
+};
+
+} // namespace Platform::Window

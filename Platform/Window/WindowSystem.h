@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Platform/Graphics/Image.h"
+#include "Platform/Window/Message.h"
+
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+
+struct pollfd;
+
+namespace Platform::Window {
+
+using Graphics::Rect;
+
+struct Point {
+    int32_t x = 0;
+    int32_t y = 0;
+
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// A top-level window to create.
+struct WindowSpec {
+    // The window's class (WM_CLASS), the application's name.
+    std::string className;
+    std::string title;
+    // Where the client area goes, in root coordinates, and its size.
+    Rect client;
+    // Window style bits (WindowStyle.h): decorations, and whether the user may resize it.
+    uint32_t style = 0;
+    // The window it belongs to (WM_TRANSIENT_FOR), or none.
+    WindowId owner = 0;
+    bool modal = false;
+    // Takes the keyboard focus when it is mapped: without a window manager nobody gives it.
+    bool focusWhenMapped = false;
+};
+
+// The frame that the window manager puts around a client area.
+struct FrameExtents {
+    int32_t left = 0;
+    int32_t right = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+
+    friend bool operator==(const FrameExtents&, const FrameExtents&) = default;
+};
+
+// What a presenter draws on: the X connection, the window and its visual, as opaque values (all null on
+// the twin, which draws nowhere).
+struct DrawingTarget {
+    void* display = nullptr;
+    uint64_t drawable = 0;
+    void* visual = nullptr;
+};
+
+// What the window system reports: a message for a window, or an exposed area of one (message.id WM_PAINT,
+// which the loop adds to the window's update area).
+struct Event {
+    Message message;
+    Rect exposed;
+};
+
+// The window system of one thread: the X server (X11WindowSystem) or its in-process twin (TwinWindowSystem).
+// Requests for windows it does not know, or after the display went away, do nothing. One thread only.
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    // A new unmapped window; 0 when it cannot be made (one line says why).
+    virtual WindowId CreateWindow(const WindowSpec& spec) = 0;
+    // Destroys the window once; a second destroy of the same window is told in one line and sends nothing.
+    virtual void DestroyWindow(WindowId window) = 0;
+    virtual void SetTitle(WindowId window, const std::string& title) = 0;
+    // The window's icons, each size one image (straight ARGB).
+    virtual void SetIcons(WindowId window, std::span<const Graphics::Image* const> icons) = 0;
+    // Maps, minimizes or unmaps the window by the show command; true when it was visible before.
+    virtual bool Show(WindowId window, int command) = 0;
+    virtual bool IsVisible(WindowId window) const = 0;
+    virtual bool IsMinimized(WindowId window) const = 0;
+    // Moves and sizes the window so that its client area becomes the rectangle (root coordinates); the new
+    // configuration comes back as WM_SIZE and WM_MOVE.
+    virtual void SetClientArea(WindowId window, const Rect& client) = 0;
+    // The client area in root coordinates, as the last configuration told it.
+    virtual Rect GetClientArea(WindowId window) const = 0;
+    // The window manager's frame around the client area; none without one.
+    virtual FrameExtents GetFrameExtents(WindowId window) = 0;
+    // Raises the window and asks the window manager to activate it.
+    virtual void BringToTop(WindowId window) = 0;
+    virtual void SetTopMost(WindowId window, bool topMost) = 0;
+    // Gives the window the keyboard focus (once it is mapped).
+    virtual void SetFocus(WindowId window) = 0;
+    virtual bool HasFocus(WindowId window) const = 0;
+    virtual DrawingTarget GetDrawingTarget(WindowId window) const = 0;
+    // The root window's area, and the part of it the desktop leaves to windows (the root's without a hint).
+    virtual Rect GetDesktopArea() = 0;
+    virtual Rect GetWorkArea() = 0;
+
+    // The connection broke: nothing is drawn or requested any more.
+    virtual bool IsGone() const = 0;
+    // Milliseconds of a steady clock.
+    virtual uint32_t Now() const = 0;
+    // Sends the requests made so far.
+    virtual void Flush() = 0;
+    // Sends the requests made so far, then moves what has arrived into `events`, without waiting.
+    virtual void TakeEvents(std::deque<Event>& events) = 0;
+    // Waits until an event arrives, one of the descriptors can be read, or the timeout (milliseconds;
+    // negative: none) ran out.
+    virtual void Wait(int32_t timeout, std::span<pollfd> descriptors) = 0;
+};
+
+} // namespace Platform::Window

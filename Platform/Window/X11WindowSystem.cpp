@@ -1,0 +1,549 @@
+#include "Platform/Window/X11WindowSystem.h"
+
+#include "Platform/Window/Log.h"
+#include "Platform/Window/WindowStyle.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <poll.h>
+#include <vector>
+
+namespace Platform::Window {
+
+namespace {
+
+enum AtomIndex {
+    kWmProtocols,
+    kWmDeleteWindow,
+    kNetWmName,
+    kUtf8String,
+    kMotifWmHints,
+    kNetWmIcon,
+    kNetFrameExtents,
+    kNetWorkArea,
+    kNetWmState,
+    kNetWmStateAbove,
+    kNetWmStateModal,
+    kNetActiveWindow,
+    kClipboard,
+    kAtomCount
+};
+
+const char* const kAtomNames[kAtomCount] = {
+    "WM_PROTOCOLS",        "WM_DELETE_WINDOW",   "_NET_WM_NAME",  "UTF8_STRING",   "_MOTIF_WM_HINTS",
+    "_NET_WM_ICON",        "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
+    "_NET_WM_STATE_MODAL", "_NET_ACTIVE_WINDOW", "CLIPBOARD"};
+
+std::string Hex(unsigned long value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%lx", value);
+    return text;
+}
+
+// Written for every X error: the program goes on, as a window that is already gone must not end it.
+int OnXError(Display* display, XErrorEvent* error) {
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", error->request_code);
+    char request[80] = "";
+    XGetErrorDatabaseText(display, "XRequest", number, number, request, sizeof request);
+    WriteLogLine(std::string("X error ") + text + " (code " + std::to_string(error->error_code) +
+                 ") in request " + request + " (" + std::to_string(error->request_code) + "." +
+                 std::to_string(error->minor_code) + ") for resource " + Hex(error->resourceid));
+    return 0;
+}
+
+int OnIOError(Display* display) {
+    WriteLogLine(std::string("The connection to the X display \"") + DisplayString(display) +
+                 "\" broke: nothing more is shown");
+    return 0;
+}
+
+// Reads a property of 32-bit items; empty when it is missing or of another kind.
+std::vector<long> ReadCardinals(Display* display, ::Window window, Atom property, long count) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, property, 0, count, False, XA_CARDINAL, &type, &format, &items,
+                           &after, &data) == Success &&
+        data && type == XA_CARDINAL && format == 32)
+        values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
+    if (data)
+        XFree(data);
+    return values;
+}
+
+} // namespace
+
+struct X11WindowSystem::Connection {
+    struct State {
+        uint32_t style = 0;
+        bool modal = false;
+        bool focusWhenMapped = false;
+        Rect client;
+        bool visible = false;
+        bool mapped = false;
+        bool minimized = false;
+        bool focus = false;
+        bool focusPending = false;
+        bool topMost = false;
+    };
+
+    Display* display = nullptr;
+    ::Window root = 0;
+    Atom atoms[kAtomCount] = {};
+    Rect desktop;
+    std::map<::Window, State> windows;
+    bool gone = false;
+
+    ~Connection() {
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    State* Find(WindowId window) {
+        const auto found = windows.find(window);
+        return gone || found == windows.end() ? nullptr : &found->second;
+    }
+
+    void SetSizeHints(::Window window, const State& state) {
+        XSizeHints hints{};
+        // Static gravity: a window's position is its client area's, whatever frame the window manager adds.
+        hints.flags = PPosition | USPosition | PSize | USSize | PWinGravity;
+        hints.x = state.client.x;
+        hints.y = state.client.y;
+        hints.width = state.client.width;
+        hints.height = state.client.height;
+        hints.win_gravity = StaticGravity;
+        if (!IsResizable(state.style)) {
+            hints.flags |= PMinSize | PMaxSize;
+            hints.min_width = hints.max_width = state.client.width;
+            hints.min_height = hints.max_height = state.client.height;
+        }
+        XSetWMNormalHints(display, window, &hints);
+    }
+
+    void SetStateList(::Window window, const State& state) {
+        std::vector<Atom> list;
+        if (state.modal)
+            list.push_back(atoms[kNetWmStateModal]);
+        if (state.topMost)
+            list.push_back(atoms[kNetWmStateAbove]);
+        XChangeProperty(display, window, atoms[kNetWmState], XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(list.data()), static_cast<int>(list.size()));
+    }
+
+    void SendToRoot(::Window window, Atom type, long a, long b, long c, long d) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = type;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = a;
+        event.xclient.data.l[1] = b;
+        event.xclient.data.l[2] = c;
+        event.xclient.data.l[3] = d;
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+
+    void TakeFocus(::Window window, State& state) {
+        state.focusPending = false;
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    }
+
+    void Translate(XEvent& event, std::deque<Event>& events);
+    void TranslateConfigure(const XConfigureEvent& configure, State& state, std::deque<Event>& events);
+};
+
+void X11WindowSystem::Connection::Translate(XEvent& event, std::deque<Event>& events) {
+    if (event.type == ConfigureNotify && event.xconfigure.window == root) {
+        const Rect size{0, 0, event.xconfigure.width, event.xconfigure.height};
+        if (size == desktop)
+            return;
+        desktop = size;
+        const int depth = DefaultDepth(display, DefaultScreen(display));
+        for (const auto& entry : windows)
+            events.push_back({{entry.first, WM_DISPLAYCHANGE, static_cast<uint64_t>(depth),
+                               MakeLParam(size.width, size.height)},
+                              {}});
+        return;
+    }
+    const auto found = windows.find(event.xany.window);
+    if (found == windows.end())
+        return;
+    const WindowId id = found->first;
+    State& state = found->second;
+    switch (event.type) {
+    case Expose:
+        events.push_back({{id, WM_PAINT, 0, 0},
+                          {event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height}});
+        break;
+    case ConfigureNotify:
+        TranslateConfigure(event.xconfigure, state, events);
+        break;
+    case MapNotify:
+        state.mapped = true;
+        state.minimized = false;
+        if (state.focusWhenMapped || state.focusPending)
+            TakeFocus(id, state);
+        break;
+    case UnmapNotify:
+        state.mapped = false;
+        // Unmapped while meant to be shown: the window manager iconified it.
+        state.minimized = state.visible;
+        break;
+    case FocusIn:
+    case FocusOut:
+        if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior ||
+            event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab)
+            break;
+        state.focus = event.type == FocusIn;
+        events.push_back({{id, state.focus ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0}, {}});
+        break;
+    case ClientMessage:
+        if (event.xclient.message_type == atoms[kWmProtocols] && event.xclient.format == 32 &&
+            static_cast<Atom>(event.xclient.data.l[0]) == atoms[kWmDeleteWindow])
+            events.push_back({{id, WM_SYSCOMMAND, SC_CLOSE, 0}, {}});
+        break;
+    case MotionNotify: {
+        const unsigned mask = event.xmotion.state;
+        uint64_t flags = 0;
+        flags |= (mask & Button1Mask) ? MK_LBUTTON : 0;
+        flags |= (mask & Button2Mask) ? MK_MBUTTON : 0;
+        flags |= (mask & Button3Mask) ? MK_RBUTTON : 0;
+        flags |= (mask & ShiftMask) ? MK_SHIFT : 0;
+        flags |= (mask & ControlMask) ? MK_CONTROL : 0;
+        events.push_back({{id, WM_MOUSEMOVE, flags, MakeLParam(event.xmotion.x, event.xmotion.y)}, {}});
+        break;
+    }
+    case SelectionClear:
+        if (event.xselectionclear.selection == atoms[kClipboard])
+            events.push_back({{id, WM_DESTROYCLIPBOARD, 0, 0}, {}});
+        break;
+    default:
+        break;
+    }
+}
+
+void X11WindowSystem::Connection::TranslateConfigure(const XConfigureEvent& configure, State& state,
+                                                     std::deque<Event>& events) {
+    const WindowId id = configure.window;
+    if (configure.width != state.client.width || configure.height != state.client.height) {
+        state.client.width = configure.width;
+        state.client.height = configure.height;
+        events.push_back({{id, WM_SIZE, SIZE_RESTORED, MakeLParam(configure.width, configure.height)}, {}});
+    }
+    // A real configuration is relative to the parent, which a window manager's frame may be; a synthetic one
+    // (from the window manager) is in root coordinates already.
+    Point origin{configure.x, configure.y};
+    if (!configure.send_event) {
+        ::Window child = 0;
+        XTranslateCoordinates(display, configure.window, root, 0, 0, &origin.x, &origin.y, &child);
+    }
+    if (origin.x != state.client.x || origin.y != state.client.y) {
+        state.client.x = origin.x;
+        state.client.y = origin.y;
+        events.push_back({{id, WM_MOVE, 0, MakeLParam(origin.x, origin.y)}, {}});
+    }
+}
+
+X11WindowSystem::X11WindowSystem(std::string displayName) : m_displayName(std::move(displayName)) {}
+
+X11WindowSystem::~X11WindowSystem() = default;
+
+X11WindowSystem::Connection* X11WindowSystem::Open() {
+    if (m_connection)
+        return Live();
+    const char* name = m_displayName.empty() ? nullptr : m_displayName.c_str();
+    Display* display = XOpenDisplay(name);
+    if (!display) {
+        const char* shown = name ? name : std::getenv("DISPLAY");
+        WriteLogLine(std::string("No window: the X display \"") + (shown ? shown : "") +
+                     "\" cannot be opened" + (shown ? "" : " (DISPLAY is not set)"));
+        return nullptr;
+    }
+    XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnIOError);
+    m_connection = std::make_unique<Connection>();
+    Connection& x = *m_connection;
+    x.display = display;
+    XSetIOErrorExitHandler(
+        display, [](Display*, void* connection) { static_cast<Connection*>(connection)->gone = true; }, &x);
+    x.root = DefaultRootWindow(display);
+    const int screen = DefaultScreen(display);
+    x.desktop = {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    XInternAtoms(display, const_cast<char**>(kAtomNames), kAtomCount, False, x.atoms);
+    // The root's own configuration tells a change of the screen size.
+    XSelectInput(display, x.root, StructureNotifyMask);
+    return Live();
+}
+
+X11WindowSystem::Connection* X11WindowSystem::Live() const {
+    return m_connection && !m_connection->gone ? m_connection.get() : nullptr;
+}
+
+WindowId X11WindowSystem::CreateWindow(const WindowSpec& spec) {
+    Connection* x = Open();
+    if (!x)
+        return 0;
+    Connection::State state;
+    state.style = spec.style;
+    state.modal = spec.modal;
+    state.focusWhenMapped = spec.focusWhenMapped;
+    state.client = {spec.client.x, spec.client.y, std::max(spec.client.width, 1),
+                    std::max(spec.client.height, 1)};
+
+    XSetWindowAttributes attributes{};
+    // No background: the server does not clear exposed areas, the window paints them.
+    attributes.background_pixmap = None;
+    attributes.bit_gravity = NorthWestGravity;
+    attributes.event_mask = ExposureMask | StructureNotifyMask | FocusChangeMask | PointerMotionMask;
+    const ::Window window = XCreateWindow(
+        x->display, x->root, state.client.x, state.client.y, static_cast<unsigned>(state.client.width),
+        static_cast<unsigned>(state.client.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
+    if (!window || x->gone)
+        return 0;
+    x->windows[window] = state;
+
+    std::string className = spec.className;
+    XClassHint classHint{className.data(), className.data()};
+    XSetClassHint(x->display, window, &classHint);
+    Atom deleteWindow = x->atoms[kWmDeleteWindow];
+    XSetWMProtocols(x->display, window, &deleteWindow, 1);
+    XWMHints wmHints{};
+    wmHints.flags = InputHint | StateHint;
+    wmHints.input = True;
+    wmHints.initial_state = NormalState;
+    XSetWMHints(x->display, window, &wmHints);
+    x->SetSizeHints(window, state);
+    const MotifHints motif = MotifHintsForStyle(spec.style);
+    long motifWords[5] = {motif.flags, motif.functions, motif.decorations, 0, 0};
+    XChangeProperty(x->display, window, x->atoms[kMotifWmHints], x->atoms[kMotifWmHints], 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(motifWords), 5);
+    if (spec.owner)
+        XSetTransientForHint(x->display, window, spec.owner);
+    if (spec.modal)
+        x->SetStateList(window, state);
+    SetTitle(window, spec.title);
+    return window;
+}
+
+void X11WindowSystem::DestroyWindow(WindowId window) {
+    Connection* x = Live();
+    if (!x)
+        return;
+    if (!x->windows.erase(window)) {
+        WriteLogLine("X window " + Hex(window) + " is destroyed already: not destroyed again");
+        return;
+    }
+    XDestroyWindow(x->display, window);
+}
+
+void X11WindowSystem::SetTitle(WindowId window, const std::string& title) {
+    Connection* x = Live();
+    if (!x || !x->Find(window))
+        return;
+    XChangeProperty(x->display, window, x->atoms[kNetWmName], x->atoms[kUtf8String], 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    XStoreName(x->display, window, title.c_str());
+}
+
+void X11WindowSystem::SetIcons(WindowId window, std::span<const Graphics::Image* const> icons) {
+    Connection* x = Live();
+    if (!x || !x->Find(window))
+        return;
+    // Width, height, then the straight ARGB pixels, one 32-bit item (a long) each.
+    std::vector<long> words;
+    for (const Graphics::Image* icon : icons) {
+        words.push_back(icon->GetWidth());
+        words.push_back(icon->GetHeight());
+        const uint32_t* pixels = icon->GetPixels();
+        words.insert(words.end(), pixels, pixels + static_cast<size_t>(icon->GetWidth()) * icon->GetHeight());
+    }
+    XChangeProperty(x->display, window, x->atoms[kNetWmIcon], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(words.data()), static_cast<int>(words.size()));
+}
+
+bool X11WindowSystem::Show(WindowId window, int command) {
+    Connection* x = Live();
+    Connection::State* state = x ? x->Find(window) : nullptr;
+    if (!state)
+        return false;
+    const bool wasVisible = state->visible;
+    if (command == SW_HIDE) {
+        state->visible = false;
+        XUnmapWindow(x->display, window);
+    } else if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE) {
+        state->visible = true;
+        state->minimized = true;
+        XIconifyWindow(x->display, window, DefaultScreen(x->display));
+    } else {
+        state->visible = true;
+        state->minimized = false;
+        XMapWindow(x->display, window);
+    }
+    return wasVisible;
+}
+
+bool X11WindowSystem::IsVisible(WindowId window) const {
+    Connection* x = Live();
+    const Connection::State* state = x ? x->Find(window) : nullptr;
+    return state && state->visible;
+}
+
+bool X11WindowSystem::IsMinimized(WindowId window) const {
+    Connection* x = Live();
+    const Connection::State* state = x ? x->Find(window) : nullptr;
+    return state && state->minimized;
+}
+
+void X11WindowSystem::SetClientArea(WindowId window, const Rect& client) {
+    Connection* x = Live();
+    Connection::State* state = x ? x->Find(window) : nullptr;
+    if (!state)
+        return;
+    // The area kept is what the server's configuration tells (with WM_MOVE and WM_SIZE), not what was asked.
+    Connection::State asked = *state;
+    asked.client = {client.x, client.y, std::max(client.width, 1), std::max(client.height, 1)};
+    // A window of fixed size would be held at its old size by its own hints.
+    if (asked.client.width != state->client.width || asked.client.height != state->client.height)
+        x->SetSizeHints(window, asked);
+    XMoveResizeWindow(x->display, window, asked.client.x, asked.client.y,
+                      static_cast<unsigned>(asked.client.width), static_cast<unsigned>(asked.client.height));
+}
+
+Rect X11WindowSystem::GetClientArea(WindowId window) const {
+    Connection* x = Live();
+    const Connection::State* state = x ? x->Find(window) : nullptr;
+    return state ? state->client : Rect{};
+}
+
+FrameExtents X11WindowSystem::GetFrameExtents(WindowId window) {
+    Connection* x = Live();
+    if (!x || !x->Find(window))
+        return {};
+    const std::vector<long> extents = ReadCardinals(x->display, window, x->atoms[kNetFrameExtents], 4);
+    if (extents.size() < 4)
+        return {};
+    return {static_cast<int32_t>(extents[0]), static_cast<int32_t>(extents[1]),
+            static_cast<int32_t>(extents[2]), static_cast<int32_t>(extents[3])};
+}
+
+void X11WindowSystem::BringToTop(WindowId window) {
+    Connection* x = Live();
+    if (!x || !x->Find(window))
+        return;
+    XRaiseWindow(x->display, window);
+    // Source 2: a request the user made (through the second start of the program).
+    x->SendToRoot(window, x->atoms[kNetActiveWindow], 2, CurrentTime, 0, 0);
+}
+
+void X11WindowSystem::SetTopMost(WindowId window, bool topMost) {
+    Connection* x = Live();
+    Connection::State* state = x ? x->Find(window) : nullptr;
+    if (!state)
+        return;
+    state->topMost = topMost;
+    // A mapped window's state belongs to the window manager: it is asked; an unmapped one's is set directly.
+    if (state->mapped)
+        x->SendToRoot(window, x->atoms[kNetWmState], topMost ? 1 : 0,
+                      static_cast<long>(x->atoms[kNetWmStateAbove]), 0, 1);
+    else
+        x->SetStateList(window, *state);
+}
+
+void X11WindowSystem::SetFocus(WindowId window) {
+    Connection* x = Live();
+    Connection::State* state = x ? x->Find(window) : nullptr;
+    if (!state)
+        return;
+    // The server refuses the focus to a window that is not viewable: it is given once the window is mapped.
+    if (state->mapped)
+        x->TakeFocus(window, *state);
+    else
+        state->focusPending = true;
+}
+
+bool X11WindowSystem::HasFocus(WindowId window) const {
+    Connection* x = Live();
+    const Connection::State* state = x ? x->Find(window) : nullptr;
+    return state && state->focus;
+}
+
+DrawingTarget X11WindowSystem::GetDrawingTarget(WindowId window) const {
+    Connection* x = Live();
+    if (!x || !x->Find(window))
+        return {};
+    return {x->display, window, DefaultVisual(x->display, DefaultScreen(x->display))};
+}
+
+Rect X11WindowSystem::GetDesktopArea() {
+    Connection* x = Open();
+    return x ? x->desktop : Rect{};
+}
+
+Rect X11WindowSystem::GetWorkArea() {
+    Connection* x = Open();
+    if (!x)
+        return {};
+    const std::vector<long> area = ReadCardinals(x->display, x->root, x->atoms[kNetWorkArea], 4);
+    if (area.size() < 4 || area[2] <= 0 || area[3] <= 0)
+        return x->desktop;
+    return {static_cast<int32_t>(area[0]), static_cast<int32_t>(area[1]), static_cast<int32_t>(area[2]),
+            static_cast<int32_t>(area[3])};
+}
+
+bool X11WindowSystem::IsGone() const {
+    return m_connection && m_connection->gone;
+}
+
+uint32_t X11WindowSystem::Now() const {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000 +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000);
+}
+
+void X11WindowSystem::Flush() {
+    if (Connection* x = Live())
+        XFlush(x->display);
+}
+
+void X11WindowSystem::TakeEvents(std::deque<Event>& events) {
+    Connection* x = Live();
+    if (!x)
+        return;
+    XFlush(x->display);
+    // Reads what the connection holds without waiting (events that came with a reply as well, which the
+    // socket no longer shows); a broken connection is found here.
+    while (!x->gone && XEventsQueued(x->display, QueuedAfterReading) > 0) {
+        XEvent event;
+        XNextEvent(x->display, &event);
+        x->Translate(event, events);
+    }
+}
+
+void X11WindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
+    std::vector<pollfd> all(descriptors.begin(), descriptors.end());
+    if (Connection* x = Live()) {
+        XFlush(x->display);
+        if (!x->gone)
+            all.push_back({ConnectionNumber(x->display), POLLIN, 0});
+    }
+    if (poll(all.data(), all.size(), timeout) <= 0)
+        return;
+    std::copy_n(all.begin(), descriptors.size(), descriptors.begin());
+}
+
+} // namespace Platform::Window

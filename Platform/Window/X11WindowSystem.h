@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Platform/Window/WindowSystem.h"
+
+#include <memory>
+
+namespace Platform::Window {
+
+// The X server through Xlib: one connection, opened with the first window (a run that makes no window needs
+// no display). X errors are written to the log and the program goes on; when the connection breaks, the
+// window system counts the display gone, requests and draws nothing more, and the loop ends. One thread only.
+class X11WindowSystem final : public WindowSystem {
+public:
+    // The display by name; empty: the one $DISPLAY names.
+    explicit X11WindowSystem(std::string displayName = {});
+    ~X11WindowSystem() override;
+    X11WindowSystem(const X11WindowSystem&) = delete;
+    X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+    WindowId CreateWindow(const WindowSpec& spec) override;
+    void DestroyWindow(WindowId window) override;
+    void SetTitle(WindowId window, const std::string& title) override;
+    void SetIcons(WindowId window, std::span<const Graphics::Image* const> icons) override;
+    bool Show(WindowId window, int command) override;
+    bool IsVisible(WindowId window) const override;
+    bool IsMinimized(WindowId window) const override;
+    void SetClientArea(WindowId window, const Rect& client) override;
+    Rect GetClientArea(WindowId window) const override;
+    FrameExtents GetFrameExtents(WindowId window) override;
+    void BringToTop(WindowId window) override;
+    void SetTopMost(WindowId window, bool topMost) override;
+    void SetFocus(WindowId window) override;
+    bool HasFocus(WindowId window) const override;
+    DrawingTarget GetDrawingTarget(WindowId window) const override;
+    Rect GetDesktopArea() override;
+    Rect GetWorkArea() override;
+
+    bool IsGone() const override;
+    uint32_t Now() const override;
+    void Flush() override;
+    void TakeEvents(std::deque<Event>& events) override;
+    void Wait(int32_t timeout, std::span<pollfd> descriptors) override;
+
+private:
+    struct Connection;
+
+    Connection* Open();
+    Connection* Live() const;
+
+    std::string m_displayName;
+    std::unique_ptr<Connection> m_connection;
+};
+
+} // namespace Platform::Window

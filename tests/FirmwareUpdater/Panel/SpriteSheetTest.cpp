@@ -1,0 +1,129 @@
+#include "OVFramework/ControlBase/ControlFactory.h"
+#include "OVFramework/Utilities/Graphics/Bitmap.h"
+#include "Platform/Graphics/Png.h"
+#include "Platform/Shell/Resource.h"
+#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OV {
+namespace {
+
+const std::string kSheetFile = OV_PANEL_DOCUMENT_FOLDER "/spraylinespritesheet.png";
+// The window's background, as the skin cuts it from the sheet.
+const Platform::Graphics::Rect kBackground{0, 0, 400, 311};
+// Where the labels write over the background: from the first label's top to the last one's bottom.
+const Platform::Graphics::Rect kLabels{20, 16, 360, 240};
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::span<const unsigned char> EmbeddedSheet() {
+    return Platform::Shell::FindResource("GDIPLUS", "::spraylinespritesheet.png")
+        .value_or(std::span<const unsigned char>());
+}
+
+// The sRGB relative luminance of an opaque colour.
+double Luminance(uint32_t argb) {
+    double sum = 0;
+    for (const auto& [shift, weight] : {std::pair{16, 0.2126}, {8, 0.7152}, {0, 0.0722}}) {
+        const double c = ((argb >> shift) & 255) / 255.0;
+        sum += weight * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+double Contrast(uint32_t a, uint32_t b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+RCPtr<LControlFactory> LoadEmbeddedSkin() {
+    RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
+    EXPECT_EQ(factory->LoadStringsAndSkins(u"::", 0x0409), S_OK);
+    return factory;
+}
+
+TEST(SpriteSheetTest, EmbeddedAndInTheFolderTheSameSheetIsOpaqueUnderTheBackground) {
+    const std::vector<unsigned char> file = ReadFile(kSheetFile);
+    const std::span<const unsigned char> embedded = EmbeddedSheet();
+    ASSERT_FALSE(file.empty()) << kSheetFile;
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), embedded.begin(), embedded.end()));
+
+    const std::unique_ptr<Platform::Graphics::Image> sheet = Platform::Graphics::DecodePng(embedded);
+    ASSERT_TRUE(sheet);
+    // Room for the sprites still to come, below and beside the background.
+    EXPECT_EQ(sheet->GetWidth(), 512);
+    EXPECT_EQ(sheet->GetHeight(), 768);
+    int transparent = 0;
+    for (int32_t y = kBackground.y; y < kBackground.y + kBackground.height; ++y) {
+        for (int32_t x = kBackground.x; x < kBackground.x + kBackground.width; ++x) {
+            uint32_t argb = 0;
+            ASSERT_TRUE(sheet->GetPixel(x, y, argb));
+            transparent += (argb >> 24) != 255;
+        }
+    }
+    EXPECT_EQ(transparent, 0);
+    // Space no sprite takes yet stays clear.
+    uint32_t unused = 1;
+    EXPECT_TRUE(sheet->GetPixel(511, 767, unused));
+    EXPECT_EQ(unused, 0u);
+}
+
+TEST(SpriteSheetTest, TheLabelsTextReadsWellEverywhereOnTheBackground) {
+    const RCPtr<LControlFactory> factory = LoadEmbeddedSkin();
+    const RCPtr<LColorizer> text = factory->FindColorizer(u"Text");
+    ASSERT_TRUE(text);
+    const std::unique_ptr<Platform::Graphics::Image> sheet = Platform::Graphics::DecodePng(EmbeddedSheet());
+    ASSERT_TRUE(sheet);
+    double lowest = 100;
+    for (int32_t y = kLabels.y; y < kLabels.y + kLabels.height; ++y) {
+        for (int32_t x = kLabels.x; x < kLabels.x + kLabels.width; ++x) {
+            uint32_t argb = 0;
+            sheet->GetPixel(x, y, argb);
+            lowest = std::min(lowest, Contrast(argb, text->color.ToARGB()));
+        }
+    }
+    // The strongest level of the accessibility guidelines for body text.
+    EXPECT_GE(lowest, 7.0);
+}
+
+// The skin's reference names the sheet in lower case after the document source prefix; both ways of finding
+// the program's documents must find the sheet under it.
+TEST(SpriteSheetTest, TheSkinsBackgroundPartFindsTheSheetEmbeddedAndInTheFolder) {
+    const RCPtr<LControlFactory> factory = LoadEmbeddedSkin();
+    const RCPtr<LVisualPartDescriptor> part = factory->FindPart(u"Sprayline.BackgroundImage");
+    ASSERT_TRUE(part);
+    const WString prefix = factory->GetDocumentSourcePrefix();
+    ASSERT_TRUE(part->image.reference.GetView().starts_with(prefix.GetView()));
+    const WString file = part->image.reference.Mid(prefix.GetLength());
+
+    LBitmap::SetResourceFinder(&Platform::Shell::FindResource);
+    struct FinderReset {
+        ~FinderReset() { LBitmap::SetResourceFinder(nullptr); }
+    } reset;
+    const WString names[] = {part->image.reference, WString(OV_PANEL_DOCUMENT_FOLDER "/") + file};
+    for (const WString& name : names) {
+        const RCPtr<LBitmap> sheet = LBitmap::Load(name);
+        ASSERT_TRUE(sheet) << Printable(name);
+        EXPECT_GE(sheet->GetWidth(), part->image.x + part->image.width) << Printable(name);
+        EXPECT_GE(sheet->GetHeight(), part->image.y + part->image.height) << Printable(name);
+        const RCPtr<LBitmap> background =
+            sheet->CreateSubBitmap(part->image.x, part->image.y, part->image.width, part->image.height);
+        EXPECT_EQ(background->GetPixel(part->image.width - 1, part->image.height - 1).a, 1.0f)
+            << Printable(name);
+    }
+}
+
+} // namespace
+} // namespace OV

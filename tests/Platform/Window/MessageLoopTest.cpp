@@ -1,0 +1,245 @@
+#include "Platform/Window/MessageLoop.h"
+#include "Platform/Window/Log.h"
+#include "Platform/Window/TwinWindowSystem.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace Platform::Window {
+namespace {
+
+constexpr uint32_t WM_APP_TEST = 0x8000;
+
+struct Recorder final : MessageHandler {
+    std::vector<Message> messages;
+    std::function<void(const Message&)> then;
+
+    void OnMessage(const Message& message) override {
+        messages.push_back(message);
+        if (then)
+            then(message);
+    }
+    std::vector<uint32_t> Ids() const {
+        std::vector<uint32_t> ids;
+        for (const Message& message : messages)
+            ids.push_back(message.id);
+        return ids;
+    }
+};
+
+struct LoopTest : testing::Test {
+    TwinWindowSystem twin;
+    MessageLoop loop{twin};
+    Recorder first;
+    Recorder second;
+    WindowId one = 0;
+    WindowId two = 0;
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        SetLogSink([this](const std::string& line) { log.push_back(line); });
+        one = twin.CreateWindow({"Test", "one", {0, 0, 100, 100}, 0, 0, false, false});
+        two = twin.CreateWindow({"Test", "two", {0, 0, 100, 100}, 0, 0, false, false});
+        loop.AddWindow(one, first);
+        loop.AddWindow(two, second);
+    }
+    void TearDown() override { SetLogSink(nullptr); }
+
+    int RunWithoutIdle() {
+        return loop.Run([](int) { return false; });
+    }
+};
+
+TEST_F(LoopTest, PostedComeBeforeInputInputBeforePaintAndPaintBeforeADueTimer) {
+    loop.SetTimer(one, 1, 33);
+    twin.Advance(50);
+    twin.Inject({one, WM_MOUSEMOVE, 0, MakeLParam(3, 4)});
+    loop.Invalidate(one, {0, 0, 10, 10});
+    loop.Post({one, WM_APP_TEST, 0, 0});
+    first.then = [&](const Message& message) {
+        if (message.id == WM_TIMER)
+            loop.PostQuit(3);
+    };
+    EXPECT_EQ(RunWithoutIdle(), 3);
+    EXPECT_EQ(first.Ids(), (std::vector<uint32_t>{WM_APP_TEST, WM_MOUSEMOVE, WM_PAINT, WM_TIMER}));
+}
+
+TEST_F(LoopTest, QuitWaitsForTheMessagesPostedBeforeItButNotForInput) {
+    twin.Inject({one, WM_MOUSEMOVE, 0, 0});
+    loop.Post({one, WM_CLOSE, 0, 0});
+    loop.PostQuit(0);
+    EXPECT_EQ(RunWithoutIdle(), 0);
+    EXPECT_EQ(first.Ids(), std::vector<uint32_t>{WM_CLOSE});
+}
+
+// Idle passes of 10 s with the 33 ms timer: one period per tick, three passes each (the handler wants more
+// until its third); a paint and a move to the same place start none.
+TEST_F(LoopTest, TheTimerGivesAboutThirtyIdlePeriodsASecondOfAtMostThreePasses) {
+    const auto periodsOf10Seconds = [&](bool withPaintAndMoves) {
+        TwinWindowSystem system;
+        MessageLoop idleLoop(system);
+        Recorder handler;
+        const WindowId window = system.CreateWindow({"Test", "idle", {0, 0, 100, 100}, 0, 0, false, false});
+        idleLoop.AddWindow(window, handler);
+        idleLoop.SetTimer(window, 1, 33);
+        if (withPaintAndMoves) {
+            system.At(5000, [&] { system.Inject({window, WM_MOUSEMOVE, 0, MakeLParam(7, 7)}); });
+            system.At(5001, [&] { system.Inject({window, WM_MOUSEMOVE, 0, MakeLParam(7, 7)}); });
+            system.At(5002, [&] { idleLoop.Invalidate(window, {0, 0, 5, 5}); });
+        }
+        system.At(10000, [&] { idleLoop.PostQuit(0); });
+        std::vector<int> passes;
+        idleLoop.Run([&](int count) {
+            if (count == 0)
+                passes.push_back(0);
+            ++passes.back();
+            return count < 2;
+        });
+        for (int perPeriod : passes)
+            EXPECT_EQ(perPeriod, 3);
+        return passes.size();
+    };
+    const size_t quiet = periodsOf10Seconds(false);
+    EXPECT_GE(quiet, 295u);
+    EXPECT_LE(quiet, 310u);
+    // Only the first move, to a new place, starts a period.
+    EXPECT_EQ(periodsOf10Seconds(true), quiet + 1);
+}
+
+TEST_F(LoopTest, ATimerLateByPeriodsComesOnceAndKeepsItsBeat) {
+    loop.SetTimer(one, 1, 33);
+    twin.Advance(100);
+    std::vector<uint32_t> times;
+    first.then = [&](const Message& message) {
+        times.push_back(twin.Now());
+        if (times.size() == 3)
+            loop.PostQuit(0);
+        EXPECT_EQ(message.wParam, 1u);
+    };
+    RunWithoutIdle();
+    EXPECT_EQ(times, (std::vector<uint32_t>{100, 132, 165}));
+}
+
+TEST_F(LoopTest, ARunOfMovesToOneWindowCountsAsItsLast) {
+    twin.Inject({one, WM_MOUSEMOVE, 0, MakeLParam(1, 1)});
+    twin.Inject({one, WM_MOUSEMOVE, 0, MakeLParam(2, 2)});
+    twin.Inject({one, WM_MOUSEMOVE, 0, MakeLParam(3, 3)});
+    twin.Inject({two, WM_MOUSEMOVE, 0, MakeLParam(4, 4)});
+    twin.Inject({one, WM_MOUSEMOVE, 0, MakeLParam(5, 5)});
+    twin.At(1, [&] { loop.PostQuit(0); });
+    RunWithoutIdle();
+    ASSERT_EQ(first.messages.size(), 2u);
+    EXPECT_EQ(first.messages[0].lParam, MakeLParam(3, 3));
+    EXPECT_EQ(first.messages[1].lParam, MakeLParam(5, 5));
+    ASSERT_EQ(second.messages.size(), 1u);
+}
+
+TEST_F(LoopTest, ADestroyedWindowGetsNothingMoreAndIsDestroyedOnce) {
+    loop.Post({one, WM_APP_TEST, 0, 0});
+    twin.Inject({one, WM_MOUSEMOVE, 0, 0});
+    loop.Invalidate(one, {0, 0, 5, 5});
+    loop.SetTimer(one, 1, 10);
+    loop.DestroyWindow(one);
+    loop.DestroyWindow(one);
+    twin.At(50, [&] { loop.PostQuit(0); });
+    RunWithoutIdle();
+    EXPECT_TRUE(first.messages.empty());
+    EXPECT_EQ(
+        std::count(twin.GetRequests().begin(), twin.GetRequests().end(), "destroy " + std::to_string(one)),
+        1);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("destroyed already"), std::string::npos) << log[0];
+}
+
+TEST_F(LoopTest, APaintThatDoesNotReadItsAreaIsNotAskedAgain) {
+    loop.Invalidate(one, {0, 0, 5, 5});
+    twin.At(100, [&] { loop.PostQuit(0); });
+    RunWithoutIdle();
+    EXPECT_EQ(first.Ids(), std::vector<uint32_t>{WM_PAINT});
+}
+
+TEST_F(LoopTest, TheUpdateAreaIsTheBoxAroundWhatWasInvalidatedAndExposed) {
+    loop.Invalidate(one, {10, 10, 5, 5});
+    twin.InjectExpose(one, {30, 0, 10, 10});
+    Rect painted;
+    first.then = [&](const Message& message) {
+        if (message.id == WM_PAINT) {
+            painted = loop.TakeUpdateRect(one);
+            loop.PostQuit(0);
+        }
+    };
+    RunWithoutIdle();
+    EXPECT_EQ(painted, (Rect{10, 0, 30, 15}));
+}
+
+TEST_F(LoopTest, AModalLoopDropsInputToItsOwnerAndEndsWithItsResult) {
+    second.then = [&](const Message& message) {
+        if (message.id == WM_APP_TEST)
+            loop.EndModal(two, 42);
+    };
+    twin.Inject({one, WM_MOUSEMOVE, 0, MakeLParam(1, 1)});
+    twin.Inject({two, WM_MOUSEMOVE, 0, MakeLParam(2, 2)});
+    twin.At(10, [&] { loop.Post({two, WM_APP_TEST, 0, 0}); });
+    int kicks = 0;
+    EXPECT_EQ(loop.RunModal(two, one, [&](int) { return ++kicks, false; }), 42);
+    EXPECT_TRUE(first.messages.empty());
+    EXPECT_EQ(second.Ids(), (std::vector<uint32_t>{WM_MOUSEMOVE, WM_APP_TEST}));
+    EXPECT_GT(kicks, 0);
+    EXPECT_TRUE(loop.IsEnabled(one));
+    EXPECT_FALSE(loop.IsModal(two));
+}
+
+TEST_F(LoopTest, AQuitInAModalLoopEndsItAndThenTheOuterLoop) {
+    loop.PostQuit(9);
+    EXPECT_EQ(loop.RunModal(two, one, [](int) { return false; }), -1);
+    EXPECT_EQ(RunWithoutIdle(), 9);
+}
+
+TEST_F(LoopTest, ALostDisplayEndsTheLoop) {
+    loop.SetTimer(one, 1, 33);
+    twin.At(100, [&] { twin.LoseDisplay(); });
+    EXPECT_EQ(loop.Run([](int) { return false; }), -1);
+    EXPECT_TRUE(twin.IsGone());
+    ASSERT_EQ(log.size(), 1u);
+}
+
+TEST_F(LoopTest, ANewClientAreaComesBackAsSizeAndMoveMessages) {
+    twin.SetClientArea(one, {5, 6, 200, 100});
+    twin.At(1, [&] { loop.PostQuit(0); });
+    RunWithoutIdle();
+    EXPECT_EQ(first.messages, (std::vector<Message>{{one, WM_SIZE, SIZE_RESTORED, MakeLParam(200, 100)},
+                                                    {one, WM_MOVE, 0, MakeLParam(5, 6)}}));
+}
+
+TEST_F(LoopTest, TheFocusMovesWithMessagesToBothWindows) {
+    twin.SetFocus(one);
+    twin.SetFocus(two);
+    twin.At(1, [&] { loop.PostQuit(0); });
+    RunWithoutIdle();
+    EXPECT_EQ(first.Ids(), (std::vector<uint32_t>{WM_SETFOCUS, WM_KILLFOCUS}));
+    EXPECT_EQ(second.Ids(), std::vector<uint32_t>{WM_SETFOCUS});
+    EXPECT_TRUE(twin.HasFocus(two));
+    EXPECT_FALSE(twin.HasFocus(one));
+}
+
+TEST_F(LoopTest, AReadableDescriptorIsCalledBackAsInput) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "x", 1), 1);
+    loop.SetTimer(one, 1, 33);
+    int calls = 0;
+    loop.AddDescriptor(ends[0], [&] {
+        char byte;
+        EXPECT_EQ(read(ends[0], &byte, 1), 1);
+        ++calls;
+        loop.PostQuit(0);
+    });
+    RunWithoutIdle();
+    EXPECT_EQ(calls, 1);
+    loop.RemoveDescriptor(ends[0]);
+    close(ends[0]);
+    close(ends[1]);
+}
+
+} // namespace
+} // namespace Platform::Window

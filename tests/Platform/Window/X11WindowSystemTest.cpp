@@ -1,0 +1,291 @@
+#include "Platform/Window/X11WindowSystem.h"
+#include "Platform/Graphics/WindowPresenter.h"
+#include "Platform/Window/Log.h"
+#include "Platform/Window/MessageLoop.h"
+#include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/XServer.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+// After the test framework: Xlib's macros (None, Status, Bool) would break its headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace Platform::Window {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Recorder final : MessageHandler {
+    std::vector<Message> messages;
+    void OnMessage(const Message& message) override { messages.push_back(message); }
+    bool Got(uint32_t id) const {
+        return std::any_of(messages.begin(), messages.end(), [&](const Message& m) { return m.id == id; });
+    }
+};
+
+// A window of the shape of the updater's main window on the tests' X server, looked at from a connection of
+// the test's own.
+struct X11Test : testing::Test {
+    std::string displayName;
+    std::unique_ptr<X11WindowSystem> system;
+    std::unique_ptr<MessageLoop> loop;
+    Display* look = nullptr;
+    Recorder handler;
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        std::string reason;
+        TestSupport::XServer* server = TestSupport::SharedXServer(reason);
+        if (!server)
+            GTEST_SKIP() << reason;
+        Open(server->GetDisplayName());
+    }
+    void Open(const std::string& name) {
+        displayName = name;
+        SetLogSink([this](const std::string& line) { log.push_back(line); });
+        system = std::make_unique<X11WindowSystem>(name);
+        loop = std::make_unique<MessageLoop>(*system);
+        look = XOpenDisplay(name.c_str());
+        ASSERT_NE(look, nullptr);
+    }
+    void TearDown() override {
+        loop.reset();
+        system.reset();
+        if (look)
+            XCloseDisplay(look);
+        SetLogSink(nullptr);
+    }
+
+    WindowId MakeMainWindow() {
+        const WindowId window =
+            system->CreateWindow({"Flashwell", "Tandrel", {0, 0, 400, 311}, 0x00CA0000, 0, false, true});
+        loop->AddWindow(window, handler);
+        system->Show(window, SW_SHOW);
+        return window;
+    }
+    // Runs the loop until the condition holds, looking every 10 ms; false when the patience ran out.
+    bool RunUntil(WindowId window, const std::function<bool()>& done) {
+        const auto deadline = Clock::now() + TestSupport::kPatience;
+        loop->SetTimer(window, 99, 10);
+        loop->Run([&](int) {
+            if (done() || Clock::now() > deadline)
+                loop->PostQuit(0);
+            return false;
+        });
+        loop->KillTimer(window, 99);
+        return done();
+    }
+    bool IsMapped(WindowId window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(look, window, &attributes) && attributes.map_state == IsViewable;
+    }
+    bool Logged(const std::string& text) const {
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& line) { return line.find(text) != line.npos; });
+    }
+    uint32_t PixelAt(WindowId window, int x, int y) {
+        XImage* image = XGetImage(look, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        const uint32_t pixel = image ? static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0xDEAD;
+        if (image)
+            XDestroyImage(image);
+        return pixel;
+    }
+};
+
+TEST_F(X11Test, TheMainWindowIsShownFixedInSizeWithItsClassAndTakesTheFocus) {
+    const WindowId window = MakeMainWindow();
+    ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window) && system->HasFocus(window); }));
+    EXPECT_TRUE(handler.Got(WM_SETFOCUS));
+
+    ::Window root = 0;
+    int x = -1, y = -1;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(look, window, &root, &x, &y, &width, &height, &border, &depth);
+    EXPECT_EQ((std::array<int, 4>{x, y, int(width), int(height)}), (std::array<int, 4>{0, 0, 400, 311}));
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(look, window, &hints, &supplied));
+    EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+    EXPECT_EQ((std::array<int, 4>{hints.min_width, hints.min_height, hints.max_width, hints.max_height}),
+              (std::array<int, 4>{400, 311, 400, 311}));
+    EXPECT_EQ(hints.win_gravity, StaticGravity);
+    XClassHint classHint{};
+    ASSERT_TRUE(XGetClassHint(look, window, &classHint));
+    EXPECT_STREQ(classHint.res_class, "Flashwell");
+    XFree(classHint.res_name);
+    XFree(classHint.res_class);
+    char* title = nullptr;
+    ASSERT_TRUE(XFetchName(look, window, &title));
+    EXPECT_STREQ(title, "Tandrel");
+    XFree(title);
+}
+
+TEST_F(X11Test, ThePresenterShowsOnlyTheDirtyAreasOfTheSurface) {
+    const WindowId window = MakeMainWindow();
+    ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window); }));
+    const DrawingTarget target = system->GetDrawingTarget(window);
+    Graphics::WindowPresenter presenter(target.display, target.drawable, target.visual);
+    Graphics::Surface surface(400, 311);
+    surface.FillRect({0, 0, 400, 311}, 0xFFFF0000);
+    const Graphics::Rect whole{0, 0, 400, 311};
+    presenter.Present(surface, {&whole, 1});
+    system->Flush();
+    XSync(static_cast<Display*>(target.display), False);
+
+    // A marker drawn on the window by someone else, outside the area presented next.
+    GC gc = XCreateGC(look, window, 0, nullptr);
+    XSetForeground(look, gc, 0x0000FF);
+    XFillRectangle(look, window, gc, 100, 100, 5, 5);
+    XFreeGC(look, gc);
+    XSync(look, False);
+
+    surface.FillRect(whole, 0xFF00FF00);
+    const Graphics::Rect dirty{10, 10, 20, 20};
+    presenter.Present(surface, {&dirty, 1});
+    system->Flush();
+    XSync(static_cast<Display*>(target.display), False);
+
+    EXPECT_EQ(PixelAt(window, 15, 15), 0x00FF00u);
+    EXPECT_EQ(PixelAt(window, 29, 29), 0x00FF00u);
+    EXPECT_EQ(PixelAt(window, 30, 30), 0xFF0000u);
+    EXPECT_EQ(PixelAt(window, 9, 9), 0xFF0000u);
+    EXPECT_EQ(PixelAt(window, 102, 102), 0x0000FFu);
+}
+
+TEST_F(X11Test, AnIdleTickSendsNoRequest) {
+    const WindowId window = MakeMainWindow();
+    ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window) && system->HasFocus(window); }));
+    Display* display = static_cast<Display*>(system->GetDrawingTarget(window).display);
+    loop->SetTimer(window, 1, 33);
+    const auto deadline = Clock::now() + TestSupport::kPatience;
+    int ticks = 0;
+    unsigned long before = 0;
+    unsigned long after = 0;
+    loop->Run([&](int count) {
+        if (count == 0 && ++ticks == 5)
+            before = XNextRequest(display);
+        if (ticks == 35 || Clock::now() > deadline) {
+            after = XNextRequest(display);
+            loop->PostQuit(0);
+        }
+        return false;
+    });
+    ASSERT_EQ(ticks, 35);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(X11Test, MovesAndTheCloseOfTheWindowManagerReachTheWindowAsMessages) {
+    const WindowId window = MakeMainWindow();
+    ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window); }));
+    system->SetClientArea(window, {50, 60, 400, 311});
+    ASSERT_TRUE(RunUntil(window, [&] { return handler.Got(WM_MOVE); }));
+    EXPECT_EQ(system->GetClientArea(window), (Rect{50, 60, 400, 311}));
+
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(look, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(look, "WM_DELETE_WINDOW", False));
+    XSendEvent(look, window, False, NoEventMask, &close);
+    XFlush(look);
+    ASSERT_TRUE(RunUntil(window, [&] { return handler.Got(WM_SYSCOMMAND); }));
+    const auto found = std::find_if(handler.messages.begin(), handler.messages.end(),
+                                    [](const Message& m) { return m.id == WM_SYSCOMMAND; });
+    EXPECT_EQ(found->wParam, SC_CLOSE);
+}
+
+TEST_F(X11Test, XErrorsAndADoubleDestroyAreLoggedAndTheProgramGoesOn) {
+    const WindowId window = MakeMainWindow();
+    const WindowId other = system->CreateWindow({"Flashwell", "other", {0, 0, 10, 10}, 0, 0, false, false});
+    loop->AddWindow(other, handler);
+    ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window); }));
+    // Someone else destroys the window: the next request for it fails on the server.
+    XDestroyWindow(look, other);
+    XSync(look, False);
+    system->SetTitle(other, "gone");
+    ASSERT_TRUE(RunUntil(window, [&] { return Logged("BadWindow"); }));
+    char resource[24];
+    std::snprintf(resource, sizeof resource, "0x%lx", static_cast<unsigned long>(other));
+    EXPECT_TRUE(Logged(resource)) << testing::PrintToString(log);
+
+    log.clear();
+    loop->DestroyWindow(window);
+    loop->DestroyWindow(window);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("destroyed already"), std::string::npos) << log[0];
+    XSync(static_cast<Display*>(system->GetDrawingTarget(other).display), False);
+    EXPECT_FALSE(IsMapped(window));
+}
+
+TEST_F(X11Test, TheWorkAreaAndTheFrameComeFromTheDesktopsHints) {
+    const WindowId window = MakeMainWindow();
+    EXPECT_EQ(system->GetWorkArea(), (Rect{0, 0, 1024, 768}));
+    EXPECT_EQ(system->GetDesktopArea(), (Rect{0, 0, 1024, 768}));
+    EXPECT_EQ(system->GetFrameExtents(window), FrameExtents{});
+
+    const Atom workArea = XInternAtom(look, "_NET_WORKAREA", False);
+    long area[4] = {0, 24, 1024, 744};
+    XChangeProperty(look, DefaultRootWindow(look), workArea, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(area), 4);
+    long frame[4] = {1, 2, 3, 4};
+    XChangeProperty(look, window, XInternAtom(look, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(frame), 4);
+    XSync(look, False);
+    EXPECT_EQ(system->GetWorkArea(), (Rect{0, 24, 1024, 744}));
+    EXPECT_EQ(system->GetFrameExtents(window), (FrameExtents{1, 2, 3, 4}));
+    XDeleteProperty(look, DefaultRootWindow(look), workArea);
+    XSync(look, False);
+}
+
+TEST(X11WindowSystem, WithoutADisplayNoWindowIsMadeAndOneLineSaysWhy) {
+    std::vector<std::string> log;
+    SetLogSink([&](const std::string& line) { log.push_back(line); });
+    X11WindowSystem system(":9876");
+    EXPECT_EQ(system.CreateWindow({"Flashwell", "", {0, 0, 400, 311}, 0x00CA0000, 0, false, false}), 0u);
+    SetLogSink(nullptr);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("\":9876\""), std::string::npos) << log[0];
+}
+
+// The X server ends while the loop runs: the process stays, nothing more is requested, the loop ends.
+TEST(X11WindowSystem, ABrokenConnectionEndsTheLoopAndKeepsTheProcess) {
+    TestSupport::XServer server;
+    std::string reason;
+    if (!server.Start(reason))
+        GTEST_SKIP() << reason;
+    std::vector<std::string> log;
+    SetLogSink([&](const std::string& line) { log.push_back(line); });
+    {
+        X11WindowSystem system(server.GetDisplayName());
+        MessageLoop loop(system);
+        Recorder handler;
+        const WindowId window =
+            system.CreateWindow({"Flashwell", "", {0, 0, 400, 311}, 0x00CA0000, 0, false, true});
+        ASSERT_NE(window, 0u);
+        loop.AddWindow(window, handler);
+        system.Show(window, SW_SHOW);
+        loop.SetTimer(window, 1, 33);
+        const auto deadline = Clock::now() + TestSupport::kPatience;
+        int ticks = 0;
+        const int result = loop.Run([&](int count) {
+            if (count == 0 && ++ticks == 3)
+                server.Stop();
+            if (Clock::now() > deadline)
+                loop.PostQuit(7);
+            return false;
+        });
+        EXPECT_EQ(result, -1);
+        EXPECT_TRUE(system.IsGone());
+        system.SetTitle(window, "nothing more");
+        loop.DestroyWindow(window);
+    }
+    SetLogSink(nullptr);
+    EXPECT_TRUE(
+        std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.find("broke") != l.npos; }));
+}
+
+} // namespace
+} // namespace Platform::Window
