@@ -1,7 +1,6 @@
 #include "FirmwareUpdater/Panel/Application.h"
 
 #include "Platform/Shell/Desktop.h"
-#include "Platform/Shell/LanguageId.h"
 
 #include <iostream>
 
@@ -12,8 +11,6 @@ namespace {
 constexpr int kExitNormal = 1;
 constexpr int kExitSilentUpdateIncomplete = 2;
 
-const char* const kStartupError = "The application encountered problems during startup and will now close.";
-
 } // namespace
 
 RCPtr<LApplication> LApplication::Create(const RCPtr<LControlFactory>& factory, const UTF8String& commandLine,
@@ -21,14 +18,6 @@ RCPtr<LApplication> LApplication::Create(const RCPtr<LControlFactory>& factory, 
                                          FontSource fontSource) {
     return RCPtr<LApplication>(
         new LApplication(factory, commandLine, std::move(createEngine), std::move(fontSource)));
-}
-
-RCPtr<LControlFactory> LApplication::LoadDocuments() {
-    RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
-    static constexpr ErrorSite kSite{"OV::MFCFrameworkApp<LApplication>::InitApplication",
-                                     "Application/ApplicationBaseWin", 0};
-    ThrowIfFailed(factory->LoadStringsAndSkins(u"::", Platform::Shell::UserDefaultLanguageId()), kSite);
-    return factory;
 }
 
 LApplication::LApplication(const RCPtr<LControlFactory>& factory, const UTF8String& commandLine,
@@ -80,39 +69,30 @@ OVRESULT LApplication::RunApplicationStartup() {
     return m_updateProcessor->Initialize(commandLine);
 }
 
-int LApplication::RunProgram(const UTF8String& commandLine, LUpdateProcessor::EngineFactory createEngine) {
+int LApplication::EndQuietly() const {
+    if (!m_updateProcessor || !m_updateProcessor->IsSilentUpdateIncomplete())
+        return kExitNormal;
+    std::cerr << "flashwell: the firmware was not updated: " << m_updateProcessor->GetSilentRunProblem()
+              << '\n';
+    return kExitSilentUpdateIncomplete;
+}
+
+int LApplication::EndFailedRun(const LApplication* application, const UTF8String& commandLine) {
     // Read leniently: the option decides the exit code also when the line cannot be read whole.
     WString ignored;
-    const bool silent = LUpdateProcessor::GetCommandLineOption(WString(commandLine), u"-SILENT", ignored);
-    const int nothingUpdated = silent ? kExitSilentUpdateIncomplete : kExitNormal;
-    try {
-        const RCPtr<LApplication> application = Create(LoadDocuments(), commandLine, std::move(createEngine));
-        const OVRESULT result = application->RunApplicationStartup();
-        const RCPtr<LUpdateProcessor>& processor = application->GetUpdateProcessor();
-        if (IsQuietExitResult(result)) {
-            if (!processor || !processor->IsSilentUpdateIncomplete())
-                return kExitNormal;
-            std::cerr << "flashwell: the firmware was not updated: " << processor->GetSilentRunProblem()
-                      << '\n';
-            return kExitSilentUpdateIncomplete;
-        }
-        static constexpr ErrorSite kSite{"OV::MFCFrameworkApp<LApplication>::Run",
-                                         "Application/ApplicationBaseWin", 368};
-        ThrowIfFailed(result, kSite);
-        // An update started for the window runs to its end rather than being cut off at exit.
-        if (const RCPtr<LUpdateEngineInterface> engine = processor->GetEngine())
+    if (!LUpdateProcessor::GetCommandLineOption(WString(commandLine), u"-SILENT", ignored))
+        return kExitNormal;
+    if (application && application->m_updateProcessor &&
+        !application->m_updateProcessor->GetSilentRunProblem().empty())
+        std::cerr << "flashwell: the firmware was not updated: "
+                  << application->m_updateProcessor->GetSilentRunProblem() << '\n';
+    return kExitSilentUpdateIncomplete;
+}
+
+OVRESULT LApplication::Shutdown() {
+    if (m_updateProcessor) {
+        if (const RCPtr<LUpdateEngineInterface> engine = m_updateProcessor->GetEngine())
             engine->WaitForUpdateEnd(WaitForever);
-        if (silent) {
-            std::cerr << "flashwell: the firmware was not updated: " << processor->GetSilentRunProblem()
-                      << '\n';
-            return kExitSilentUpdateIncomplete;
-        }
-        std::cerr
-            << "flashwell: the updater window would open now, but this build has none; run with -SILENT "
-               "to update without it\n";
-        return nothingUpdated;
-    } catch (const std::exception& error) {
-        std::cerr << "flashwell: " << kStartupError << " " << error.what() << '\n';
-        return nothingUpdated;
     }
+    return LApplicationBase::Shutdown();
 }

@@ -14,14 +14,12 @@ public:
            LUpdateProcessor::EngineFactory createEngine = &LUpdateEngineInterface::Create,
            FontSource fontSource = SystemFontSource());
 
-    // A factory holding the program's embedded string tables and skins; raises when they cannot be read.
-    static OV::RCPtr<OV::LControlFactory> LoadDocuments();
-
-    // Runs a whole program over the command line and answers its exit code: 1 for a normal or quiet end, 2
-    // when a silent update was wanted and the whole image did not go out. Until the updater has its window, a
-    // start-up that would open it says so on standard error and ends; so does a start-up that fails.
-    static int RunProgram(const OV::UTF8String& commandLine,
-                          LUpdateProcessor::EngineFactory createEngine = &LUpdateEngineInterface::Create);
+    // The exit code of a quiet exit: 1, or 2 when a silent update was wanted and the whole image did not go
+    // out, which it says on standard error.
+    int EndQuietly() const;
+    // The exit code of a run that failed, after the shut-down (application is null when it was never made):
+    // nothing was updated, so 2 for a silent run, which says why when it knows, else 1.
+    static int EndFailedRun(const LApplication* application, const OV::UTF8String& commandLine);
 
     // The framework's start-up, then the update processor's Initialize with the command line, whose result it
     // answers. Raises when the command line is not UTF-8 or the engine cannot be initialised.
@@ -40,6 +38,8 @@ public:
     // failed open, or a folder that cannot be found, leaves 0 and the next request tries again. 0 for other
     // kinds.
     int32_t GetIniFileHandle(int32_t kind) override;
+    // Waits first for a transfer that is running, so that no end of the program cuts a keyboard's update off.
+    OV::OVRESULT Shutdown() override;
 
 protected:
     LApplication(const OV::RCPtr<OV::LControlFactory>& factory, const OV::UTF8String& commandLine,

@@ -1,4 +1,5 @@
 #include "FirmwareUpdater/Panel/Application.h"
+#include "OVFramework/Application/ApplicationBaseWin.h"
 #include "Platform/Shell/ProgramPath.h"
 #include "Simulator/KeyboardFromEnvironment.h"
 
@@ -14,5 +15,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> elements(argv, argv + argc);
     if (const std::string program = Platform::Shell::ProgramPath(); !elements.empty() && !program.empty())
         elements.front() = program;
-    return LApplication::RunProgram(OV::UTF8String(Platform::Shell::JoinCommandLine(elements).c_str()));
+    // The process's object lives until main returns, not until static destruction, which threads that were
+    // given up may outlive. Its -1 reaches the shell as 255.
+    OV::MFCFrameworkApp<LApplication> application(
+        OV::UTF8String(Platform::Shell::JoinCommandLine(elements).c_str()));
+    return application.StartupCore(-1);
 }

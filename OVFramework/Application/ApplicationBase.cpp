@@ -213,6 +213,10 @@ OVRESULT LApplicationBase::GetKeyState(int32_t virtualKey, bool& down, bool& tog
 }
 
 int32_t LApplicationBase::ShowMessageBox(const WString& text, const WString& caption, uint32_t flags) {
+    return ShowDesktopMessageBox(text, caption, flags);
+}
+
+int32_t LApplicationBase::ShowDesktopMessageBox(const WString& text, const WString& caption, uint32_t flags) {
     return Platform::Shell::ShowMessageBox(DisplayText(text), DisplayText(caption), flags);
 }
 

@@ -67,6 +67,8 @@ public:
     void GetWorkArea(RectT<int32_t>& area) override;
     OVRESULT GetKeyState(int32_t virtualKey, bool& down, bool& toggled) override;
     int32_t ShowMessageBox(const WString& text, const WString& caption, uint32_t flags) override;
+    // The desktop's message box with no owner, also before any application exists.
+    static int32_t ShowDesktopMessageBox(const WString& text, const WString& caption, uint32_t flags);
 
 protected:
     LApplicationBase(const RCPtr<LControlFactory>& factory, const RCPtr<LStringTable>& frameworkStrings,

@@ -73,6 +73,16 @@ uint32_t LFrameworkApp::GetMouseButtons() {
     return buttons;
 }
 
+bool LFrameworkApp::ProcessNotifications(bool firstPass) {
+    return m_centerManager->ProcessAll(firstPass);
+}
+
+OVRESULT LFrameworkApp::Shutdown() {
+    m_factory = nullptr;
+    m_hotKeyManager = nullptr;
+    return S_OK;
+}
+
 OVRESULT LFrameworkApp::SetStatusText(const WString&, bool) {
     return E_FAIL;
 }

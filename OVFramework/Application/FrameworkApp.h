@@ -64,7 +64,13 @@ public:
     virtual void BeforeMessageLoop() {}
 
     const UTF8String& GetCommandLine() const { return m_commandLine; }
-    bool IsExitRequested() const { return m_exitRequested; }
+    virtual bool IsExitRequested() const { return m_exitRequested; }
+
+    // One notification pass of idle time: every centre's queue, the last made first, with "NID_IDLE" on the
+    // first pass of an idle period. True when work remains.
+    virtual bool ProcessNotifications(bool firstPass);
+    // Lets go of the control factory and the hot-key manager; the last step of every run.
+    virtual OVRESULT Shutdown();
 
     // The cursor position and buttons of the active root window; without one, the desktop's pointer and the
     // mouse buttons' key state.

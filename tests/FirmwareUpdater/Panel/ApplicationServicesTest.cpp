@@ -1,5 +1,7 @@
 #include "FirmwareUpdater/Panel/Application.h"
+#include "OVFramework/Application/ApplicationBaseWin.h"
 #include "Platform/Shell/Desktop.h"
+#include "Platform/Shell/LanguageId.h"
 #include "tests/Support/RecordingIniFileManager.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -25,8 +27,8 @@ public:
 
 private:
     explicit RecordedApplication(FontSource fontSource)
-        : LApplication(LApplication::LoadDocuments(), UTF8String("flashwell"),
-                       &LUpdateEngineInterface::Create, std::move(fontSource)) {}
+        : LApplication(MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
+                       UTF8String("flashwell"), &LUpdateEngineInterface::Create, std::move(fontSource)) {}
 };
 
 class ApplicationServicesTest : public testing::Test {

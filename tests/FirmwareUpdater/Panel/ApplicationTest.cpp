@@ -1,5 +1,7 @@
 #include "FirmwareUpdater/Panel/Application.h"
+#include "OVFramework/Application/ApplicationBaseWin.h"
 #include "OVFramework/Notification/Notification.h"
+#include "Platform/Shell/LanguageId.h"
 #include "tests/Support/ScriptedEngine.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -14,6 +16,12 @@ namespace {
 using Engine = LUpdateEngineInterface;
 
 const std::string kImage = " -ABSOLUTE_FIRMWARE_FILE_PATH=/proc/self/exe";
+const std::string kStartupError =
+    "Error: The application encountered problems during startup and will now close.\n";
+// Until the updater has its window, a run that needs it ends through the start-up error.
+const std::string kNoWindow =
+    kStartupError + "Failed Result : OVRESULT = 80004005 : OV::MFCFrameworkApp<LApplication>::Run : "
+                    "Application/ApplicationBaseWin : Line 349\n";
 
 // Whole program runs over a scripted keyboard: what the run wrote to standard error, and its exit code.
 class ApplicationTest : public testing::Test {
@@ -25,25 +33,29 @@ protected:
 
     Outcome Run(const std::string& commandLine) {
         testing::internal::CaptureStderr();
-        const int exitCode = LApplication::RunProgram(UTF8String(commandLine.c_str()), [this] {
-            RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
-            engine->connected = connected;
-            engine->updateNeeded = updateNeeded;
-            engine->initializeResult = initializeResult;
-            engine->transfer = [this](ScriptedEngine& self) {
-                self.SetUpdateResult(transferResult);
-                return transferResult == Engine::UpdateSent ? S_OK : E_FAIL;
-            };
-            // The keyboard comes back from its restart with the image's version.
-            engine->refresh = [](ScriptedEngine& self) {
-                self.connected = {ScriptedEngine::Device(false, Engine::NoReason, S_OK,
-                                                         FirmwareVersion{{1, 0, 0, 6}, WString(u"1.0.0.6")})};
-                self.EnumerateDevices();
-                self.SetDeviceState(Engine::NormalMode);
-                return S_OK;
-            };
-            return RCPtr<Engine>(engine);
+        MFCFrameworkApp<LApplication> process(UTF8String(commandLine.c_str()), [this](auto factory,
+                                                                                      auto line) {
+            return LApplication::Create(factory, line, [this] {
+                RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
+                engine->connected = connected;
+                engine->updateNeeded = updateNeeded;
+                engine->initializeResult = initializeResult;
+                engine->transfer = [this](ScriptedEngine& self) {
+                    self.SetUpdateResult(transferResult);
+                    return transferResult == Engine::UpdateSent ? S_OK : E_FAIL;
+                };
+                // The keyboard comes back from its restart with the image's version.
+                engine->refresh = [](ScriptedEngine& self) {
+                    self.connected = {ScriptedEngine::Device(
+                        false, Engine::NoReason, S_OK, FirmwareVersion{{1, 0, 0, 6}, WString(u"1.0.0.6")})};
+                    self.EnumerateDevices();
+                    self.SetDeviceState(Engine::NormalMode);
+                    return S_OK;
+                };
+                return RCPtr<Engine>(engine);
+            });
         });
+        const int exitCode = process.StartupCore(Platform::Shell::kEnglishLanguageId);
         return {exitCode, testing::internal::GetCapturedStderr()};
     }
 
@@ -52,6 +64,11 @@ protected:
     TestSupport::ScopedEnvironment m_homeVariable{"HOME", m_home.Path().c_str()};
     TestSupport::ScopedEnvironment m_data{"XDG_DATA_HOME", nullptr};
     TestSupport::ScopedEnvironment m_config{"XDG_CONFIG_HOME", nullptr};
+    // The single-instance rule of a run is the test's own, and no run may reach a desktop.
+    TestSupport::TemporaryFolder m_runtime;
+    TestSupport::ScopedEnvironment m_runtimeVariable{"XDG_RUNTIME_DIR", m_runtime.Path().c_str()};
+    TestSupport::ScopedEnvironment m_display{"DISPLAY", nullptr};
+    TestSupport::ScopedEnvironment m_wayland{"WAYLAND_DISPLAY", nullptr};
 
     std::vector<ScriptedEngine::Device> connected{ScriptedEngine::Device(true)};
     bool updateNeeded = true;
@@ -69,8 +86,6 @@ TEST_F(ApplicationTest, ASilentRunEndsQuietlyAndTellsFailureFromSuccess) {
         // The whole of standard error when it is known; else a failed silent run's line or nothing.
         std::string error;
     };
-    const std::string window = "flashwell: the updater window would open now, but this build has none; run "
-                               "with -SILENT to update without it\n";
     const Case cases[] = {
         {"sent whole", {ScriptedEngine::Device(true)}, Engine::UpdateSent, kImage + " -SILENT", 1, ""},
         {"transfer failed", {ScriptedEngine::Device(true)}, Engine::UpdateFailed, kImage + " -SILENT", 2, {}},
@@ -86,20 +101,21 @@ TEST_F(ApplicationTest, ASilentRunEndsQuietlyAndTellsFailureFromSuccess) {
          Engine::UpdateSent,
          kImage + " -SILENT",
          2,
-         "flashwell: the firmware was not updated: no KD25 was found\n"},
+         kNoWindow + "flashwell: the firmware was not updated: no KD25 was found\n"},
         {"no image, silent",
          {ScriptedEngine::Device(true)},
          Engine::UpdateSent,
          " -ABSOLUTE_FIRMWARE_FILE_PATH=/nonexistent -SILENT",
          2,
-         "flashwell: the firmware was not updated: the firmware image /nonexistent was not found\n"},
-        {"no keyboard, window wanted", {}, Engine::UpdateSent, kImage, 1, window},
+         kNoWindow +
+             "flashwell: the firmware was not updated: the firmware image /nonexistent was not found\n"},
+        {"no keyboard, window wanted", {}, Engine::UpdateSent, kImage, 1, kNoWindow},
         {"automatic, then the window",
          {ScriptedEngine::Device(true)},
          Engine::UpdateSent,
          kImage + " -START_UPDATE_AUTOMATICALLY",
          1,
-         window},
+         kNoWindow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,10 +134,9 @@ TEST_F(ApplicationTest, ASilentRunEndsQuietlyAndTellsFailureFromSuccess) {
 
 TEST_F(ApplicationTest, AFailedStartUpIsReportedWithItsError) {
     initializeResult = E_FAIL;
-    const std::string expected =
-        "flashwell: The application encountered problems during startup and will now "
-        "close. Failed Result : OVRESULT = 80004005 : LUpdateProcessor::Initialize : "
-        "Engine\\UpdateProcessor : Line 119\n";
+    const std::string expected = kStartupError +
+                                 "Failed Result : OVRESULT = 80004005 : LUpdateProcessor::Initialize : "
+                                 "Engine\\UpdateProcessor : Line 119\n";
     for (const auto& [options, exitCode] : {std::pair{kImage, 1}, std::pair{kImage + " -silent", 2}}) {
         SCOPED_TRACE(options);
         const Outcome outcome = Run("flashwell" + options);
@@ -140,9 +155,9 @@ TEST_F(ApplicationTest, ACommandLineThatIsNotUtf8IsRefused) {
 }
 
 TEST_F(ApplicationTest, StartUpHandsTheCommandLineToTheUpdateProcessor) {
-    const RCPtr<LApplication> application =
-        LApplication::Create(LApplication::LoadDocuments(), UTF8String(("flashwell" + kImage).c_str()),
-                             [] { return RCPtr<Engine>(ScriptedEngine::Create()); });
+    const RCPtr<LApplication> application = LApplication::Create(
+        MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
+        UTF8String(("flashwell" + kImage).c_str()), [] { return RCPtr<Engine>(ScriptedEngine::Create()); });
     EXPECT_FALSE(application->GetUpdateProcessor());
     // The "application" centre is there before any engine could post to it.
     EXPECT_TRUE(LNotificationCenterManager::GetInstance()->FindCenter(u"application"));

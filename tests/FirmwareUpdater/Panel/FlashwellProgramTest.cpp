@@ -1,3 +1,7 @@
+#include "OVFramework/Application/ApplicationName.h"
+#include "Platform/Shell/SingleInstance.h"
+#include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -17,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <poll.h>
 #include <sys/wait.h>
 
 namespace {
@@ -32,14 +38,15 @@ class FlashwellProgramTest : public testing::Test {
 protected:
     ~FlashwellProgramTest() override { std::filesystem::remove(m_errorFile); }
 
-    Outcome Run(const std::string& keyboard, const std::string& options = "-SILENT") {
+    Outcome Run(const std::string& keyboard, const std::string& options = "-SILENT",
+                const std::string& program = FLASHWELL_PROGRAM) {
         // The deadline covers the longest wait of a run (a withheld acknowledgement: 10 s) many times over.
         // The run's settings go to the test's own folders.
         const std::string command =
             "HOME='" + m_home.Path() +
             "' XDG_CONFIG_HOME= XDG_DATA_HOME= " + "FLASHWELL_MIDI=simulated FLASHWELL_SIM_KEYBOARD='" +
-            keyboard + ",expect=" + FLASHWELL_SAMPLE_IMAGE + "' timeout -s KILL 120 " + FLASHWELL_PROGRAM +
-            " " + options + " 2>" + m_errorFile;
+            keyboard + ",expect=" + FLASHWELL_SAMPLE_IMAGE + "' timeout -s KILL 120 " + program + " " +
+            options + " 2>" + m_errorFile;
         const int status = std::system(command.c_str());
         std::ifstream error(m_errorFile);
         Outcome outcome;
@@ -50,6 +57,11 @@ protected:
     }
 
     const TestSupport::TemporaryFolder m_home;
+    // The run's single-instance rule is the test's own, and no run reaches a desktop.
+    const TestSupport::TemporaryFolder m_runtime;
+    const TestSupport::ScopedEnvironment m_runtimeVariable{"XDG_RUNTIME_DIR", m_runtime.Path().c_str()};
+    const TestSupport::ScopedEnvironment m_display{"DISPLAY", nullptr};
+    const TestSupport::ScopedEnvironment m_wayland{"WAYLAND_DISPLAY", nullptr};
     const std::string m_errorFile =
         (std::filesystem::temp_directory_path() / ("flashwell-stderr-" + std::to_string(getpid()))).string();
 };
@@ -149,18 +161,23 @@ TEST_F(FlashwellProgramTest, TheProgramLoadsItsSettingsLibraryAndStoresTheSkin) 
     EXPECT_TRUE(Contains(settings, "\nCurrentSkinIndex=0\n")) << settings;
 }
 
-TEST_F(FlashwellProgramTest, WithoutAKeyboardTheWindowWouldOpenAndASilentRunSaysWhy) {
+const std::string kStartupError =
+    "Error: The application encountered problems during startup and will now close.\n";
+
+// Until the updater has its window, a run that needs it ends through the start-up error; a silent one then
+// says why nothing was updated.
+TEST_F(FlashwellProgramTest, ARunThatNeedsTheWindowEndsWithTheStartupErrorAndASilentRunSaysWhy) {
     const std::string window =
-        "flashwell: the updater window would open now, but this build has none; run with -SILENT to update "
-        "without it\n";
+        kStartupError + "Failed Result : OVRESULT = 80004005 : OV::MFCFrameworkApp<LApplication>::Run : "
+                        "Application/ApplicationBaseWin : Line 349\n";
     for (const auto& [keyboard, options, exitCode, line] :
-         {std::tuple{"off", "", 1, window},
+         {std::tuple{"off", "", 1, window}, std::tuple{"normal:1.0.0.5", "", 1, window},
           std::tuple{"off", "-SILENT", 2,
-                     std::string("flashwell: the firmware was not updated: no KD25 was found\n")},
-          std::tuple{
-              "update", "-SILENT -ABSOLUTE_FIRMWARE_FILE_PATH=/nonexistent.led", 2,
-              std::string("flashwell: the firmware was not updated: the firmware image /nonexistent.led was "
-                          "not found\n")}}) {
+                     window + "flashwell: the firmware was not updated: no KD25 was found\n"},
+          std::tuple{"update", "-SILENT -ABSOLUTE_FIRMWARE_FILE_PATH=/nonexistent.led", 2,
+                     window +
+                         "flashwell: the firmware was not updated: the firmware image /nonexistent.led was "
+                         "not found\n"}}) {
         SCOPED_TRACE(options);
         const Outcome outcome = Run(keyboard, options);
         EXPECT_EQ(outcome.exitCode, exitCode) << outcome.error;
@@ -286,6 +303,57 @@ TEST_F(FlashwellProgramTest, AClosedStandardErrorStillEndsWithTheExitCode) {
     ::close(pipe[1]);
     ASSERT_GT(child, 0);
     EXPECT_EQ(ExitCode(child), 2);
+}
+
+// The transfer that the option starts runs to its end before the process ends.
+TEST_F(FlashwellProgramTest, AnAutomaticUpdateEndsAndInstallsBeforeTheProgramDoes) {
+    const Outcome outcome = Run("normal:1.0.0.5", "-START_UPDATE_AUTOMATICALLY");
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.error;
+    EXPECT_EQ(outcome.error.rfind(kStartupError, 0), 0u) << outcome.error;
+    ExpectSampleReceived(outcome.error);
+}
+
+TEST_F(FlashwellProgramTest, DocumentsThatCannotBeLoadedEndTheProgramWith255) {
+    const Outcome outcome =
+        Run("normal:1.0.0.6", "-SILENT_IF_UPDATE_NOT_NEEDED", FLASHWELL_BROKEN_SKIN_PROGRAM);
+    EXPECT_EQ(outcome.exitCode, 255) << outcome.error;
+    EXPECT_EQ(outcome.error, "::APP_SKINS:5: unclosed token\n" + kStartupError +
+                                 "Failed Result : OVRESULT = 80004005 : OV::MFCFrameworkApp<LApplication>::"
+                                 "InitApplication : Application/ApplicationBaseWin : Line 0\n");
+}
+
+// A later start hands its command line to the first instance that has its window, and ends with 255.
+TEST_F(FlashwellProgramTest, ALaterStartHandsItsCommandLineToTheFirstInstancesWindow) {
+    Platform::Shell::SingleInstance first(OV::GetApplicationName().ToUTF8().GetBuffer());
+    ASSERT_TRUE(first.IsFirst());
+    ASSERT_TRUE(first.Listen());
+    std::future<Outcome> run = std::async(
+        std::launch::async, [this] { return Run("normal:1.0.0.5", "-SILENT_IF_UPDATE_NOT_NEEDED"); });
+    std::vector<std::string> handed;
+    const auto deadline = std::chrono::steady_clock::now() + TestSupport::kPatience;
+    while (handed.empty() && !TestSupport::WaitFor(run, std::chrono::milliseconds(0)) &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd entry{first.ListeningDescriptor(), POLLIN, 0};
+        if (::poll(&entry, 1, 100) == 1)
+            first.ServeHandOver([&](std::string_view commandLine) { handed.emplace_back(commandLine); });
+    }
+    ASSERT_TRUE(TestSupport::WaitFor(run));
+    const Outcome outcome = run.get();
+    EXPECT_EQ(outcome.exitCode, 255) << outcome.error;
+    EXPECT_EQ(handed, std::vector<std::string>{std::filesystem::canonical(FLASHWELL_PROGRAM).string() +
+                                               " -SILENT_IF_UPDATE_NOT_NEEDED"});
+    EXPECT_EQ(outcome.error, "") << "the keyboard is left to the first instance";
+}
+
+// Without the first instance's window, a later start runs as a further instance.
+TEST_F(FlashwellProgramTest, ALaterStartWithoutTheFirstInstancesWindowRunsOnItsOwn) {
+    Platform::Shell::SingleInstance first(OV::GetApplicationName().ToUTF8().GetBuffer());
+    ASSERT_TRUE(first.IsFirst());
+    const Outcome outcome = Run("normal:1.0.0.6", "-SILENT_IF_UPDATE_NOT_NEEDED");
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.error;
+    EXPECT_EQ(outcome.error,
+              "simulated KD25: mode normal, version 1.0.0.6, 0 blocks received, not installed, "
+              "transfer none, no violations\n");
 }
 
 } // namespace

@@ -1,0 +1,257 @@
+#include "Platform/Shell/SingleInstance.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace Platform::Shell {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kMagic[4] = {'O', 'V', 'C', 'D'};
+constexpr char kWindowFound = '1';
+// How long the first instance's UI thread waits for a connected peer's frame.
+constexpr std::chrono::milliseconds kFrameWait{1000};
+
+// The frame's header: magic, identifier and payload length, the numbers in this machine's byte order.
+struct FrameHeader {
+    char magic[4];
+    uint32_t id;
+    uint32_t length;
+};
+static_assert(sizeof(FrameHeader) == 12);
+
+enum class Transfer { Done, Closed, TimedOut };
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// False when the deadline passed before the descriptor became ready (a hang-up or error counts as ready; the
+// next read or write tells which).
+bool WaitReady(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// Sends (POLLOUT) or receives (POLLIN) exactly size bytes before the deadline.
+Transfer Exchange(int fd, short direction, char* data, size_t size, Clock::time_point deadline) {
+    while (size > 0) {
+        if (!WaitReady(fd, direction, deadline))
+            return Transfer::TimedOut;
+        const ssize_t moved = direction == POLLOUT ? ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT)
+                                                   : ::recv(fd, data, size, MSG_DONTWAIT);
+        if (moved < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (moved <= 0)
+            return Transfer::Closed;
+        data += moved;
+        size -= static_cast<size_t>(moved);
+    }
+    return Transfer::Done;
+}
+
+bool IsPrivateFolder(const struct stat& status) {
+    return S_ISDIR(status.st_mode) && status.st_uid == ::getuid() && (status.st_mode & 0777) == 0700;
+}
+
+std::string TemporaryFolder() {
+    const char* value = std::getenv("TMPDIR");
+    return value && value[0] == '/' ? value : "/tmp";
+}
+
+sockaddr_un SocketAddress(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+bool PeerIsThisUser(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+}
+
+// The command line of a well-formed frame, without its NUL; false for any other frame.
+bool ReadFrame(int fd, std::string& commandLine) {
+    const Clock::time_point deadline = Clock::now() + kFrameWait;
+    FrameHeader header{};
+    if (Exchange(fd, POLLIN, reinterpret_cast<char*>(&header), sizeof(header), deadline) != Transfer::Done)
+        return false;
+    if (std::memcmp(header.magic, kMagic, sizeof(kMagic)) != 0 || header.id != SingleInstance::kHandOverId ||
+        header.length > SingleInstance::kMaxPayload)
+        return false;
+    if (header.length == 0)
+        return true;
+    std::vector<char> payload(header.length);
+    if (Exchange(fd, POLLIN, payload.data(), payload.size(), deadline) != Transfer::Done)
+        return false;
+    // Text ends at its one NUL, the last byte.
+    if (std::find(payload.begin(), payload.end(), '\0') != payload.end() - 1)
+        return false;
+    commandLine.assign(payload.data(), payload.size() - 1);
+    return true;
+}
+
+} // namespace
+
+std::string SingleInstance::RuntimeFolder(std::string& problem) {
+    struct stat status {};
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && runtime[0] == '/' && ::stat(runtime, &status) == 0 && IsPrivateFolder(status))
+        return runtime;
+    const std::string folder = TemporaryFolder() + "/flashwell-" + std::to_string(::getuid());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        problem = folder + " cannot be made: " + std::strerror(errno);
+        return {};
+    }
+    if (::lstat(folder.c_str(), &status) != 0 || S_ISLNK(status.st_mode) || !IsPrivateFolder(status)) {
+        problem = folder + " is not a folder of this user's alone";
+        return {};
+    }
+    return folder;
+}
+
+SingleInstance::SingleInstance(std::string_view applicationName) {
+    std::string problem;
+    const std::string folder = RuntimeFolder(problem);
+    const std::string stem = folder + "/" + std::string(applicationName) + "Prevent";
+    if (!folder.empty() && stem.size() + 5 >= sizeof(sockaddr_un::sun_path))
+        problem = stem + ".sock is too long a path for a socket";
+    if (problem.empty()) {
+        m_lock = ::open((stem + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_lock < 0)
+            problem = stem + ".lock cannot be opened: " + std::strerror(errno);
+    }
+    if (!problem.empty()) {
+        std::cerr << "flashwell: every start runs on its own, for " << problem << '\n';
+        return;
+    }
+    m_socketPath = stem + ".sock";
+    int locked;
+    do
+        locked = ::flock(m_lock, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    m_first = locked == 0;
+}
+
+SingleInstance::~SingleInstance() {
+    StopListening();
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
+
+SingleInstance::HandOver SingleInstance::HandOverCommandLine(std::string_view commandLine,
+                                                             std::chrono::milliseconds wait) const {
+    if (m_socketPath.empty() || commandLine.size() >= kMaxPayload)
+        return HandOver::NoWindow;
+    const Clock::time_point deadline = Clock::now() + wait;
+    const Descriptor peer(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (peer.Get() < 0)
+        return HandOver::NoWindow;
+    // A first instance too busy to accept holds the connection up; the wait covers that too.
+    const auto waitSeconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+    const timeval limit{static_cast<time_t>(waitSeconds.count()),
+                        static_cast<suseconds_t>(std::chrono::microseconds(wait - waitSeconds).count())};
+    ::setsockopt(peer.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    const sockaddr_un address = SocketAddress(m_socketPath);
+    if (::connect(peer.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        return errno == EAGAIN || errno == EINPROGRESS ? HandOver::TimedOut : HandOver::NoWindow;
+
+    std::vector<char> frame(sizeof(FrameHeader));
+    FrameHeader header{};
+    std::memcpy(header.magic, kMagic, sizeof(kMagic));
+    header.id = kHandOverId;
+    if (!commandLine.empty()) {
+        header.length = static_cast<uint32_t>(commandLine.size() + 1);
+        frame.insert(frame.end(), commandLine.begin(), commandLine.end());
+        frame.push_back('\0');
+    }
+    std::memcpy(frame.data(), &header, sizeof(header));
+    const Transfer sent = Exchange(peer.Get(), POLLOUT, frame.data(), frame.size(), deadline);
+    char reply = 0;
+    switch (sent == Transfer::Done ? Exchange(peer.Get(), POLLIN, &reply, 1, deadline) : sent) {
+    case Transfer::TimedOut:
+        return HandOver::TimedOut;
+    case Transfer::Closed:
+        return HandOver::NoWindow;
+    case Transfer::Done:
+        break;
+    }
+    return reply == kWindowFound ? HandOver::Handed : HandOver::NoWindow;
+}
+
+bool SingleInstance::Listen() {
+    if (m_listener >= 0)
+        return true;
+    if (!m_first || m_socketPath.empty())
+        return false;
+    // Only the lock holder gets here, so a file left at the path belongs to an instance that has ended.
+    ::unlink(m_socketPath.c_str());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener < 0)
+        return false;
+    const sockaddr_un address = SocketAddress(m_socketPath);
+    if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(listener, 16) != 0) {
+        ::close(listener);
+        return false;
+    }
+    m_listener = listener;
+    return true;
+}
+
+void SingleInstance::StopListening() {
+    if (m_listener < 0)
+        return;
+    ::close(m_listener);
+    m_listener = -1;
+    ::unlink(m_socketPath.c_str());
+}
+
+void SingleInstance::ServeHandOver(const std::function<void(std::string_view commandLine)>& deliver) const {
+    if (m_listener < 0)
+        return;
+    const Descriptor peer(::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    std::string commandLine;
+    if (peer.Get() < 0 || !PeerIsThisUser(peer.Get()) || !ReadFrame(peer.Get(), commandLine))
+        return;
+    if (!commandLine.empty())
+        deliver(commandLine);
+    char reply = kWindowFound;
+    Exchange(peer.Get(), POLLOUT, &reply, 1, Clock::now() + kFrameWait);
+}
+
+} // namespace Platform::Shell
