@@ -23,6 +23,10 @@ public:
         visibleCalls.push_back(visible);
         return LControl::SetVisible(visible);
     }
+    int32_t OnRelayout(int32_t width, int32_t height) override {
+        ++relayouts;
+        return LControl::OnRelayout(width, height);
+    }
     OVRESULT OnIdle() override {
         ++idlePasses;
         return S_OK;
@@ -46,6 +50,7 @@ public:
     static inline int alive = 0;
     std::vector<bool> visibleCalls;
     int idlePasses = 0;
+    int relayouts = 0;
 };
 
 } // namespace OV

@@ -171,6 +171,8 @@ OVRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) 
         ApplyFocusableState();
     }
 
+    CreateLooks(descriptor);
+
     if (const RCPtr<LSkinDescriptor>& skin = descriptor->GetSkin()) {
         m_fontInheritsFromParent = skin->fontInheritsFromParent;
         m_fontSizeIsRelative = skin->fontSizeIsRelative;
@@ -250,7 +252,7 @@ void LControl::KeepWindowPlace() {
     yPosition.absolute = window.y;
     xSize.absolute = window.width;
     ySize.absolute = window.height;
-    SetLayoutRules(xPosition, xSize, yPosition, ySize);
+    SetLayoutRules(xPosition, xSize, yPosition, ySize, m_layout->xDocked, m_layout->yDocked);
 }
 
 void LControl::FillClientArea() {
@@ -262,7 +264,7 @@ void LControl::FillClientArea() {
         *position = {0, LLayoutDescriptor::kPositionFrame1, position->referenceName, 0, 0};
     for (auto* size : {&xSize, &ySize})
         *size = {LLayoutDescriptor::kSizeFrame1, size->referenceName, 1, 0};
-    SetLayoutRules(xPosition, xSize, yPosition, ySize);
+    SetLayoutRules(xPosition, xSize, yPosition, ySize, m_layout->xDocked, m_layout->yDocked);
 }
 
 void LControl::ApplyFocusableState() {
@@ -464,15 +466,6 @@ OVRESULT LControl::SetFocus(bool) {
     return 1;
 }
 
-OVRESULT LControl::SetText(const WString& text, bool) {
-    m_text = text;
-    return S_OK;
-}
-
-OVRESULT LControl::SetFontSpec(const WString&, float, int32_t, bool) {
-    return S_OK;
-}
-
 bool LControl::SetClipToParent(bool clip) {
     if (!m_layout || clip == m_layout->clipToParent)
         return clip;
@@ -489,32 +482,11 @@ bool LControl::SetClipToParent(bool clip) {
     return clip;
 }
 
-OVRESULT LControl::ApplyLayout() {
-    return S_OK;
-}
-
-bool LControl::SetLayoutRules(const LLayoutDescriptor::PositionRule& xPosition,
-                              const LLayoutDescriptor::SizeRule& xSize,
-                              const LLayoutDescriptor::PositionRule& yPosition,
-                              const LLayoutDescriptor::SizeRule& ySize) {
-    if (!m_layout)
-        return false;
-    m_layout->xPosition = xPosition;
-    m_layout->xSize = xSize;
-    m_layout->yPosition = yPosition;
-    m_layout->ySize = ySize;
-    return true;
-}
-
 OVRESULT LControl::InvalidateRect(const RectT<double>&, bool) {
     return S_OK;
 }
 
 OVRESULT LControl::UpdateConditions() {
-    return S_OK;
-}
-
-OVRESULT LControl::SelectLook(int32_t) {
     return S_OK;
 }
 

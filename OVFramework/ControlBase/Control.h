@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OVFramework/ControlBase/ControlDescriptor.h"
+#include "OVFramework/ControlBase/Look.h"
 #include "OVFramework/ControlBase/UITarget.h"
 #include "OVFramework/Notification/NotificationCenter.h"
 #include "OVFramework/Notification/NotificationClient.h"
@@ -19,6 +20,7 @@
 #include "OVFramework/Utilities/Storage/StringT.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace OV {
 
@@ -195,21 +197,106 @@ public:
     virtual OVRESULT SetEnabled(bool enabled);
     virtual OVRESULT SetNotFocusable(bool notFocusable);
     virtual OVRESULT SetFocus(bool forward);
-    OVRESULT SetText(const WString& text, bool relayout);
-    OVRESULT SetFontSpec(const WString& name, float size, int32_t style, bool sizeIsRelative);
 
-    // Geometry.
+    // Text and font (ControlLayout.cpp: both change sizes).
+    // True when the text changed; a top-level control's text is its window's title. With relayout, a
+    // control whose own minimum follows its text is laid out again.
+    bool SetText(const WString& text, bool relayout);
+    // E_INVALIDARG for none; 1 when the control has that font already, else 0.
+    OVRESULT SetFont(const RCPtr<LFont>& font);
+    // The font from the base font (the parent's when the font follows the parent, else the application's
+    // default font): an empty name, a size of 0 or less and style -1 take the base's. E_FAIL when no font
+    // could be made, else SetFont's result.
+    OVRESULT SetFontSpec(const WString& name, float size, int32_t style, bool sizeIsRelative);
+    // Takes the parent's font again for what the control inherits from it. 0.
+    virtual OVRESULT InheritParentFont();
+    const RCPtr<LFont>& GetFont() const { return m_font; }
+    virtual OVRESULT OnFontChanged() { return S_OK; }
+
+    // Geometry (ControlLayout.cpp). A child's rectangle is in its parent's content coordinates: own
+    // coordinates less the client origin plus the scroll offset.
     virtual bool SetClipToParent(bool clip);
     virtual int32_t AdjustTopLevelRect(RectT<int32_t>& /*rect*/) { return 0; }
+    // The client rectangle of the look of the index (GetLook's choice), each value within +-2^52;
+    // (0, 0, width, height) without a look.
+    RectT<double> GetClientRect(int32_t index) const;
+    virtual RectT<double> GetVisibleArea() const;
+    virtual RectT<double> GetContentViewRect() const;
+    virtual RectT<double> GetScrollRange() const;
+    const PointT<double>& GetScrollOffset() const { return m_scrollOffset; }
+    // The top-left corner in the root window's client coordinates, and the same point negated.
+    PointT<double> GetPositionInRoot() const;
+    PointT<double> GetRootToControlOffset() const;
+    // The point from the other control's own coordinates into this control's, in whole pixels.
+    PointT<double> MapPointToControl(const LControl& other, const PointT<double>& point) const;
+    // The parent's whole area in own coordinates; a top-level control's is its window's client area.
+    RectT<double> GetParentBoundsInSelf();
+    virtual bool ContainsPoint(const PointT<int32_t>& point) const;
+    // The bounds of the children docked on neither axis; (0, 0, 0, 0) without such a child.
+    RectT<int32_t> GetChildrenBounds() const;
+    // Per axis the maximum of a rule without reference, else 0.
+    PointT<double> GetFixedMaxSize() const;
+    // The size the minimum rules alone give, text-measured sizes included.
+    PointT<double> ComputeLayoutSize();
+
+    // Layout. ApplyLayout: SetRect's result (0 changed, 1 unchanged), or E_FAIL without layout rules or,
+    // for a top-level control, without a root window to measure against.
     OVRESULT ApplyLayout();
-    // Replaces the position and size rules of both axes; true when they changed.
+    // 1 when the rectangle is the stored one; else stores it, relays the children out on a size change,
+    // goes on with the later siblings, moves a top-level control's window, and answers 0.
+    OVRESULT SetRect(const PointT<double>& position, const PointT<double>& size);
+    // The minimum and maximum rules on a proposed rectangle (parent content coordinates): 1 when they
+    // changed it, 0 when not; the minimum answers E_FAIL for an anchor a named minimum cannot use, leaving
+    // that axis as it was.
+    OVRESULT ApplyMinimumSize(PointT<double>& position, PointT<double>& size);
+    OVRESULT ApplyMaximumSize(PointT<double>& position, PointT<double>& size);
+    // Replace rules of the control's own copy and lay it out again; false (0) when the rules were those
+    // already, true (1) otherwise, E_INVALIDARG for an axis other than 0 (X) or 1 (Y). A change of a docked
+    // flag re-sorts the parent's z-order.
     bool SetLayoutRules(const LLayoutDescriptor::PositionRule& xPosition,
                         const LLayoutDescriptor::SizeRule& xSize,
                         const LLayoutDescriptor::PositionRule& yPosition,
-                        const LLayoutDescriptor::SizeRule& ySize);
+                        const LLayoutDescriptor::SizeRule& ySize, bool xDocked, bool yDocked);
+    int32_t SetAxisLayoutRules(int32_t axis, const LLayoutDescriptor::PositionRule& position,
+                               const LLayoutDescriptor::SizeRule& size, bool docked);
+    int32_t SetSizeLimitRules(int32_t axis, const LLayoutDescriptor::SizeLimitRule& minimum,
+                              const LLayoutDescriptor::SizeLimitRule& maximum);
+    virtual OVRESULT OnChildRelayout(const RCPtr<LControl>& child);
+    virtual OVRESULT OnParentScrolled(const PointT<double>& oldOffset, const PointT<double>& newOffset);
+    int32_t OnRelayout(int32_t width, int32_t height) override;
+
+    // Scrolling: the offset is kept in whole pixels; children docked on an axis keep their place in view.
+    virtual PointT<double> SetScrollOffset(const PointT<double>& offset);
+    virtual RectT<double> SaveClientRect();
+    virtual OVRESULT CheckClientRectChanged();
+    virtual OVRESULT ScrollContent(const PointT<double>& /*oldOffset*/, const PointT<double>& /*newOffset*/) {
+        return S_OK;
+    }
+    // Whether the child's area needs repainting now: not while a scroll or a size change repaints the
+    // whole content anyway, unless the child is docked.
+    virtual bool InvalidateChildArea(const RCPtr<LControl>& child);
+
     OVRESULT InvalidateRect(const RectT<double>& rect, bool clipToParent);
     OVRESULT UpdateConditions();
-    OVRESULT SelectLook(int32_t index);
+
+    // Looks (ControlLayout.cpp). GetLook: the look of an index in range (null included); out of range the
+    // first visible look, else the first look, else null.
+    const RCPtr<LLook>& GetLook(int32_t index) const;
+    uint32_t GetLookCount() const { return m_looks.GetCount(); }
+    float GetLookWeight(uint32_t index) const {
+        return index < m_lookWeights.size() ? m_lookWeights[index] : 0;
+    }
+    // The first look that exists with a weight above 0; -1 for none.
+    int32_t GetActiveLookIndex() const;
+    // Appends the look (null allowed) with weight 0; its index.
+    virtual int32_t AddLook(const RCPtr<LLook>& look);
+    // A weight outside 0..1 is ignored; exclusive drops every other weight to 0. E_INVALIDARG for an index
+    // without weight, else 0.
+    OVRESULT SetLookWeight(int32_t index, float weight, bool exclusive);
+    // Shows that look alone.
+    virtual OVRESULT SelectLook(int32_t index);
+    // Whether the first line of the current look's label is wider than its text box.
+    bool IsLabelTextTooWide() const;
 
     // Position 0 and size 100 % of the client area on both axes, keeping names and docked flags.
     void FillClientArea();
@@ -244,11 +331,23 @@ private:
     void KeepWindowPlace();
     void ApplyFocusableState();
     void ReattachChildren(const RCPtr<LControlDescriptor>& descriptor, RCPtrArray<LControl, 1, 0>& previous);
+    // The looks of the description's look list, in its order.
+    void CreateLooks(const RCPtr<LControlDescriptor>& descriptor);
+    // The rules a top-level control is laid out against; E_FAIL without a root window.
+    OVRESULT GetTopLevelFrame(RectT<double>& outer, PointT<double>& clientSize);
+    // The text-measured minimum of "Self" rules on the axis; the rule's own value when the text does not
+    // decide.
+    double TextMinimum(int axis, double limit, const PointT<double>& size);
+    // The reference of a named limit in the parent's content coordinates; false when there is none.
+    bool GetLimitReference(const WString& name, bool clippingOnly, const PointT<double>& position,
+                           RectT<double>& reference) const;
+    PointT<double> GetNonClientBorder() const;
 
     WString m_name;
     RCPtr<LControlDescriptor> m_descriptor;
     RCPtr<LLayoutDescriptor> m_layout;
     RectT<double> m_rect;
+    PointT<double> m_scrollOffset;
     int32_t m_unclippedDescendants = 0;
     RCPtr<LConditionsParam> m_conditionsParam;
     bool m_capture = false;
@@ -256,6 +355,8 @@ private:
     double m_value = 0;
     double m_valueMinimum = 0;
     double m_valueMaximum = 0;
+    RCPtrArray<LLook, 1, 0> m_looks;
+    std::vector<float> m_lookWeights;
     RCPtr<LControl> m_parent;
     RCPtr<LRootWindow> m_rootWindow;
     RCPtr<LStringTable> m_stringTable;
@@ -263,7 +364,12 @@ private:
     RCPtr<LGlobalHotKeyManager> m_localHotKeys;
     bool m_notFocusable = true;
     bool m_fontInheritsFromParent = false;
+    bool m_fontNameInherited = false;
+    bool m_fontSizeInherited = false;
+    bool m_fontStyleInherited = false;
     bool m_fontSizeIsRelative = false;
+    float m_fontSizeFactor = 1.0f;
+    RCPtr<LFont> m_font;
     WString m_text;
     WString m_toolTipText;
     bool m_useParentToolTip = false;
@@ -272,6 +378,9 @@ private:
     int32_t m_idleCounter = 0;
     RCPtrArray<LControl, 1, 0> m_pendingClose;
     ChildControlList m_children{this};
+    bool m_scrollInProgress = false;
+    bool m_clientRectSaved = false;
+    RectT<double> m_savedClientRect;
 };
 
 // A key that a control hands to its siblings; the one that handles it sets the result to 0.

@@ -13,6 +13,9 @@ public:
 
     static RCPtr<LDockedPart> Create() { return RCPtr<LDockedPart>(new LDockedPart()); }
 
+    // The shared visual part of the part description; null without one.
+    RCPtr<LVisualPart> GetVisualPart() const;
+
     // Null for a colorizer part without a colorizer: such a part draws nothing.
     RCPtr<LVisualPartDescriptor> part;
     // The edges whose offsets were given.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OVFramework/ObjectBase/RefCountedObject.h"
+#include "OVFramework/ObjectBase/Result.h"
 #include "OVFramework/Utilities/Storage/StringT.h"
 
 #include <cstdint>
@@ -23,12 +24,16 @@ public:
         WString referenceName;
         float relative = 0;
         double absolute = 0;
+
+        friend bool operator==(const PositionRule&, const PositionRule&) = default;
     };
     struct SizeRule {
         int32_t reference = kSizeFixed;
         WString referenceName;
         float relative = 0;
         double absolute = 0;
+
+        friend bool operator==(const SizeRule&, const SizeRule&) = default;
     };
     // A minimum or maximum: the absolute value alone, or relative to a child by name ("Children": all).
     struct SizeLimitRule {
@@ -36,6 +41,8 @@ public:
         WString referenceName;
         float relative = 0;
         double absolute = 0;
+
+        friend bool operator==(const SizeLimitRule&, const SizeLimitRule&) = default;
     };
 
     static RCPtr<LLayoutDescriptor> Create() { return RCPtr<LLayoutDescriptor>(new LLayoutDescriptor()); }
@@ -51,6 +58,38 @@ public:
             if (*name == oldName)
                 *name = newName;
         }
+    }
+
+    // Copies of one axis's rules (0 X, 1 Y), and their replacement; E_INVALIDARG for any other axis.
+    OVRESULT GetAxisSpecs(int32_t axis, PositionRule& position, SizeRule& size, bool& docked) const {
+        if (axis != 0 && axis != 1)
+            return E_INVALIDARG;
+        position = axis == 0 ? xPosition : yPosition;
+        size = axis == 0 ? xSize : ySize;
+        docked = axis == 0 ? xDocked : yDocked;
+        return S_OK;
+    }
+    OVRESULT SetAxisSpecs(int32_t axis, const PositionRule& position, const SizeRule& size, bool docked) {
+        if (axis != 0 && axis != 1)
+            return E_INVALIDARG;
+        (axis == 0 ? xPosition : yPosition) = position;
+        (axis == 0 ? xSize : ySize) = size;
+        (axis == 0 ? xDocked : yDocked) = docked;
+        return S_OK;
+    }
+    OVRESULT GetSizeLimitSpecs(int32_t axis, SizeLimitRule& minimum, SizeLimitRule& maximum) const {
+        if (axis != 0 && axis != 1)
+            return E_INVALIDARG;
+        minimum = axis == 0 ? xMinimum : yMinimum;
+        maximum = axis == 0 ? xMaximum : yMaximum;
+        return S_OK;
+    }
+    OVRESULT SetSizeLimitSpecs(int32_t axis, const SizeLimitRule& minimum, const SizeLimitRule& maximum) {
+        if (axis != 0 && axis != 1)
+            return E_INVALIDARG;
+        (axis == 0 ? xMinimum : yMinimum) = minimum;
+        (axis == 0 ? xMaximum : yMaximum) = maximum;
+        return S_OK;
     }
 
     bool clipToParent = true;

@@ -2,6 +2,9 @@
 
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/ControlFactory.h"
+#include "OVFramework/ControlBase/LayoutEngine.h"
+
+#include <algorithm>
 
 namespace OV {
 
@@ -54,8 +57,37 @@ void LRootWindow::SetScreenRect(const RectT<int32_t>& rect) {
     }
 }
 
-OVRESULT LRootWindow::ConstrainSize(int32_t&, int32_t&) {
-    return m_rootControl ? S_OK : E_FAIL;
+RectT<double> LRootWindow::GetScreenFrame() {
+    RectT<int32_t> workArea;
+    GetApplicationServices().GetWorkArea(workArea);
+    const RectT<int32_t> screen = GetScreenRect();
+    return {-static_cast<double>(screen.x), -static_cast<double>(screen.y),
+            static_cast<double>(workArea.width), static_cast<double>(workArea.height)};
+}
+
+OVRESULT LRootWindow::ConstrainSize(int32_t& width, int32_t& height) {
+    if (!m_rootControl)
+        return E_FAIL;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    PointT<int32_t> cursor;
+    GetApplicationServices().GetCursorPos(cursor);
+    RectT<double> rect;
+    if (Failed(ComputeLayoutRect(m_rootControl->GetLayout().Get(), nullptr, GetScreenFrame(),
+                                 PointT<int32_t>{width, height}.ToDouble(), cursor.ToDouble(), rect)))
+        return E_FAIL;
+    PointT<double> position{rect.x, rect.y};
+    PointT<double> size{rect.width, rect.height};
+    m_rootControl->ApplyMaximumSize(position, size);
+    m_rootControl->ApplyMinimumSize(position, size);
+    rect = {position.x, position.y, size.x, size.y};
+    rect.RoundToPixels();
+    const int32_t constrainedWidth = RoundToLong(rect.width);
+    const int32_t constrainedHeight = RoundToLong(rect.height);
+    const bool changed = constrainedWidth != width || constrainedHeight != height;
+    width = constrainedWidth;
+    height = constrainedHeight;
+    return changed ? 1 : 0;
 }
 
 void LRootWindow::InvalidateRect(const RectT<int32_t>&) {}
@@ -82,7 +114,10 @@ void LRootWindow::LoseFocus() {}
 
 void LRootWindow::NotifyCaptureLost() {}
 
-void LRootWindow::OnWindowSize(int32_t, int32_t) {}
+void LRootWindow::OnWindowSize(int32_t width, int32_t height) {
+    if (const RCPtr<LControl> control = m_rootControl)
+        control->OnRelayout(width, height);
+}
 
 void LRootWindow::CloseFromSystem() {
     if (auto* dialog = dynamic_cast<IDialog*>(m_rootControl.Get()))

@@ -43,6 +43,11 @@ public:
     RectT<int32_t> GetScreenRect();
     PointT<int32_t> GetSize();
     void SetScreenRect(const RectT<int32_t>& rect);
+    // The screen as a top-level control's frame 0: the work area's size, placed so that the client origin
+    // is at (0, 0).
+    RectT<double> GetScreenFrame();
+    // Limits a size the user proposes to the root control's rules: 1 when it changed it, 0 when not,
+    // E_FAIL without a root control.
     OVRESULT ConstrainSize(int32_t& width, int32_t& height);
     void InvalidateRect(const RectT<int32_t>& rect);
     OVRESULT RedrawNow();
@@ -57,6 +62,7 @@ public:
     void RestoreFocus();
     void LoseFocus();
     void NotifyCaptureLost();
+    // The client area has the new size: the root control is laid out again.
     void OnWindowSize(int32_t width, int32_t height);
     // The system's close command: a dialog closes with 2, any other root control asks to close with 0.
     void CloseFromSystem();

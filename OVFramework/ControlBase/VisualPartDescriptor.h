@@ -6,6 +6,8 @@
 
 namespace OV {
 
+class LVisualPart;
+
 // An image reference with the rectangle of the image that a part takes.
 struct ImageSpec {
     WString reference;
@@ -23,6 +25,11 @@ public:
     static RCPtr<LVisualPartDescriptor> Create() {
         return RCPtr<LVisualPartDescriptor>(new LVisualPartDescriptor());
     }
+    ~LVisualPartDescriptor() override;
+
+    // The part made from this description, built on first use and shared by every look until the last one
+    // lets it go.
+    RCPtr<LVisualPart> GetVisualPart();
 
     WString name;
     // The document source prefix and the lower-cased image file; empty for a colorizer part.
@@ -36,7 +43,12 @@ public:
     ImageSpec mask;
 
 private:
-    LVisualPartDescriptor() = default;
+    friend class LVisualPart;
+
+    LVisualPartDescriptor();
+
+    // The cached part; its hold counts as an internal reference of the part.
+    RCPtr<LVisualPart> m_visualPart;
 };
 
 } // namespace OV

@@ -52,6 +52,16 @@ struct RectT {
         height = static_cast<double>(WrappingDifference(bottom, top));
     }
 
+    // Rounds both edges of each axis half away from zero, so that the far edge lands where it would alone.
+    void RoundToPixels() requires std::is_same_v<T, double> {
+        const double left = RoundHalfAwayFromZero(x);
+        const double top = RoundHalfAwayFromZero(y);
+        width = RoundHalfAwayFromZero(x + width) - left;
+        height = RoundHalfAwayFromZero(y + height) - top;
+        x = left;
+        y = top;
+    }
+
     // Writes the overlap even when there is none; true when both extents exceed the type's threshold.
     static bool Intersect(RectT& out, const RectT& a, const RectT& b) {
         const T left = std::max(a.x, b.x);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "OVFramework/ControlBase/VisualPartDescriptor.h"
+#include "OVFramework/Utilities/Graphics/Bitmap.h"
+
+#include <cstdint>
+
+namespace OV {
+
+// A drawable piece of the skin as looks use it: a bitmap (a rectangle of a skin image, colorized where the
+// skin says so) or a plain colour fill. One part serves every look made from the same description.
+class LVisualPart : public virtual LRefCountedObject {
+public:
+    const WString& GetName() const { return m_name; }
+    // Null for a colour fill.
+    const RCPtr<LBitmap>& GetBitmap() const { return m_bitmap; }
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
+    int32_t GetResizeType() const { return m_resizeType; }
+    const RCPtr<LColorizer>& GetColorizer() const { return m_colorizer; }
+    float GetAlphaFactor() const { return m_alphaFactor; }
+    const RCPtr<LBitmap>& GetMask() const { return m_mask; }
+
+    // The last outside holder let go: the description drops its cache, and the part goes.
+    OVRESULT ReleaseInternalReferences() override;
+
+private:
+    friend class LVisualPartDescriptor;
+
+    explicit LVisualPart(LVisualPartDescriptor& descriptor);
+
+    WString m_name;
+    RCPtr<LBitmap> m_bitmap;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int32_t m_resizeType = LVisualPartDescriptor::kStretch;
+    RCPtr<LColorizer> m_colorizer;
+    float m_alphaFactor = 1.0f;
+    RCPtr<LBitmap> m_mask;
+    // The description that caches the part; cleared when either lets go of the other.
+    LVisualPartDescriptor* m_descriptor;
+};
+
+} // namespace OV
+
+OV_CLASS_TYPE_NAME(OV::LVisualPart);
