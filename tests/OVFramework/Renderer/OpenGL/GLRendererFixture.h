@@ -1,0 +1,122 @@
+#pragma once
+
+#include "OVFramework/Renderer/OpenGL/GLRenderer.h"
+#include "Platform/GL/Glx.h"
+#include "Platform/Graphics/Image.h"
+#include "tests/Support/EmbeddedResourceFinder.h"
+#include "tests/Support/XServer.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+// After the test framework: Xlib's macros (None, Status, Bool) would break its headers.
+#include <X11/Xlib.h>
+
+namespace OV {
+
+// The OpenGL back end on the tests' X server, on a clock the test turns, with message boxes recorded and
+// the sprite sheet of the 2-D back end's tests (40 x 20: framed sprite, checker, white disc mask and brick
+// tile of 10 x 10 each, a colour strip of 40 x 10 below). Skips without the server or GLX.
+class GLRendererFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        TestSupport::XServer* server = TestSupport::SharedXServer(reason);
+        if (!server)
+            GTEST_SKIP() << reason;
+        // One connection for the program, never closed: Mesa's driver goes when its last display closes,
+        // and the sanitizer would then take the blocks it keeps for leaks.
+        static Display* const shared = XOpenDisplay(server->GetDisplayName().c_str());
+        display = shared;
+        ASSERT_NE(display, nullptr);
+        if (!Platform::GL::Glx(display, {}).IsAvailable(reason))
+            GTEST_SKIP() << reason;
+        LBitmap::SetResourceFinder(&TestSupport::FindEmbeddedResource);
+        sheet = LBitmap::Load(u"::Sheet.png");
+        framed = sheet->CreateSubBitmap(0, 0, 10, 10);
+        checker = sheet->CreateSubBitmap(10, 0, 10, 10);
+        mask = sheet->CreateSubBitmap(20, 0, 10, 10);
+        brick = sheet->CreateSubBitmap(30, 0, 10, 10);
+        strip = sheet->CreateSubBitmap(0, 10, 40, 10);
+        renderer = Make();
+    }
+    void TearDown() override {
+        sheet = framed = checker = mask = brick = strip = nullptr;
+        contexts.clear();
+        renderer = nullptr;
+        windows.clear();
+        LBitmap::SetResourceFinder(nullptr);
+    }
+
+    LGLRenderer::Environment MakeEnvironment(const Platform::GL::Faults& faults = {}) {
+        LGLRenderer::Environment environment;
+        environment.clock = [this] {
+            return now;
+        };
+        environment.frameworkString = [](const char* name) {
+            static const std::map<std::string, const char16_t*> texts{
+                {"GL_ERROR_CAPTION", u"OpenGL Error"},
+                {"GL_ERROR_MESSAGE_CHOOSE_PIXEL_FORMAT", u"No suitable OpenGL pixel format was found. "},
+                {"GL_ERROR_MESSAGE_CREATE_CONTEXT", u"The OpenGL rendering context could not be created. "},
+                {"GL_ERROR_MESSAGE_SET_PIXEL_FORMAT", u"The OpenGL pixel format could not be set. "},
+                {"GL_ERROR_UPDATE_DRIVER", u"Please update the graphics driver."}};
+            const auto found = texts.find(name);
+            return WString(found == texts.end() ? u"?" : found->second);
+        };
+        environment.messageBox = [this](const WString& caption, const WString& text) {
+            boxes.push_back(caption.ToUTF8().GetBuffer() + std::string(" | ") + text.ToUTF8().GetBuffer());
+        };
+        environment.display = display;
+        environment.faults = faults;
+        return environment;
+    }
+    RCPtr<LGLRenderer> Make(const Platform::GL::Faults& faults = {},
+                            LRenderContextInfo::Window window = nullptr) {
+        return RCPtr<LGLRenderer>(new LGLRenderer(nullptr, window, MakeEnvironment(faults)));
+    }
+    // A GL window of the renderer's format, hidden unless told.
+    Platform::GL::Window& MakeWindow(int32_t width, int32_t height, bool mapped = false,
+                                     const Platform::GL::Faults& faults = {}) {
+        windows.push_back(
+            std::make_unique<Platform::GL::Window>(Platform::GL::Glx(display, faults), renderer->GetFormat(),
+                                                   Platform::Graphics::Rect{0, 0, width, height}, mapped));
+        return *windows.back();
+    }
+    RCPtr<LRenderContextInfo> Context(int32_t width, int32_t height, bool mapped = false) {
+        RCPtr<LRenderContextInfo> context;
+        EXPECT_EQ(renderer->InitRenderContextInfo({0, 0, width, height}, &MakeWindow(width, height, mapped),
+                                                  0, context),
+                  S_OK);
+        contexts.push_back(context);
+        return context;
+    }
+    // One paint of the context; the picture is read before the frame is shown.
+    std::unique_ptr<Platform::Graphics::Image> Paint(const RCPtr<LRenderContextInfo>& context,
+                                                     const std::function<void()>& draw) {
+        renderer->RenderStart(context);
+        draw();
+        const RectT<int32_t>& rect = context->GetRect();
+        auto picture = Platform::GL::ReadPixels(0, 0, rect.width, rect.height, rect.height);
+        renderer->RenderFinish(context);
+        return picture;
+    }
+    static uint32_t Rgb(const Platform::Graphics::Image& image, int32_t x, int32_t y) {
+        uint32_t pixel = 0;
+        image.GetPixel(x, y, pixel);
+        return pixel & 0xFFFFFF;
+    }
+
+    Display* display = nullptr;
+    uint32_t now = 1000;
+    std::vector<std::string> boxes;
+    std::vector<std::unique_ptr<Platform::GL::Window>> windows;
+    std::vector<RCPtr<LRenderContextInfo>> contexts;
+    RCPtr<LGLRenderer> renderer;
+    RCPtr<LBitmap> sheet, framed, checker, mask, brick, strip;
+};
+
+} // namespace OV
