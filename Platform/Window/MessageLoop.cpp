@@ -1,5 +1,7 @@
 #include "Platform/Window/MessageLoop.h"
 
+#include "Platform/Window/KeyStates.h"
+
 #include <algorithm>
 #include <poll.h>
 
@@ -37,6 +39,8 @@ void MessageLoop::DestroyWindow(WindowId window) {
     std::erase_if(m_timers, [&](const Timer& timer) { return timer.window == window; });
     std::erase_if(m_posted, [&](const Message& message) { return message.window == window; });
     std::erase_if(m_events, [&](const Event& event) { return event.message.window == window; });
+    if (m_capture == window)
+        m_capture = 0;
     m_system.DestroyWindow(window);
 }
 
@@ -96,6 +100,22 @@ void MessageLoop::SetTimer(WindowId window, uint32_t timerId, uint32_t period) {
 void MessageLoop::KillTimer(WindowId window, uint32_t timerId) {
     std::erase_if(m_timers,
                   [&](const Timer& timer) { return timer.window == window && timer.id == timerId; });
+}
+
+void MessageLoop::SetCapture(WindowId window) {
+    if (window != m_capture)
+        LoseCapture(window);
+}
+
+void MessageLoop::ReleaseCapture() {
+    LoseCapture(0);
+}
+
+void MessageLoop::LoseCapture(WindowId taker) {
+    const WindowId loser = m_capture;
+    m_capture = taker;
+    if (loser)
+        Dispatch({loser, WM_CAPTURECHANGED, 0, static_cast<int64_t>(taker)});
 }
 
 void MessageLoop::AddDescriptor(int descriptor, std::function<void()> onReadable) {
@@ -249,6 +269,7 @@ MessageLoop::Step MessageLoop::DispatchNext(bool& idleMessage) {
 bool MessageLoop::TakeInput(Message& message) {
     while (!m_events.empty()) {
         message = m_events.front().message;
+        WriteKeyStates(m_events.front().keys);
         m_events.pop_front();
         // Only the last of a run of moves to one window counts: a busy loop does not fall behind the pointer.
         while (message.id == WM_MOUSEMOVE && !m_events.empty() &&

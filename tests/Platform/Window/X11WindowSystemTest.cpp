@@ -2,6 +2,7 @@
 #include "Platform/Graphics/WindowPresenter.h"
 #include "Platform/Window/Log.h"
 #include "Platform/Window/MessageLoop.h"
+#include "tests/Platform/Window/Recorder.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/XServer.h"
 
@@ -16,14 +17,6 @@ namespace Platform::Window {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Recorder final : MessageHandler {
-    std::vector<Message> messages;
-    void OnMessage(const Message& message) override { messages.push_back(message); }
-    bool Got(uint32_t id) const {
-        return std::any_of(messages.begin(), messages.end(), [&](const Message& m) { return m.id == id; });
-    }
-};
 
 // A window of the shape of the updater's main window on the tests' X server, looked at from a connection of
 // the test's own.
