@@ -33,7 +33,7 @@ bench: deps
 	for b in build/release/bench/bench_*; do "$$b"; done
 
 # The simulated keyboard (1.0.0.5, normal mode) checks that what it receives is the sample image.
-FLASHWELL_FOLDER = build/release/FirmwareUpdater/Panel
+FLASHWELL_FOLDER = build/release/bin
 run: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/release -j $(JOBS) --target flashwell

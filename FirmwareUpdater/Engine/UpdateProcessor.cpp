@@ -1,7 +1,7 @@
 #include "FirmwareUpdater/Engine/UpdateProcessor.h"
 
 #include "FirmwareUpdater/Engine/StopSignals.h"
-#include "OVFramework/Application/FrameworkApp.h"
+#include "OVFramework/System/ProgramFolder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -136,7 +136,7 @@ void LUpdateProcessor::SetFirmwareFilePath() {
         const WString name = GetCommandLineOption(m_commandLine, kFirmwareImageName, value)
                                  ? Unquoted(value)
                                  : WString(kDefaultFirmwareFileName);
-        path = LFrameworkApp::GetApplicationFolder() + WString(u"/") + name;
+        path = GetProgramFolder() + WString(u"/") + name;
     }
     path = Absolute(path);
     // A missing file is the engine's file state for the window to show.

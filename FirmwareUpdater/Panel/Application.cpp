@@ -1,5 +1,8 @@
 #include "FirmwareUpdater/Panel/Application.h"
 
+#include "Platform/Shell/Desktop.h"
+#include "Platform/Shell/LanguageId.h"
+
 #include <iostream>
 
 using namespace OV;
@@ -13,21 +16,64 @@ const char* const kStartupError = "The application encountered problems during s
 
 } // namespace
 
-RCPtr<LApplication> LApplication::Create(const UTF8String& commandLine,
-                                         LUpdateProcessor::EngineFactory createEngine) {
-    return RCPtr<LApplication>(new LApplication(commandLine, std::move(createEngine)));
+RCPtr<LApplication> LApplication::Create(const RCPtr<LControlFactory>& factory, const UTF8String& commandLine,
+                                         LUpdateProcessor::EngineFactory createEngine,
+                                         FontSource fontSource) {
+    return RCPtr<LApplication>(
+        new LApplication(factory, commandLine, std::move(createEngine), std::move(fontSource)));
 }
 
-LApplication::LApplication(const UTF8String& commandLine, LUpdateProcessor::EngineFactory createEngine)
-    : LFrameworkApp(nullptr), m_commandLine(commandLine), m_createEngine(std::move(createEngine)) {}
+RCPtr<LControlFactory> LApplication::LoadDocuments() {
+    RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
+    static constexpr ErrorSite kSite{"OV::MFCFrameworkApp<LApplication>::InitApplication",
+                                     "Application/ApplicationBaseWin", 0};
+    ThrowIfFailed(factory->LoadStringsAndSkins(u"::", Platform::Shell::UserDefaultLanguageId()), kSite);
+    return factory;
+}
+
+LApplication::LApplication(const RCPtr<LControlFactory>& factory, const UTF8String& commandLine,
+                           LUpdateProcessor::EngineFactory createEngine, FontSource fontSource)
+    : LApplicationBase(factory, factory ? factory->GetFrameworkStringTable() : nullptr, commandLine,
+                       std::move(fontSource)),
+      m_createEngine(std::move(createEngine)) {}
+
+uintptr_t LApplication::LoadCursor(const char16_t* name) {
+    if (name == kCursorDropMove)
+        return Platform::Shell::kCursorResourceDropMove;
+    if (name == kCursorDropCopy)
+        return Platform::Shell::kCursorResourceDropCopy;
+    for (const char16_t* none :
+         {kCursorSplitV, kCursorSplitH, kCursorRotate, kCursorMag, kCursorMagPlus, kCursorMagMinus}) {
+        if (name == none)
+            return 0;
+    }
+    return LApplicationBase::LoadCursor(name);
+}
+
+int32_t LApplication::GetIniFileHandle(int32_t kind) {
+    if (kind != 0 && kind != 1)
+        return 0;
+    int32_t& handle = kind == 0 ? m_applicationSettings : m_userSettings;
+    if (handle != 0)
+        return handle;
+    // A folder that cannot be found must not become a file in the root folder.
+    const WString folder = GetFolder(kind == 0 ? 2 : 3);
+    if (folder.IsEmpty())
+        return 0;
+    const WString path = folder + WString(kind == 0 ? u"/AppSettings.ini" : u"/UserSettings.ini");
+    int32_t opened = 0;
+    if (Succeeded(GetIniFileManager()->OpenIniFile(path, GetSettingsVersion(), GetProductName(), opened)))
+        handle = opened;
+    return handle;
+}
 
 OVRESULT LApplication::RunApplicationStartup() {
-    const OVRESULT framework = LFrameworkApp::RunApplicationStartup();
+    const OVRESULT framework = LApplicationBase::RunApplicationStartup();
     if (Failed(framework))
         return framework;
     m_updateProcessor = LUpdateProcessor::Create(m_createEngine);
     WString commandLine;
-    if (Failed(ConvertUTF8ToUTF16(commandLine, m_commandLine.GetBuffer(), m_commandLine.GetLength()))) {
+    if (Failed(ConvertUTF8ToUTF16(commandLine, GetCommandLine().GetBuffer(), GetCommandLine().GetLength()))) {
         static constexpr ErrorSite kSite{"LApplication::RunApplicationStartup", "Panel\\Application", 0};
         Raise(ErrorKind::InvalidArgument, {"the command line is not UTF-8"}, kSite);
     }
@@ -40,7 +86,7 @@ int LApplication::RunProgram(const UTF8String& commandLine, LUpdateProcessor::En
     const bool silent = LUpdateProcessor::GetCommandLineOption(WString(commandLine), u"-SILENT", ignored);
     const int nothingUpdated = silent ? kExitSilentUpdateIncomplete : kExitNormal;
     try {
-        const RCPtr<LApplication> application = Create(commandLine, std::move(createEngine));
+        const RCPtr<LApplication> application = Create(LoadDocuments(), commandLine, std::move(createEngine));
         const OVRESULT result = application->RunApplicationStartup();
         const RCPtr<LUpdateProcessor>& processor = application->GetUpdateProcessor();
         if (IsQuietExitResult(result)) {

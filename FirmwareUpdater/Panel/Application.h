@@ -1,15 +1,21 @@
 #pragma once
 
 #include "FirmwareUpdater/Engine/UpdateProcessor.h"
-#include "OVFramework/Application/FrameworkApp.h"
+#include "OVFramework/Application/ApplicationBase.h"
 
-// The updater's application object: it hands the process command line to the update processor at start-up.
-class LApplication : public OV::LFrameworkApp {
+// The updater's application object: its settings files, cursors and main control, and the update processor
+// that takes the process command line at start-up.
+class LApplication : public OV::LApplicationBase {
 public:
-    // commandLine is the process command line as the program got it (UTF-8).
+    // commandLine is the process command line as the program got it (UTF-8). The factory holds the documents
+    // read already.
     static OV::RCPtr<LApplication>
-    Create(const OV::UTF8String& commandLine,
-           LUpdateProcessor::EngineFactory createEngine = &LUpdateEngineInterface::Create);
+    Create(const OV::RCPtr<OV::LControlFactory>& factory, const OV::UTF8String& commandLine,
+           LUpdateProcessor::EngineFactory createEngine = &LUpdateEngineInterface::Create,
+           FontSource fontSource = SystemFontSource());
+
+    // A factory holding the program's embedded string tables and skins; raises when they cannot be read.
+    static OV::RCPtr<OV::LControlFactory> LoadDocuments();
 
     // Runs a whole program over the command line and answers its exit code: 1 for a normal or quiet end, 2
     // when a silent update was wanted and the whole image did not go out. Until the updater has its window, a
@@ -24,12 +30,26 @@ public:
     // Empty before start-up.
     const OV::RCPtr<LUpdateProcessor>& GetUpdateProcessor() const { return m_updateProcessor; }
 
-private:
-    LApplication(const OV::UTF8String& commandLine, LUpdateProcessor::EngineFactory createEngine);
+    OV::WString GetSettingsVersion() const override { return u"1_0_0"; }
+    OV::WString GetMainControlName() const override { return u"mainControl"; }
+    int32_t GetRendererType() const override { return 1; }
+    // The drag cursors are the program's own, the six cursors it has none for answer none; only the very
+    // constants count. Every other name goes to the system cursors.
+    uintptr_t LoadCursor(const char16_t* name) override;
+    // 0 "AppSettings.ini" in folder 2, 1 "UserSettings.ini" in folder 3, opened on first use and kept; a
+    // failed open, or a folder that cannot be found, leaves 0 and the next request tries again. 0 for other
+    // kinds.
+    int32_t GetIniFileHandle(int32_t kind) override;
 
-    OV::UTF8String m_commandLine;
+protected:
+    LApplication(const OV::RCPtr<OV::LControlFactory>& factory, const OV::UTF8String& commandLine,
+                 LUpdateProcessor::EngineFactory createEngine, FontSource fontSource);
+
+private:
     LUpdateProcessor::EngineFactory m_createEngine;
     OV::RCPtr<LUpdateProcessor> m_updateProcessor;
+    int32_t m_applicationSettings = 0;
+    int32_t m_userSettings = 0;
 };
 
 OV_CLASS_TYPE_NAME(LApplication);

@@ -1,28 +1,43 @@
 #include "OVFramework/Application/FrameworkApp.h"
 
-#include "OVFramework/Application/ApplicationStringTables.h"
 #include "OVFramework/Notification/Notification.h"
-#include "Platform/Shell/ProgramPath.h"
+#include "OVFramework/Notification/NotificationCenter.h"
+#include "OVFramework/Renderer/ApplicationMeasurementRenderer.h"
+#include "OVFramework/System/ApplicationStringTables.h"
+#include "OVFramework/System/ProgramFolder.h"
+#include "Platform/Shell/Desktop.h"
+#include "Platform/Shell/KeyState.h"
 
 namespace OV {
 
-LFrameworkApp::LFrameworkApp(const RCPtr<LStringTable>& frameworkStrings)
-    : m_centerManager(LNotificationCenterManager::GetInstance()) {
-    m_centerManager->GetCenter(u"application");
-    SetApplicationStringTables(frameworkStrings, nullptr);
+namespace {
+
+constexpr int32_t kVirtualKeyLeftButton = 0x01;
+constexpr int32_t kVirtualKeyRightButton = 0x02;
+constexpr int32_t kVirtualKeyMiddleButton = 0x04;
+
+} // namespace
+
+LFrameworkApp::LFrameworkApp(const RCPtr<LControlFactory>& factory,
+                             const RCPtr<LStringTable>& frameworkStrings, const UTF8String& commandLine)
+    : m_factory(factory), m_commandLine(commandLine), m_frameworkStrings(frameworkStrings),
+      m_centerManager(LNotificationCenterManager::GetInstance()) {
+    if (m_factory)
+        m_applicationStrings = m_factory->GetApplicationStringTable();
+    const RCPtr<LNotificationCenter> center = m_centerManager->GetCenter(u"application");
+    m_hotKeyManager = LGlobalHotKeyManager::Create(center->GetPostingReceiver());
+    SetApplicationStringTables(m_frameworkStrings, m_applicationStrings);
+    SetApplicationServices(this);
 }
 
 LFrameworkApp::~LFrameworkApp() {
+    SetApplicationServices(nullptr);
     UnsubscribeAll();
+    m_hotKeyManager = nullptr;
     m_centerManager = nullptr;
     LNotificationCenterManager::ReleaseInstance();
     LNotification::SetPoolingEnabled(false);
     SetApplicationStringTables(nullptr, nullptr);
-}
-
-OVRESULT LFrameworkApp::RunApplicationStartup() {
-    LNotification::SetPoolingEnabled(true);
-    return S_OK;
 }
 
 bool LFrameworkApp::IsQuietExitResult(OVRESULT result) {
@@ -40,14 +55,34 @@ bool LFrameworkApp::IsQuietExitResult(OVRESULT result) {
 }
 
 WString LFrameworkApp::GetApplicationFolder() {
-    const std::string folder = Platform::Shell::ProgramFolder();
-    WString converted;
-    if (Failed(ConvertUTF8ToUTF16(converted, folder.c_str(), static_cast<int32_t>(folder.size())))) {
-        static constexpr ErrorSite kSite{"OV::LFrameworkApp::GetApplicationFolder",
-                                         "Application\\FrameworkApp", 0};
-        Raise(ErrorKind::Runtime, {"the program's folder is not named in UTF-8", folder}, kSite);
-    }
-    return converted;
+    return GetProgramFolder();
+}
+
+void LFrameworkApp::GetCursorPos(PointT<int32_t>& position) {
+    Platform::Shell::GetDesktop().GetPointer(position.x, position.y);
+}
+
+uint32_t LFrameworkApp::GetMouseButtons() {
+    uint32_t buttons = 0;
+    if (Platform::Shell::GetKeyState(kVirtualKeyLeftButton).down)
+        buttons |= 1;
+    if (Platform::Shell::GetKeyState(kVirtualKeyMiddleButton).down)
+        buttons |= 2;
+    if (Platform::Shell::GetKeyState(kVirtualKeyRightButton).down)
+        buttons |= 4;
+    return buttons;
+}
+
+OVRESULT LFrameworkApp::SetStatusText(const WString&, bool) {
+    return E_FAIL;
+}
+
+OVRESULT LFrameworkApp::ResetStatusText(bool) {
+    return E_FAIL;
+}
+
+RCPtr<LMeasurementRenderer> LFrameworkApp::GetMeasurementRenderer() {
+    return GetApplicationMeasurementRenderer();
 }
 
 } // namespace OV

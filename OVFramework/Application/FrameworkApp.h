@@ -1,35 +1,106 @@
 #pragma once
 
+#include "OVFramework/ControlBase/ApplicationServices.h"
+#include "OVFramework/ControlBase/ControlFactory.h"
 #include "OVFramework/Notification/NotificationCenterManager.h"
 #include "OVFramework/Notification/NotificationClient.h"
+#include "OVFramework/Renderer/Font.h"
+#include "OVFramework/System/GlobalHotKeyManager.h"
+#include "OVFramework/System/IIniFileManager.h"
 #include "OVFramework/Utilities/Storage/LStringTable.h"
+
+#include <span>
 
 namespace OV {
 
 // The framework half of the application object. It is made on the UI thread before anything starts a thread
-// that posts notifications, so that the notification centres and the "application" centre exist first, and it
-// makes its string tables reachable from anywhere in the process for as long as it lives.
-class LFrameworkApp : public LNotificationClient {
+// that posts notifications, so that the notification centres and the "application" centre exist first. For
+// its lifetime it is the application that controls reach (IApplicationServices), and its string tables are
+// reachable from anywhere in the process.
+class LFrameworkApp : public LNotificationClient, public IApplicationServices {
 public:
-    // Start-up work before the window: switches notification recycling on. Negative results and the
-    // quiet-exit results end start-up.
+    // One control class of the framework: its skin name, its create function and the line of its
+    // registration.
+    struct FrameworkClass {
+        const char16_t* name;
+        ControlCreateFunction creator;
+        int line;
+    };
+    // The framework's control classes in registration order.
+    static std::span<const FrameworkClass> GetFrameworkClasses();
+
+    // Start-up work before the window: notification recycling on, the framework's control classes, the hot
+    // keys, the saved skin. E_FAIL when any of it raises.
     virtual OVRESULT RunApplicationStartup();
 
     // The results with which start-up asks to end without a window (0x8000A000-0x8000A003, 0x8000A010,
     // 0x8000A020).
     static bool IsQuietExitResult(OVRESULT result);
 
-    // The program's folder, without a trailing separator. Raises when the folder's name is not UTF-8.
+    // The program's folder (GetProgramFolder).
     static WString GetApplicationFolder();
 
+    // The stored skin index of the user settings; 0 without them.
+    int32_t GetCurrentSkinIndex();
+    // Makes the skin current, takes its font as the default font and stores the index in the user settings.
+    // Raises when the system's font cannot be read.
+    OVRESULT SetSkin(int32_t index);
+
+    // The system's font for labels: face, size in points and style bits (1 bold, 2 italic, 4 underline, 8
+    // strikeout); E_FAIL with everything empty when it cannot be read.
+    virtual OVRESULT GetDefaultFont(WString& name, float& size, int32_t& style) = 0;
+    using IApplicationServices::GetDefaultFont;
+
+    // The settings manager; its calls fail quietly when the settings library is missing.
+    virtual IIniFileManager* GetIniFileManager() = 0;
+    // The settings file of the kind (0 application, 1 user), opened on first use; 0 when there is none.
+    virtual int32_t GetIniFileHandle(int32_t kind) = 0;
+
+    // Hooks around the start-up's reading of the command line, and for a command line handed over by a second
+    // instance (which is ignored); each answers 0.
+    virtual OVRESULT BeforeStartupCommandLine(const WString&) { return S_OK; }
+    virtual OVRESULT AfterStartupCommandLine(const WString&) { return S_OK; }
+    virtual OVRESULT OnCopyData(const WString&) { return S_OK; }
+    virtual void BeforeMessageLoop() {}
+
+    const UTF8String& GetCommandLine() const { return m_commandLine; }
+    bool IsExitRequested() const { return m_exitRequested; }
+
+    // The cursor position and buttons of the active root window; without one, the desktop's pointer and the
+    // mouse buttons' key state.
+    void GetCursorPos(PointT<int32_t>& position) override;
+    uint32_t GetMouseButtons() override;
+
+    // No status bar: both answer E_FAIL.
+    OVRESULT SetStatusText(const WString& text, bool now);
+    OVRESULT ResetStatusText(bool now);
+
+    RCPtr<LFont> GetDefaultFont() override { return m_defaultFont; }
+    int32_t GetRootWindowCount() override { return 0; }
+    LRootWindow* GetRootWindow(int32_t) override { return nullptr; }
+    LRootWindow* GetActiveRootWindow() override { return nullptr; }
+    RCPtr<LGlobalHotKeyManager> GetHotKeyManager() override { return m_hotKeyManager; }
+    RCPtr<LStringTable> GetFrameworkStringTable() override { return m_frameworkStrings; }
+    RCPtr<LStringTable> GetApplicationStringTable() override { return m_applicationStrings; }
+    RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override;
+    RCPtr<LControlFactory> GetControlFactory() override { return m_factory; }
+
 protected:
-    // The framework string table may be empty.
-    explicit LFrameworkApp(const RCPtr<LStringTable>& frameworkStrings);
+    // The framework string table may be empty; the application's table is the factory's.
+    LFrameworkApp(const RCPtr<LControlFactory>& factory, const RCPtr<LStringTable>& frameworkStrings,
+                  const UTF8String& commandLine);
     // The centres go before notification recycling is switched off, so that no queued notification is
     // recycled into a pool that is being emptied.
     ~LFrameworkApp() override;
 
 private:
+    RCPtr<LControlFactory> m_factory;
+    UTF8String m_commandLine;
+    RCPtr<LStringTable> m_frameworkStrings;
+    RCPtr<LStringTable> m_applicationStrings;
+    bool m_exitRequested = false;
+    RCPtr<LFont> m_defaultFont;
+    RCPtr<LGlobalHotKeyManager> m_hotKeyManager;
     RCPtr<LNotificationCenterManager> m_centerManager;
 };
 

@@ -1,5 +1,7 @@
 #include "Platform/Graphics/TextEngine.h"
 
+#include "Platform/Graphics/SystemFont.h"
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -98,6 +100,37 @@ FontFile ResolveWithFontconfig(const std::string& family, bool bold, bool italic
     file.synthesizeItalic = italic && slant == FC_SLANT_ROMAN;
     FcPatternDestroy(match);
     return file;
+}
+
+namespace {
+
+std::string SansSerifFamily() {
+    std::string family;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    if (!pattern)
+        return family;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+            family = reinterpret_cast<const char*>(name);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return family;
+}
+
+} // namespace
+
+SystemFont GetSystemFont() {
+    SystemFont font;
+    font.face = SansSerifFamily();
+    if (font.face.empty())
+        font.face = "Sans";
+    font.height = -12;
+    return font;
 }
 
 class TextEngine::Face {
@@ -249,3 +282,14 @@ GlyphRun TextEngine::Layout(const Face& face, double pixelSize, std::string_view
 }
 
 } // namespace Platform::Graphics
+
+// Fontconfig loses a block of its own while it parses the system's configuration, once per process: every
+// program that asks fontconfig carries this, and says nothing of it, so that a program's standard error stays
+// its own.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}

@@ -38,7 +38,7 @@ bool EnsureFolder(const std::string& path) {
 } // namespace
 
 std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && home[0] != 0)
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return home;
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);

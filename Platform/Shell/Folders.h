@@ -6,7 +6,8 @@
 
 namespace Platform::Shell {
 
-// The user's home folder: $HOME, else the password database's entry for the user. Empty when neither knows.
+// The user's home folder: an absolute $HOME, else the password database's entry for the user. Empty when
+// neither knows.
 std::string HomeFolder();
 
 // Machine-wide application data: ${XDG_DATA_HOME:-$HOME/.local/share}. A relative XDG_DATA_HOME is ignored.

@@ -9,7 +9,8 @@ namespace Platform::Shell {
 using ModuleHandle = void*;
 inline constexpr ModuleHandle kProgramModule = nullptr;
 
-// The module's file path (UTF-8 bytes); empty when it cannot be read.
+// The module's file path (UTF-8 bytes); empty when it cannot be read or the handle is not one of the
+// loader's.
 std::string ModuleFileName(ModuleHandle module);
 
 } // namespace Platform::Shell

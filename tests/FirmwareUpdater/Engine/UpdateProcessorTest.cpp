@@ -1,5 +1,5 @@
 #include "FirmwareUpdater/Engine/UpdateProcessor.h"
-#include "OVFramework/Application/FrameworkApp.h"
+#include "OVFramework/System/ProgramFolder.h"
 #include "tests/FirmwareUpdater/Engine/EngineFixture.h"
 #include "tests/Support/Deadline/Deadline.h"
 
@@ -171,7 +171,7 @@ TEST_F(UpdateProcessorTest, AnEngineThatFailsToInitialiseIsRaised) {
 }
 
 TEST_F(UpdateProcessorTest, TheFirmwareFileComesFromTheCommandLineOrTheProgramsFolder) {
-    const WString folder = LFrameworkApp::GetApplicationFolder();
+    const WString folder = GetProgramFolder();
     struct Case {
         const char16_t* commandLine;
         WString path;

@@ -1,6 +1,8 @@
 #include "FirmwareUpdater/Panel/Application.h"
 #include "OVFramework/Notification/Notification.h"
 #include "tests/FirmwareUpdater/Engine/ScriptedEngine.h"
+#include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,12 @@ protected:
         });
         return {exitCode, testing::internal::GetCapturedStderr()};
     }
+
+    // The settings folders of a run are the test's own.
+    TestSupport::TemporaryFolder m_home;
+    TestSupport::ScopedEnvironment m_homeVariable{"HOME", m_home.Path().c_str()};
+    TestSupport::ScopedEnvironment m_data{"XDG_DATA_HOME", nullptr};
+    TestSupport::ScopedEnvironment m_config{"XDG_CONFIG_HOME", nullptr};
 
     std::vector<ScriptedEngine::Device> connected{ScriptedEngine::Device(true)};
     bool updateNeeded = true;
@@ -132,8 +140,9 @@ TEST_F(ApplicationTest, ACommandLineThatIsNotUtf8IsRefused) {
 }
 
 TEST_F(ApplicationTest, StartUpHandsTheCommandLineToTheUpdateProcessor) {
-    const RCPtr<LApplication> application = LApplication::Create(
-        UTF8String(("flashwell" + kImage).c_str()), [] { return RCPtr<Engine>(ScriptedEngine::Create()); });
+    const RCPtr<LApplication> application =
+        LApplication::Create(LApplication::LoadDocuments(), UTF8String(("flashwell" + kImage).c_str()),
+                             [] { return RCPtr<Engine>(ScriptedEngine::Create()); });
     EXPECT_FALSE(application->GetUpdateProcessor());
     // The "application" centre is there before any engine could post to it.
     EXPECT_TRUE(LNotificationCenterManager::GetInstance()->FindCenter(u"application"));

@@ -1,3 +1,5 @@
+#include "tests/Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -32,9 +34,12 @@ protected:
 
     Outcome Run(const std::string& keyboard, const std::string& options = "-SILENT") {
         // The deadline covers the longest wait of a run (a withheld acknowledgement: 10 s) many times over.
-        const std::string command = "FLASHWELL_MIDI=simulated FLASHWELL_SIM_KEYBOARD='" + keyboard +
-                                    ",expect=" + FLASHWELL_SAMPLE_IMAGE + "' timeout -s KILL 120 " +
-                                    FLASHWELL_PROGRAM + " " + options + " 2>" + m_errorFile;
+        // The run's settings go to the test's own folders.
+        const std::string command =
+            "HOME='" + m_home.Path() +
+            "' XDG_CONFIG_HOME= XDG_DATA_HOME= " + "FLASHWELL_MIDI=simulated FLASHWELL_SIM_KEYBOARD='" +
+            keyboard + ",expect=" + FLASHWELL_SAMPLE_IMAGE + "' timeout -s KILL 120 " + FLASHWELL_PROGRAM +
+            " " + options + " 2>" + m_errorFile;
         const int status = std::system(command.c_str());
         std::ifstream error(m_errorFile);
         Outcome outcome;
@@ -44,6 +49,7 @@ protected:
         return outcome;
     }
 
+    const TestSupport::TemporaryFolder m_home;
     const std::string m_errorFile =
         (std::filesystem::temp_directory_path() / ("flashwell-stderr-" + std::to_string(getpid()))).string();
 };
@@ -131,6 +137,16 @@ TEST_F(FlashwellProgramTest, AKeyboardThatDoesNotRestartEndsWithExitCodeTwo) {
         outcome.error,
         "flashwell: the firmware was not updated: the keyboard did not come back in its update mode\n"))
         << outcome.error;
+}
+
+// The settings library lies beside the program, which loads it and keeps the chosen skin in the user's
+// settings.
+TEST_F(FlashwellProgramTest, TheProgramLoadsItsSettingsLibraryAndStoresTheSkin) {
+    const Outcome outcome = Run("normal:1.0.0.6");
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.error;
+    const std::string settings =
+        TestSupport::ReadFileText(m_home / ".config/Tandrel/Flashwell/UserSettings.ini");
+    EXPECT_TRUE(Contains(settings, "\nCurrentSkinIndex=0\n")) << settings;
 }
 
 TEST_F(FlashwellProgramTest, WithoutAKeyboardTheWindowWouldOpenAndASilentRunSaysWhy) {

@@ -2,6 +2,7 @@
 
 #include "tests/OVFramework/ControlBase/TestControl.h"
 #include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/ControlClassNames.h"
 #include "tests/Support/FakeApplication.h"
 
 #include <gtest/gtest.h>
@@ -18,43 +19,7 @@
 namespace OV {
 namespace {
 
-// The class names the framework and the updater register.
-const char16_t* const kRegisteredClasses[] = {u"Framework.Button",
-                                              u"Framework.OverlayButton",
-                                              u"Framework.ListBox",
-                                              u"Framework.listboxNoScroll",
-                                              u"Framework.ListBoxItem",
-                                              u"Framework.CheckedListBox",
-                                              u"Framework.CheckedListBoxItem",
-                                              u"Framework.ListBoxWithIcons",
-                                              u"Framework.listbox2ColumnSortable",
-                                              u"Framework.ScrollBar",
-                                              u"Framework.ScrollChannel",
-                                              u"Framework.ComboBox",
-                                              u"Framework.ComboTextBox",
-                                              u"Framework.CheckedComboBox",
-                                              u"Framework.ComboBoxWithIcons",
-                                              u"Framework.ComboSlider",
-                                              u"Framework.ComboSlider.DropDownPanel",
-                                              u"Framework.Slider",
-                                              u"Framework.Knob",
-                                              u"Framework.TabControl",
-                                              u"Framework.Label",
-                                              u"Framework.TextBox",
-                                              u"Framework.NumericUpDown",
-                                              u"Framework.Panel",
-                                              u"Framework.ToolTip",
-                                              u"Framework.PopupMenu",
-                                              u"Framework.MenuItem",
-                                              u"Framework.ComboMenu",
-                                              u"Framework.MainMenu",
-                                              u"Framework.FileDropper",
-                                              u"Framework.StatusBar",
-                                              u"Framework.SplitterH",
-                                              u"Framework.SplitterV",
-                                              u"Framework.LevelMeter",
-                                              u"Framework.ProgressBar",
-                                              u"FirmwareUpdater.MainControl"};
+using TestSupport::kControlClassNames;
 
 RCPtr<LControlFactory> LoadAll(const WString& folder) {
     RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
@@ -321,7 +286,7 @@ TEST(SkinDocumentTest, TheMainControlAndItsChildren) {
 
 TEST(SkinDocumentTest, TheRegisteredClassesBuildTheWholeTree) {
     const RCPtr<LControlFactory> factory = LoadAll(u"::");
-    for (const char16_t* name : kRegisteredClasses)
+    for (const char16_t* name : kControlClassNames)
         factory->RegisterControlCreateFunction(name, &TestControl::Create);
     TestSupport::FakeApplication application;
     application.factory = factory;

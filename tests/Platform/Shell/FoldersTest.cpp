@@ -41,10 +41,11 @@ TEST(FoldersTest, XdgFoldersWithTheirFallbacks) {
     }
 }
 
-TEST(FoldersTest, MissingHomeComesFromThePasswordDatabase) {
+// A relative HOME would put the settings below whatever folder the program was started in.
+TEST(FoldersTest, AMissingOrRelativeHomeComesFromThePasswordDatabase) {
     const passwd* entry = getpwuid(getuid());
     ASSERT_NE(entry, nullptr);
-    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/home", "."}) {
         TestSupport::ScopedEnvironment home("HOME", value);
         TestSupport::ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
         EXPECT_EQ(Platform::Shell::HomeFolder(), entry->pw_dir);

@@ -37,6 +37,14 @@ TEST(ModuleTest, NamesTheProgramAndLoadedLibraries) {
     const std::string name = ModuleFileName(library);
     EXPECT_NE(name.find("libm.so.6"), std::string::npos) << name;
     dlclose(library);
+    void* program = dlopen(nullptr, RTLD_NOW);
+    EXPECT_EQ(ModuleFileName(program), ProgramPath());
+    dlclose(program);
+}
+
+TEST(ModuleTest, AHandleTheLoaderDidNotGiveHasNoName) {
+    int notAModule[64] = {};
+    EXPECT_EQ(ModuleFileName(notAModule), "");
 }
 
 } // namespace

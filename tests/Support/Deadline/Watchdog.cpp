@@ -74,11 +74,6 @@ private:
 } // namespace
 } // namespace TestSupport
 
-// Fontconfig loses a block of its own while it parses the system's configuration, once per process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Owned by GoogleTest's listener list from here on.

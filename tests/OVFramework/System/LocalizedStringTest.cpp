@@ -1,6 +1,6 @@
-#include "OVFramework/Application/LocalizedString.h"
+#include "OVFramework/System/LocalizedString.h"
 
-#include "OVFramework/Application/ApplicationStringTables.h"
+#include "OVFramework/System/ApplicationStringTables.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST_F(LocalizedStringTest, ErrorCodeTextInEveryState) {
     } cases[] = {
         {"framework table", true, LStringTable::Create({{u"EXCEPTION_ID", kEnglishExceptionText}}),
          "The application has encountered Error ID 900.  Please contact Orvane Technical Support."},
-        {"no EXCEPTION_ID", true, LStringTable::Create({{u"LABEL", u"x"}}), ""},
+        {"no EXCEPTION_ID", true, LStringTable::Create({{u"LABEL", u"x"}}), builtIn},
         {"no framework table", true, nullptr, builtIn},
         {"no application", false, nullptr, builtIn},
         {"text with %s", true, LStringTable::Create({{u"EXCEPTION_ID", u"Fehler %s (%d)"}}), builtIn},

@@ -1,4 +1,4 @@
-#include "OVFramework/Application/ApplicationStringTables.h"
+#include "OVFramework/System/ApplicationStringTables.h"
 
 #include <mutex>
 

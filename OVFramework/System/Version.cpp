@@ -1,6 +1,6 @@
-#include "OVFramework/Application/Version.h"
+#include "OVFramework/System/Version.h"
 
-#include "OVFramework/Application/LocalizedString.h"
+#include "OVFramework/System/LocalizedString.h"
 #include "Platform/Shell/LanguageId.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
-#include "OVFramework/Application/Version.h"
+#include "OVFramework/System/Version.h"
 
-#include "OVFramework/Application/ApplicationStringTables.h"
+#include "OVFramework/System/ApplicationStringTables.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +156,16 @@ TEST(VersionTest, AnyOtherModuleHasNoRecord) {
         EXPECT_NE(std::string(error.what()).find("(Error code = 902)"), std::string::npos) << error.what();
     }
     dlclose(library);
+}
+
+TEST(VersionTest, AHandleTheLoaderDidNotGiveIsRefused) {
+    int notAModule[64] = {};
+    try {
+        Version version(notAModule);
+        ADD_FAILURE() << "nothing raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("(Error code = 903)"), std::string::npos) << error.what();
+    }
 }
 
 } // namespace

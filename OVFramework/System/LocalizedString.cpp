@@ -1,6 +1,6 @@
-#include "OVFramework/Application/LocalizedString.h"
+#include "OVFramework/System/LocalizedString.h"
 
-#include "OVFramework/Application/ApplicationStringTables.h"
+#include "OVFramework/System/ApplicationStringTables.h"
 
 #include <stdexcept>
 
@@ -15,12 +15,14 @@ WString GetLocalizedString(const char16_t* key) {
 
 WString GetErrorCodeText(int32_t code) {
     if (const RCPtr<LStringTable> table = CurrentFrameworkStringTable()) {
+        // A table without the text, or a translation with a directive that takes no integer: the built-in
+        // text still names the code.
         WString format;
-        table->GetString(u"EXCEPTION_ID", format);
-        try {
-            return WString::Format(format.GetBuffer(), code);
-        } catch (const std::invalid_argument&) {
-            // A translation with a directive that takes no integer: the built-in text still names the code.
+        if (table->GetString(u"EXCEPTION_ID", format)) {
+            try {
+                return WString::Format(format.GetBuffer(), code);
+            } catch (const std::invalid_argument&) {
+            }
         }
     }
     return WString::Format(

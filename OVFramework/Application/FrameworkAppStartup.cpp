@@ -1,0 +1,65 @@
+#include "OVFramework/Application/FrameworkApp.h"
+
+#include "OVFramework/Notification/Notification.h"
+
+#include <algorithm>
+#include <array>
+
+namespace OV {
+
+namespace {
+
+constexpr ErrorSite kStartupSite{"OV::LFrameworkApp::RunApplicationStartup", "Application\\FrameworkApp", 0};
+
+// The framework's control classes: a class joins the table, at its line, when it is built.
+constexpr std::array<LFrameworkApp::FrameworkClass, 0> kFrameworkClasses{};
+
+} // namespace
+
+std::span<const LFrameworkApp::FrameworkClass> LFrameworkApp::GetFrameworkClasses() {
+    return kFrameworkClasses;
+}
+
+OVRESULT LFrameworkApp::RunApplicationStartup() {
+    try {
+        LNotification::SetPoolingEnabled(true);
+        for (const FrameworkClass& row : GetFrameworkClasses()) {
+            const OVRESULT result = m_factory->RegisterControlCreateFunction(row.name, row.creator);
+            ThrowIfFailed(result, {kStartupSite.method, kStartupSite.source, row.line});
+        }
+        m_hotKeyManager->LoadBindings(m_applicationStrings, u"GHK");
+        // A stored index out of range, negative ones included, would leave the factory without a current
+        // skin.
+        const int32_t count = m_factory ? static_cast<int32_t>(m_factory->GetSkins().GetCount()) : 0;
+        if (count > 0)
+            SetSkin(std::clamp(GetCurrentSkinIndex(), 0, count - 1));
+        return S_OK;
+    } catch (const std::exception&) {
+        return E_FAIL;
+    }
+}
+
+int32_t LFrameworkApp::GetCurrentSkinIndex() {
+    const int32_t handle = GetIniFileHandle(1);
+    int32_t index = 0;
+    if (handle != 0)
+        GetIniFileManager()->GetIniValueInt(handle, u"CurrentSkinIndex", 0, index);
+    return index;
+}
+
+OVRESULT LFrameworkApp::SetSkin(int32_t index) {
+    WString name;
+    float size = 0;
+    int32_t style = 0;
+    static constexpr ErrorSite kSite{"OV::LFrameworkApp::SetSkin", "Application\\FrameworkApp", 225};
+    ThrowIfFailed(GetDefaultFont(name, size, style), kSite);
+    m_factory->SetCurrentSkinIndex(index);
+    // The skin's own font settings override the system's where it gives them.
+    m_factory->GetSkinFont(name, size, style);
+    m_defaultFont = LFont::Create(name, size, style);
+    if (const int32_t handle = GetIniFileHandle(1); handle != 0)
+        GetIniFileManager()->SetIniValueInt(handle, u"CurrentSkinIndex", index);
+    return S_OK;
+}
+
+} // namespace OV

@@ -1,0 +1,94 @@
+#include "Platform/Shell/MessageBox.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Platform::Shell {
+
+namespace {
+
+bool HasDisplay() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (const char* value = std::getenv(variable); value && value[0] != 0)
+            return true;
+    }
+    return false;
+}
+
+// Starts the program found on PATH (no shell), with standard input from the descriptor when one is given, and
+// waits for it; its exit status, or nullopt when it could not be started or did not exit.
+std::optional<int> Run(const std::vector<std::string>& arguments, int input = -1) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(&actions, input, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return std::nullopt;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return std::nullopt;
+    }
+    return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::nullopt;
+}
+
+// xmessage reads the text from its standard input: a socket, so that a viewer that ends early cannot raise
+// SIGPIPE in the program.
+void ShowWithXmessage(const std::string& text) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return;
+    shutdown(ends[0], SHUT_WR);
+    std::size_t sent = 0;
+    // The texts are short; what would not fit in the socket's buffer is left out rather than block before the
+    // viewer runs.
+    while (sent < text.size()) {
+        const ssize_t written =
+            send(ends[1], text.data() + sent, text.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written <= 0)
+            break;
+        sent += static_cast<std::size_t>(written);
+    }
+    close(ends[1]);
+    Run({"xmessage", "-file", "-"}, ends[0]);
+    close(ends[0]);
+}
+
+} // namespace
+
+std::vector<std::string> ZenityArguments(const std::string& text, const std::string& caption,
+                                         uint32_t flags) {
+    const uint32_t icon = flags & 0xF0;
+    const char* kind = icon == kMessageBoxIconError     ? "--error"
+                       : icon == kMessageBoxIconWarning ? "--warning"
+                                                        : "--info";
+    return {"zenity", kind, "--title=" + caption, "--text=" + text, "--no-markup"};
+}
+
+int32_t ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    if (!HasDisplay())
+        return kMessageBoxOk;
+    const std::optional<int> status = Run(ZenityArguments(text, caption, flags));
+    if (!status || *status == 255)
+        ShowWithXmessage(text);
+    return kMessageBoxOk;
+}
+
+} // namespace Platform::Shell

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Platform::Shell {
+
+// Binary entries of a profile file: "[section]" lines, each followed by its "entry=<hexadecimal bytes>"
+// lines.
+
+// nullopt when the file, the section or the entry is missing, or the entry's line is malformed.
+std::optional<std::vector<uint8_t>> GetProfileBinary(const std::string& file, const std::string& section,
+                                                     const std::string& entry);
+
+// Sets the entry, keeping every other line of the file; the file is replaced whole (through a temporary file
+// that is flushed to the disk first), so that a crash leaves the old or the new file. false when it cannot be
+// written.
+bool WriteProfileBinary(const std::string& file, const std::string& section, const std::string& entry,
+                        const std::vector<uint8_t>& bytes);
+
+} // namespace Platform::Shell

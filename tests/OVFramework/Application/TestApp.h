@@ -1,0 +1,48 @@
+#pragma once
+
+#include "OVFramework/Application/ApplicationBase.h"
+#include "tests/Support/RecordingIniFileManager.h"
+
+#include <string>
+#include <vector>
+
+namespace OV::Testing {
+
+// The framework's application layers with settings in memory: the user settings are the recording manager's
+// first file, open from the start unless the test says otherwise.
+class TestApp final : public LApplicationBase {
+public:
+    static RCPtr<TestApp> Create(const RCPtr<LControlFactory>& factory,
+                                 const RCPtr<LStringTable>& strings = nullptr,
+                                 FontSource fontSource = SystemFontSource()) {
+        return RCPtr<TestApp>(new TestApp(factory, strings, std::move(fontSource)));
+    }
+
+    WString GetSettingsVersion() const override { return u"1_0_0"; }
+    WString GetMainControlName() const override { return u"mainControl"; }
+    int32_t GetRendererType() const override { return 1; }
+    IIniFileManager* GetIniFileManager() override { return &settings; }
+    int32_t GetIniFileHandle(int32_t kind) override { return kind == 1 ? userSettings : 0; }
+
+    TestSupport::RecordingIniFileManager settings;
+    int32_t userSettings = 1;
+
+private:
+    TestApp(const RCPtr<LControlFactory>& factory, const RCPtr<LStringTable>& strings, FontSource fontSource)
+        : LApplicationBase(factory, strings, UTF8String("test"), std::move(fontSource)) {}
+};
+
+// A factory with the skins named, each with one control.
+inline RCPtr<LControlFactory> FactoryWithSkins(const std::vector<std::string>& names) {
+    RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Root><Skins>";
+    for (const std::string& name : names)
+        text += "<Skin Name=\"" + name +
+                "\" FontName=\"Skin Face\"><SubControl Name=\"mainControl\" Class=\"X\"/></Skin>";
+    text += "</Skins></Root>\n";
+    if (!names.empty())
+        factory->LoadSkinDocument(XMLDocument{u"skins.xml", std::vector<char>(text.begin(), text.end())});
+    return factory;
+}
+
+} // namespace OV::Testing
