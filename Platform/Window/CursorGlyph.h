@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdint>
+#include "Platform/Shell/Desktop.h"
+
 #include <optional>
 
 namespace Platform::Window {
@@ -13,6 +14,6 @@ struct CursorGlyph {
 
 // The glyph of a cursor handle (a system cursor number, or the program's drop cursors 102 and 103); nothing
 // for the null handle and handles that name no cursor.
-std::optional<CursorGlyph> CursorGlyphFor(uintptr_t cursor);
+std::optional<CursorGlyph> CursorGlyphFor(Shell::CursorHandle cursor);
 
 } // namespace Platform::Window

@@ -1,6 +1,6 @@
 #include "Platform/Window/MessageLoop.h"
 
-#include "Platform/Window/KeyStates.h"
+#include "Platform/Shell/KeyState.h"
 
 #include <algorithm>
 #include <poll.h>
@@ -19,6 +19,12 @@ Rect BoundingBox(const Rect& a, const Rect& b) {
     const int32_t right = std::max(a.x + a.width, b.x + b.width);
     const int32_t bottom = std::max(a.y + a.height, b.y + b.height);
     return {left, top, right - left, bottom - top};
+}
+
+// The application's key states are those of the message about to be dispatched.
+void WriteKeyStates(const std::vector<KeyChange>& changes) {
+    for (const KeyChange& change : changes)
+        Shell::SetKeyState(change.virtualKey, {change.down, change.toggled});
 }
 
 // Whether a 32-bit millisecond time has come, across the clock's wrap.

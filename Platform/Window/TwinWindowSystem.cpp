@@ -150,7 +150,7 @@ DrawingTarget TwinWindowSystem::GetDrawingTarget(WindowId window) const {
     return {nullptr, Find(window) ? window : 0, nullptr};
 }
 
-void TwinWindowSystem::DefineCursor(WindowId window, uintptr_t cursor) {
+void TwinWindowSystem::DefineCursor(WindowId window, Shell::CursorHandle cursor) {
     if (Find(window))
         Record("cursor " + std::to_string(window) + " " + std::to_string(cursor));
 }

@@ -30,7 +30,7 @@ public:
     void SetFocus(WindowId window) override;
     bool HasFocus(WindowId window) const override;
     DrawingTarget GetDrawingTarget(WindowId window) const override;
-    void DefineCursor(WindowId window, uintptr_t cursor) override;
+    void DefineCursor(WindowId window, Shell::CursorHandle cursor) override;
     Rect GetDesktopArea() override { return m_desktop; }
     Rect GetWorkArea() override { return m_workArea; }
 

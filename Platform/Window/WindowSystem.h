@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Graphics/Image.h"
+#include "Platform/Shell/Desktop.h"
 #include "Platform/Window/KeyTracker.h"
 #include "Platform/Window/Message.h"
 
@@ -97,7 +98,7 @@ public:
     virtual bool HasFocus(WindowId window) const = 0;
     virtual DrawingTarget GetDrawingTarget(WindowId window) const = 0;
     // Shows the cursor (a system cursor number or the program's cursor resource) over the window at once.
-    virtual void DefineCursor(WindowId window, uintptr_t cursor) = 0;
+    virtual void DefineCursor(WindowId window, Shell::CursorHandle cursor) = 0;
     // The root window's area, and the part of it the desktop leaves to windows (the root's without a hint).
     virtual Rect GetDesktopArea() = 0;
     virtual Rect GetWorkArea() = 0;

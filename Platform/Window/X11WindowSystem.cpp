@@ -109,7 +109,7 @@ struct X11WindowSystem::Connection {
     std::map<::Window, State> windows;
     bool gone = false;
     X11Input input;
-    std::map<uintptr_t, Cursor> cursors;
+    std::map<Shell::CursorHandle, Cursor> cursors;
     bool fixes = false;
 
     ~Connection() {
@@ -522,7 +522,7 @@ DrawingTarget X11WindowSystem::GetDrawingTarget(WindowId window) const {
     return {x->display, window, DefaultVisual(x->display, DefaultScreen(x->display))};
 }
 
-void X11WindowSystem::DefineCursor(WindowId window, uintptr_t cursor) {
+void X11WindowSystem::DefineCursor(WindowId window, Shell::CursorHandle cursor) {
     Connection* x = Live();
     if (!x || !x->Find(window))
         return;

@@ -1,11 +1,12 @@
 #include "Platform/Window/KeyFolding.h"
-#include "Platform/Window/KeyStates.h"
 #include "Platform/Window/KeyTranslation.h"
 #include "Platform/Window/MessageLoop.h"
 #include "Platform/Window/TwinWindowSystem.h"
 #include "Platform/Window/VirtualKeys.h"
 
+#include "tests/Platform/Window/KeyStates.h"
 #include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -139,13 +140,7 @@ struct KeyWordTest : testing::Test {
         window = twin.CreateWindow({"Test", "keys", {0, 0, 100, 100}, 0, 0, false, false});
         loop.AddWindow(window, folder);
     }
-    void TearDown() override {
-        // The key states are the process's: nothing stays down for the next test.
-        std::vector<KeyChange> up;
-        for (int key = 0; key < 256; ++key)
-            up.push_back({static_cast<uint8_t>(key), false, false});
-        WriteKeyStates(up);
-    }
+    void TearDown() override { ReleaseAllKeys(); }
     void Key(uint32_t keysym, bool release, bool previousDown = false, bool altContext = false,
              uint8_t scanCode = 0) {
         KeyFacts facts;

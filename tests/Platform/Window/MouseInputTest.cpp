@@ -1,12 +1,13 @@
 #include "Platform/Window/ClickCounter.h"
 #include "Platform/Window/CurrentCursor.h"
 #include "Platform/Window/CursorGlyph.h"
-#include "Platform/Window/KeyStates.h"
 #include "Platform/Window/MessageLoop.h"
 #include "Platform/Window/TwinWindowSystem.h"
 #include "Platform/Window/VirtualKeys.h"
 #include "Platform/Window/WheelAccumulator.h"
 #include "tests/Platform/Window/Recorder.h"
+
+#include "tests/Platform/Window/KeyStates.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,7 @@ struct MouseTest : testing::Test {
         loop.AddWindow(one, first);
         loop.AddWindow(two, second);
     }
+    void TearDown() override { ReleaseAllKeys(); }
     void Run() {
         loop.Run([this](int) {
             loop.PostQuit(0);

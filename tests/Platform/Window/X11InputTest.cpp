@@ -1,7 +1,8 @@
 #include "Platform/Window/CurrentCursor.h"
 #include "Platform/Window/KeyFolding.h"
-#include "Platform/Window/KeyStates.h"
 #include "Platform/Window/VirtualKeys.h"
+#include "Platform/Window/X11Desktop.h"
+#include "tests/Platform/Window/KeyStates.h"
 #include "tests/Platform/Window/X11Fixture.h"
 
 #include <X11/extensions/XTest.h>
@@ -61,10 +62,7 @@ struct X11InputTest : X11Test {
         };
     }
     void TearDown() override {
-        std::vector<KeyChange> up;
-        for (int key = 0; key < 256; ++key)
-            up.push_back({static_cast<uint8_t>(key), false, false});
-        WriteKeyStates(up);
+        ReleaseAllKeys();
         X11Test::TearDown();
     }
 
@@ -203,9 +201,29 @@ TEST_F(X11InputTest, TheWaitCursorShowsAsTheWatchOverTheWindow) {
     EXPECT_STREQ(image->name, "watch");
     XFree(image);
     SetCurrentCursor(*system, window, before);
+}
 
-    EXPECT_TRUE(system->WarpPointer({300, 200}));
-    EXPECT_EQ(system->QueryPointer(), (Point{300, 200}));
+TEST_F(X11InputTest, TheDisplaysDesktopMovesAndReadsThePointerAndCountsTheCursorsShows) {
+    {
+        X11Desktop desktop(*system);
+        Shell::Desktop& installed = Shell::GetDesktop();
+        ASSERT_EQ(&installed, &desktop);
+        EXPECT_TRUE(installed.WarpPointer(300, 200));
+        int32_t x = 0;
+        int32_t y = 0;
+        installed.GetPointer(x, y);
+        EXPECT_EQ((Point{x, y}), (Point{300, 200}));
+        EXPECT_EQ(installed.ShowCursor(false), -1);
+        EXPECT_EQ(installed.ShowCursor(false), -2);
+        EXPECT_EQ(installed.ShowCursor(true), -1);
+        EXPECT_EQ(installed.ShowCursor(true), 0);
+        const Shell::DesktopRect area = installed.GetWorkArea();
+        EXPECT_EQ((Rect{area.x, area.y, area.width, area.height}), (Rect{0, 0, 1024, 768}));
+    }
+    int32_t x = -1;
+    int32_t y = -1;
+    Shell::GetDesktop().GetPointer(x, y);
+    EXPECT_EQ((Point{x, y}), (Point{0, 0})) << "the headless desktop again";
 }
 
 } // namespace
