@@ -46,6 +46,8 @@ struct X11InputTest : X11Test {
         ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window) && system->HasFocus(window); }));
         // As the OS window does: a press takes the capture, a release gives it up.
         handler.then = [this](const Message& message) {
+            if (watch)
+                watch(message);
             const std::optional<FoldedKey> folded = FoldKeyMessage(message, IsKeyDown);
             const bool input = (message.id >= WM_KEYFIRST && message.id <= WM_KEYLAST) ||
                                (message.id >= WM_MOUSEMOVE && message.id <= WM_MOUSELAST) ||
@@ -62,6 +64,16 @@ struct X11InputTest : X11Test {
         };
     }
     void TearDown() override {
+        // The server is shared by the test program: a test that failed half-way leaves no key down for the
+        // next.
+        if (look) {
+            char keymap[32] = {};
+            XQueryKeymap(look, keymap);
+            for (unsigned keycode = 8; keycode < 256; ++keycode)
+                if (keymap[keycode / 8] & (1 << (keycode % 8)))
+                    XTestFakeKeyEvent(look, keycode, False, CurrentTime);
+            XSync(look, False);
+        }
         ReleaseAllKeys();
         X11Test::TearDown();
     }
@@ -83,7 +95,19 @@ struct X11InputTest : X11Test {
         return RunUntil(window, [&] { return seen.size() >= count; });
     }
 
+    // Another client's window, which takes the focus when asked.
+    ::Window TakeFocusElsewhere() {
+        const ::Window other =
+            XCreateSimpleWindow(look, DefaultRootWindow(look), 600, 450, 100, 100, 0, 0, 0);
+        XMapWindow(look, other);
+        XSync(look, False);
+        XSetInputFocus(look, other, RevertToParent, CurrentTime);
+        XSync(look, False);
+        return other;
+    }
+
     bool moves = false;
+    std::function<void(const Message&)> watch;
 };
 
 Seen KeySeen(uint32_t id, uint32_t virtualKey, uint32_t keyWord, uint32_t side = 0) {
@@ -187,6 +211,92 @@ TEST_F(X11InputTest, ThePointerLeavingWithNoButtonHeldIsAMoveOutside) {
     MoveTo(700, 500);
     ASSERT_TRUE(RunUntilSeen(1));
     EXPECT_EQ(seen, (std::vector<Seen>{{WM_MOUSEMOVE, 0, MakeLParam(700, 500), 0, 0, false, false}}));
+}
+
+TEST_F(X11InputTest, WheelNotchesComeWithThePointOnTheScreen) {
+    system->SetClientArea(window, {100, 50, 400, 311});
+    ASSERT_TRUE(RunUntil(window, [&] { return system->GetClientArea(window).x == 100; }));
+    MoveTo(250, 150);
+    for (const unsigned button : {4u, 5u, 6u, 7u}) {
+        Button(button, true);
+        Button(button, false);
+    }
+    ASSERT_TRUE(RunUntilSeen(4)) << testing::PrintToString(seen);
+    const int64_t point = MakeLParam(250, 150);
+    const std::vector<Seen> expected = {
+        {WM_MOUSEWHEEL, 120u << 16, point, 0, 0, false, false},
+        {WM_MOUSEWHEEL, 0xFF88u << 16, point, 0, 0, false, false},
+        {WM_MOUSEHWHEEL, 0xFF88u << 16, point, 0, 0, false, false},
+        {WM_MOUSEHWHEEL, 120u << 16, point, 0, 0, false, false},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(X11InputTest, APressIntoTheWindowWithoutTheFocusFocusesItAndCountsItActive) {
+    const ::Window other = TakeFocusElsewhere();
+    ASSERT_TRUE(RunUntil(window, [&] { return !system->HasFocus(window); }));
+    std::vector<bool> activeAtPress;
+    watch = [&](const Message& message) {
+        if (message.id == WM_LBUTTONDOWN)
+            activeAtPress.push_back(system->HasFocus(window));
+    };
+    MoveTo(50, 50);
+    Button(1, true);
+    Button(1, false);
+    ASSERT_TRUE(RunUntilSeen(2));
+    EXPECT_EQ(activeAtPress, std::vector<bool>{true});
+    ::Window focus = 0;
+    int revert = 0;
+    ASSERT_TRUE(RunUntil(window, [&] {
+        XGetInputFocus(look, &focus, &revert);
+        return focus == window;
+    }));
+    XDestroyWindow(look, other);
+}
+
+// Keys released while another window had the focus never reach this one: the key states are read again when
+// the focus comes back.
+TEST_F(X11InputTest, KeysReleasedOrPressedElsewhereAreAsTheyAreWhenTheFocusComesBack) {
+    Key(XK_Shift_L, true);
+    ASSERT_TRUE(RunUntilSeen(1));
+    EXPECT_TRUE(IsKeyDown(VK_SHIFT));
+    const ::Window other = TakeFocusElsewhere();
+    ASSERT_TRUE(RunUntil(window, [&] { return !system->HasFocus(window); }));
+    Key(XK_Shift_L, false);
+    Key(XK_Control_R, true);
+    XSync(look, False);
+    std::vector<std::array<bool, 4>> atFocus;
+    watch = [&](const Message& message) {
+        if (message.id == WM_SETFOCUS)
+            atFocus.push_back(
+                {IsKeyDown(VK_SHIFT), IsKeyDown(VK_LSHIFT), IsKeyDown(VK_CONTROL), IsKeyDown(VK_RCONTROL)});
+    };
+    system->SetFocus(window);
+    ASSERT_TRUE(RunUntil(window, [&] { return !atFocus.empty(); }));
+    EXPECT_EQ(atFocus[0], (std::array<bool, 4>{false, false, true, true}));
+    Key(XK_Control_R, false);
+    XSync(look, False);
+    ASSERT_TRUE(RunUntil(window, [&] { return !IsKeyDown(VK_CONTROL); }));
+    XDestroyWindow(look, other);
+}
+
+TEST_F(X11InputTest, CapsLockTogglesItsKeyStateAndTheCase) {
+    std::vector<bool> toggledAtCharacter;
+    watch = [&](const Message& message) {
+        if (message.id == WM_CHAR)
+            toggledAtCharacter.push_back(Shell::GetKeyState(VK_CAPITAL).toggled);
+    };
+    Type({XK_Caps_Lock});
+    Type({XK_a});
+    Type({XK_Caps_Lock});
+    Type({XK_a});
+    ASSERT_TRUE(RunUntilSeen(10)) << testing::PrintToString(seen);
+    std::u16string typed;
+    for (const Seen& s : seen)
+        if (s.id == WM_CHAR)
+            typed += static_cast<char16_t>(s.wParam);
+    EXPECT_EQ(typed, u"Aa");
+    EXPECT_EQ(toggledAtCharacter, (std::vector<bool>{true, false}));
 }
 
 TEST_F(X11InputTest, TheWaitCursorShowsAsTheWatchOverTheWindow) {
