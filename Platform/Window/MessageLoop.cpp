@@ -44,7 +44,10 @@ void MessageLoop::DestroyWindow(WindowId window) {
     std::erase(m_disabled, window);
     std::erase_if(m_timers, [&](const Timer& timer) { return timer.window == window; });
     std::erase_if(m_posted, [&](const Message& message) { return message.window == window; });
-    std::erase_if(m_events, [&](const Event& event) { return event.message.window == window; });
+    // Input that changes key states stays queued for its changes alone: a release must not leave its key
+    // down.
+    std::erase_if(m_events,
+                  [&](const Event& event) { return event.message.window == window && event.keys.empty(); });
     if (m_capture == window)
         m_capture = 0;
     m_system.DestroyWindow(window);
@@ -215,7 +218,7 @@ void MessageLoop::ReadEvents() {
     for (Event& event : arrived) {
         if (event.message.id == WM_PAINT)
             Invalidate(event.message.window, event.exposed);
-        else if (m_windows.contains(event.message.window))
+        else if (m_windows.contains(event.message.window) || !event.keys.empty())
             m_events.push_back(event);
     }
 }
@@ -284,7 +287,7 @@ bool MessageLoop::TakeInput(Message& message) {
             message = m_events.front().message;
             m_events.pop_front();
         }
-        if (IsInputMessage(message.id) && !IsEnabled(message.window))
+        if (!m_windows.contains(message.window) || (IsInputMessage(message.id) && !IsEnabled(message.window)))
             continue;
         return true;
     }

@@ -38,7 +38,8 @@ public:
     WindowSystem& GetSystem() { return m_system; }
 
     void AddWindow(WindowId window, MessageHandler& handler);
-    // Destroys the window once and forgets it: its posted messages, update area and timers go with it.
+    // Destroys the window once and forgets it: its posted messages, update area, timers and input go with it
+    // (the key states its input changes are written).
     void DestroyWindow(WindowId window);
     void SetEnabled(WindowId window, bool enabled);
     bool IsEnabled(WindowId window) const;

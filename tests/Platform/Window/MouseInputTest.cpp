@@ -171,6 +171,31 @@ TEST_F(MouseTest, TheCaptureTakenByAnotherWindowIsToldToTheOneLosingIt) {
     EXPECT_EQ(first.messages.size(), 1u);
 }
 
+TEST_F(MouseTest, AReleaseQueuedForAWindowThatIsDestroyedLeavesNoButtonDown) {
+    // Destroyed by the press's own handler, with the release already read; then before the release is read.
+    twin.Inject({one, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(10, 10)});
+    twin.Inject({one, WM_LBUTTONUP, 0, MakeLParam(10, 10)});
+    first.then = [&](const Message&) {
+        loop.DestroyWindow(one);
+    };
+    Run();
+    EXPECT_FALSE(IsKeyDown(VK_LBUTTON));
+    EXPECT_EQ(first.messages.size(), 1u);
+
+    twin.Inject({two, WM_RBUTTONDOWN, MK_RBUTTON, MakeLParam(10, 10)});
+    Run();
+    EXPECT_TRUE(IsKeyDown(VK_RBUTTON));
+    twin.Inject({two, WM_RBUTTONUP, 0, MakeLParam(10, 10)});
+    loop.Post({two, 0x8000, 0, 0});
+    second.then = [&](const Message& message) {
+        if (message.id == 0x8000)
+            loop.DestroyWindow(two);
+    };
+    Run();
+    EXPECT_FALSE(IsKeyDown(VK_RBUTTON));
+    EXPECT_EQ(second.messages.size(), 2u);
+}
+
 TEST_F(MouseTest, TheCurrentCursorIsOneForTheProcessAndSetCursorAnswersThePreviousOne) {
     const uintptr_t before = GetCurrentCursor();
     EXPECT_EQ(SetCurrentCursor(twin, one, 32514), before);
