@@ -5,6 +5,7 @@
 #include "tests/Platform/Window/KeyStates.h"
 #include "tests/Platform/Window/X11Fixture.h"
 
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
@@ -280,23 +281,36 @@ TEST_F(X11InputTest, KeysReleasedOrPressedElsewhereAreAsTheyAreWhenTheFocusComes
     XDestroyWindow(look, other);
 }
 
-TEST_F(X11InputTest, CapsLockTogglesItsKeyStateAndTheCase) {
-    std::vector<bool> toggledAtCharacter;
+TEST_F(X11InputTest, LockKeysToggleTheirKeyStatesTheCaseAndTheKeypad) {
+    std::vector<std::pair<bool, bool>> togglesAtKey;
     watch = [&](const Message& message) {
-        if (message.id == WM_CHAR)
-            toggledAtCharacter.push_back(Shell::GetKeyState(VK_CAPITAL).toggled);
+        if (message.id == WM_KEYDOWN && message.wParam != VK_CAPITAL && message.wParam != VK_NUMLOCK)
+            togglesAtKey.emplace_back(Shell::GetKeyState(VK_CAPITAL).toggled,
+                                      Shell::GetKeyState(VK_NUMLOCK).toggled);
     };
     Type({XK_Caps_Lock});
     Type({XK_a});
     Type({XK_Caps_Lock});
     Type({XK_a});
-    ASSERT_TRUE(RunUntilSeen(10)) << testing::PrintToString(seen);
+    // The keypad's 7: navigation without NumLock, the digit with it.
+    const KeySym keypadSeven = XkbKeycodeToKeysym(look, XKeysymToKeycode(look, XK_KP_7), 0, 0);
+    Type({keypadSeven});
+    Type({XK_Num_Lock});
+    Type({keypadSeven});
+    Type({XK_Num_Lock});
+    ASSERT_TRUE(RunUntilSeen(19)) << testing::PrintToString(seen);
     std::u16string typed;
-    for (const Seen& s : seen)
+    std::vector<std::pair<uint64_t, bool>> keypad;
+    for (const Seen& s : seen) {
         if (s.id == WM_CHAR)
             typed += static_cast<char16_t>(s.wParam);
-    EXPECT_EQ(typed, u"Aa");
-    EXPECT_EQ(toggledAtCharacter, (std::vector<bool>{true, false}));
+        if (s.id == WM_KEYDOWN && (s.wParam == VK_HOME || s.wParam == VK_NUMPAD0 + 7))
+            keypad.emplace_back(s.wParam, (s.lParam >> 24) & 1);
+    }
+    EXPECT_EQ(typed, u"Aa7");
+    EXPECT_EQ(togglesAtKey, (std::vector<std::pair<bool, bool>>{
+                                {true, false}, {false, false}, {false, false}, {false, true}}));
+    EXPECT_EQ(keypad, (std::vector<std::pair<uint64_t, bool>>{{VK_HOME, false}, {VK_NUMPAD0 + 7, false}}));
 }
 
 TEST_F(X11InputTest, TheWaitCursorShowsAsTheWatchOverTheWindow) {
