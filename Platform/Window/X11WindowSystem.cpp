@@ -543,7 +543,7 @@ void X11WindowSystem::DefineCursor(WindowId window, Shell::CursorHandle cursor) 
 }
 
 void X11WindowSystem::SetPointerShown(bool shown) {
-    Connection* x = Open();
+    Connection* x = Live();
     if (!x || !x->fixes)
         return;
     if (shown)
@@ -554,7 +554,7 @@ void X11WindowSystem::SetPointerShown(bool shown) {
 }
 
 bool X11WindowSystem::WarpPointer(Point point) {
-    Connection* x = Open();
+    Connection* x = Live();
     if (!x)
         return false;
     XWarpPointer(x->display, None, x->root, 0, 0, 0, 0, point.x, point.y);
@@ -563,7 +563,7 @@ bool X11WindowSystem::WarpPointer(Point point) {
 }
 
 std::optional<Point> X11WindowSystem::QueryPointer() {
-    Connection* x = Open();
+    Connection* x = Live();
     if (!x)
         return std::nullopt;
     ::Window rootReturn = 0;
