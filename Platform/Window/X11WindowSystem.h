@@ -44,8 +44,8 @@ public:
     void Wait(int32_t timeout, std::span<pollfd> descriptors) override;
 
     // The desktop's pointer: hidden or shown over every window, moved (root coordinates; false without a
-    // display), and where it is now (a query of the server, for when no window's input tells it). They open no
-    // display: without a window they do nothing.
+    // display), and where it is now (a query of the server, for when no window's input tells it). They open
+    // no display: without a window they do nothing.
     void SetPointerShown(bool shown);
     bool WarpPointer(Point point);
     std::optional<Point> QueryPointer();
