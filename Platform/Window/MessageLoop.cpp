@@ -1,5 +1,7 @@
 #include "Platform/Window/MessageLoop.h"
 
+#include "Platform/Shell/KeyState.h"
+
 #include <algorithm>
 #include <poll.h>
 
@@ -19,6 +21,12 @@ Rect BoundingBox(const Rect& a, const Rect& b) {
     return {left, top, right - left, bottom - top};
 }
 
+// The application's key states are those of the message about to be dispatched.
+void WriteKeyStates(const std::vector<KeyChange>& changes) {
+    for (const KeyChange& change : changes)
+        Shell::SetKeyState(change.virtualKey, {change.down, change.toggled});
+}
+
 // Whether a 32-bit millisecond time has come, across the clock's wrap.
 bool HasCome(uint32_t time, uint32_t now) {
     return static_cast<int32_t>(now - time) >= 0;
@@ -36,7 +44,12 @@ void MessageLoop::DestroyWindow(WindowId window) {
     std::erase(m_disabled, window);
     std::erase_if(m_timers, [&](const Timer& timer) { return timer.window == window; });
     std::erase_if(m_posted, [&](const Message& message) { return message.window == window; });
-    std::erase_if(m_events, [&](const Event& event) { return event.message.window == window; });
+    // Input that changes key states stays queued for its changes alone: a release must not leave its key
+    // down.
+    std::erase_if(m_events,
+                  [&](const Event& event) { return event.message.window == window && event.keys.empty(); });
+    if (m_capture == window)
+        m_capture = 0;
     m_system.DestroyWindow(window);
 }
 
@@ -96,6 +109,22 @@ void MessageLoop::SetTimer(WindowId window, uint32_t timerId, uint32_t period) {
 void MessageLoop::KillTimer(WindowId window, uint32_t timerId) {
     std::erase_if(m_timers,
                   [&](const Timer& timer) { return timer.window == window && timer.id == timerId; });
+}
+
+void MessageLoop::SetCapture(WindowId window) {
+    if (window != m_capture)
+        LoseCapture(window);
+}
+
+void MessageLoop::ReleaseCapture() {
+    LoseCapture(0);
+}
+
+void MessageLoop::LoseCapture(WindowId taker) {
+    const WindowId loser = m_capture;
+    m_capture = taker;
+    if (loser)
+        Dispatch({loser, WM_CAPTURECHANGED, 0, static_cast<int64_t>(taker)});
 }
 
 void MessageLoop::AddDescriptor(int descriptor, std::function<void()> onReadable) {
@@ -189,7 +218,7 @@ void MessageLoop::ReadEvents() {
     for (Event& event : arrived) {
         if (event.message.id == WM_PAINT)
             Invalidate(event.message.window, event.exposed);
-        else if (m_windows.contains(event.message.window))
+        else if (m_windows.contains(event.message.window) || !event.keys.empty())
             m_events.push_back(event);
     }
 }
@@ -249,6 +278,7 @@ MessageLoop::Step MessageLoop::DispatchNext(bool& idleMessage) {
 bool MessageLoop::TakeInput(Message& message) {
     while (!m_events.empty()) {
         message = m_events.front().message;
+        WriteKeyStates(m_events.front().keys);
         m_events.pop_front();
         // Only the last of a run of moves to one window counts: a busy loop does not fall behind the pointer.
         while (message.id == WM_MOUSEMOVE && !m_events.empty() &&
@@ -257,7 +287,7 @@ bool MessageLoop::TakeInput(Message& message) {
             message = m_events.front().message;
             m_events.pop_front();
         }
-        if (IsInputMessage(message.id) && !IsEnabled(message.window))
+        if (!m_windows.contains(message.window) || (IsInputMessage(message.id) && !IsEnabled(message.window)))
             continue;
         return true;
     }

@@ -22,8 +22,10 @@ protected:
 // then the paint of a window with an update area, then a due timer. A quit takes effect once no posted
 // message is left. Idle passes run while nothing is waiting; any message but a paint, the system timer and a
 // mouse move to the place of the previous one starts a new idle period. Messages of a window that is not (or
-// no longer) added are dropped, as is input to a disabled window. Other threads post nothing here: what they
-// post elsewhere is picked up by the next idle pass, which the 33 ms timer brings. UI thread only.
+// no longer) added are dropped, as is input to a disabled window. The key states a key or button message
+// changes are written just before it is dispatched (also when it is dropped). Other threads post nothing
+// here: what they post elsewhere is picked up by the next idle pass, which the 33 ms timer brings. UI thread
+// only.
 class MessageLoop {
 public:
     // Called with the pass number of the idle period (0 first); true when more passes are wanted.
@@ -36,7 +38,8 @@ public:
     WindowSystem& GetSystem() { return m_system; }
 
     void AddWindow(WindowId window, MessageHandler& handler);
-    // Destroys the window once and forgets it: its posted messages, update area and timers go with it.
+    // Destroys the window once and forgets it: its posted messages, update area, timers and input go with it
+    // (the key states its input changes are written).
     void DestroyWindow(WindowId window);
     void SetEnabled(WindowId window, bool enabled);
     bool IsEnabled(WindowId window) const;
@@ -54,6 +57,13 @@ public:
     // The timer is due every period from now on; periods missed while the loop was busy are skipped.
     void SetTimer(WindowId window, uint32_t timerId, uint32_t period);
     void KillTimer(WindowId window, uint32_t timerId);
+
+    // The window that holds the mouse capture: bookkeeping only, as the server already sends a press's motion
+    // and release to the window that got the press. The window losing it gets WM_CAPTURECHANGED at once
+    // (lParam: the window taking it, or 0), also when it gives it up itself.
+    void SetCapture(WindowId window);
+    void ReleaseCapture();
+    WindowId GetCapture() const { return m_capture; }
 
     // The loop waits on the descriptor too and calls back when it can be read.
     void AddDescriptor(int descriptor, std::function<void()> onReadable);
@@ -86,6 +96,7 @@ private:
     Step DispatchNext(bool& idleMessage);
     void Dispatch(const Message& message);
     bool TakeInput(Message& message);
+    void LoseCapture(WindowId taker);
     void ReadEvents();
     int32_t TimeToNextTimer() const;
     void WaitForWork();
@@ -104,6 +115,7 @@ private:
     int m_quitCode = 0;
     bool m_paintTaken = false;
     Message m_lastMove;
+    WindowId m_capture = 0;
 };
 
 } // namespace Platform::Window

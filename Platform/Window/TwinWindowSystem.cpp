@@ -150,6 +150,11 @@ DrawingTarget TwinWindowSystem::GetDrawingTarget(WindowId window) const {
     return {nullptr, Find(window) ? window : 0, nullptr};
 }
 
+void TwinWindowSystem::DefineCursor(WindowId window, Shell::CursorHandle cursor) {
+    if (Find(window))
+        Record("cursor " + std::to_string(window) + " " + std::to_string(cursor));
+}
+
 void TwinWindowSystem::Flush() {}
 
 void TwinWindowSystem::TakeEvents(std::deque<Event>& events) {
@@ -177,11 +182,13 @@ void TwinWindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
 }
 
 void TwinWindowSystem::Inject(const Message& message) {
-    m_events.push_back({message, {}});
+    std::vector<KeyChange> changes;
+    m_keys.Apply(message, changes);
+    m_events.push_back({message, {}, std::move(changes)});
 }
 
 void TwinWindowSystem::InjectExpose(WindowId window, const Rect& area) {
-    m_events.push_back({{window, WM_PAINT, 0, 0}, area});
+    m_events.push_back({{window, WM_PAINT, 0, 0}, area, {}});
 }
 
 void TwinWindowSystem::At(uint32_t time, std::function<void()> action) {

@@ -30,6 +30,7 @@ public:
     void SetFocus(WindowId window) override;
     bool HasFocus(WindowId window) const override;
     DrawingTarget GetDrawingTarget(WindowId window) const override;
+    void DefineCursor(WindowId window, Shell::CursorHandle cursor) override;
     Rect GetDesktopArea() override { return m_desktop; }
     Rect GetWorkArea() override { return m_workArea; }
 
@@ -41,7 +42,8 @@ public:
 
     // The requests so far, one line each ("create 1 ...", "destroy 1", ...).
     const std::vector<std::string>& GetRequests() const { return m_requests; }
-    // Events arrive now, or when the clock reaches the time.
+    // Events arrive now, or when the clock reaches the time. A key or button message brings its key-state
+    // changes, as the server's would.
     void Inject(const Message& message);
     void InjectExpose(WindowId window, const Rect& area);
     void At(uint32_t time, std::function<void()> action);
@@ -71,6 +73,7 @@ private:
     WindowId m_nextId = 1;
     std::vector<std::string> m_requests;
     std::deque<Event> m_events;
+    KeyTracker m_keys;
     std::multimap<uint32_t, std::function<void()>> m_scheduled;
     uint32_t m_now = 0;
     bool m_cannotOpen = false;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/Graphics/Image.h"
+#include "Platform/Shell/Desktop.h"
+#include "Platform/Window/KeyTracker.h"
 #include "Platform/Window/Message.h"
 
 #include <cstdint>
@@ -56,10 +58,12 @@ struct DrawingTarget {
 };
 
 // What the window system reports: a message for a window, or an exposed area of one (message.id WM_PAINT,
-// which the loop adds to the window's update area).
+// which the loop adds to the window's update area). A key or button message comes with the changes it makes
+// to the key states, which are written just before it is dispatched.
 struct Event {
     Message message;
     Rect exposed;
+    std::vector<KeyChange> keys = {};
 };
 
 // The window system of one thread: the X server (X11WindowSystem) or its in-process twin (TwinWindowSystem).
@@ -93,6 +97,8 @@ public:
     virtual void SetFocus(WindowId window) = 0;
     virtual bool HasFocus(WindowId window) const = 0;
     virtual DrawingTarget GetDrawingTarget(WindowId window) const = 0;
+    // Shows the cursor (a system cursor number or the program's cursor resource) over the window at once.
+    virtual void DefineCursor(WindowId window, Shell::CursorHandle cursor) = 0;
     // The root window's area, and the part of it the desktop leaves to windows (the root's without a hint).
     virtual Rect GetDesktopArea() = 0;
     virtual Rect GetWorkArea() = 0;

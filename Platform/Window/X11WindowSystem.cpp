@@ -1,11 +1,14 @@
 #include "Platform/Window/X11WindowSystem.h"
 
+#include "Platform/Window/CursorGlyph.h"
 #include "Platform/Window/Log.h"
 #include "Platform/Window/WindowStyle.h"
+#include "Platform/Window/X11Input.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +108,9 @@ struct X11WindowSystem::Connection {
     Rect desktop;
     std::map<::Window, State> windows;
     bool gone = false;
+    X11Input input;
+    std::map<Shell::CursorHandle, Cursor> cursors;
+    bool fixes = false;
 
     ~Connection() {
         if (display)
@@ -208,7 +214,25 @@ void X11WindowSystem::Connection::Translate(XEvent& event, std::deque<Event>& ev
             event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab)
             break;
         state.focus = event.type == FocusIn;
-        events.push_back({{id, state.focus ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0}, {}});
+        // Keys released while another window had the focus never came here: the key states are read again.
+        events.push_back({{id, state.focus ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0},
+                          {},
+                          state.focus ? input.RefreshKeys(id) : std::vector<KeyChange>{}});
+        break;
+    case ButtonPress:
+        // A click activates a window, as on Windows; without a window manager nobody else would give it the
+        // focus, and input to an inactive window is dropped.
+        if (event.xbutton.button <= Button3 && !state.focus) {
+            TakeFocus(id, state);
+            state.focus = true;
+        }
+        input.Translate(event, id, state.client, events);
+        break;
+    case ButtonRelease:
+    case KeyPress:
+    case KeyRelease:
+    case LeaveNotify:
+        input.Translate(event, id, state.client, events);
         break;
     case ClientMessage:
         if (event.xclient.message_type == atoms[kWmProtocols] && event.xclient.format == 32 &&
@@ -283,6 +307,14 @@ X11WindowSystem::Connection* X11WindowSystem::Open() {
     const int screen = DefaultScreen(display);
     x.desktop = {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
     XInternAtoms(display, const_cast<char**>(kAtomNames), kAtomCount, False, x.atoms);
+    x.input.Open(display);
+    // The cursor is hidden and named through XFixes, which wants to hear the client's version first.
+    int fixesEvent = 0;
+    int fixesError = 0;
+    int fixesMajor = 4;
+    int fixesMinor = 0;
+    x.fixes = XFixesQueryExtension(display, &fixesEvent, &fixesError) &&
+              XFixesQueryVersion(display, &fixesMajor, &fixesMinor) && fixesMajor >= 4;
     // The root's own configuration tells a change of the screen size.
     XSelectInput(display, x.root, StructureNotifyMask);
     return Live();
@@ -307,7 +339,9 @@ WindowId X11WindowSystem::CreateWindow(const WindowSpec& spec) {
     // No background: the server does not clear exposed areas, the window paints them.
     attributes.background_pixmap = None;
     attributes.bit_gravity = NorthWestGravity;
-    attributes.event_mask = ExposureMask | StructureNotifyMask | FocusChangeMask | PointerMotionMask;
+    attributes.event_mask = ExposureMask | StructureNotifyMask | FocusChangeMask | PointerMotionMask |
+                            KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                            LeaveWindowMask;
     const ::Window window = XCreateWindow(
         x->display, x->root, state.client.x, state.client.y, static_cast<unsigned>(state.client.width),
         static_cast<unsigned>(state.client.height), 0, CopyFromParent, InputOutput, CopyFromParent,
@@ -486,6 +520,61 @@ DrawingTarget X11WindowSystem::GetDrawingTarget(WindowId window) const {
     if (!x || !x->Find(window))
         return {};
     return {x->display, window, DefaultVisual(x->display, DefaultScreen(x->display))};
+}
+
+void X11WindowSystem::DefineCursor(WindowId window, Shell::CursorHandle cursor) {
+    Connection* x = Live();
+    if (!x || !x->Find(window))
+        return;
+    const std::optional<CursorGlyph> glyph = CursorGlyphFor(cursor);
+    if (!glyph) {
+        XUndefineCursor(x->display, window);
+    } else {
+        Cursor& made = x->cursors[cursor];
+        if (!made) {
+            made = XCreateFontCursor(x->display, glyph->shape);
+            if (x->fixes)
+                XFixesSetCursorName(x->display, made, glyph->name);
+        }
+        XDefineCursor(x->display, window, made);
+    }
+    // Shown at once: the busy cursor must be up before the UI thread blocks.
+    XFlush(x->display);
+}
+
+void X11WindowSystem::SetPointerShown(bool shown) {
+    Connection* x = Live();
+    if (!x || !x->fixes)
+        return;
+    if (shown)
+        XFixesShowCursor(x->display, x->root);
+    else
+        XFixesHideCursor(x->display, x->root);
+    XFlush(x->display);
+}
+
+bool X11WindowSystem::WarpPointer(Point point) {
+    Connection* x = Live();
+    if (!x)
+        return false;
+    XWarpPointer(x->display, None, x->root, 0, 0, 0, 0, point.x, point.y);
+    XFlush(x->display);
+    return true;
+}
+
+std::optional<Point> X11WindowSystem::QueryPointer() {
+    Connection* x = Live();
+    if (!x)
+        return std::nullopt;
+    ::Window rootReturn = 0;
+    ::Window child = 0;
+    Point point;
+    Point inWindow;
+    unsigned mask = 0;
+    if (!XQueryPointer(x->display, x->root, &rootReturn, &child, &point.x, &point.y, &inWindow.x, &inWindow.y,
+                       &mask))
+        return std::nullopt;
+    return point;
 }
 
 Rect X11WindowSystem::GetDesktopArea() {

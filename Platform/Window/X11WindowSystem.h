@@ -3,6 +3,7 @@
 #include "Platform/Window/WindowSystem.h"
 
 #include <memory>
+#include <optional>
 
 namespace Platform::Window {
 
@@ -32,6 +33,7 @@ public:
     void SetFocus(WindowId window) override;
     bool HasFocus(WindowId window) const override;
     DrawingTarget GetDrawingTarget(WindowId window) const override;
+    void DefineCursor(WindowId window, Shell::CursorHandle cursor) override;
     Rect GetDesktopArea() override;
     Rect GetWorkArea() override;
 
@@ -40,6 +42,13 @@ public:
     void Flush() override;
     void TakeEvents(std::deque<Event>& events) override;
     void Wait(int32_t timeout, std::span<pollfd> descriptors) override;
+
+    // The desktop's pointer: hidden or shown over every window, moved (root coordinates; false without a
+    // display), and where it is now (a query of the server, for when no window's input tells it). They open
+    // no display: without a window they do nothing.
+    void SetPointerShown(bool shown);
+    bool WarpPointer(Point point);
+    std::optional<Point> QueryPointer();
 
 private:
     struct Connection;

@@ -1,6 +1,7 @@
 #include "Platform/Window/MessageLoop.h"
 #include "Platform/Window/Log.h"
 #include "Platform/Window/TwinWindowSystem.h"
+#include "tests/Platform/Window/Recorder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,23 +10,6 @@ namespace Platform::Window {
 namespace {
 
 constexpr uint32_t WM_APP_TEST = 0x8000;
-
-struct Recorder final : MessageHandler {
-    std::vector<Message> messages;
-    std::function<void(const Message&)> then;
-
-    void OnMessage(const Message& message) override {
-        messages.push_back(message);
-        if (then)
-            then(message);
-    }
-    std::vector<uint32_t> Ids() const {
-        std::vector<uint32_t> ids;
-        for (const Message& message : messages)
-            ids.push_back(message.id);
-        return ids;
-    }
-};
 
 struct LoopTest : testing::Test {
     TwinWindowSystem twin;

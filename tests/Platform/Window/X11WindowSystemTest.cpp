@@ -2,97 +2,13 @@
 #include "Platform/Graphics/WindowPresenter.h"
 #include "Platform/Window/Log.h"
 #include "Platform/Window/MessageLoop.h"
-#include "tests/Support/Deadline/Deadline.h"
-#include "tests/Support/XServer.h"
+#include "tests/Platform/Window/X11Fixture.h"
 
-#include <chrono>
-#include <gtest/gtest.h>
-// After the test framework: Xlib's macros (None, Status, Bool) would break its headers.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace Platform::Window {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-struct Recorder final : MessageHandler {
-    std::vector<Message> messages;
-    void OnMessage(const Message& message) override { messages.push_back(message); }
-    bool Got(uint32_t id) const {
-        return std::any_of(messages.begin(), messages.end(), [&](const Message& m) { return m.id == id; });
-    }
-};
-
-// A window of the shape of the updater's main window on the tests' X server, looked at from a connection of
-// the test's own.
-struct X11Test : testing::Test {
-    std::string displayName;
-    std::unique_ptr<X11WindowSystem> system;
-    std::unique_ptr<MessageLoop> loop;
-    Display* look = nullptr;
-    Recorder handler;
-    std::vector<std::string> log;
-
-    void SetUp() override {
-        std::string reason;
-        TestSupport::XServer* server = TestSupport::SharedXServer(reason);
-        if (!server)
-            GTEST_SKIP() << reason;
-        Open(server->GetDisplayName());
-    }
-    void Open(const std::string& name) {
-        displayName = name;
-        SetLogSink([this](const std::string& line) { log.push_back(line); });
-        system = std::make_unique<X11WindowSystem>(name);
-        loop = std::make_unique<MessageLoop>(*system);
-        look = XOpenDisplay(name.c_str());
-        ASSERT_NE(look, nullptr);
-    }
-    void TearDown() override {
-        loop.reset();
-        system.reset();
-        if (look)
-            XCloseDisplay(look);
-        SetLogSink(nullptr);
-    }
-
-    WindowId MakeMainWindow() {
-        const WindowId window =
-            system->CreateWindow({"Flashwell", "Tandrel", {0, 0, 400, 311}, 0x00CA0000, 0, false, true});
-        loop->AddWindow(window, handler);
-        system->Show(window, SW_SHOW);
-        return window;
-    }
-    // Runs the loop until the condition holds, looking every 10 ms; false when the patience ran out.
-    bool RunUntil(WindowId window, const std::function<bool()>& done) {
-        const auto deadline = Clock::now() + TestSupport::kPatience;
-        loop->SetTimer(window, 99, 10);
-        loop->Run([&](int) {
-            if (done() || Clock::now() > deadline)
-                loop->PostQuit(0);
-            return false;
-        });
-        loop->KillTimer(window, 99);
-        return done();
-    }
-    bool IsMapped(WindowId window) {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(look, window, &attributes) && attributes.map_state == IsViewable;
-    }
-    bool Logged(const std::string& text) const {
-        return std::any_of(log.begin(), log.end(),
-                           [&](const std::string& line) { return line.find(text) != line.npos; });
-    }
-    uint32_t PixelAt(WindowId window, int x, int y) {
-        XImage* image = XGetImage(look, window, x, y, 1, 1, AllPlanes, ZPixmap);
-        const uint32_t pixel = image ? static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0xDEAD;
-        if (image)
-            XDestroyImage(image);
-        return pixel;
-    }
-};
 
 TEST_F(X11Test, TheMainWindowIsShownFixedInSizeWithItsClassAndTakesTheFocus) {
     const WindowId window = MakeMainWindow();
