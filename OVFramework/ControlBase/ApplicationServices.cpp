@@ -1,5 +1,6 @@
 #include "OVFramework/ControlBase/ApplicationServices.h"
 
+#include "OVFramework/ControlBase/Clipboard.h"
 #include "OVFramework/ControlBase/ControlFactory.h"
 #include "OVFramework/Renderer/Font.h"
 #include "OVFramework/Renderer/Renderer.h"
@@ -72,6 +73,7 @@ public:
     RCPtr<LStringTable> GetApplicationStringTable() override { return nullptr; }
     RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override { return nullptr; }
     RCPtr<LControlFactory> GetControlFactory() override { return nullptr; }
+    RCPtr<LClipboard> GetClipboard() override { return nullptr; }
 
 private:
     std::mutex m_mutex;
