@@ -94,6 +94,10 @@ struct X11Clipboard::Selection {
 
     bool IsOurs(::Window window) const { return window != 0 && (window == owner || window == this->window); }
 
+    // Whether the server still names the program's owner window: events queued before its last write
+    // tell of owners that have gone since.
+    bool StillOwning() const { return owning && XGetSelectionOwner(display, atoms[kClipboard]) == owner; }
+
     void Drop() {
         owning = false;
         utf8.reset();
@@ -197,8 +201,9 @@ struct X11Clipboard::Selection {
     void OnOwnerChange(const XFixesSelectionNotifyEvent& change) {
         if (change.selection != atoms[kClipboard])
             return;
-        // The program's own writes were counted when they were made.
-        if (owning && IsOurs(change.owner))
+        // The program's own writes were counted when they were made; a change from before its last write
+        // is old news.
+        if (owning && (IsOurs(change.owner) || StillOwning()))
             return;
         ++sequence;
         owning = false;
@@ -227,7 +232,7 @@ struct X11Clipboard::Selection {
             if (event.xselectionclear.selection != atoms[kClipboard])
                 return false;
             // A clear from before the program took the selection again is stale: the content stays.
-            if (owning && TimeBefore(event.xselectionclear.time, acquired))
+            if (StillOwning())
                 return true;
             Drop();
             return event.xselectionclear.window == window;

@@ -340,6 +340,19 @@ TEST_F(X11ClipboardTest, AnotherProgramsTextReplacesOursAndEachNewTakeIsSeen) {
     EXPECT_EQ(TextOf(clipboard->GetContent()), u"second") << "taken again from the same window";
 }
 
+TEST_F(X11ClipboardTest, ACopyMadeBeforeTheLossWasReadKeepsTheSelection) {
+    OtherProgram other(displayName, true);
+    ASSERT_EQ(clipboard->SetContent(LStringContent::Create(WString(u"first"))), S_OK);
+    ASSERT_TRUE(other.Take("theirs"));
+    // The loss is still queued when the program copies again.
+    const RCPtr<LRefCountedObject> again = LStringContent::Create(WString(u"again"));
+    ASSERT_EQ(clipboard->SetContent(again), S_OK);
+    Pump();
+    EXPECT_FALSE(Got(WM_DESTROYCLIPBOARD)) << "the old loss does not drop the new copy";
+    EXPECT_EQ(clipboard->GetContent(), again);
+    EXPECT_EQ(Read({}), "again");
+}
+
 TEST_F(X11ClipboardTest, AnObjectShowsOnlyItsPrivateTargetAndStaysAfterAnotherProgramReadIt) {
     const RCPtr<LRefCountedObject> object(new LTaggableObject);
     ASSERT_EQ(clipboard->SetContent(object), S_OK);
