@@ -323,8 +323,9 @@ struct X11Clipboard::Selection {
                 return std::nullopt;
             Atom type = None;
             std::string piece;
+            // The new value that announced INCR itself is still queued: its property is gone.
             if (!ReadProperty(type, piece))
-                return std::nullopt;
+                continue;
             if (piece.empty())
                 return text;
             if (text.size() + piece.size() > kIncrementalLimit) {
@@ -402,9 +403,11 @@ bool X11Clipboard::Open(WindowId owner) {
     Selection* s = Live();
     if (!s)
         return false;
-    // An owner that did not answer counts as a clipboard that does not open.
-    if (!s->owning && s->targetsFor == s->sequence && !s->targetsAnswered)
+    // An owner that did not answer counts as a clipboard that does not open; it is asked again next time.
+    if (!s->owning && s->targetsFor == s->sequence && !s->targetsAnswered) {
+        s->targetsFor = 0;
         return false;
+    }
     s->open = true;
     s->openFor = owner ? owner : s->window;
     return true;

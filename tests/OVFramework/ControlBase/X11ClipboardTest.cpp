@@ -353,6 +353,24 @@ TEST_F(X11ClipboardTest, ACopyMadeBeforeTheLossWasReadKeepsTheSelection) {
     EXPECT_EQ(Read({}), "again");
 }
 
+TEST_F(X11ClipboardTest, LongTextComesInPiecesAndTextAboveTheLargestRequestIsRefused) {
+    const std::string longText(3u << 20, 'x');
+    Write(longText);
+    RCPtr<LRefCountedObject> read;
+    ASSERT_TRUE(PumpUntil([&] { return (read = clipboard->GetContent()) != nullptr; }));
+    EXPECT_EQ(TextOf(read).size(), longText.size());
+
+    std::vector<std::string> log;
+    SetLogSink([&](const std::string& line) { log.push_back(line); });
+    const RCPtr<LRefCountedObject> tooLong =
+        LStringContent::Create(WString(std::u16string(17u << 20, u'y').c_str()));
+    EXPECT_EQ(clipboard->SetContent(tooLong), E_FAIL);
+    SetLogSink(nullptr);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("above the X server's largest request"), std::string::npos) << log[0];
+    EXPECT_EQ(clipboard->GetContent(), tooLong) << "held all the same";
+}
+
 TEST_F(X11ClipboardTest, AnObjectShowsOnlyItsPrivateTargetAndStaysAfterAnotherProgramReadIt) {
     const RCPtr<LRefCountedObject> object(new LTaggableObject);
     ASSERT_EQ(clipboard->SetContent(object), S_OK);
