@@ -204,12 +204,14 @@ struct X11ClipboardTest : testing::Test {
         SetSystemClipboard(x11.get());
         services.hwnd = owner;
         application.rootWindows = {window.Get()};
+        application.clipboard = clipboard;
     }
     void TearDown() override {
         for (const pid_t child : children) {
             kill(child, SIGTERM);
             waitpid(child, nullptr, 0);
         }
+        application.clipboard = nullptr;
         clipboard = nullptr;
         SetSystemClipboard(nullptr);
         x11.reset();
@@ -327,7 +329,7 @@ TEST_F(X11ClipboardTest, AnotherProgramsTextReplacesOursAndEachNewTakeIsSeen) {
     Write("from xclip \xC3\xBC");
     // The OS window drops the held content when the window layer tells that the clipboard went.
     ASSERT_TRUE(PumpUntil([&] { return Got(WM_DESTROYCLIPBOARD); }));
-    EXPECT_EQ(clipboard->SetContent(nullptr), S_OK);
+    EXPECT_EQ(GetApplicationServices().GetClipboard()->SetContent(nullptr), S_OK);
     RCPtr<LRefCountedObject> read;
     ASSERT_TRUE(PumpUntil([&] { return (read = clipboard->GetContent()) != nullptr; }));
     EXPECT_EQ(TextOf(read), u"from xclip ü");
@@ -402,6 +404,7 @@ TEST_F(X11ClipboardTest, AClipboardManagerKeepsOurTextAfterTheServiceIsReleased)
     ASSERT_EQ(clipboard->SetContent(LStringContent::Create(WString(u"kept ü"))), S_OK);
     // The main window goes before the application lets go of its services.
     system->DestroyWindow(owner);
+    application.clipboard = nullptr;
     clipboard = nullptr;
     EXPECT_EQ(manager.Kept(), "kept \xC3\xBC");
     x11.reset();
