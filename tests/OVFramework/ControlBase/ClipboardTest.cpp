@@ -5,7 +5,7 @@
 #include "OVFramework/Notification/NotificationNames.h"
 #include "Platform/Window/MemoryClipboard.h"
 
-#include "TestControl.h"
+#include "fuzz/TestControl.h"
 #include "tests/Support/FakeApplication.h"
 #include "tests/Support/RecordingWindowServices.h"
 
