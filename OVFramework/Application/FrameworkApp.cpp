@@ -8,6 +8,8 @@
 #include "Platform/Shell/Desktop.h"
 #include "Platform/Shell/KeyState.h"
 
+#include <utility>
+
 namespace OV {
 
 namespace {
@@ -26,6 +28,7 @@ LFrameworkApp::LFrameworkApp(const RCPtr<LControlFactory>& factory,
         m_applicationStrings = m_factory->GetApplicationStringTable();
     const RCPtr<LNotificationCenter> center = m_centerManager->GetCenter(u"application");
     m_hotKeyManager = LGlobalHotKeyManager::Create(center->GetPostingReceiver());
+    m_clipboard = LClipboard::Create();
     SetApplicationStringTables(m_frameworkStrings, m_applicationStrings);
     SetApplicationServices(this);
 }
@@ -34,10 +37,19 @@ LFrameworkApp::~LFrameworkApp() {
     SetApplicationServices(nullptr);
     UnsubscribeAll();
     m_hotKeyManager = nullptr;
+    m_clipboard = nullptr;
     m_centerManager = nullptr;
     LNotificationCenterManager::ReleaseInstance();
     LNotification::SetPoolingEnabled(false);
     SetApplicationStringTables(nullptr, nullptr);
+}
+
+OVRESULT LFrameworkApp::Shutdown() {
+    // Each pointer is cleared before its object goes, so that nothing reaches a service being released.
+    std::exchange(m_factory, nullptr);
+    std::exchange(m_hotKeyManager, nullptr);
+    std::exchange(m_clipboard, nullptr);
+    return S_OK;
 }
 
 bool LFrameworkApp::IsQuietExitResult(OVRESULT result) {
@@ -75,12 +87,6 @@ uint32_t LFrameworkApp::GetMouseButtons() {
 
 bool LFrameworkApp::ProcessNotifications(bool firstPass) {
     return m_centerManager->ProcessAll(firstPass);
-}
-
-OVRESULT LFrameworkApp::Shutdown() {
-    m_factory = nullptr;
-    m_hotKeyManager = nullptr;
-    return S_OK;
 }
 
 OVRESULT LFrameworkApp::SetStatusText(const WString&, bool) {

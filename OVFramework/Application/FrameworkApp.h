@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OVFramework/ControlBase/ApplicationServices.h"
+#include "OVFramework/ControlBase/Clipboard.h"
 #include "OVFramework/ControlBase/ControlFactory.h"
 #include "OVFramework/Notification/NotificationCenterManager.h"
 #include "OVFramework/Notification/NotificationClient.h"
@@ -32,6 +33,10 @@ public:
     // Start-up work before the window: notification recycling on, the framework's control classes, the hot
     // keys, the saved skin. E_FAIL when any of it raises.
     virtual OVRESULT RunApplicationStartup();
+
+    // After the message loop: lets go of the control factory, the hot-key manager and the clipboard (whose
+    // text goes to a clipboard manager, where one runs). Answers 0.
+    virtual OVRESULT Shutdown();
 
     // The results with which start-up asks to end without a window (0x8000A000-0x8000A003, 0x8000A010,
     // 0x8000A020).
@@ -69,8 +74,6 @@ public:
     // One notification pass of idle time: every centre's queue, the last made first, with "NID_IDLE" on the
     // first pass of an idle period. True when work remains.
     virtual bool ProcessNotifications(bool firstPass);
-    // Lets go of the control factory and the hot-key manager; the last step of every run.
-    virtual OVRESULT Shutdown();
 
     // The cursor position and buttons of the active root window; without one, the desktop's pointer and the
     // mouse buttons' key state.
@@ -90,6 +93,7 @@ public:
     RCPtr<LStringTable> GetApplicationStringTable() override { return m_applicationStrings; }
     RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override;
     RCPtr<LControlFactory> GetControlFactory() override { return m_factory; }
+    RCPtr<LClipboard> GetClipboard() override { return m_clipboard; }
 
 protected:
     // The framework string table may be empty; the application's table is the factory's.
@@ -107,6 +111,7 @@ private:
     bool m_exitRequested = false;
     RCPtr<LFont> m_defaultFont;
     RCPtr<LGlobalHotKeyManager> m_hotKeyManager;
+    RCPtr<LClipboard> m_clipboard;
     RCPtr<LNotificationCenterManager> m_centerManager;
 };
 

@@ -28,6 +28,7 @@ OVRESULT LFrameworkApp::RunApplicationStartup() {
             ThrowIfFailed(result, {kStartupSite.method, kStartupSite.source, row.line});
         }
         m_hotKeyManager->LoadBindings(m_applicationStrings, u"GHK");
+        m_clipboard->Initialize();
         // A stored index out of range, negative ones included, would leave the factory without a current
         // skin.
         const int32_t count = m_factory ? static_cast<int32_t>(m_factory->GetSkins().GetCount()) : 0;

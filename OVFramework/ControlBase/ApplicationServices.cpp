@@ -1,5 +1,6 @@
 #include "OVFramework/ControlBase/ApplicationServices.h"
 
+#include "OVFramework/ControlBase/Clipboard.h"
 #include "OVFramework/ControlBase/ControlFactory.h"
 #include "OVFramework/Renderer/Font.h"
 #include "OVFramework/Renderer/Renderer.h"
@@ -127,6 +128,10 @@ RCPtr<LMeasurementRenderer> NoApplicationServices::GetMeasurementRenderer() {
 }
 
 RCPtr<LControlFactory> NoApplicationServices::GetControlFactory() {
+    return nullptr;
+}
+
+RCPtr<LClipboard> NoApplicationServices::GetClipboard() {
     return nullptr;
 }
 

@@ -14,6 +14,7 @@
 
 namespace OV {
 
+class LClipboard;
 class LControlFactory;
 class LFont;
 class LGlobalHotKeyManager;
@@ -55,6 +56,9 @@ public:
     virtual RCPtr<LStringTable> GetApplicationStringTable() = 0;
     virtual RCPtr<LMeasurementRenderer> GetMeasurementRenderer() = 0;
     virtual RCPtr<LControlFactory> GetControlFactory() = 0;
+    // The clipboard service: what the text box cuts, copies and pastes; the OS window drops its content
+    // when another program takes the system clipboard.
+    virtual RCPtr<LClipboard> GetClipboard() = 0;
 
 protected:
     ~IApplicationServices() = default;
@@ -84,6 +88,7 @@ public:
     RCPtr<LStringTable> GetApplicationStringTable() override;
     RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override;
     RCPtr<LControlFactory> GetControlFactory() override;
+    RCPtr<LClipboard> GetClipboard() override;
 
 private:
     std::mutex m_mutex;

@@ -71,6 +71,7 @@ public:
     virtual RCPtr<LControl> HitTest(const PointT<int32_t>& point, PointT<int32_t>& local, bool updateHover);
     void SetFocusControl(const RCPtr<LControl>& control);
     void ClearFocusControl();
+    const RCPtr<LControl>& GetFocusControl() const { return m_focusControl; }
     OVRESULT SetCaptureControl(const RCPtr<LControl>& control);
     OVRESULT ReleaseCaptureControl();
     void SetHoverControl(const RCPtr<LControl>& control);

@@ -593,6 +593,11 @@ Rect X11WindowSystem::GetWorkArea() {
             static_cast<int32_t>(area[3])};
 }
 
+void* X11WindowSystem::GetOpenDisplay() const {
+    Connection* x = Live();
+    return x ? x->display : nullptr;
+}
+
 bool X11WindowSystem::IsGone() const {
     return m_connection && m_connection->gone;
 }
@@ -619,7 +624,8 @@ void X11WindowSystem::TakeEvents(std::deque<Event>& events) {
     while (!x->gone && XEventsQueued(x->display, QueuedAfterReading) > 0) {
         XEvent event;
         XNextEvent(x->display, &event);
-        x->Translate(event, events);
+        if (!m_eventFilter || !m_eventFilter(&event))
+            x->Translate(event, events);
     }
 }
 

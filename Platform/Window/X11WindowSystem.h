@@ -2,6 +2,7 @@
 
 #include "Platform/Window/WindowSystem.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,12 @@ public:
     void SetPointerShown(bool shown);
     bool WarpPointer(Point point);
     std::optional<Point> QueryPointer();
+    // For the clipboard on the same connection: the display (an Xlib Display) once the first window opened
+    // it and while it lasts, else null; and a filter that sees each event before it is translated and keeps
+    // the ones it answers true for (null: none).
+    void* GetOpenDisplay() const;
+    using EventFilter = std::function<bool(void* event)>;
+    void SetEventFilter(EventFilter filter) { m_eventFilter = std::move(filter); }
 
 private:
     struct Connection;
@@ -58,6 +65,7 @@ private:
 
     std::string m_displayName;
     std::unique_ptr<Connection> m_connection;
+    EventFilter m_eventFilter;
 };
 
 } // namespace Platform::Window

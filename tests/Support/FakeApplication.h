@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OVFramework/ControlBase/ApplicationServices.h"
+#include "OVFramework/ControlBase/Clipboard.h"
 #include "OVFramework/ControlBase/ControlFactory.h"
 #include "OVFramework/Renderer/Font.h"
 #include "OVFramework/Renderer/Renderer.h"
@@ -57,6 +58,7 @@ public:
     OV::RCPtr<OV::LStringTable> GetApplicationStringTable() override { return applicationStrings; }
     OV::RCPtr<OV::LMeasurementRenderer> GetMeasurementRenderer() override { return measurementRenderer; }
     OV::RCPtr<OV::LControlFactory> GetControlFactory() override { return factory; }
+    OV::RCPtr<OV::LClipboard> GetClipboard() override { return clipboard; }
 
     uint32_t ticks = 0;
     std::vector<const char16_t*> cursorsAsked;
@@ -76,6 +78,7 @@ public:
     OV::RCPtr<OV::LStringTable> applicationStrings;
     OV::RCPtr<OV::LMeasurementRenderer> measurementRenderer;
     OV::RCPtr<OV::LControlFactory> factory;
+    OV::RCPtr<OV::LClipboard> clipboard;
 
 private:
     OV::ElapsedSecondsClock m_elapsed{0};

@@ -123,7 +123,7 @@ int32_t RecordingWindowServices::GetMouseButtons() {
 
 uintptr_t RecordingWindowServices::GetHWND() {
     Record("GetHWND()");
-    return reinterpret_cast<uintptr_t>(this);
+    return hwnd ? hwnd : reinterpret_cast<uintptr_t>(this);
 }
 
 void RecordingWindowServices::SetTextInputFocus(bool hasTextInput) {

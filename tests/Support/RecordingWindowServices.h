@@ -49,6 +49,8 @@ public:
     int32_t mouseButtons = 0;
     OV::PointT<int32_t> pointer;
     uintptr_t cursor = 0;
+    // The system window handle; while 0, the object's own address.
+    uintptr_t hwnd = 0;
     int32_t modalResult = 0;
     std::function<void(int32_t result)> endModalHook;
 

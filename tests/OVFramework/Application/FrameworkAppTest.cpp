@@ -60,6 +60,21 @@ TEST(FrameworkAppTest, TheApplicationIsInstalledWithItsCentreAndStringTablesForI
     LNotificationCenterManager::ReleaseInstance();
 }
 
+TEST(FrameworkAppTest, TheClipboardIsMadeWithTheApplicationTakesTheEditRequestsAtStartUpAndGoesAtShutdown) {
+    RCPtr<TestApp> app = TestApp::Create(FactoryWithSkins({}), LStringTable::Create({}));
+    const RCPtr<LClipboard> clipboard = GetApplicationServices().GetClipboard();
+    ASSERT_TRUE(clipboard);
+    EXPECT_EQ(clipboard->GetSubscriptionCount(), 0);
+    ASSERT_EQ(app->RunApplicationStartup(), S_OK);
+    EXPECT_EQ(clipboard->GetSubscriptionCount(), 4) << "cut, copy, paste and delete";
+    EXPECT_EQ(app->Shutdown(), S_OK);
+    EXPECT_EQ(app->GetClipboard(), nullptr);
+    EXPECT_EQ(app->GetControlFactory(), nullptr);
+    EXPECT_EQ(app->GetHotKeyManager(), nullptr);
+    app = nullptr;
+    LNotificationCenterManager::ReleaseInstance();
+}
+
 TEST(FrameworkAppTest, AStoredSkinIndexIsClampedToTheSkinsThereAre) {
     const struct {
         std::optional<int32_t> stored;
