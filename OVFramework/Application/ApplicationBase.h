@@ -54,6 +54,13 @@ public:
     virtual OVRESULT CreateMainWindow(int32_t rendererType);
     // Puts the main window where the last run left it, restored and on the desktop.
     void RestoreWindowPlacement();
+    // Whether the exit may be granted now; the updater refuses it while a transfer runs.
+    virtual bool CanExit() { return true; }
+    // A granted exit request closes the main window and quits the message loop after it; a refused one is
+    // dropped.
+    void Receive(const RCPtr<LNotificationDistributor>& sender,
+                 const RCPtr<LNotification>& notification) override;
+    int32_t RunMessageLoop() override;
 
     // The main window's placement ("WP") goes into the profile section of the application's name.
     void StoreWindowPlacement(const std::vector<uint8_t>& record) override;

@@ -2,6 +2,7 @@
 
 #include "OVFramework/Application/ApplicationName.h"
 #include "OVFramework/Application/WindowRules.h"
+#include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/Window/OSWindow.h"
 #include "Platform/Window/X11WindowSystem.h"
 
@@ -92,6 +93,25 @@ void LApplicationBase::RestoreWindowPlacement() {
         m_mainWindow->Show(Platform::Window::SW_RESTORE);
     const Platform::Window::Rect desktop = GetMessageLoop().GetSystem().GetDesktopArea();
     m_mainWindow->SetWindowRect(KeepOnDesktop(rect, {desktop.x, desktop.y, desktop.width, desktop.height}));
+}
+
+void LApplicationBase::Receive(const RCPtr<LNotificationDistributor>& sender,
+                               const RCPtr<LNotification>& notification) {
+    const bool exitRequest =
+        notification && notification->GetID() == static_cast<NotificationID>(NID_APP_EXIT_REQ);
+    if (exitRequest && !CanExit())
+        return;
+    LFrameworkApp::Receive(sender, notification);
+    if (!exitRequest)
+        return;
+    // The quit waits for the close, so that the window keeps its placement before the loop ends.
+    if (m_mainWindow)
+        GetMessageLoop().Post({m_mainWindow->GetWindowId(), Platform::Window::WM_CLOSE, 0, 0});
+    GetMessageLoop().PostQuit(0);
+}
+
+int32_t LApplicationBase::RunMessageLoop() {
+    return GetMessageLoop().Run([this](int count) { return OnIdle(count); });
 }
 
 } // namespace OV

@@ -10,6 +10,7 @@
 #include "OVFramework/Utilities/Storage/LStringTable.h"
 #include "OVFramework/Window/WindowApplication.h"
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -89,6 +90,19 @@ public:
     // One pass of idle time: every notification centre, the newest first, then every root window from the
     // last to the first (each one even when work remains already). True when work remains.
     bool ProcessNotifications(bool firstPass) override;
+    // The idle hook of the message loop: one pass per call, the first of an idle period marked; true asks for
+    // another, at most three per period. Once the exit is requested idle time does nothing.
+    bool OnIdle(int32_t count);
+
+    // The granted exit request: the exit is recorded and every further root window asked to close.
+    void Receive(const RCPtr<LNotificationDistributor>& sender,
+                 const RCPtr<LNotification>& notification) override;
+    // Shows the first root window at once, runs the first notification pass, the message loop and a last
+    // pass. An error in any of them shows the start-up error box and requests the exit; the run then ends
+    // normally. Answers 1 when the last pass left work, else 0.
+    OVRESULT Start();
+    // Runs the message loop until it quits.
+    virtual int32_t RunMessageLoop() = 0;
 
     RCPtr<LGlobalHotKeyManager> GetHotKeyManager() override { return m_hotKeyManager; }
     RCPtr<LStringTable> GetFrameworkStringTable() override { return m_frameworkStrings; }
@@ -105,6 +119,9 @@ protected:
     ~LFrameworkApp() override;
 
 private:
+    // Runs one step of Start; an error shows the start-up error box and requests the exit.
+    void RunGuarded(const std::function<void()>& step);
+
     // The desktop's pointer and mouse buttons, for when no root window is active.
     static void GetDesktopCursorPos(PointT<int32_t>& position);
     static uint32_t GetDesktopMouseButtons();
