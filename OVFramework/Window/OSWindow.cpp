@@ -35,9 +35,10 @@ OSWindow::~OSWindow() {
         m_application.RemoveRootWindow(m_rootWindow);
     }
     m_application.OnWindowDeleted(*this);
+    m_renderContext = nullptr;
+    m_presenter = nullptr;
     if (m_window != 0)
         m_loop.DestroyWindow(m_window);
-    m_renderContext = nullptr;
     m_renderer = nullptr;
     m_rootWindow = nullptr;
 }
@@ -87,6 +88,9 @@ void OSWindow::DestroyWindow() {
         placement.normal = GetWindowRect();
         m_application.StoreWindowPlacement(placement.ToBytes());
     }
+    // What drew on the window goes before it: nothing is painted on a window that is gone.
+    m_renderContext = nullptr;
+    m_presenter = nullptr;
     const WindowId window = m_window;
     m_window = 0;
     m_loop.DestroyWindow(window);
