@@ -1,5 +1,6 @@
 #include "Simulator/KeyboardFromEnvironment.h"
 
+#include "Platform/Midi/SimulatedDriver.h"
 #include "Platform/Midi/SystemDriver.h"
 
 #include <atomic>

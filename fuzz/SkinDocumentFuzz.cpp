@@ -1,14 +1,28 @@
 #include "fuzz/SkinDocumentFuzz.h"
 
+#include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/ControlFactory.h"
-#include "tests/OVFramework/ControlBase/TestControl.h"
-#include "tests/Support/FakeApplication.h"
+#include "fuzz/TestControl.h"
 
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace OV {
 namespace {
+
+// The application as far as a skin's controls ask it: the factory that builds their children.
+class FactoryApplication final : public NoApplicationServices {
+public:
+    explicit FactoryApplication(RCPtr<LControlFactory> factory) : m_factory(std::move(factory)) {
+        SetApplicationServices(this);
+    }
+    ~FactoryApplication() override { SetApplicationServices(nullptr); }
+    RCPtr<LControlFactory> GetControlFactory() override { return m_factory; }
+
+private:
+    RCPtr<LControlFactory> m_factory;
+};
 
 void CollectClasses(const LControlDescriptor& descriptor, std::set<WString>& classes) {
     classes.insert(descriptor.GetClassName());
@@ -51,8 +65,7 @@ int FuzzSkinDocument(const uint8_t* data, size_t size) {
         factory->RegisterControlCreateFunction(className, &TestControl::Create);
     {
         // Controls reach the factory through the application.
-        TestSupport::FakeApplication application;
-        application.factory = factory;
+        const FactoryApplication application(factory);
         BuildEverySkin(*factory);
     }
     // A second document adds to the first and must not touch what a failed one left.

@@ -66,7 +66,7 @@ public:
         OV::WString updateModeOutputPort;
     };
 
-    // A new update engine over the system's MIDI driver.
+    // A new update engine over the system's MIDI driver (defined in UpdateEngine.cpp, beside the engine).
     static OV::RCPtr<LUpdateEngineInterface> Create();
 
     // Runs the update for a PerformUpdateTask and posts its completion; E_FAIL for anything else. A

@@ -4,7 +4,6 @@
 #include "OVFramework/Renderer/Font.h"
 #include "OVFramework/Renderer/Renderer.h"
 #include "OVFramework/System/GlobalHotKeyManager.h"
-#include "OVFramework/Threads/ElapsedSecondsClock.h"
 #include "OVFramework/Threads/MillisecondClock.h"
 
 #include <atomic>
@@ -45,39 +44,6 @@ const char16_t* const kCursorNames[23] = {
 
 namespace {
 
-// The services while no application is installed: the clocks run on the system's millisecond clock.
-class NoApplication final : public IApplicationServices {
-public:
-    uint32_t GetTickCount() override { return GetMillisecondClock(); }
-    double GetElapsedSeconds() override {
-        // Tests on several threads may ask at once while nothing is installed.
-        std::lock_guard lock(m_mutex);
-        return m_clock.Advance(GetMillisecondClock());
-    }
-    RCPtr<LFont> GetDefaultFont() override { return nullptr; }
-    uintptr_t LoadCursor(const char16_t*) override { return 0; }
-    void GetWorkArea(RectT<int32_t>& area) override { area = {}; }
-    OVRESULT GetKeyState(int32_t, bool& down, bool& toggled) override {
-        down = toggled = false;
-        return S_OK;
-    }
-    void GetCursorPos(PointT<int32_t>& position) override { position = {}; }
-    uint32_t GetMouseButtons() override { return 0; }
-    int32_t GetRootWindowCount() override { return 0; }
-    LRootWindow* GetRootWindow(int32_t) override { return nullptr; }
-    LRootWindow* GetActiveRootWindow() override { return nullptr; }
-    RCPtr<LGlobalHotKeyManager> GetHotKeyManager() override { return nullptr; }
-    int32_t ShowMessageBox(const WString&, const WString&, uint32_t) override { return 0; }
-    RCPtr<LStringTable> GetFrameworkStringTable() override { return nullptr; }
-    RCPtr<LStringTable> GetApplicationStringTable() override { return nullptr; }
-    RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override { return nullptr; }
-    RCPtr<LControlFactory> GetControlFactory() override { return nullptr; }
-
-private:
-    std::mutex m_mutex;
-    ElapsedSecondsClock m_clock{GetMillisecondClock()};
-};
-
 std::atomic<IApplicationServices*> g_installed{nullptr};
 
 } // namespace
@@ -89,8 +55,79 @@ void SetApplicationServices(IApplicationServices* services) {
 IApplicationServices& GetApplicationServices() {
     if (IApplicationServices* installed = g_installed.load(std::memory_order_acquire))
         return *installed;
-    static NoApplication none;
+    static NoApplicationServices none;
     return none;
+}
+
+uint32_t NoApplicationServices::GetTickCount() {
+    return GetMillisecondClock();
+}
+
+double NoApplicationServices::GetElapsedSeconds() {
+    // Tests on several threads may ask at once while nothing is installed.
+    std::lock_guard lock(m_mutex);
+    return m_clock.Advance(GetMillisecondClock());
+}
+
+RCPtr<LFont> NoApplicationServices::GetDefaultFont() {
+    return nullptr;
+}
+
+uintptr_t NoApplicationServices::LoadCursor(const char16_t*) {
+    return 0;
+}
+
+void NoApplicationServices::GetWorkArea(RectT<int32_t>& area) {
+    area = {};
+}
+
+OVRESULT NoApplicationServices::GetKeyState(int32_t, bool& down, bool& toggled) {
+    down = toggled = false;
+    return S_OK;
+}
+
+void NoApplicationServices::GetCursorPos(PointT<int32_t>& position) {
+    position = {};
+}
+
+uint32_t NoApplicationServices::GetMouseButtons() {
+    return 0;
+}
+
+int32_t NoApplicationServices::GetRootWindowCount() {
+    return 0;
+}
+
+LRootWindow* NoApplicationServices::GetRootWindow(int32_t) {
+    return nullptr;
+}
+
+LRootWindow* NoApplicationServices::GetActiveRootWindow() {
+    return nullptr;
+}
+
+RCPtr<LGlobalHotKeyManager> NoApplicationServices::GetHotKeyManager() {
+    return nullptr;
+}
+
+int32_t NoApplicationServices::ShowMessageBox(const WString&, const WString&, uint32_t) {
+    return 0;
+}
+
+RCPtr<LStringTable> NoApplicationServices::GetFrameworkStringTable() {
+    return nullptr;
+}
+
+RCPtr<LStringTable> NoApplicationServices::GetApplicationStringTable() {
+    return nullptr;
+}
+
+RCPtr<LMeasurementRenderer> NoApplicationServices::GetMeasurementRenderer() {
+    return nullptr;
+}
+
+RCPtr<LControlFactory> NoApplicationServices::GetControlFactory() {
+    return nullptr;
 }
 
 uintptr_t LoadCursorByName(const char16_t* name) {

@@ -6,7 +6,11 @@
 #include "OVFramework/Utilities/Graphics/RectT.h"
 #include "OVFramework/Utilities/Storage/StringT.h"
 
+#include "OVFramework/Threads/ElapsedSecondsClock.h"
+#include "OVFramework/Threads/MillisecondClock.h"
+
 #include <cstdint>
+#include <mutex>
 
 namespace OV {
 
@@ -56,11 +60,40 @@ protected:
     ~IApplicationServices() = default;
 };
 
+// Services whose clocks run and that answer "none" to everything else (no font, no cursor, an empty work
+// area, nothing down, no root window, 0 from a message box): what GetApplicationServices gives while nothing
+// is installed, and the base of a stand-in that answers a few operations of its own.
+class NoApplicationServices : public IApplicationServices {
+public:
+    virtual ~NoApplicationServices() = default;
+
+    uint32_t GetTickCount() override;
+    double GetElapsedSeconds() override;
+    RCPtr<LFont> GetDefaultFont() override;
+    uintptr_t LoadCursor(const char16_t* name) override;
+    void GetWorkArea(RectT<int32_t>& area) override;
+    OVRESULT GetKeyState(int32_t virtualKey, bool& down, bool& toggled) override;
+    void GetCursorPos(PointT<int32_t>& position) override;
+    uint32_t GetMouseButtons() override;
+    int32_t GetRootWindowCount() override;
+    LRootWindow* GetRootWindow(int32_t index) override;
+    LRootWindow* GetActiveRootWindow() override;
+    RCPtr<LGlobalHotKeyManager> GetHotKeyManager() override;
+    int32_t ShowMessageBox(const WString& text, const WString& caption, uint32_t flags) override;
+    RCPtr<LStringTable> GetFrameworkStringTable() override;
+    RCPtr<LStringTable> GetApplicationStringTable() override;
+    RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override;
+    RCPtr<LControlFactory> GetControlFactory() override;
+
+private:
+    std::mutex m_mutex;
+    ElapsedSecondsClock m_clock{GetMillisecondClock()};
+};
+
 // Installs the services (null removes them). Called on the UI thread while no control is asking.
 void SetApplicationServices(IApplicationServices* services);
 
-// The installed services; with none installed, services whose clocks run and that answer "none" (no font, no
-// cursor, an empty work area, nothing down, no root window, 0 from a message box) to everything else.
+// The installed services; with none installed, NoApplicationServices.
 IApplicationServices& GetApplicationServices();
 
 // The cursor names, each a constant of its own: code may compare them by identity. kCursorDefaultArrow has

@@ -3,7 +3,7 @@
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/ControlFactory.h"
 #include "OVFramework/ControlBase/RootWindow.h"
-#include "OVFramework/Notification/DebugReport.h"
+#include "OVFramework/ObjectBase/DebugReport.h"
 #include "OVFramework/Notification/NotificationCenterManager.h"
 #include "OVFramework/Notification/NotificationNames.h"
 

@@ -8,7 +8,7 @@
 
 namespace OV {
 
-// Where a look places its label and in which colour: each edge of the text box is a fraction of the look's
+// Where a look places its label and in which color: each edge of the text box is a fraction of the look's
 // size plus pixels, the alignments place the text inside the box (0 left or top, 1 right or bottom).
 struct TextProperties {
     float leftRel = 0;

@@ -404,10 +404,10 @@ void SkinReader::StartColorizer(const XMLAttributes& attributes) {
     RCPtr<LColorizer> colorizer = LColorizer::Create();
     WString type;
     if (!attributes.GetString(u"Name", colorizer->name) || !attributes.GetString(u"ColorType", type) ||
-        !attributes.GetColour(u"Color", colorizer->color))
+        !attributes.GetColor(u"Color", colorizer->color))
         return Drop();
     // Every gradient value given is kept; the gradient takes effect only with all five.
-    int gradientValues = attributes.GetColour(u"GradientEndColor", colorizer->gradientEndColor);
+    int gradientValues = attributes.GetColor(u"GradientEndColor", colorizer->gradientEndColor);
     gradientValues += attributes.GetReal(u"GradientStartX", colorizer->gradientStartX);
     gradientValues += attributes.GetReal(u"GradientStartY", colorizer->gradientStartY);
     gradientValues += attributes.GetReal(u"GradientEndX", colorizer->gradientEndX);

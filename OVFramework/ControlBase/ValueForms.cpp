@@ -135,11 +135,11 @@ std::optional<double> ReadCoordinateValue(std::u16string_view text) {
     return *whole;
 }
 
-ColorT<float> ReadColourValue(std::u16string_view text) {
-    ColorT<float> colour;
+ColorT<float> ReadColorValue(std::u16string_view text) {
+    ColorT<float> color;
     const std::u16string terminated(text);
-    colour.FromHexString(terminated.c_str());
-    return colour;
+    color.FromHexString(terminated.c_str());
+    return color;
 }
 
 } // namespace OV

@@ -24,6 +24,6 @@ std::optional<int32_t> ReadIntegerValue(std::u16string_view text);
 std::optional<double> ReadCoordinateValue(std::u16string_view text);
 // Hexadecimal AARRGGBB, RRGGBB (alpha 0) or AA, with an optional "0x" or "0X"; anything else is transparent
 // black.
-ColorT<float> ReadColourValue(std::u16string_view text);
+ColorT<float> ReadColorValue(std::u16string_view text);
 
 } // namespace OV

@@ -66,10 +66,10 @@ bool XMLAttributes::GetCoordinate(const char16_t* name, double& out) const {
     return GetNumber(name, ReadCoordinateValue, out);
 }
 
-bool XMLAttributes::GetColour(const char16_t* name, ColorT<float>& out) const {
+bool XMLAttributes::GetColor(const char16_t* name, ColorT<float>& out) const {
     const WString* value = Find(name);
     if (value)
-        out = ReadColourValue(value->GetView());
+        out = ReadColorValue(value->GetView());
     return value != nullptr;
 }
 

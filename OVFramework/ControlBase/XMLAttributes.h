@@ -28,7 +28,7 @@ public:
     bool GetWhole(const char16_t* name, int32_t& out) const;
     bool GetInteger(const char16_t* name, int32_t& out) const;
     bool GetCoordinate(const char16_t* name, double& out) const;
-    bool GetColour(const char16_t* name, ColorT<float>& out) const;
+    bool GetColor(const char16_t* name, ColorT<float>& out) const;
 
 private:
     const WString* Find(const char16_t* name) const;

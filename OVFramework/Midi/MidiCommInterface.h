@@ -12,7 +12,7 @@ namespace OV {
 // opaque here; a port stays open while anybody outside the service holds it.
 class LMidiCommInterface : public LNotificationDistributor {
 public:
-    // A new, independent service over the system's MIDI driver.
+    // A new, independent service over the system's MIDI driver (defined in MidiComm.cpp, beside the service).
     static RCPtr<LMidiCommInterface> Create();
 
     // 0 with the port in port; E_FAIL with port cleared when no port could be opened. A name that an open

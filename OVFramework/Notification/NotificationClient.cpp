@@ -1,6 +1,6 @@
 #include "OVFramework/Notification/NotificationClient.h"
 
-#include "OVFramework/Notification/DebugReport.h"
+#include "OVFramework/ObjectBase/DebugReport.h"
 
 namespace OV {
 

@@ -1,6 +1,6 @@
 #include "OVFramework/Notification/NotificationDistributor.h"
 
-#include "OVFramework/Notification/DebugReport.h"
+#include "OVFramework/ObjectBase/DebugReport.h"
 #include "OVFramework/Notification/NotificationLocks.h"
 #include "OVFramework/ObjectBase/MutexLock.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OVFramework/Notification/DebugReport.h"
+#include "OVFramework/ObjectBase/DebugReport.h"
 #include "OVFramework/Notification/NotificationClient.h"
 #include "OVFramework/ObjectBase/MutexLock.h"
 

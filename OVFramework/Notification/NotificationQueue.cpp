@@ -1,6 +1,6 @@
 #include "OVFramework/Notification/NotificationQueue.h"
 
-#include "OVFramework/Notification/DebugReport.h"
+#include "OVFramework/ObjectBase/DebugReport.h"
 #include "OVFramework/Notification/NotificationLocks.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/ObjectBase/MutexLock.h"

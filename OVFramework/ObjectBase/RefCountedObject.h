@@ -46,7 +46,8 @@ public:
     LRefCountedObject& operator=(const LRefCountedObject&) { return *this; }
 
     // The name of the object's class, "class OV::LRefCountedObject" for a plain object. Defined with the
-    // strings (Utilities/Storage), which sit above this library.
+    // strings (Utilities/Storage), which sit above this library: one of the two deliberate upward edges at
+    // link time (cmake/CheckIncludes.cmake names both).
     StringT<char16_t, char> ToString() const override;
     void Undo() override;
     virtual int32_t AddRef();

@@ -108,7 +108,8 @@ class LRenderer : public LMeasurementRenderer {
 public:
     enum Type : int32_t { kOpenGL = 0, kGDIPlus = 1, kDirect3D9 = 2 };
 
-    // A new renderer of the type; the rectangle is not used. Other types raise a domain error.
+    // A new renderer of the type; the rectangle is not used. Other types raise a domain error. Defined in
+    // Renderer/Factory, which links every back end: a deliberate upward edge at link time.
     static RCPtr<LRenderer> Create(int32_t type, const RectT<int32_t>& rect,
                                    LRenderContextInfo::Window window);
 

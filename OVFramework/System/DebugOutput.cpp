@@ -1,5 +1,7 @@
 #include "OVFramework/System/DebugOutput.h"
 
+#include "OVFramework/ObjectBase/DebugReport.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -55,17 +57,6 @@ std::string ToUTF8(std::wstring_view text) {
     return out;
 }
 
-void WriteToStandardError(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-}
-
 // Unbuffered: every write goes straight to standard error.
 template <class C>
 class StandardErrorBuffer final : public std::basic_streambuf<C> {
@@ -118,6 +109,8 @@ void FlushChannel(DebugChannel<C>& channel) {
     channel.debugStream.flush();
 }
 
+void Deliver(std::string_view text);
+
 DebugRecord& Record() {
     static DebugRecord* const record = [] {
         auto* created = new DebugRecord;
@@ -125,6 +118,8 @@ DebugRecord& Record() {
             FlushChannel(Record().narrow);
             FlushChannel(Record().wide);
         });
+        // From now on the lines of the lower libraries go where the streams' text goes.
+        SetDebugLineWriter(Deliver);
         return created;
     }();
     return *record;
@@ -273,6 +268,55 @@ basic_dostream<C>::basic_dostream(Mutex& lock) : m_buffer(std::make_unique<basic
     this->init(m_buffer.get());
 }
 
+template <class C>
+std::streamsize DebugStatementBuffer<C>::xsputn(const C* text, std::streamsize count) {
+    Add(false, text, count);
+    return count;
+}
+
+template <class C>
+typename DebugStatementBuffer<C>::int_type DebugStatementBuffer<C>::overflow(int_type character) {
+    using traits_type = typename std::basic_streambuf<C>::traits_type;
+    if (traits_type::eq_int_type(character, traits_type::eof()))
+        return traits_type::not_eof(character);
+    const C unit = traits_type::to_char_type(character);
+    Add(true, &unit, 1);
+    return character;
+}
+
+template <class C>
+int DebugStatementBuffer<C>::sync() {
+    HandOver(true);
+    return 0;
+}
+
+template <class C>
+void DebugStatementBuffer<C>::Add(bool characters, const C* text, std::streamsize count) {
+    if (m_pieces.empty() || m_pieces.back().characters != characters)
+        m_pieces.push_back({characters, {}});
+    m_pieces.back().text.append(text, static_cast<size_t>(count));
+}
+
+template <class C>
+void DebugStatementBuffer<C>::HandOver(bool flush) {
+    const MutexLock guard(&m_lock);
+    std::basic_streambuf<C>& target = *m_current->rdbuf();
+    for (const Piece& piece : m_pieces) {
+        // Characters written one at a time reach the stream that way: only bulk writes are cut into pieces.
+        if (piece.characters) {
+            for (const C character : piece.text)
+                target.sputc(character);
+        } else {
+            target.sputn(piece.text.data(), static_cast<std::streamsize>(piece.text.size()));
+        }
+    }
+    m_pieces.clear();
+    if (flush)
+        target.pubsync();
+}
+
+template class DebugStatementBuffer<char>;
+template class DebugStatementBuffer<wchar_t>;
 template class basic_debugbuf<char>;
 template class basic_debugbuf<wchar_t>;
 template class basic_dostream<char>;

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace OV {
 
@@ -52,12 +53,51 @@ extern template class basic_debugbuf<wchar_t>;
 extern template class basic_dostream<char>;
 extern template class basic_dostream<wchar_t>;
 
-// Holds a debug stream's lock for a whole statement, so that the text of one statement is never mixed with
-// another thread's: DebugOutput::Narrow() << "state " << state << std::endl;
+// What one statement writes, kept as the stream calls came (bulk text, single characters) and handed over to
+// the current debug stream under the stream's lock at a flush and at the statement's end, so that handing it
+// over has the effect that writing it there would have had.
+template <class C>
+class DebugStatementBuffer final : public std::basic_streambuf<C> {
+public:
+    using int_type = typename std::basic_streambuf<C>::int_type;
+
+    DebugStatementBuffer(Mutex& lock, std::basic_ostream<C>* const& current)
+        : m_lock(lock), m_current(current) {}
+
+    // Replays what the statement wrote since the last hand-over onto the current stream.
+    void HandOver(bool flush);
+
+protected:
+    std::streamsize xsputn(const C* text, std::streamsize count) override;
+    int_type overflow(int_type character) override;
+    int sync() override;
+
+private:
+    struct Piece {
+        bool characters; // written one at a time, else in bulk
+        std::basic_string<C> text;
+    };
+    void Add(bool characters, const C* text, std::streamsize count);
+
+    Mutex& m_lock;
+    std::basic_ostream<C>* const& m_current;
+    std::vector<Piece> m_pieces;
+};
+
+extern template class DebugStatementBuffer<char>;
+extern template class DebugStatementBuffer<wchar_t>;
+
+// Builds the text of one statement in a buffer of its own, so that the text of one statement is never mixed
+// with another thread's, and an operand that takes a lock of its own is evaluated without the stream's lock:
+// DebugOutput::Narrow() << "state " << state << std::endl;
 template <class C>
 class DebugWriter {
 public:
-    DebugWriter(Mutex& lock, std::basic_ostream<C>* const& current) : m_guard(&lock), m_stream(*current) {}
+    DebugWriter(Mutex& lock, std::basic_ostream<C>* const& current)
+        : m_buffer(lock, current), m_stream(&m_buffer) {}
+    DebugWriter(const DebugWriter&) = delete;
+    DebugWriter& operator=(const DebugWriter&) = delete;
+    ~DebugWriter() { m_buffer.HandOver(false); }
 
     template <class T>
     DebugWriter& operator<<(const T& value) {
@@ -70,8 +110,8 @@ public:
     }
 
 private:
-    MutexLock m_guard;
-    std::basic_ostream<C>& m_stream;
+    DebugStatementBuffer<C> m_buffer;
+    std::basic_ostream<C> m_stream;
 };
 
 // The program's diagnostic output: an 8-bit stream and a wide stream whose text goes to the debugger output

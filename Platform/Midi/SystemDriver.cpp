@@ -1,6 +1,7 @@
 #include "Platform/Midi/SystemDriver.h"
 
 #include "Platform/Midi/Alsa/AlsaDevices.h"
+#include "Platform/Midi/SimulatedDriver.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "Platform/Midi/Driver.h"
-#include "Platform/Midi/SimulatedDriver.h"
 
 namespace Platform::Midi {
+
+class SimulatedDriver;
 
 // The driver of this run, chosen once by FLASHWELL_MIDI: "alsa" (the default) or "simulated".
 // Another value throws std::invalid_argument naming it.

@@ -1,4 +1,5 @@
 #include "LauncherTestSupport.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,9 @@ extern char** environ;
 
 namespace {
 
-using LauncherTest::ReadWholeFile;
-using LauncherTest::WriteWholeFile;
+using TestSupport::ReadFileText;
+using TestSupport::WriteFileText;
+using TestSupport::WriteProgramFile;
 
 // Stands in for msiexec and xdg-open: logs how it was called, as the fake redistributable does.
 constexpr const char* FakeInstaller =
@@ -58,8 +60,8 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(m_temporary);
         std::filesystem::create_directories(m_bin);
-        WriteWholeFile(m_bin + "/msiexec", FakeInstaller, 0755);
-        WriteWholeFile(m_bin + "/xdg-open", FakeInstaller, 0755);
+        WriteProgramFile(m_bin + "/msiexec", FakeInstaller);
+        WriteProgramFile(m_bin + "/xdg-open", FakeInstaller);
     }
 
     std::string PackagePath(const std::string& dataHome) const {
@@ -108,8 +110,8 @@ protected:
         EXPECT_TRUE(LauncherTest::WaitForChild(child, status, 120)) << "bootwell did not end";
         EXPECT_TRUE(WIFEXITED(status));
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.output = Normalized(ReadWholeFile(outputFile), dataHome);
-        outcome.log = Normalized(ReadWholeFile(m_log), dataHome);
+        outcome.output = Normalized(ReadFileText(outputFile), dataHome);
+        outcome.log = Normalized(ReadFileText(m_log), dataHome);
         return outcome;
     }
 
@@ -121,7 +123,7 @@ protected:
         return folders;
     }
 
-    LauncherTest::TemporaryFolder m_root;
+    TestSupport::TemporaryFolder m_root;
     const std::string m_temporary = m_root.Path() + "/tmp";
     const std::string m_bin = m_root.Path() + "/bin";
     const std::string m_log = m_root.Path() + "/log";
@@ -213,7 +215,7 @@ TEST_F(BootwellProgramTest, InstallsAsTheOptionsAndTheMachineSay) {
         if (c.package.empty()) {
             EXPECT_FALSE(std::filesystem::exists(package));
         } else {
-            EXPECT_TRUE(ReadWholeFile(package) == ReadWholeFile(c.package))
+            EXPECT_TRUE(ReadFileText(package) == ReadFileText(c.package))
                 << "the package differs from " << c.package;
         }
 
@@ -255,7 +257,7 @@ TEST_F(BootwellProgramTest, RedistributableThatCannotBeExecutedStopsTheRun) {
 
 // The README's examples, typed into a shell as they stand there.
 TEST_F(BootwellProgramTest, ReadmeExamplesHoldInAShell) {
-    const std::string readme = ReadWholeFile(FLASHWELL_README);
+    const std::string readme = ReadFileText(FLASHWELL_README);
     std::filesystem::create_symlink(BOOTWELL_TEST_PROGRAM, m_bin + "/bootwell");
     const std::string passive = "{run}/vcredist_x86.exe|/passive|/norestart\n"
                                 "{run}/vcredist_x64.exe|/passive|/norestart\n";

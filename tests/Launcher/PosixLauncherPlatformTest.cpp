@@ -1,4 +1,5 @@
 #include "LauncherTestSupport.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include "Launcher/Common/CBootwell.h"
 #include "Launcher/Common/RegistryKey.h"
@@ -25,10 +26,11 @@ extern char** environ;
 
 namespace {
 
-using LauncherTest::ReadWholeFile;
-using LauncherTest::TemporaryFolder;
-using LauncherTest::WriteWholeFile;
+using TestSupport::ReadFileText;
 using TestSupport::ScopedEnvironment;
+using TestSupport::TemporaryFolder;
+using TestSupport::WriteFileText;
+using TestSupport::WriteProgramFile;
 namespace WindowsErrors = Launcher::WindowsErrors;
 
 mode_t CurrentUmask() {
@@ -117,7 +119,7 @@ TEST(ResourceLookupTest, LinkedTableHoldsTheFilesInTheOrderOfTheBuild) {
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_STREQ(table[i].type, expected[i].type);
         EXPECT_STREQ(table[i].name, expected[i].name);
-        const std::string content = ReadWholeFile(expected[i].file);
+        const std::string content = ReadFileText(expected[i].file);
         ASSERT_FALSE(content.empty());
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(table[i].bytes), table[i].size), content);
     }
@@ -186,7 +188,7 @@ TEST_F(PosixLauncherPlatformTest, FoldersAreCreatedWithTheirModes) {
     EXPECT_EQ(platform.CreateFolderChain(chain), 0);
     EXPECT_TRUE(S_ISDIR(ModeOf(chain)));
     EXPECT_EQ(platform.CreateFolderChain(chain), 0);
-    WriteWholeFile(folder.Path() + "/file", "x");
+    WriteFileText(folder.Path() + "/file", "x");
     EXPECT_NE(platform.CreateFolderChain(folder.Path() + "/file/sub"), 0);
 }
 
@@ -211,7 +213,7 @@ TEST_F(PosixLauncherPlatformTest, FilesAreWrittenWholeWithTheirModes) {
         EXPECT_EQ(Extract(path, c.executable, c.content), 0) << c.name;
         EXPECT_TRUE(S_ISREG(ModeOf(path)));
         EXPECT_EQ(ModeOf(path) & 07777, c.mode & ~mask) << c.name;
-        EXPECT_TRUE(ReadWholeFile(path) == c.content) << c.name;
+        EXPECT_TRUE(ReadFileText(path) == c.content) << c.name;
     }
 }
 
@@ -224,7 +226,7 @@ TEST_F(PosixLauncherPlatformTest, AFullDiskIsReportedAsSuch) {
 
 TEST_F(PosixLauncherPlatformTest, FileIsAlwaysCreatedAnewAndALinkIsNeverFollowed) {
     const std::string target = folder.Path() + "/target";
-    WriteWholeFile(target, "keep me");
+    WriteFileText(target, "keep me");
     const std::string path = folder.Path() + "/TandrelInstaller.msi";
     const std::string dangling = folder.Path() + "/dangling.msi";
     ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
@@ -233,18 +235,18 @@ TEST_F(PosixLauncherPlatformTest, FileIsAlwaysCreatedAnewAndALinkIsNeverFollowed
     for (const std::string& planted : {path, dangling}) {
         EXPECT_EQ(Extract(planted, false, "package"), 0);
         EXPECT_TRUE(S_ISREG(ModeOf(planted))) << planted;
-        EXPECT_EQ(ReadWholeFile(planted), "package");
+        EXPECT_EQ(ReadFileText(planted), "package");
     }
-    EXPECT_EQ(ReadWholeFile(target), "keep me");
+    EXPECT_EQ(ReadFileText(target), "keep me");
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/nowhere"));
 
     // An older file of the same name is replaced, not appended to.
     EXPECT_EQ(Extract(path, false, "new"), 0);
-    EXPECT_EQ(ReadWholeFile(path), "new");
+    EXPECT_EQ(ReadFileText(path), "new");
 }
 
 TEST_F(PosixLauncherPlatformTest, FileCreationFailuresAreWindowsErrors) {
-    WriteWholeFile(folder.Path() + "/file", "x");
+    WriteFileText(folder.Path() + "/file", "x");
     const struct {
         std::string path;
         int error;
@@ -261,8 +263,8 @@ TEST_F(PosixLauncherPlatformTest, FileCreationFailuresAreWindowsErrors) {
 TEST_F(PosixLauncherPlatformTest, FolderIsListedEmptiedAndRemoved) {
     const std::string run = folder.Path() + "/run/";
     ASSERT_EQ(platform.CreateFolder(run), 0);
-    WriteWholeFile(run + "a", "1");
-    WriteWholeFile(run + "b", "2");
+    WriteFileText(run + "a", "1");
+    WriteFileText(run + "b", "2");
     std::vector<std::string> names;
     EXPECT_EQ(platform.ListFolder(run, names), 0);
     std::sort(names.begin(), names.end());
@@ -280,7 +282,7 @@ TEST_F(PosixLauncherPlatformTest, RunAndWaitGivesTheExitCode) {
     // A search path with a folder this user may not enter reports "access denied" for a missing program.
     const ScopedEnvironment path("PATH", std::string("/usr/local/bin:/usr/bin:/bin"));
     const std::string script = folder.Path() + "/exits three";
-    WriteWholeFile(script, "#!/bin/sh\nexit 3\n", 0755);
+    WriteProgramFile(script, "#!/bin/sh\nexit 3\n");
     using Arguments = std::vector<std::string>;
     const struct {
         std::string file;
@@ -309,13 +311,13 @@ TEST_F(PosixLauncherPlatformTest, ProgramThatCannotBeExecutedFailsToStartAndIsNe
     const std::string bin = folder.Path() + "/bin";
     const std::string log = folder.Path() + "/log";
     ASSERT_TRUE(std::filesystem::create_directory(bin));
-    WriteWholeFile(bin + "/xdg-open", "#!/bin/sh\necho \"$@\" >>\"$FAKE_LOG\"\n", 0755);
+    WriteProgramFile(bin + "/xdg-open", "#!/bin/sh\necho \"$@\" >>\"$FAKE_LOG\"\n");
     const ScopedEnvironment path("PATH", bin + ":/usr/bin:/bin");
     const ScopedEnvironment fakeLog("FAKE_LOG", log);
 
     // As an extracted program in a folder mounted noexec: there, but not to be executed.
     const std::string program = folder.Path() + "/vcredist_x86.exe";
-    WriteWholeFile(program, "#!/bin/sh\nexit 0\n", 0644);
+    WriteFileText(program, "#!/bin/sh\nexit 0\n");
     int exitCode = 0;
     EXPECT_EQ(platform.RunAndWait(program, {"/q", "/norestart"}, exitCode), WindowsErrors::AccessDenied);
     EXPECT_EQ(exitCode, -1);
@@ -323,10 +325,10 @@ TEST_F(PosixLauncherPlatformTest, ProgramThatCannotBeExecutedFailsToStartAndIsNe
 
     // A data file goes to the handler, only when it is asked for.
     const std::string package = folder.Path() + "/TandrelInstaller.msi";
-    WriteWholeFile(package, "package");
+    WriteFileText(package, "package");
     EXPECT_EQ(platform.OpenAndWait(package, exitCode), 0);
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(ReadWholeFile(log), package + "\n");
+    EXPECT_EQ(ReadFileText(log), package + "\n");
     EXPECT_EQ(platform.OpenAndWait(folder.Path() + "/missing.msi", exitCode), WindowsErrors::FileNotFound);
     EXPECT_EQ(exitCode, -1);
 }

@@ -36,4 +36,12 @@ void WriteFileText(const std::string& path, const std::string& text) {
         throw std::runtime_error("cannot write " + path);
 }
 
+void WriteProgramFile(const std::string& path, const std::string& text) {
+    WriteFileText(path, text);
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                  std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                  std::filesystem::perms::others_exec);
+}
+
 } // namespace TestSupport

@@ -23,5 +23,7 @@ private:
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& text);
+// A file that the system may run: the text, readable and executable by everyone.
+void WriteProgramFile(const std::string& path, const std::string& text);
 
 } // namespace TestSupport

@@ -1,5 +1,7 @@
 #include "Platform/Midi/Alsa/AlsaDeviceHost.h"
 
+#include "Platform/Midi/Alsa/AlsaDevices.h"
+
 #include <utility>
 
 namespace Platform::Midi {
@@ -71,6 +73,15 @@ void AlsaDeviceHost::OnEvent(const snd_seq_event_t& event) {
         port.receiver(std::exchange(port.sysEx, {}));
     else if (port.sysEx.size() > kLongestMessage)
         port.sysEx.clear(); // a message without an end: dropped, it cannot be meant for a device
+}
+
+// Here rather than beside CreateAlsaDriver, so that a program that only drives the keyboard does not carry
+// the device host, which only the tests of the ALSA driver use.
+std::unique_ptr<DeviceHost> CreateAlsaDeviceHost(const std::string& clientName) {
+    auto host = std::make_unique<AlsaDeviceHost>(clientName);
+    if (!host->IsOpen())
+        return nullptr;
+    return host;
 }
 
 } // namespace Platform::Midi

@@ -3,7 +3,7 @@
 #include "OVFramework/Notification/NotificationCenterManager.h"
 #include "OVFramework/Utilities/Storage/Array.h"
 #include "tests/FirmwareUpdater/Engine/EngineNotificationLog.h"
-#include "tests/FirmwareUpdater/Engine/ScriptedEngine.h"
+#include "tests/Support/ScriptedEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "tests/FirmwareUpdater/Engine/EngineFixture.h"
-#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/PrintableString.h"
 
 #include <functional>
 #include <set>

@@ -1,7 +1,7 @@
 #include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 #include "OVFramework/Threads/TrafficLight.h"
 #include "tests/FirmwareUpdater/Engine/KeyboardEngineFixture.h"
-#include "tests/OVFramework/Midi/CapturedMessages.h"
+#include "tests/Support/CapturedMessages.h"
 
 #include "FirmwareUpdater/Engine/FirmwareImage.h"
 

@@ -1,6 +1,6 @@
 #include "FirmwareUpdater/Panel/Application.h"
 #include "OVFramework/Notification/Notification.h"
-#include "tests/FirmwareUpdater/Engine/ScriptedEngine.h"
+#include "tests/Support/ScriptedEngine.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
 

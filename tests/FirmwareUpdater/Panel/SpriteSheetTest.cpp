@@ -2,7 +2,7 @@
 #include "OVFramework/Utilities/Graphics/Bitmap.h"
 #include "Platform/Graphics/Png.h"
 #include "Platform/Shell/Resource.h"
-#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "OVFramework/ControlBase/ControlFactory.h"
 
-#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 

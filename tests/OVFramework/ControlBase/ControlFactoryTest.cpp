@@ -1,9 +1,9 @@
 #include "OVFramework/ControlBase/ControlFactory.h"
 #include "OVFramework/ControlBase/RootWindow.h"
 
-#include "TestControl.h"
-#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "fuzz/TestControl.h"
 #include "tests/Support/FakeApplication.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ControlTestBed.h"
 #include "LifeCycleSkin.h"
-#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 

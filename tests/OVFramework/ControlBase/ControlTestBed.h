@@ -4,7 +4,7 @@
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/ControlBase/XMLDocument.h"
 
-#include "TestControl.h"
+#include "fuzz/TestControl.h"
 #include "tests/Support/FakeApplication.h"
 #include "tests/Support/RecordingWindowServices.h"
 

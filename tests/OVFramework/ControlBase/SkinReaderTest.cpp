@@ -1,7 +1,7 @@
 #include "OVFramework/ControlBase/ControlFactory.h"
 
-#include "tests/OVFramework/System/StandardErrorCapture.h"
-#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/PrintableString.h"
+#include "tests/Support/StandardErrorCapture.h"
 
 #include <gtest/gtest.h>
 

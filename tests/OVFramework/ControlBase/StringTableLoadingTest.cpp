@@ -1,8 +1,8 @@
 #include "OVFramework/ControlBase/ControlFactory.h"
 
-#include "StringDocumentFolder.h"
-#include "tests/OVFramework/System/StandardErrorCapture.h"
-#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/PrintableString.h"
+#include "tests/Support/StandardErrorCapture.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,20 @@ protected:
     RCPtr<LControlFactory> Load(const std::string& application, const std::string& framework,
                                 int32_t language) {
         RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
-        EXPECT_EQ(factory->LoadStringTables(m_folder.Write("StringTables.xml", application),
-                                            m_folder.Write("FrameworkStrings.xml", framework), language),
+        EXPECT_EQ(factory->LoadStringTables(Write("StringTables.xml", application),
+                                            Write("FrameworkStrings.xml", framework), language),
                   S_OK);
         return factory;
     }
 
-    StringDocumentFolder m_folder;
+    // The source of a new document holding bytes.
+    WString Write(const std::string& name, const std::string& bytes) const {
+        TestSupport::WriteFileText(m_folder / name, bytes);
+        return Source(name);
+    }
+    WString Source(const std::string& name) const { return WString((m_folder / name).c_str()); }
+
+    TestSupport::TemporaryFolder m_folder;
 };
 
 // The text of a key, or "(none)" when the table or the key is missing.
@@ -92,7 +99,7 @@ TEST_F(StringTableLoadingTest, LanguagePassesAndEnglishFillingIn) {
 
 TEST_F(StringTableLoadingTest, TheApplicationElementNamesTheApplicationTable) {
     RCPtr<LControlFactory> factory(new LControlFactory(u"Other"));
-    factory->LoadStringTables(m_folder.Write("a.xml", kApplication), m_folder.Source("missing.xml"), 0x0409);
+    factory->LoadStringTables(Write("a.xml", kApplication), Source("missing.xml"), 0x0409);
     EXPECT_EQ(factory->GetApplicationName(), u"Sprayline");
     WString text;
     ASSERT_TRUE(factory->GetApplicationStringTable());
@@ -143,8 +150,8 @@ TEST_F(StringTableLoadingTest, AFailedDocumentIsReportedOnceWithItsLineAndSpoils
                  "<Root>\n <StringTable ID=\"Framework\">\n  <String ID=\"X\"><Locale LCID=\"9\">x"
                  "</Locale></String>\n </StringTable>\n</Root>",
                  0x0409);
-        EXPECT_EQ(capture.NextPiece(), Printable(m_folder.Source("StringTables.xml")) + ":" +
-                                           std::to_string(c.line) + ": " + c.error + "\n");
+        EXPECT_EQ(capture.NextPiece(), Printable(Source("StringTables.xml")) + ":" + std::to_string(c.line) +
+                                           ": " + c.error + "\n");
         EXPECT_TRUE(capture.IsQuiet());
         if (c.document.size() > 100) {
             EXPECT_EQ(Text(*factory, u"T", u"A"), "a");
@@ -161,8 +168,8 @@ TEST_F(StringTableLoadingTest, AFailedDocumentIsReportedOnceWithItsLineAndSpoils
 TEST_F(StringTableLoadingTest, MissingDocumentsAreReportedAndLeaveNoTexts) {
     StandardErrorCapture capture;
     RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
-    EXPECT_EQ(factory->LoadStringTables(m_folder.Source("none.xml"), u"::NO_SUCH_DOCUMENT", 0x0407), S_OK);
-    EXPECT_EQ(capture.NextPiece(), Printable(m_folder.Source("none.xml")) + ": no such file\n");
+    EXPECT_EQ(factory->LoadStringTables(Source("none.xml"), u"::NO_SUCH_DOCUMENT", 0x0407), S_OK);
+    EXPECT_EQ(capture.NextPiece(), Printable(Source("none.xml")) + ": no such file\n");
     EXPECT_EQ(capture.NextPiece(), "::NO_SUCH_DOCUMENT: the program carries no such document\n");
     EXPECT_FALSE(factory->GetApplicationStringTable());
     EXPECT_FALSE(factory->GetFrameworkStringTable());

@@ -1,7 +1,7 @@
 #include "OVFramework/ControlBase/ValueForms.h"
 #include "OVFramework/ControlBase/XMLAttributes.h"
 
-#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +108,7 @@ TEST(ValueFormsTest, RealNumbersIgnoreTheProcessLocale) {
     EXPECT_EQ(ReadRealValue(u"-0.5e1"), -5.0f) << "under " << used;
 }
 
-TEST(ValueFormsTest, BooleansAndColours) {
+TEST(ValueFormsTest, BooleansAndColors) {
     EXPECT_TRUE(ReadBooleanValue(u"True"));
     for (const char16_t* text : {u"true", u"TRUE", u"1", u"True ", u""})
         EXPECT_FALSE(ReadBooleanValue(text)) << Printable(text);
@@ -116,12 +116,12 @@ TEST(ValueFormsTest, BooleansAndColours) {
     const struct {
         const char16_t* text;
         uint32_t argb;
-    } colours[] = {
+    } colors[] = {
         {u"0xFFECE9D8", 0xFFECE9D8}, {u"80FF0000", 0x80FF0000}, {u"0X00ff00", 0x0000FF00},
         {u"0x7F", 0x7F000000},       {u"0x12345", 0},           {u"", 0},
     };
-    for (const auto& c : colours)
-        EXPECT_EQ(ReadColourValue(c.text).ToARGB(), c.argb) << Printable(c.text);
+    for (const auto& c : colors)
+        EXPECT_EQ(ReadColorValue(c.text).ToARGB(), c.argb) << Printable(c.text);
 }
 
 TEST(ValueFormsTest, AttributeGettersReportPresenceAndNameTheValueThatDoesNotFit) {
@@ -141,9 +141,9 @@ TEST(ValueFormsTest, AttributeGettersReportPresenceAndNameTheValueThatDoesNotFit
     bool flag = false;
     EXPECT_TRUE(attributes.GetBoolean(u"Flag", flag));
     EXPECT_TRUE(flag);
-    ColorT<float> colour;
-    EXPECT_TRUE(attributes.GetColour(u"Color", colour));
-    EXPECT_EQ(colour.ToARGB(), 0xFF000000u);
+    ColorT<float> color;
+    EXPECT_TRUE(attributes.GetColor(u"Color", color));
+    EXPECT_EQ(color.ToARGB(), 0xFF000000u);
 
     try {
         attributes.GetInteger(u"Big", number);

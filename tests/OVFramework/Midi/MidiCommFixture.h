@@ -4,7 +4,7 @@
 #include "OVFramework/Midi/MidiComm.h"
 #include "OVFramework/Utilities/Storage/Array.h"
 #include "Platform/Midi/SimulatedDriver.h"
-#include "tests/OVFramework/Midi/CapturedMessages.h"
+#include "tests/Support/CapturedMessages.h"
 #include "tests/Support/DeviceInbox.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "OVFramework/Notification/NotificationHandler.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/ObjectBase/Holder.h"
-#include "tests/OVFramework/Notification/Recorder.h"
+#include "tests/Support/Recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "OVFramework/Notification/NotificationNames.h"
-#include "tests/OVFramework/Notification/Recorder.h"
+#include "tests/Support/Recorder.h"
 
 #include <gtest/gtest.h>
 

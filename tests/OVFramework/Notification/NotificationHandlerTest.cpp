@@ -3,7 +3,7 @@
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/Notification/NotificationQueue.h"
 #include "OVFramework/Notification/TextValidationParams.h"
-#include "tests/OVFramework/Notification/Recorder.h"
+#include "tests/Support/Recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "OVFramework/Notification/NotificationQueue.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/ObjectBase/Holder.h"
-#include "tests/OVFramework/Notification/Recorder.h"
 #include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/Recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/ObjectBase/Holder.h"
-#include "tests/OVFramework/Notification/Recorder.h"
+#include "tests/Support/Recorder.h"
 
 #include <gtest/gtest.h>
 

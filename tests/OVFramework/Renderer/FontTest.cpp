@@ -1,6 +1,6 @@
 #include "OVFramework/Renderer/Font.h"
 #include "OVFramework/Utilities/Storage/RCPtrMap.h"
-#include "tests/OVFramework/Renderer/FakeMeasurer.h"
+#include "tests/Support/FakeMeasurer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "OVFramework/Renderer/FontText.h"
-#include "tests/OVFramework/Renderer/FakeMeasurer.h"
+#include "tests/Support/FakeMeasurer.h"
 
 #include <gtest/gtest.h>
 

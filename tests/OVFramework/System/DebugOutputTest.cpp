@@ -1,10 +1,14 @@
 #include "OVFramework/System/DebugOutput.h"
 
-#include "StandardErrorCapture.h"
+#include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/StandardErrorCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -89,6 +93,33 @@ TEST_F(DebugOutputTest, LinesOfManyThreadsNeverMix) {
     for (std::thread& writer : writers)
         writer.join();
     EXPECT_EQ(received, expected);
+}
+
+// The operand takes a lock that another thread holds while it writes a line: with the stream's lock held
+// during the operand's evaluation the two would wait for each other for ever.
+TEST_F(DebugOutputTest, AnOperandThatTakesALockDoesNotWaitForTheStream) {
+    StandardErrorCapture capture;
+    std::mutex other;
+    std::promise<void> holding;
+    std::promise<void> operandStarted;
+    std::thread holder([&] {
+        const std::lock_guard guard(other);
+        holding.set_value();
+        operandStarted.get_future().wait_for(std::chrono::seconds(10));
+        DebugOutput::Narrow() << "holder" << std::endl;
+    });
+    EXPECT_EQ(holding.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    // Waits at most until the lock could not be had, so that a deadlock fails the test instead of hanging it.
+    const auto operand = [&] {
+        operandStarted.set_value();
+        std::unique_lock guard(other, std::defer_lock);
+        TestSupport::WaitUntil([&] { return guard.try_lock(); }, std::chrono::seconds(5));
+        return guard.owns_lock() ? "got the lock" : "stream locked while the operand ran";
+    };
+    DebugOutput::Narrow() << "operand " << operand() << std::endl;
+    holder.join();
+    EXPECT_EQ(capture.NextPiece(), "holder\n");
+    EXPECT_EQ(capture.NextPiece(), "operand got the lock\n");
 }
 
 TEST_F(DebugOutputTest, TextStillBufferedAtExitIsFlushed) {

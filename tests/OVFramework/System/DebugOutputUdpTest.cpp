@@ -1,9 +1,13 @@
 #include "OVFramework/System/DebugOutput.h"
 
-#include "StandardErrorCapture.h"
+#include "OVFramework/Notification/NotificationClient.h"
+#include "OVFramework/Notification/NotificationDistributor.h"
+
+#include "tests/Support/StandardErrorCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +70,18 @@ std::string OwnHostName() {
     return name;
 }
 
+// A client that refuses to leave its distributor, which the distributor reports as one line.
+class RefusingClient : public LNotificationClient {
+public:
+    int32_t Unsubscribe(const RCPtr<LNotificationDistributor>& sender, NotificationID id) override {
+        if (refuse)
+            throw std::runtime_error("refuses to leave");
+        return LNotificationClient::Unsubscribe(sender, id);
+    }
+
+    bool refuse = true;
+};
+
 class DebugOutputUdpTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,6 +110,21 @@ TEST_F(DebugOutputUdpTest, AnnouncesItselfThenSendsEachFlushedPiece) {
     EXPECT_EQ(m_listener.NextDatagram(), "Gr\xC3\xBC\xC3\x9F"
                                          "e \xE2\x82\xAC\n");
     EXPECT_EQ(m_asked, std::vector<std::string>{"listener.test"});
+}
+
+// The notification library writes below the debug output, through the one line sink that the debug output
+// took over when it started.
+TEST_F(DebugOutputUdpTest, ALineOfTheNotificationLibraryReachesTheTarget) {
+    DebugOutput::SetUdpTarget("listener.test", m_listener.Port());
+    const RCPtr<LNotificationDistributor> distributor = LNotificationDistributor::Create();
+    const RCPtr<RefusingClient> client(new RefusingClient);
+    client->Subscribe(distributor, u"TEST_SINK", 0);
+    EXPECT_EQ(distributor->UnregisterAllClients(), S_OK);
+    m_listener.ExpectAnnouncement("127.0.0.1");
+    const std::optional<std::string> line = m_listener.NextDatagram();
+    ASSERT_TRUE(line);
+    EXPECT_NE(line->find("did not unsubscribe: refuses to leave\n"), std::string::npos) << *line;
+    client->refuse = false;
 }
 
 TEST_F(DebugOutputUdpTest, AnUnknownHostFallsBackToThisComputerThenToLoopback) {

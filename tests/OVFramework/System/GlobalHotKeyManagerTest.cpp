@@ -4,8 +4,8 @@
 #include "OVFramework/System/KeyCodeText.h"
 
 #include "PrintableKeyCode.h"
-#include "tests/OVFramework/Notification/Recorder.h"
-#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/PrintableString.h"
+#include "tests/Support/Recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "OVFramework/System/KeyNames.h"
 
 #include "PrintableKeyCode.h"
-#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 

@@ -140,7 +140,7 @@ TEST(SurfaceTest, PixelWritesIgnoreClipAndTranslationAndStopAtTheEdge) {
     EXPECT_EQ(surface.GetPixel(0, 2), 0x80FFFFFFu);
 }
 
-TEST(SurfaceTest, HalfTransparentColoursReadBackStraight) {
+TEST(SurfaceTest, HalfTransparentColorsReadBackStraight) {
     Surface surface(1, 1);
     surface.SetPixels({0, 0, 1, 1}, 0x80FF8000);
     EXPECT_EQ(surface.GetPixel(0, 0), 0x80FF8000u);

@@ -1,13 +1,11 @@
 #include "Platform/Shell/LanguageId.h"
 #include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace Platform::Shell {
 namespace {
@@ -85,15 +83,12 @@ TEST(SystemLanguageTest, ReadsTheLangLineOfTheLocaleFile) {
         {"LC_ALL=fr_FR.UTF-8\n", 0x0409},
         {"", 0x0409},
     };
-    char path[] = "/tmp/localeXXXXXX";
-    const int descriptor = mkstemp(path);
-    ASSERT_GE(descriptor, 0);
-    close(descriptor);
+    const TestSupport::TemporaryFolder folder;
+    const std::string path = folder / "locale";
     for (const auto& c : cases) {
-        std::ofstream(path, std::ios::trunc) << c.content;
-        EXPECT_EQ(SystemDefaultLanguageId(path), c.id) << c.content;
+        TestSupport::WriteFileText(path, c.content);
+        EXPECT_EQ(SystemDefaultLanguageId(path.c_str()), c.id) << c.content;
     }
-    std::remove(path);
     EXPECT_EQ(SystemDefaultLanguageId("/nonexistent/locale"), 0x0409);
 }
 

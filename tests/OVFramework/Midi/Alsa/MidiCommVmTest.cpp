@@ -5,7 +5,7 @@
 #include "OVFramework/Utilities/Storage/Array.h"
 #include "Platform/Midi/Alsa/AlsaDevices.h"
 #include "Simulator/SimulatedKeyboard.h"
-#include "tests/OVFramework/Midi/CapturedMessages.h"
+#include "tests/Support/CapturedMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "OVFramework/Renderer/ApplicationMeasurementRenderer.h"
 #include "OVFramework/Renderer/FontText.h"
 #include "Platform/Graphics/TextEngine.h"
-#include "tests/OVFramework/Renderer/FakeMeasurer.h"
 #include "tests/OVFramework/Renderer/Gdi/GDIRendererFixture.h"
+#include "tests/Support/FakeMeasurer.h"
 #include "tests/Support/Golden.h"
 
 #include <gtest/gtest.h>

@@ -126,7 +126,7 @@ TEST_F(BitmapTest, APartReachingOutOfTheImageIsCheckedPixelByPixel) {
     EXPECT_EQ(data->GetPixelAddress(0, -1), nullptr);
 }
 
-TEST_F(BitmapTest, ColorizingBlendsTheColourAndKeepsTheShape) {
+TEST_F(BitmapTest, ColorizingBlendsTheColorAndKeepsTheShape) {
     const RCPtr<LBitmap> sheet = LBitmap::Load(u"::Sheet.png");
     const RCPtr<LBitmap> mask = sheet->CreateSubBitmap(20, 0, 10, 10);
     const uint32_t shared = ARGB(*mask, 4, 4);

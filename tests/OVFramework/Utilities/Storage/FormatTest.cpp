@@ -1,5 +1,5 @@
 #include "OVFramework/Utilities/Storage/StringT.h"
-#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 

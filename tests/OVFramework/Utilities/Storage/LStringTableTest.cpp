@@ -1,6 +1,6 @@
 #include "OVFramework/Utilities/Storage/LStringTable.h"
 
-#include "PrintableString.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "OVFramework/Utilities/Storage/OVFile.h"
 #include "OVFramework/Utilities/Storage/StringArrayT.h"
-#include "tests/OVFramework/Utilities/Storage/PrintableString.h"
+#include "tests/Support/PrintableString.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,6 @@ namespace fs = std::filesystem;
 // Each test works in a folder of its own that goes with it.
 class FileTest : public testing::Test {
 protected:
-    FileTest() {
-        std::string pattern = (fs::temp_directory_path() / "ovfile-XXXXXX").string();
-        m_root = ::mkdtemp(pattern.data());
-    }
-    ~FileTest() override { fs::remove_all(m_root); }
-
     WString Root() const { return WString(m_root.string().c_str()); }
     WString PathOf(const char* name) const { return WString((m_root / name).string().c_str()); }
     void MakeFile(const char* name, const std::string& content) const {
@@ -36,7 +31,8 @@ protected:
     }
     bool Exists(const char* name) const { return fs::exists(m_root / name); }
 
-    fs::path m_root;
+    TestSupport::TemporaryFolder m_folder;
+    fs::path m_root{m_folder.Path()};
 };
 
 // Runs the operation and answers the text of the exception it raised ("" when none).
