@@ -4,8 +4,10 @@
 #include "OVFramework/System/LIniFileManager.h"
 #include "OVFramework/Threads/ElapsedSecondsClock.h"
 #include "Platform/Graphics/SystemFont.h"
+#include "Platform/Window/MessageLoop.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,8 +41,30 @@ public:
 
     // The user's language identifier.
     uint32_t GetLanguageID() const;
-    // The main window comes with the OS window; until then there is none to make.
-    virtual OVRESULT CreateMainWindow(int32_t) { return E_FAIL; }
+    // The window system of the UI thread (the X server's, opened with the first window, unless another was
+    // given before) and its message loop.
+    Platform::Window::MessageLoop& GetMessageLoop();
+    void UseWindowSystem(std::unique_ptr<Platform::Window::WindowSystem> system);
+    // Null before the main window is made and after it is gone.
+    OSWindow* GetMainWindow() const { return m_mainWindow; }
+
+    // The main window from the skin's main control: its style from the control's size limits, its client area
+    // from the control's position and size, at the placement of the last run. E_FAIL when the window cannot
+    // be made; raises when the skin has no main control.
+    virtual OVRESULT CreateMainWindow(int32_t rendererType);
+    // Puts the main window where the last run left it, restored and on the desktop.
+    void RestoreWindowPlacement();
+    // Whether the exit may be granted now; the updater refuses it while a transfer runs.
+    virtual bool CanExit() { return true; }
+    // A granted exit request closes the main window and quits the message loop after it; a refused one is
+    // dropped.
+    void Receive(const RCPtr<LNotificationDistributor>& sender,
+                 const RCPtr<LNotification>& notification) override;
+    int32_t RunMessageLoop() override;
+
+    // The main window's placement ("WP") goes into the profile section of the application's name.
+    void StoreWindowPlacement(const std::vector<uint8_t>& record) override;
+    void OnWindowDeleted(OSWindow& window) override;
     // Allows every power event.
     virtual OVRESULT OnPowerBroadcast(uint32_t, uintptr_t) { return 1; }
 
@@ -74,10 +98,16 @@ protected:
     LApplicationBase(const RCPtr<LControlFactory>& factory, const RCPtr<LStringTable>& frameworkStrings,
                      const UTF8String& commandLine, FontSource fontSource = SystemFontSource());
 
+    // A main window still there goes with the application, before its message loop.
+    ~LApplicationBase() override;
+
 private:
     // Empty without the user settings folder.
     std::string ProfilePath();
 
+    std::unique_ptr<Platform::Window::WindowSystem> m_windowSystem;
+    std::unique_ptr<Platform::Window::MessageLoop> m_messageLoop;
+    OSWindow* m_mainWindow = nullptr;
     ElapsedSecondsClock m_clock;
     RCPtr<LIniFileManager> m_settings;
     FontSource m_fontSource;

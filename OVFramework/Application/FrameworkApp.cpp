@@ -35,6 +35,9 @@ LFrameworkApp::LFrameworkApp(const RCPtr<LControlFactory>& factory,
 
 LFrameworkApp::~LFrameworkApp() {
     SetApplicationServices(nullptr);
+    if (!m_rootWindows.empty())
+        SetApplicationMeasurementRenderer(nullptr);
+    m_rootWindows.clear();
     UnsubscribeAll();
     m_hotKeyManager = nullptr;
     m_clipboard = nullptr;
@@ -70,11 +73,11 @@ WString LFrameworkApp::GetApplicationFolder() {
     return GetProgramFolder();
 }
 
-void LFrameworkApp::GetCursorPos(PointT<int32_t>& position) {
+void LFrameworkApp::GetDesktopCursorPos(PointT<int32_t>& position) {
     Platform::Shell::GetDesktop().GetPointer(position.x, position.y);
 }
 
-uint32_t LFrameworkApp::GetMouseButtons() {
+uint32_t LFrameworkApp::GetDesktopMouseButtons() {
     uint32_t buttons = 0;
     if (Platform::Shell::GetKeyState(kVirtualKeyLeftButton).down)
         buttons |= 1;

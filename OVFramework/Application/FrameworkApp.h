@@ -9,16 +9,19 @@
 #include "OVFramework/System/GlobalHotKeyManager.h"
 #include "OVFramework/System/IIniFileManager.h"
 #include "OVFramework/Utilities/Storage/LStringTable.h"
+#include "OVFramework/Window/WindowApplication.h"
 
+#include <functional>
 #include <span>
+#include <vector>
 
 namespace OV {
 
 // The framework half of the application object. It is made on the UI thread before anything starts a thread
 // that posts notifications, so that the notification centres and the "application" centre exist first. For
 // its lifetime it is the application that controls reach (IApplicationServices), and its string tables are
-// reachable from anywhere in the process.
-class LFrameworkApp : public LNotificationClient, public IApplicationServices {
+// reachable from anywhere in the process. Its OS windows reach it as IWindowApplication.
+class LFrameworkApp : public LNotificationClient, public IApplicationServices, public IWindowApplication {
 public:
     // One control class of the framework: its skin name, its create function and the line of its
     // registration.
@@ -65,7 +68,7 @@ public:
     // instance (which is ignored); each answers 0.
     virtual OVRESULT BeforeStartupCommandLine(const WString&) { return S_OK; }
     virtual OVRESULT AfterStartupCommandLine(const WString&) { return S_OK; }
-    virtual OVRESULT OnCopyData(const WString&) { return S_OK; }
+    OVRESULT OnCopyData(const WString&) override { return S_OK; }
     virtual void BeforeMessageLoop() {}
 
     const UTF8String& GetCommandLine() const { return m_commandLine; }
@@ -85,9 +88,31 @@ public:
     OVRESULT ResetStatusText(bool now);
 
     RCPtr<LFont> GetDefaultFont() override { return m_defaultFont; }
-    int32_t GetRootWindowCount() override { return 0; }
-    LRootWindow* GetRootWindow(int32_t) override { return nullptr; }
-    LRootWindow* GetActiveRootWindow() override { return nullptr; }
+
+    // The root windows in order of creation; the first one's renderer measures the application's text.
+    int32_t AddRootWindow(const RCPtr<LRootWindow>& rootWindow) override;
+    int32_t RemoveRootWindow(const RCPtr<LRootWindow>& rootWindow) override;
+    int32_t GetRootWindowCount() override { return static_cast<int32_t>(m_rootWindows.size()); }
+    LRootWindow* GetRootWindow(int32_t index) override;
+    // The last one whose window is active.
+    LRootWindow* GetActiveRootWindow() override;
+    // One pass of idle time: every notification centre, the newest first, then every root window from the
+    // last to the first (each one even when work remains already). True when work remains.
+    bool ProcessNotifications(bool firstPass) override;
+    // The idle hook of the message loop: one pass per call, the first of an idle period marked; true asks for
+    // another, at most three per period. Once the exit is requested idle time does nothing.
+    bool OnIdle(int32_t count);
+
+    // The granted exit request: the exit is recorded and every further root window asked to close.
+    void Receive(const RCPtr<LNotificationDistributor>& sender,
+                 const RCPtr<LNotification>& notification) override;
+    // Shows the first root window at once, runs the first notification pass, the message loop and a last
+    // pass. An error in any of them shows the start-up error box and requests the exit; the run then ends
+    // normally. Answers 1 when the last pass left work, else 0.
+    OVRESULT Start();
+    // Runs the message loop until it quits.
+    virtual int32_t RunMessageLoop() = 0;
+
     RCPtr<LGlobalHotKeyManager> GetHotKeyManager() override { return m_hotKeyManager; }
     RCPtr<LStringTable> GetFrameworkStringTable() override { return m_frameworkStrings; }
     RCPtr<LStringTable> GetApplicationStringTable() override { return m_applicationStrings; }
@@ -104,6 +129,13 @@ protected:
     ~LFrameworkApp() override;
 
 private:
+    // Runs one step of Start; an error shows the start-up error box and requests the exit.
+    void RunGuarded(const std::function<void()>& step);
+
+    // The desktop's pointer and mouse buttons, for when no root window is active.
+    static void GetDesktopCursorPos(PointT<int32_t>& position);
+    static uint32_t GetDesktopMouseButtons();
+
     RCPtr<LControlFactory> m_factory;
     UTF8String m_commandLine;
     RCPtr<LStringTable> m_frameworkStrings;
@@ -113,6 +145,7 @@ private:
     RCPtr<LGlobalHotKeyManager> m_hotKeyManager;
     RCPtr<LClipboard> m_clipboard;
     RCPtr<LNotificationCenterManager> m_centerManager;
+    std::vector<RCPtr<LRootWindow>> m_rootWindows;
 };
 
 } // namespace OV

@@ -1,9 +1,11 @@
 #include "OVFramework/Application/FrameworkApp.h"
 
+#include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Notification/Notification.h"
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace OV {
 
@@ -58,6 +60,20 @@ OVRESULT LFrameworkApp::SetSkin(int32_t index) {
     // The skin's own font settings override the system's where it gives them.
     m_factory->GetSkinFont(name, size, style);
     m_defaultFont = LFont::Create(name, size, style);
+    // Every open window takes the new skin whole, and an active one keeps its focus. The list is walked as it
+    // was, should a control close a window while it changes.
+    const std::vector<RCPtr<LRootWindow>> windows = m_rootWindows;
+    for (const RCPtr<LRootWindow>& window : windows) {
+        IWindowOSServices* services = window->GetServices();
+        const bool active = services && services->IsActive();
+        if (active)
+            window->LoseFocus();
+        m_factory->ApplySkinToControl(window->GetRootControl());
+        const RectT<int32_t> area = window->GetScreenRect();
+        window->InvalidateRect({0, 0, area.width, area.height});
+        if (active)
+            window->RestoreFocus();
+    }
     if (const int32_t handle = GetIniFileHandle(1); handle != 0)
         GetIniFileManager()->SetIniValueInt(handle, u"CurrentSkinIndex", index);
     return S_OK;

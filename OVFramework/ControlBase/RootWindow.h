@@ -38,6 +38,7 @@ public:
     // Called by the OS window before it goes: later calls take their ways without services.
     void DetachServices() { m_services = nullptr; }
     IWindowOSServices* GetServices() const { return m_services; }
+    const RCPtr<LRenderer>& GetRenderer() const { return m_renderer; }
 
     // Geometry and painting.
     RectT<int32_t> GetScreenRect();

@@ -73,6 +73,8 @@ public:
     RectRegion& GetDirtyRegion() { return m_dirtyRegion; }
     const RectRegion& GetDirtyRegion() const { return m_dirtyRegion; }
     const RectT<int32_t>& GetRect() const { return m_rect; }
+    // A window context follows its window's size.
+    void SetRect(const RectT<int32_t>& rect) { m_rect = rect; }
     RenderState& GetCurrentState() { return m_currentState; }
     const RenderState& GetCurrentState() const { return m_currentState; }
     // Above 0 while scopes are open: a paint is under way.

@@ -210,7 +210,6 @@ TEST(FrameworkAppTest, InputStateIsTheDispatchedEventsAndTheHeadlessDesktop) {
     EXPECT_EQ(app->ResetStatusText(true), E_FAIL);
     EXPECT_EQ(services.GetMeasurementRenderer(), nullptr);
     EXPECT_EQ(services.GetRootWindowCount(), 0);
-    EXPECT_EQ(app->CreateMainWindow(1), E_FAIL) << "no OS window yet";
 }
 
 TEST(FrameworkAppTest, AMessageBoxShowsALoneSurrogateAsTheReplacementCharacter) {

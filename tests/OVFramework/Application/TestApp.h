@@ -23,9 +23,20 @@ public:
     int32_t GetRendererType() const override { return 1; }
     IIniFileManager* GetIniFileManager() override { return &settings; }
     int32_t GetIniFileHandle(int32_t kind) override { return kind == 1 ? userSettings : 0; }
+    bool CanExit() override { return canExit; }
+    // Boxes are recorded when the test asks, else shown as the application shows them.
+    int32_t ShowMessageBox(const WString& text, const WString& caption, uint32_t flags) override {
+        if (!recordMessageBoxes)
+            return LApplicationBase::ShowMessageBox(text, caption, flags);
+        messageBoxes.push_back(text.ToUTF8().GetBuffer());
+        return 1;
+    }
 
     TestSupport::RecordingIniFileManager settings;
     int32_t userSettings = 1;
+    bool canExit = true;
+    bool recordMessageBoxes = false;
+    std::vector<std::string> messageBoxes;
 
 private:
     TestApp(const RCPtr<LControlFactory>& factory, const RCPtr<LStringTable>& strings, FontSource fontSource)

@@ -1,0 +1,117 @@
+#include "OVFramework/Application/ApplicationBase.h"
+
+#include "OVFramework/Application/ApplicationName.h"
+#include "OVFramework/Application/WindowRules.h"
+#include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/Window/OSWindow.h"
+#include "Platform/Window/X11WindowSystem.h"
+
+#include <cmath>
+#include <limits>
+
+namespace OV {
+
+namespace {
+
+// A skin's coordinate as whole pixels, cut toward zero; what lies outside the coordinates (or is no number)
+// gives the nearest that does (or 0).
+int32_t Truncate(double value) {
+    if (std::isnan(value))
+        return 0;
+    const double limit = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::trunc(std::clamp(value, -limit, limit)));
+}
+
+} // namespace
+
+LApplicationBase::~LApplicationBase() {
+    delete m_mainWindow;
+}
+
+Platform::Window::MessageLoop& LApplicationBase::GetMessageLoop() {
+    if (!m_messageLoop) {
+        if (!m_windowSystem)
+            m_windowSystem = std::make_unique<Platform::Window::X11WindowSystem>();
+        m_messageLoop = std::make_unique<Platform::Window::MessageLoop>(*m_windowSystem);
+    }
+    return *m_messageLoop;
+}
+
+void LApplicationBase::UseWindowSystem(std::unique_ptr<Platform::Window::WindowSystem> system) {
+    m_messageLoop = nullptr;
+    m_windowSystem = std::move(system);
+}
+
+void LApplicationBase::StoreWindowPlacement(const std::vector<uint8_t>& record) {
+    WriteProfileBinary(GetApplicationName().ToUTF8().GetBuffer(), "WP", record);
+}
+
+void LApplicationBase::OnWindowDeleted(OSWindow& window) {
+    if (&window == m_mainWindow)
+        m_mainWindow = nullptr;
+}
+
+OVRESULT LApplicationBase::CreateMainWindow(int32_t rendererType) {
+    static constexpr ErrorSite kSite{"OV::LApplicationBase<LApplication>::CreateMainWindow",
+                                     "Application\\ApplicationBaseWin", 0};
+    const RCPtr<LControlDescriptor> descriptor =
+        GetControlFactory()->FindControlDescriptor(GetMainControlName());
+    if (!descriptor || !descriptor->GetLayout())
+        Raise(ErrorKind::Runtime, {"Null Pointer", "Invalid Control Name"}, kSite);
+    const LLayoutDescriptor& layout = *descriptor->GetLayout();
+    Platform::Window::WindowSpec spec;
+    spec.className = GetApplicationName().ToUTF8().GetBuffer();
+    // The root control later puts its own text in the title.
+    spec.title = GetCompanyName().ToUTF8().GetBuffer();
+    spec.client = {Truncate(layout.xPosition.absolute), Truncate(layout.yPosition.absolute),
+                   std::max(Truncate(layout.xSize.absolute), 1),
+                   std::max(Truncate(layout.ySize.absolute), 1)};
+    spec.style = MainWindowStyle(layout);
+    // Nobody gives the focus where no window manager runs: the main window takes it when it is shown.
+    spec.focusWhenMapped = true;
+    m_mainWindow = new OSWindow(*this, GetMessageLoop());
+    if (!m_mainWindow->Create(spec)) {
+        delete m_mainWindow;
+        return E_FAIL;
+    }
+    const OVRESULT result = m_mainWindow->CreateRenderer(rendererType);
+    RestoreWindowPlacement();
+    return result;
+}
+
+void LApplicationBase::RestoreWindowPlacement() {
+    if (!m_mainWindow)
+        return;
+    RectT<int32_t> rect = m_mainWindow->GetWindowRect();
+    if (const auto bytes = GetProfileBinary(GetApplicationName().ToUTF8().GetBuffer(), "WP")) {
+        // A record of another size or length is not applied: it would be read past its end. A minimized
+        // window of the last run comes back restored.
+        if (const std::optional<WindowPlacement> placement = WindowPlacement::FromBytes(*bytes))
+            rect = placement->normal;
+    }
+    if (m_mainWindow->IsMinimized())
+        m_mainWindow->Show(Platform::Window::SW_RESTORE);
+    const Platform::Window::Rect desktop = GetMessageLoop().GetSystem().GetDesktopArea();
+    m_mainWindow->SetWindowRect(KeepOnDesktop(rect, {desktop.x, desktop.y, desktop.width, desktop.height}));
+}
+
+void LApplicationBase::Receive(const RCPtr<LNotificationDistributor>& sender,
+                               const RCPtr<LNotification>& notification) {
+    const bool exitRequest =
+        notification && notification->GetID() == static_cast<NotificationID>(NID_APP_EXIT_REQ);
+    if (exitRequest && !CanExit())
+        return;
+    LFrameworkApp::Receive(sender, notification);
+    if (!exitRequest)
+        return;
+    // The quit waits for the close, so that the window keeps its placement before the loop ends.
+    if (m_mainWindow)
+        GetMessageLoop().Post({m_mainWindow->GetWindowId(), Platform::Window::WM_CLOSE, 0, 0});
+    GetMessageLoop().PostQuit(0);
+}
+
+int32_t LApplicationBase::RunMessageLoop() {
+    return GetMessageLoop().Run([this](int count) { return OnIdle(count); });
+}
+
+} // namespace OV

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "OVFramework/ObjectBase/RefCountedObject.h"
+#include "OVFramework/ObjectBase/Result.h"
+#include "OVFramework/Utilities/Graphics/RectT.h"
+#include "OVFramework/Utilities/Storage/StringT.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace OV {
+
+class LRootWindow;
+class OSWindow;
+
+// What an OS window asks of the application that made it. UI thread only.
+class IWindowApplication {
+public:
+    // The root-window list: the index of the root window (it joins at the end when it is new);
+    // RemoveRootWindow answers -1 for one that is not in the list.
+    virtual int32_t AddRootWindow(const RCPtr<LRootWindow>& rootWindow) = 0;
+    virtual int32_t RemoveRootWindow(const RCPtr<LRootWindow>& rootWindow) = 0;
+    // Null for an index out of range; index 0 is the main window's.
+    virtual LRootWindow* GetRootWindow(int32_t index) = 0;
+    // One notification pass (the first of an idle period when firstPass); true when work remains.
+    virtual bool ProcessNotifications(bool firstPass) = 0;
+    // A command line handed over by a later start of the program.
+    virtual OVRESULT OnCopyData(const WString& text) = 0;
+    virtual void GetWorkArea(RectT<int32_t>& area) = 0;
+    // Keeps the main window's placement record for the next run.
+    virtual void StoreWindowPlacement(const std::vector<uint8_t>& record) = 0;
+    // The window is about to be deleted: the application lets go of any pointer to it.
+    virtual void OnWindowDeleted(OSWindow& window) = 0;
+
+protected:
+    ~IWindowApplication() = default;
+};
+
+} // namespace OV
