@@ -88,10 +88,6 @@ uint32_t LFrameworkApp::GetDesktopMouseButtons() {
     return buttons;
 }
 
-bool LFrameworkApp::ProcessNotifications(bool firstPass) {
-    return m_centerManager->ProcessAll(firstPass);
-}
-
 OVRESULT LFrameworkApp::SetStatusText(const WString&, bool) {
     return E_FAIL;
 }

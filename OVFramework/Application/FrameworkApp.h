@@ -74,10 +74,6 @@ public:
     const UTF8String& GetCommandLine() const { return m_commandLine; }
     virtual bool IsExitRequested() const { return m_exitRequested; }
 
-    // One notification pass of idle time: every centre's queue, the last made first, with "NID_IDLE" on the
-    // first pass of an idle period. True when work remains.
-    virtual bool ProcessNotifications(bool firstPass);
-
     // The cursor position and buttons of the active root window; without one, the desktop's pointer and the
     // mouse buttons' key state.
     void GetCursorPos(PointT<int32_t>& position) override;

@@ -2,8 +2,8 @@
 #include "OVFramework/Application/ApplicationBaseWin.h"
 #include "OVFramework/Notification/Notification.h"
 #include "Platform/Shell/LanguageId.h"
-#include "tests/Support/ScriptedEngine.h"
 #include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/ScriptedEngine.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,11 @@ using Engine = LUpdateEngineInterface;
 const std::string kImage = " -ABSOLUTE_FIRMWARE_FILE_PATH=/proc/self/exe";
 const std::string kStartupError =
     "Error: The application encountered problems during startup and will now close.\n";
-// Until the updater has its window, a run that needs it ends through the start-up error.
+// Without a display, a run that needs the window ends through the start-up error.
 const std::string kNoWindow =
-    kStartupError + "Failed Result : OVRESULT = 80004005 : OV::MFCFrameworkApp<LApplication>::Run : "
-                    "Application/ApplicationBaseWin : Line 349\n";
+    std::string("No window: the X display \"\" cannot be opened (DISPLAY is not set)\n") + kStartupError +
+    "Failed Result : OVRESULT = 80004005 : OV::MFCFrameworkApp<LApplication>::Run : "
+    "Application/ApplicationBaseWin : Line 349\n";
 
 // Whole program runs over a scripted keyboard: what the run wrote to standard error, and its exit code.
 class ApplicationTest : public testing::Test {

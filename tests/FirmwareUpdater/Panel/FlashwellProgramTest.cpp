@@ -161,11 +161,14 @@ TEST_F(FlashwellProgramTest, TheProgramLoadsItsSettingsLibraryAndStoresTheSkin) 
     EXPECT_TRUE(Contains(settings, "\nCurrentSkinIndex=0\n")) << settings;
 }
 
-const std::string kStartupError =
+const std::string kStartupBox =
     "Error: The application encountered problems during startup and will now close.\n";
+// Without a display the main window cannot be made, and the run ends through the start-up error.
+const std::string kStartupError =
+    "No window: the X display \"\" cannot be opened (DISPLAY is not set)\n" + kStartupBox;
 
-// Until the updater has its window, a run that needs it ends through the start-up error; a silent one then
-// says why nothing was updated.
+// Without a display, a run that needs the window ends through the start-up error; a silent one then says why
+// nothing was updated.
 TEST_F(FlashwellProgramTest, ARunThatNeedsTheWindowEndsWithTheStartupErrorAndASilentRunSaysWhy) {
     const std::string window =
         kStartupError + "Failed Result : OVRESULT = 80004005 : OV::MFCFrameworkApp<LApplication>::Run : "
@@ -317,7 +320,7 @@ TEST_F(FlashwellProgramTest, DocumentsThatCannotBeLoadedEndTheProgramWith255) {
     const Outcome outcome =
         Run("normal:1.0.0.6", "-SILENT_IF_UPDATE_NOT_NEEDED", FLASHWELL_BROKEN_SKIN_PROGRAM);
     EXPECT_EQ(outcome.exitCode, 255) << outcome.error;
-    EXPECT_EQ(outcome.error, "::APP_SKINS:5: unclosed token\n" + kStartupError +
+    EXPECT_EQ(outcome.error, "::APP_SKINS:5: unclosed token\n" + kStartupBox +
                                  "Failed Result : OVRESULT = 80004005 : OV::MFCFrameworkApp<LApplication>::"
                                  "InitApplication : Application/ApplicationBaseWin : Line 0\n");
 }

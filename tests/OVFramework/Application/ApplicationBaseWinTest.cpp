@@ -89,6 +89,9 @@ Ended RunProcess(ScriptedProcess& process) {
 const std::string kBox = "Error: The application encountered problems during startup and will now close.\n";
 
 TEST(ApplicationBaseWinTest, RunEndsEveryPathWithShutdownAndItsExitCode) {
+    // No display: the main window cannot be made.
+    TestSupport::ScopedEnvironment display("DISPLAY", nullptr);
+    TestSupport::ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
     const struct {
         const char* name;
         OVRESULT startupResult;
@@ -111,8 +114,9 @@ TEST(ApplicationBaseWinTest, RunEndsEveryPathWithShutdownAndItsExitCode) {
          false,
          9,
          {"startup", "window 1", "shutdown"},
-         kBox + "Failed Result : OVRESULT = 80004005 : OV::MFCFrameworkApp<LApplication>::Run : "
-                "Application/ApplicationBaseWin : Line 349\n"},
+         "No window: the X display \"\" cannot be opened (DISPLAY is not set)\n" + kBox +
+             "Failed Result : OVRESULT = 80004005 : OV::MFCFrameworkApp<LApplication>::Run : "
+             "Application/ApplicationBaseWin : Line 349\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -55,7 +55,13 @@ struct X11Test : testing::Test {
             system->CreateWindow({"Flashwell", "Tandrel", {0, 0, 400, 311}, 0x00CA0000, 0, false, true});
         loop->AddWindow(window, handler);
         system->Show(window, SW_SHOW);
+        SyncSystem(window);
         return window;
+    }
+    // Sends the window system's requests and waits for them: the test's own connection then finds the windows
+    // it made, and asks nothing that fails for a window the server has not seen yet.
+    void SyncSystem(WindowId window) {
+        XSync(static_cast<Display*>(system->GetDrawingTarget(window).display), False);
     }
     // Runs the loop until the condition holds, looking every 10 ms; false when the patience ran out.
     bool RunUntil(WindowId window, const std::function<bool()>& done) {

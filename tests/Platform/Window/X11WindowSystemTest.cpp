@@ -117,6 +117,7 @@ TEST_F(X11Test, XErrorsAndADoubleDestroyAreLoggedAndTheProgramGoesOn) {
     const WindowId window = MakeMainWindow();
     const WindowId other = system->CreateWindow({"Flashwell", "other", {0, 0, 10, 10}, 0, 0, false, false});
     loop->AddWindow(other, handler);
+    SyncSystem(other);
     ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window); }));
     // Someone else destroys the window: the next request for it fails on the server.
     XDestroyWindow(look, other);
