@@ -56,18 +56,23 @@ function(ov_shared_library target)
         LINK_DEPENDS ${script})
 endfunction()
 
-# ov_test(<target> [THREADED] [BESIDE_PROGRAMS] [DEPS <targets>...])
+# ov_test(<target> [THREADED] [BESIDE_PROGRAMS] [RESOURCES <table>] [DEPS <targets>...])
 # Builds the folder's tests into one program and registers its cases with CTest.
 # THREADED tests also run under ThreadSanitizer (label "threads"). BESIDE_PROGRAMS tests are built into the
-# programs' folder, so that they find the shared libraries there as the programs do.
+# programs' folder, so that they find the shared libraries there as the programs do. RESOURCES names the
+# program's resource table; without it the program carries an empty one, because the linker may pull the resource
+# lookup out of a library for a symbol that has nothing to do with it (an inline function's copy).
 function(ov_test target)
-    cmake_parse_arguments(ARG "THREADED;BESIDE_PROGRAMS" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "THREADED;BESIDE_PROGRAMS" "RESOURCES" "DEPS" ${ARGN})
+    if(NOT ARG_RESOURCES)
+        set(ARG_RESOURCES test_no_resources)
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
     endif()
     add_executable(${target} ${sources})
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_deadline GTest::gtest GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_RESOURCES} test_deadline GTest::gtest GTest::gmock)
     if(ARG_BESIDE_PROGRAMS)
         set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OV_PROGRAM_FOLDER})
     endif()

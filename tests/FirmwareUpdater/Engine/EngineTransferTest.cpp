@@ -31,9 +31,10 @@ const std::string kTwoBlocks =
 
 // F0, the text, F7.
 Bytes Chunk(const std::string& text) {
-    Bytes message{0xF0};
-    message.insert(message.end(), text.begin(), text.end());
-    message.push_back(0xF7);
+    Bytes message(text.size() + 2);
+    message.front() = 0xF0;
+    std::copy(text.begin(), text.end(), message.begin() + 1);
+    message.back() = 0xF7;
     return message;
 }
 
