@@ -148,14 +148,12 @@ std::vector<KeyboardModel::Reply> KeyboardModel::InUpdateMode(const Bytes& messa
         Violation(chunk + " came before the acknowledgement it had to wait for");
     if (m_block.empty() && m_abortSent)
         Violation(chunk + " began block " + std::to_string(index) + " after the keyboard's abort");
-    if (m_settings.checkChunkGaps && m_lastChunkAt &&
-        at - *m_lastChunkAt < std::chrono::milliseconds(kChunkGapMs))
+    if (m_settings.checkChunkGaps && m_lastChunkAt && at - *m_lastChunkAt < kChunkGap)
         Violation(chunk + " came " +
                   std::to_string(
                       std::chrono::duration_cast<std::chrono::microseconds>(at - *m_lastChunkAt).count()) +
                   " us after the one before");
-    if (m_settings.checkChunkGaps && m_lastAckAt &&
-        at - *m_lastAckAt < std::chrono::milliseconds(kChunkGapMs))
+    if (m_settings.checkChunkGaps && m_lastAckAt && at - *m_lastAckAt < kChunkGap)
         Violation(
             chunk + " came " +
             std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(at - *m_lastAckAt).count()) +

@@ -77,7 +77,8 @@ void TransferImage(benchmark::State& state) {
         engine = nullptr;
     }
     std::remove(path.c_str());
-    const double floor = static_cast<double>(chunks) * KeyboardMessages::kChunkGapMs / 1000.0;
+    const double floor =
+        static_cast<double>(chunks) * std::chrono::duration<double>(KeyboardMessages::kChunkGap).count();
     state.counters["chunks"] = static_cast<double>(chunks);
     state.counters["floor_s"] = floor;
     // The goal: within 3 % of the floor, a ratio of 1.03 or less.

@@ -5,6 +5,7 @@
 #include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 #include "OVFramework/Midi/MidiCaptureNotificationData.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/Threads/WaitResult.h"
 #include "OVFramework/Utilities/Storage/Array.h"
 #include "OVFramework/Utilities/Storage/SimpleFixedArray.h"
 
@@ -117,7 +118,8 @@ OVRESULT LUpdateEngine::RequestIdentity(const DeviceDefinitionEx&, const RCPtr<L
                                         const RCPtr<LRefCountedObject>& outputPort) {
     m_identitySignal.Reset();
     SendIdentityRequest(outputPort);
-    return m_identitySignal.Wait(m_timings.identityReply) == WaitSignalled ? S_OK : E_FAIL;
+    const uint32_t waited = m_identitySignal.Wait(ToWaitMilliseconds(m_timings.identityReply));
+    return waited == WaitSignalled ? S_OK : E_FAIL;
 }
 
 OVRESULT LUpdateEngine::SendMessage(const RCPtr<LRefCountedObject>& port, const uint8_t* bytes,
@@ -270,7 +272,7 @@ OVRESULT LUpdateEngine::EnterUpdateMode() {
     RCPtr<LRefCountedObject> output;
     OpenPorts(device.normalModeInputPort, device.normalModeOutputPort, input, output);
     OVRESULT result = SendMessage(output, kEnterUpdateMode.data(), kEnterUpdateMode.size());
-    if (m_updateModeSignal.Wait(m_timings.enteredUpdateMode) != WaitSignalled)
+    if (m_updateModeSignal.Wait(ToWaitMilliseconds(m_timings.enteredUpdateMode)) != WaitSignalled)
         result = E_FAIL;
     input = nullptr;
     output = nullptr;
@@ -391,7 +393,7 @@ OVRESULT LUpdateEngine::PerformUpdate() {
     // The announce: the keyboard acknowledges that it takes an image now.
     m_acknowledgeSignal.Reset();
     if (Failed(SendMessage(output, kEnterUpdateMode.data(), kEnterUpdateMode.size())) ||
-        m_acknowledgeSignal.Wait(m_timings.acknowledgement) != WaitSignalled)
+        m_acknowledgeSignal.Wait(ToWaitMilliseconds(m_timings.acknowledgement)) != WaitSignalled)
         return EndUpdate(E_FAIL, UpdateFailed, CannotUpdate);
     const OVRESULT result = SendFirmwareImage(image, input, output);
     if (Failed(result)) {
@@ -411,7 +413,7 @@ OVRESULT LUpdateEngine::SendFirmwareImage(const IArray<unsigned char>& image, co
     if (!FirmwareImage::HasWholeBlocks(image))
         return E_FAIL;
     // The first chunk, too, waits its gap after the announce's acknowledgement.
-    ChunkPacer pacer{std::chrono::milliseconds(kChunkGapMs)};
+    ChunkPacer pacer{kChunkGap};
     pacer.StartGap();
     SimpleFixedArray<signed char, 2 * kChunkBytes> chunk;
     uint32_t position = 0;
@@ -436,7 +438,7 @@ OVRESULT LUpdateEngine::SendFirmwareImage(const IArray<unsigned char>& image, co
             remaining -= count;
         }
         if (position < total) {
-            if (m_acknowledgeSignal.Wait(m_timings.acknowledgement) != WaitSignalled)
+            if (m_acknowledgeSignal.Wait(ToWaitMilliseconds(m_timings.acknowledgement)) != WaitSignalled)
                 return E_FAIL;
             // The keyboard counts the gap from its acknowledgement, which may have come late.
             pacer.StartGap();

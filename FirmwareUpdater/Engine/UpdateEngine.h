@@ -6,6 +6,7 @@
 #include "OVFramework/Notification/NotificationHandler.h"
 #include "OVFramework/Threads/TrafficLight.h"
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 
@@ -33,11 +34,11 @@ public:
     // Makes the MIDI service of each probe: a fresh one over the system's driver unless a test says else.
     using MidiServiceFactory = std::function<OV::RCPtr<OV::LMidiCommInterface>()>;
 
-    // How long the engine waits for the keyboard's replies, in milliseconds.
+    // How long the engine waits for the keyboard's replies.
     struct Timings {
-        uint32_t identityReply = 2000;
-        uint32_t enteredUpdateMode = 2000;
-        uint32_t acknowledgement = 10000;
+        std::chrono::milliseconds identityReply{2000};
+        std::chrono::milliseconds enteredUpdateMode{2000};
+        std::chrono::milliseconds acknowledgement{10000};
     };
 
     // An empty factory gives the services over the system's driver.

@@ -2,6 +2,7 @@
 
 #include "FirmwareUpdater/Engine/StopSignals.h"
 #include "OVFramework/System/ProgramFolder.h"
+#include "OVFramework/Threads/WaitResult.h"
 
 #include <chrono>
 #include <filesystem>
@@ -50,15 +51,15 @@ std::string Utf8(const WString& text) {
 } // namespace
 
 RCPtr<LUpdateProcessor> LUpdateProcessor::Create(EngineFactory createEngine) {
-    return Create(std::move(createEngine), Timing());
+    return Create(std::move(createEngine), Timings());
 }
 
-RCPtr<LUpdateProcessor> LUpdateProcessor::Create(EngineFactory createEngine, const Timing& timing) {
-    return RCPtr<LUpdateProcessor>(new LUpdateProcessor(std::move(createEngine), timing));
+RCPtr<LUpdateProcessor> LUpdateProcessor::Create(EngineFactory createEngine, const Timings& timings) {
+    return RCPtr<LUpdateProcessor>(new LUpdateProcessor(std::move(createEngine), timings));
 }
 
-LUpdateProcessor::LUpdateProcessor(EngineFactory createEngine, const Timing& timing)
-    : m_createEngine(std::move(createEngine)), m_timing(timing) {}
+LUpdateProcessor::LUpdateProcessor(EngineFactory createEngine, const Timings& timings)
+    : m_createEngine(std::move(createEngine)), m_timings(timings) {}
 
 LUpdateProcessor::~LUpdateProcessor() = default;
 
@@ -213,9 +214,9 @@ bool LUpdateProcessor::HasOption(const char16_t* option) const {
 
 void LUpdateProcessor::WaitForDeviceState(LUpdateEngineInterface::DeviceState state) {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(m_timing.refreshLimitMs);
+    const Clock::time_point end = Clock::now() + m_timings.refreshLimit;
     while (m_engine->GetDeviceState() != state && Clock::now() < end && !IsStopRequested()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_timing.refreshIntervalMs));
+        std::this_thread::sleep_for(m_timings.refreshInterval);
         m_engine->RefreshSelectedDevice();
     }
 }
@@ -231,7 +232,7 @@ void LUpdateProcessor::StartUpdateOnceRestarted() {
 // A transfer still running at the limit is asked to stop, and the program ends only after its worker did:
 // the worker stops after the block in flight, or when the keyboard's acknowledgement does not come.
 bool LUpdateProcessor::WaitForSilentUpdate() {
-    if (Succeeded(m_engine->WaitForUpdateEnd(m_timing.silentUpdateLimitMs)))
+    if (Succeeded(m_engine->WaitForUpdateEnd(ToWaitMilliseconds(m_timings.silentUpdateLimit))))
         return true;
     m_engine->SetDeviceAbortFlag();
     m_engine->WaitForUpdateEnd(WaitForever);

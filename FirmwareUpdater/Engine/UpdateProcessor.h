@@ -4,6 +4,7 @@
 #include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,17 +25,17 @@ public:
     using EngineFactory = std::function<OV::RCPtr<LUpdateEngineInterface>()>;
 
     // How long the command-line modes wait for the keyboard and the transfer.
-    struct Timing {
+    struct Timings {
         // The keyboard restarting into its update mode is looked for in this rhythm, up to the limit.
-        uint32_t refreshIntervalMs = 500;
-        uint32_t refreshLimitMs = 10000;
+        std::chrono::milliseconds refreshInterval{500};
+        std::chrono::milliseconds refreshLimit{10000};
         // After the limit the transfer is asked to stop and waited for until it did.
-        uint32_t silentUpdateLimitMs = 600000;
+        std::chrono::milliseconds silentUpdateLimit{600000};
     };
 
     // Every Initialize makes its engine with createEngine.
     static OV::RCPtr<LUpdateProcessor> Create(EngineFactory createEngine = &LUpdateEngineInterface::Create);
-    static OV::RCPtr<LUpdateProcessor> Create(EngineFactory createEngine, const Timing& timing);
+    static OV::RCPtr<LUpdateProcessor> Create(EngineFactory createEngine, const Timings& timings);
 
     // 0, or kQuietExit for the silent modes. An engine that fails to initialise raises "Failed Result".
     OV::OVRESULT Initialize(const OV::WString& commandLine);
@@ -76,7 +77,7 @@ public:
     static OV::WString GetUpdateModePortName() { return OV::WString(KeyboardMessages::kUpdateModePort); }
 
 protected:
-    LUpdateProcessor(EngineFactory createEngine, const Timing& timing);
+    LUpdateProcessor(EngineFactory createEngine, const Timings& timings);
     ~LUpdateProcessor() override;
 
 private:
@@ -100,7 +101,7 @@ private:
     std::string m_silentRunProblem;
     std::atomic<int> m_stopSignal{0};
     EngineFactory m_createEngine;
-    Timing m_timing;
+    Timings m_timings;
     // Last, so that its watcher ends before the rest goes.
     std::unique_ptr<StopSignals> m_stopSignals;
 };

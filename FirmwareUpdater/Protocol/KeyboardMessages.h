@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -43,8 +44,8 @@ inline constexpr std::uint8_t kDeviceAbort = 0x20;
 
 // Image data goes out as F0, the upper-case hexadecimal text of at most this many bytes, F7.
 inline constexpr std::size_t kChunkBytes = 11;
-// The least time between two chunks, in milliseconds.
-inline constexpr int kChunkGapMs = 2;
+// The least time between two chunks.
+inline constexpr std::chrono::milliseconds kChunkGap{2};
 
 // The port names of the keyboard in its two modes.
 inline constexpr const char* kNormalModePort = "KD25";

@@ -193,7 +193,7 @@ KeyboardSettings Expecting(const Bytes& image) {
 
 // A chunk of kImage, sent the least gap after the one before.
 Status SendChunk(MidiHost& host, std::size_t offset, std::size_t size) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kChunkGapMs));
+    std::this_thread::sleep_for(kChunkGap);
     return host.Send(TestSupport::HexChunk(std::span(kImage).subspan(offset, size)));
 }
 

@@ -22,7 +22,7 @@ Bytes HexChunk(std::span<const std::uint8_t> bytes);
 struct TransferSteps {
     bool announce = true;
     bool waitForBlockAcks = true;
-    std::chrono::milliseconds gap{KeyboardMessages::kChunkGapMs};
+    std::chrono::milliseconds gap = KeyboardMessages::kChunkGap;
     std::size_t chunkBytes = KeyboardMessages::kChunkBytes;
     bool chunksAcrossBlocks = false; // cut the image as a whole, without regard to its blocks
     std::size_t blocks = std::numeric_limits<std::size_t>::max();   // stop after this many

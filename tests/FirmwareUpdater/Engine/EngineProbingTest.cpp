@@ -213,7 +213,7 @@ TEST_F(KeyboardEngineTest, WhatTheScanFindsOfEachKeyboard) {
         SCOPED_TRACE(row.what);
         StartKeyboard(row.settings);
         LUpdateEngine::Timings timings;
-        timings.identityReply = 500;
+        timings.identityReply = 500ms;
         MakeEngine(timings);
         engine->ScanForDevices();
         EXPECT_EQ(engine->GetDeviceState(), row.state);

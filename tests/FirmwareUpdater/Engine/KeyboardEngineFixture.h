@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -78,9 +79,9 @@ protected:
     // Waits short enough for the tests that expect them to run out.
     static LUpdateEngine::Timings ShortWaits() {
         LUpdateEngine::Timings timings;
-        timings.identityReply = 300;
-        timings.enteredUpdateMode = 300;
-        timings.acknowledgement = 300;
+        timings.identityReply = std::chrono::milliseconds(300);
+        timings.enteredUpdateMode = std::chrono::milliseconds(300);
+        timings.acknowledgement = std::chrono::milliseconds(300);
         return timings;
     }
 

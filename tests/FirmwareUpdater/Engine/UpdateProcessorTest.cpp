@@ -19,6 +19,7 @@
 namespace OV::Testing {
 namespace {
 
+using namespace std::chrono_literals;
 using Engine = LUpdateEngineInterface;
 
 std::u16string Text(const WString& text) {
@@ -107,7 +108,7 @@ protected:
     RCPtr<ScriptedEngine> last;
     RCPtr<LUpdateProcessor> processor = LUpdateProcessor::Create(
         [this] { return RCPtr<Engine>(NewEngine()); },
-        {.refreshIntervalMs = 1, .refreshLimitMs = 100, .silentUpdateLimitMs = 10000});
+        {.refreshInterval = 1ms, .refreshLimit = 100ms, .silentUpdateLimit = 10000ms});
 };
 
 TEST(UpdateProcessorCommandLine, OptionsAreFoundAsTheirFirstOccurrenceReads) {
@@ -293,7 +294,7 @@ TEST_F(UpdateProcessorTest, StartUpEndsAsTheKeyboardTheFileAndTheOptionsSay) {
         enterUpdateModeCalls = 0;
         refreshCalls = 0;
         processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); },
-                                             {.refreshIntervalMs = 1, .refreshLimitMs = 1000});
+                                             {.refreshInterval = 1ms, .refreshLimit = 1000ms});
         const std::u16string file = c.fileExists ? Text(ExistingFile()) : u"/nonexistent/KDSeries49.led";
         EXPECT_EQ(processor->Initialize(WString(
                       (u"flashwell -ABSOLUTE_FIRMWARE_FILE_PATH=" + file + u" " + c.options).c_str())),
@@ -337,7 +338,7 @@ TEST_F(UpdateProcessorTest, TheWaitForTheRestartCountsTheRefreshesOwnTime) {
             };
             return RCPtr<Engine>(engine);
         },
-        {.refreshIntervalMs = 1, .refreshLimitMs = 200});
+        {.refreshInterval = 1ms, .refreshLimit = 200ms});
     EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
     EXPECT_GE(refreshCalls, 1);
     EXPECT_LE(refreshCalls, 6);
@@ -404,7 +405,7 @@ TEST_F(UpdateProcessorTest, ASilentUpdateThatOutlastsItsLimitIsAbortedAndItsWork
         return E_ABORT;
     };
     processor =
-        LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); }, {.silentUpdateLimitMs = 20});
+        LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); }, {.silentUpdateLimit = 20ms});
     EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
     EXPECT_TRUE(abortSeen);
     EXPECT_EQ(last->GetUpdateResult(false), Engine::UpdateFailed);
@@ -532,7 +533,7 @@ TEST_F(UpdateProcessorTest, AStopBeforeTheTransferStartsNone) {
             };
             return RCPtr<Engine>(engine);
         },
-        {.refreshIntervalMs = 1, .refreshLimitMs = 100});
+        {.refreshInterval = 1ms, .refreshLimit = 100ms});
     EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
     EXPECT_EQ(enterUpdateModeCalls, 1);
     EXPECT_EQ(refreshCalls, 0);

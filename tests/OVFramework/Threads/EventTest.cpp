@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -106,6 +107,23 @@ TEST(EventTest, SetReleasesEveryWaiterOfATrafficLight) {
     first.join();
     second.join();
     EXPECT_TRUE(light.IsSet());
+}
+
+TEST(EventTest, WaitTimeNarrowsToAFiniteTimeOut) {
+    using std::chrono::milliseconds;
+    const struct {
+        milliseconds time;
+        uint32_t timeOut;
+    } rows[] = {
+        {milliseconds(-5), 0},
+        {milliseconds(0), 0},
+        {milliseconds(2000), 2000},
+        {milliseconds(0xFFFFFFFE), 0xFFFFFFFE},
+        {milliseconds(0xFFFFFFFF), WaitForever - 1},
+        {milliseconds(0x100000000), WaitForever - 1},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ToWaitMilliseconds(row.time), row.timeOut) << row.time.count();
 }
 
 TEST(LEventTest, CreateGivesOneCountedAutoResetEvent) {
