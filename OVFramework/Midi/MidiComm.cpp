@@ -6,6 +6,7 @@
 #include "OVFramework/Midi/ShortMessageLength.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/ObjectBase/MutexLock.h"
+#include "OVFramework/Threads/WaitResult.h"
 #include "Platform/Midi/SystemDriver.h"
 
 #include <string>
@@ -48,12 +49,12 @@ RCPtr<LMidiCommInterface> LMidiCommInterface::Create() {
     return LMidiComm::Create(Platform::Midi::SystemDriver());
 }
 
-RCPtr<LMidiComm> LMidiComm::Create(Platform::Midi::Driver& driver, uint32_t sendWaitMilliseconds) {
-    return RCPtr<LMidiComm>(new LMidiComm(driver, sendWaitMilliseconds));
+RCPtr<LMidiComm> LMidiComm::Create(Platform::Midi::Driver& driver, std::chrono::milliseconds sendWait) {
+    return RCPtr<LMidiComm>(new LMidiComm(driver, sendWait));
 }
 
-LMidiComm::LMidiComm(Platform::Midi::Driver& driver, uint32_t sendWaitMilliseconds)
-    : m_driver(driver), m_sendWaitMilliseconds(sendWaitMilliseconds) {
+LMidiComm::LMidiComm(Platform::Midi::Driver& driver, std::chrono::milliseconds sendWait)
+    : m_driver(driver), m_sendWaitMilliseconds(ToWaitMilliseconds(sendWait)) {
     // Clients register on their own threads and are called on the pool's worker.
     EnableLock();
     m_pool = LThreadPool::Create(1, 2);

@@ -9,6 +9,7 @@
 #include "Platform/Midi/Callbacks.h"
 #include "Platform/Midi/Driver.h"
 
+#include <chrono>
 #include <cstdint>
 
 namespace OV {
@@ -27,10 +28,10 @@ class LMidiRenderPort;
 class LMidiComm : public LMidiCommInterface, public LThreadWorker {
 public:
     // How long Send waits for a port to be free and for a long message to be done.
-    static constexpr uint32_t SendWaitMilliseconds = 10000;
+    static constexpr std::chrono::milliseconds kSendWait{10000};
 
     static RCPtr<LMidiComm> Create(Platform::Midi::Driver& driver,
-                                   uint32_t sendWaitMilliseconds = SendWaitMilliseconds);
+                                   std::chrono::milliseconds sendWait = kSendWait);
     ~LMidiComm() override;
 
     OVRESULT OpenCapturePort(const WString& name, RCPtr<LRefCountedObject>& port) override;
@@ -56,7 +57,7 @@ public:
                             std::uintptr_t instance, std::uintptr_t param1, std::uintptr_t param2);
 
 protected:
-    LMidiComm(Platform::Midi::Driver& driver, uint32_t sendWaitMilliseconds);
+    LMidiComm(Platform::Midi::Driver& driver, std::chrono::milliseconds sendWait);
 
 private:
     void OnMidiInMessage(Platform::Midi::Input* handle, Platform::Midi::InputMessage message,
@@ -72,6 +73,7 @@ private:
     RCPtr<LThreadPool> m_pool;
     Mutex m_lock;
     Platform::Midi::Driver& m_driver;
+    // The wait as the event waits take it.
     const uint32_t m_sendWaitMilliseconds;
 };
 

@@ -18,7 +18,7 @@ public:
 
 private:
     LProbedMidiComm(Platform::Midi::Driver& driver, std::promise<std::thread::id>& destroyed)
-        : LMidiComm(driver, SendWaitMilliseconds), m_destroyed(destroyed) {}
+        : LMidiComm(driver, kSendWait), m_destroyed(destroyed) {}
 
     std::promise<std::thread::id>& m_destroyed;
 };

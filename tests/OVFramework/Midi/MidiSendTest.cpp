@@ -35,7 +35,7 @@ TEST_F(MidiCommTest, SendAnswersWithWhatItSent) {
 }
 
 TEST_F(MidiCommTest, ALongMessageNeverDoneFailsAndThePortStaysUsable) {
-    RCPtr<LMidiComm> impatient = LMidiComm::Create(driver, 50);
+    RCPtr<LMidiComm> impatient = LMidiComm::Create(driver, std::chrono::milliseconds(50));
     RCPtr<LRefCountedObject> render;
     ASSERT_EQ(impatient->OpenRenderPort(u"KD25", render), S_OK);
     const Bytes message{0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7};
