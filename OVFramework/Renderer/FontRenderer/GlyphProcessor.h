@@ -18,20 +18,25 @@ struct GlyphBounds {
 };
 
 // One glyph of a string, as a font renderer hands it to a glyph processor. Pen and box are pixels; the box
-// is relative to the pen with y downwards; advances are 26.6 fixed point.
+// is relative to the pen with y downwards; advances are 26.6 fixed point. Boxes and advances are 32-bit, so
+// that a glyph reaching 128 pixels from its pen keeps its place.
 struct GlyphRecord {
     int32_t index = 0;
     uint32_t code = 0;
     float penX = 0;
     float penY = 0;
-    int8_t left = 0;
-    int8_t top = 0;
-    int8_t right = 0;
-    int8_t bottom = 0;
-    int16_t advanceX = 0;
-    int16_t advanceY = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    int32_t advanceX = 0;
+    int32_t advanceY = 0;
     uint32_t glyphIndex = 0;
     RCPtr<LPixelBuffer<unsigned char>> bitmap;
+    // Where the bitmap's top left pixel lies from the pen: a monochrome bitmap may be smaller than the box
+    // and not at its corner.
+    int32_t bitmapLeft = 0;
+    int32_t bitmapTop = 0;
 };
 
 // Takes the glyphs of strings, font by font: draws them, measures them, or both.

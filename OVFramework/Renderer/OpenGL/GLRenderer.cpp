@@ -36,9 +36,12 @@ LGLRenderer::LGLRenderer(const RCPtr<LFontRenderer>& fontRenderer, LRenderContex
 
 LGLRenderer::LGLRenderer(const RCPtr<LFontRenderer>& fontRenderer, LRenderContextInfo::Window window,
                          Environment environment)
-    : m_fontRenderer(fontRenderer), m_window(window),
-      m_clock(environment.clock ? std::move(environment.clock)
-                                : std::function<uint32_t()>(&GetMillisecondClock)),
+    : m_fontRenderer(fontRenderer),
+      m_glyphRenderer(fontRenderer
+                          ? dynamic_cast<LGLGlyphRenderer*>(fontRenderer->GetDrawingProcessor().Get())
+                          : nullptr),
+      m_window(window), m_clock(environment.clock ? std::move(environment.clock)
+                                                  : std::function<uint32_t()>(&GetMillisecondClock)),
       m_frameworkString(std::move(environment.frameworkString)),
       m_messageBox(std::move(environment.messageBox)), m_lastPurgeTime(m_clock()),
       m_glx(environment.display ? environment.display
@@ -174,6 +177,9 @@ LGLRenderContextInfo* LGLRenderer::Active() const {
 
 bool LGLRenderer::Activate(LGLRenderContextInfo& context) {
     m_current = m_context->MakeCurrent(context.GetGLWindow().GetDrawable());
+    // Fonts evicted while measuring left their textures for this context.
+    if (m_current && m_glyphRenderer)
+        m_glyphRenderer->DeleteRetiredTextures();
     return m_current;
 }
 

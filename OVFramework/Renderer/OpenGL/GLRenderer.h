@@ -2,6 +2,7 @@
 
 #include "OVFramework/Renderer/FontRenderer/FontRenderer.h"
 #include "OVFramework/Renderer/OpenGL/GLDisplayList.h"
+#include "OVFramework/Renderer/OpenGL/GLGlyphRenderer.h"
 #include "OVFramework/Renderer/OpenGL/GLRenderContextInfo.h"
 #include "OVFramework/Renderer/OpenGL/GLTexture.h"
 #include "OVFramework/Renderer/Renderer.h"
@@ -113,6 +114,8 @@ private:
     void Purge();
 
     RCPtr<LFontRenderer> m_fontRenderer;
+    // The font renderer's drawing processor when it is the glyph renderer of this back end.
+    LGLGlyphRenderer* m_glyphRenderer;
     LRenderContextInfo::Window m_window;
     std::function<uint32_t()> m_clock;
     std::function<WString(const char*)> m_frameworkString;

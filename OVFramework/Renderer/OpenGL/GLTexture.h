@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace OV {
 
@@ -48,6 +49,10 @@ public:
 
     // Tests fake a driver that refuses large textures: the proxy's answer for a size.
     static void SetProxyOverride(std::function<bool(int32_t width, int32_t height)> accepts);
+
+protected:
+    // The texture's name, no longer deleted by this object.
+    uint32_t TakeName() { return std::exchange(m_name, 0u); }
 
 private:
     uint32_t m_target = 0x0DE1; // GL_TEXTURE_2D

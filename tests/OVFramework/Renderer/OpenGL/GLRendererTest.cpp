@@ -236,6 +236,9 @@ TEST_F(GLRendererTest, TheFactoryMakesTheOpenGLBackEndForType0) {
     int32_t lineHeight = 0, ascent = 0, descent = 0;
     EXPECT_EQ(made->GetFontMetrics(nullptr, lineHeight, ascent, descent), E_FAIL);
     EXPECT_EQ(made->MeasureText(u"text", nullptr), (RectT<float>{}));
+    // Text through FreeType, from the system's fonts: Arial is Liberation Sans.
+    ASSERT_EQ(made->GetFontMetrics(LFont::Create(u"Arial", 8.25f, 0), lineHeight, ascent, descent), S_OK);
+    EXPECT_EQ(std::vector<int32_t>({lineHeight, ascent, descent}), std::vector<int32_t>({13, -10, 3}));
 }
 
 } // namespace
