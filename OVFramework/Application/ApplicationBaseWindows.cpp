@@ -110,6 +110,16 @@ void LApplicationBase::Receive(const RCPtr<LNotificationDistributor>& sender,
     GetMessageLoop().PostQuit(0);
 }
 
+OVRESULT LApplicationBase::Shutdown() {
+    if (m_messageLoop)
+        m_messageLoop->DispatchPosted();
+    if (OSWindow* window = m_mainWindow) {
+        window->DestroyWindow();
+        delete window;
+    }
+    return LFrameworkApp::Shutdown();
+}
+
 int32_t LApplicationBase::RunMessageLoop() {
     return GetMessageLoop().Run([this](int count) { return OnIdle(count); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OVFramework/Application/ApplicationBase.h"
+#include "fuzz/TestControl.h"
 #include "tests/Support/RecordingIniFileManager.h"
 
 #include <string>
@@ -53,6 +54,23 @@ inline RCPtr<LControlFactory> FactoryWithSkins(const std::vector<std::string>& n
     text += "</Skins></Root>\n";
     if (!names.empty())
         factory->LoadSkinDocument(XMLDocument{u"skins.xml", std::vector<char>(text.begin(), text.end())});
+    return factory;
+}
+
+// A skin whose main control has the updater's layout: 400 x 311 at the origin, minimum = maximum. Its class
+// "X" makes a TestControl when makeable.
+inline RCPtr<LControlFactory> FactoryWithMainControl(bool makeable = false) {
+    RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Root><Skins><Skin Name=\"A\">"
+        "<SubControl Name=\"mainControl\" Class=\"X\" XPositionToControl=\"Screen\" XPositionAbs=\"0\" "
+        "YPositionToControl=\"Screen\" YPositionAbs=\"0\" XSizeToControl=\"Self\" XSizeAbs=\"400\" "
+        "YSizeToControl=\"Self\" YSizeAbs=\"311\" XMinSizeToControl=\"Self\" XMinSizeAbs=\"400\" "
+        "YMinSizeToControl=\"Self\" YMinSizeAbs=\"311\" XMaxSizeToControl=\"Self\" XMaxSizeAbs=\"400\" "
+        "YMaxSizeToControl=\"Self\" YMaxSizeAbs=\"311\"/></Skin></Skins></Root>\n";
+    factory->LoadSkinDocument(XMLDocument{u"skins.xml", std::vector<char>(text.begin(), text.end())});
+    if (makeable)
+        factory->RegisterControlCreateFunction(u"X", &TestControl::Create);
     return factory;
 }
 
