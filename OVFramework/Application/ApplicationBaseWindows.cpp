@@ -74,6 +74,7 @@ OVRESULT LApplicationBase::CreateMainWindow(int32_t rendererType) {
         delete m_mainWindow;
         return E_FAIL;
     }
+    m_mainWindow->SetIcon(LoadIcon());
     const OVRESULT result = m_mainWindow->CreateRenderer(rendererType);
     RestoreWindowPlacement();
     return result;

@@ -3,7 +3,11 @@
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Notification/NotificationCenter.h"
 #include "OVFramework/Notification/NotificationCenterManager.h"
+#include "Platform/Graphics/Png.h"
 #include "Platform/Graphics/WindowPresenter.h"
+#include "Platform/Shell/Resource.h"
+
+#include <string>
 
 namespace OV {
 
@@ -72,6 +76,22 @@ OVRESULT OSWindow::CreateRenderer(int32_t type) {
     const RCPtr<LRenderer> renderer = LRenderer::Create(type, client, nullptr);
     m_loop.SetTimer(m_window, kIdleTimer, kIdlePeriod);
     return AttachRenderer(renderer);
+}
+
+void OSWindow::SetIcon(uintptr_t icon) {
+    std::vector<std::unique_ptr<Platform::Graphics::Image>> images;
+    for (const char* size : {"_16", "_32"}) {
+        const auto bytes = Platform::Shell::FindResource("ICON", std::to_string(icon) + size);
+        if (bytes)
+            if (std::unique_ptr<Platform::Graphics::Image> image = Platform::Graphics::DecodePng(*bytes))
+                images.push_back(std::move(image));
+    }
+    if (images.empty())
+        return;
+    std::vector<const Platform::Graphics::Image*> icons;
+    for (const auto& image : images)
+        icons.push_back(image.get());
+    System().SetIcons(m_window, icons);
 }
 
 void OSWindow::ShowWindow(bool show) {

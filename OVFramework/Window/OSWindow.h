@@ -31,6 +31,9 @@ public:
     OVRESULT AttachRenderer(const RCPtr<LRenderer>& renderer);
     // A renderer of the type, the 33 ms timer 1 that brings the idle periods, then AttachRenderer.
     OVRESULT CreateRenderer(int32_t type);
+    // Gives the window the program's icon resource in the sizes the program carries ("ICON" resources
+    // "<icon>_16" and "<icon>_32", PNG); none where it carries none.
+    void SetIcon(uintptr_t icon);
     // Shows the window normally or hides it.
     void ShowWindow(bool show);
     // Keeps the placement when this is the application's first root window and has no owner, then destroys
