@@ -6,6 +6,7 @@
 #include "Platform/Graphics/Png.h"
 #include "Platform/Graphics/WindowPresenter.h"
 #include "Platform/Shell/Resource.h"
+#include "Platform/Window/CurrentCursor.h"
 
 #include <string>
 
@@ -31,7 +32,7 @@ bool Contains(const RectT<int32_t>& outer, const RectT<int32_t>& inner) {
 } // namespace
 
 OSWindow::OSWindow(IWindowApplication& application, MessageLoop& loop)
-    : m_application(application), m_loop(loop) {}
+    : m_application(application), m_loop(loop), m_input(loop, *this) {}
 
 OSWindow::~OSWindow() {
     if (m_rootWindow) {
@@ -52,6 +53,7 @@ bool OSWindow::Create(const WindowSpec& spec) {
     if (m_window == 0)
         return false;
     m_owner = spec.owner;
+    m_input.SetWindow(m_window);
     m_loop.AddWindow(m_window, *this);
     return true;
 }
@@ -257,16 +259,44 @@ OVRESULT OSWindow::SetFocus() {
     return S_OK;
 }
 
-uintptr_t OSWindow::SetCursor(uintptr_t) {
-    return 0;
+uintptr_t OSWindow::SetCursor(uintptr_t cursor) {
+    return Platform::Window::SetCurrentCursor(System(), m_window, cursor);
 }
 
 PointT<int32_t> OSWindow::GetCursorPos() {
-    return {};
+    return m_input.GetCursorPos();
 }
 
 int32_t OSWindow::GetMouseButtons() {
-    return 0;
+    return m_input.GetMouseButtons();
+}
+
+void OSWindow::OnMouseButton(int32_t kind, int32_t button, int32_t modifiers, const PointT<int32_t>& point) {
+    m_rootWindow->OnMouseButton(kind, button, modifiers, point);
+}
+
+void OSWindow::OnMouseMove(const PointT<int32_t>& point, int32_t modifiers) {
+    m_rootWindow->OnMouseMove(point, modifiers);
+}
+
+void OSWindow::OnMouseWheel(const PointT<int32_t>& point, int32_t modifiers, int32_t code) {
+    m_rootWindow->OnMouseWheel(point, modifiers, code);
+}
+
+// Seam: the key reaches the root window as the control base's key parameter (key word, side modifiers, key
+// data, staying inside), which the control base's input brings; until it does, keys go no further.
+void OSWindow::DispatchKey(const FoldedKey&) {}
+
+void OSWindow::NotifyCaptureLost() {
+    m_rootWindow->NotifyCaptureLost();
+}
+
+bool OSWindow::HasFocusControl() {
+    return m_rootWindow->GetFocusControl() != nullptr;
+}
+
+void OSWindow::TakeFocus() {
+    SetFocus();
 }
 
 bool OSWindow::IsFirstRootWindow() {
@@ -275,7 +305,7 @@ bool OSWindow::IsFirstRootWindow() {
 
 void OSWindow::OnMessage(const Message& message) {
     // Before the root window exists a message gets only what the window system does by itself.
-    if (!m_rootWindow)
+    if (!m_rootWindow || m_input.Handle(message))
         return;
     switch (message.id) {
     case WM_PAINT:
@@ -285,6 +315,7 @@ void OSWindow::OnMessage(const Message& message) {
         m_rootWindow->RestoreFocus();
         break;
     case WM_KILLFOCUS:
+        m_input.ReleaseCapture();
         m_rootWindow->LoseFocus();
         break;
     case WM_SIZE:
