@@ -4,6 +4,7 @@
 #include "OVFramework/System/LIniFileManager.h"
 #include "OVFramework/Threads/ElapsedSecondsClock.h"
 #include "Platform/Graphics/SystemFont.h"
+#include "Platform/Window/Clipboard.h"
 #include "Platform/Window/MessageLoop.h"
 
 #include <functional>
@@ -107,10 +108,14 @@ protected:
     ~LApplicationBase() override;
 
 private:
+    // The clipboard goes before the window system whose connection it uses.
+    void RemoveSystemClipboard();
     // Empty without the user settings folder.
     std::string ProfilePath();
 
     std::unique_ptr<Platform::Window::WindowSystem> m_windowSystem;
+    // The system clipboard on the X server's connection, installed while the window system lasts.
+    std::unique_ptr<Platform::Window::Clipboard> m_systemClipboard;
     std::unique_ptr<Platform::Window::MessageLoop> m_messageLoop;
     OSWindow* m_mainWindow = nullptr;
     ElapsedSecondsClock m_clock;

@@ -1,5 +1,7 @@
 #include "OVFramework/Window/OSWindow.h"
 
+#include "OVFramework/ControlBase/ApplicationServices.h"
+#include "OVFramework/ControlBase/Clipboard.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Notification/NotificationCenter.h"
 #include "OVFramework/Notification/NotificationCenterManager.h"
@@ -335,6 +337,11 @@ void OSWindow::OnMessage(const Message& message) {
         break;
     case WM_DISPLAYCHANGE:
         InvalidateAll();
+        break;
+    case WM_DESTROYCLIPBOARD:
+        // Another program took the clipboard: the content the program held is dropped.
+        if (const RCPtr<LClipboard> clipboard = GetApplicationServices().GetClipboard())
+            clipboard->SetContent(nullptr);
         break;
     default:
         break;
