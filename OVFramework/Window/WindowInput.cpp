@@ -13,6 +13,18 @@ constexpr int32_t kModifierCtrl = 0x01;
 constexpr int32_t kModifierShift = 0x08;
 constexpr int32_t kModifierAlt = 0x40;
 
+// The button messages: kind 0 press, 1 release, 2 double click; button 1 left, 2 middle, 4 right.
+struct ButtonMessage {
+    uint32_t id;
+    int32_t kind;
+    int32_t button;
+};
+constexpr ButtonMessage kButtonMessages[] = {
+    {WM_LBUTTONDOWN, 0, 1}, {WM_LBUTTONUP, 1, 1}, {WM_LBUTTONDBLCLK, 2, 1},
+    {WM_MBUTTONDOWN, 0, 2}, {WM_MBUTTONUP, 1, 2}, {WM_MBUTTONDBLCLK, 2, 2},
+    {WM_RBUTTONDOWN, 0, 4}, {WM_RBUTTONUP, 1, 4}, {WM_RBUTTONDBLCLK, 2, 4},
+};
+
 bool IsDown(uint8_t virtualKey) {
     return Platform::Shell::GetKeyState(virtualKey).down;
 }
@@ -30,6 +42,12 @@ PointT<int32_t> PointOf(const Message& message) {
 } // namespace
 
 bool WindowInput::Handle(const Message& message) {
+    for (const ButtonMessage& row : kButtonMessages) {
+        if (row.id == message.id) {
+            OnButton(row.kind, row.button, message);
+            return true;
+        }
+    }
     switch (message.id) {
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -37,33 +55,6 @@ bool WindowInput::Handle(const Message& message) {
     case WM_SYSKEYUP:
     case WM_CHAR:
         OnKey(message);
-        return true;
-    case WM_LBUTTONDOWN:
-        OnButton(0, 1, message);
-        return true;
-    case WM_MBUTTONDOWN:
-        OnButton(0, 2, message);
-        return true;
-    case WM_RBUTTONDOWN:
-        OnButton(0, 4, message);
-        return true;
-    case WM_LBUTTONDBLCLK:
-        OnButton(2, 1, message);
-        return true;
-    case WM_MBUTTONDBLCLK:
-        OnButton(2, 2, message);
-        return true;
-    case WM_RBUTTONDBLCLK:
-        OnButton(2, 4, message);
-        return true;
-    case WM_LBUTTONUP:
-        OnButton(1, 1, message);
-        return true;
-    case WM_MBUTTONUP:
-        OnButton(1, 2, message);
-        return true;
-    case WM_RBUTTONUP:
-        OnButton(1, 4, message);
         return true;
     case WM_MOUSEMOVE:
         OnMove(message);

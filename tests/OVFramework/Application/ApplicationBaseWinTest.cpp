@@ -87,22 +87,6 @@ private:
     int DisplayLostExitCode(LApplicationBase&) override { return 11; }
 };
 
-// Throws from its handler, as a control's error would in the loop.
-class FailingClient final : public LNotificationClient {
-public:
-    static RCPtr<FailingClient> Create() { return RCPtr<FailingClient>(new FailingClient); }
-    void Receive(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) override {
-        throw std::runtime_error("Multiple devices found");
-    }
-};
-
-void Post(const char16_t* name) {
-    RCPtr<LNotification> notification;
-    LNotificationCenterManager::GetInstance()
-        ->GetCenter(u"application")
-        ->Post(LNotification::Create(notification, name));
-}
-
 struct Ended {
     int exitCode;
     std::string error;

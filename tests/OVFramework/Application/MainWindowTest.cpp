@@ -19,22 +19,6 @@ namespace {
 
 using Platform::Window::TwinWindowSystem;
 
-// Throws from its handler, as a control's error would in the loop.
-class FailingClient final : public LNotificationClient {
-public:
-    static RCPtr<FailingClient> Create() { return RCPtr<FailingClient>(new FailingClient); }
-    void Receive(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) override {
-        throw std::runtime_error("Multiple devices found");
-    }
-};
-
-void Post(const char16_t* name) {
-    RCPtr<LNotification> notification;
-    LNotificationCenterManager::GetInstance()
-        ->GetCenter(u"application")
-        ->Post(LNotification::Create(notification, name));
-}
-
 // The application with its main window on the in-process window system, its profile in a folder of the test.
 struct MainWindowTest : testing::Test {
     TestSupport::TemporaryFolder home;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "OVFramework/Application/ApplicationBase.h"
+#include "OVFramework/Notification/NotificationCenter.h"
 #include "fuzz/TestControl.h"
 #include "tests/Support/RecordingIniFileManager.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,22 @@ private:
     TestApp(const RCPtr<LControlFactory>& factory, const RCPtr<LStringTable>& strings, FontSource fontSource)
         : LApplicationBase(factory, strings, UTF8String("test"), std::move(fontSource)) {}
 };
+
+// Throws from its handler, as a control's error would in the loop.
+class FailingClient final : public LNotificationClient {
+public:
+    static RCPtr<FailingClient> Create() { return RCPtr<FailingClient>(new FailingClient); }
+    void Receive(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) override {
+        throw std::runtime_error("Multiple devices found");
+    }
+};
+
+inline void Post(const char16_t* name) {
+    RCPtr<LNotification> notification;
+    LNotificationCenterManager::GetInstance()
+        ->GetCenter(u"application")
+        ->Post(LNotification::Create(notification, name));
+}
 
 // A factory with the skins named, each with one control.
 inline RCPtr<LControlFactory> FactoryWithSkins(const std::vector<std::string>& names) {
