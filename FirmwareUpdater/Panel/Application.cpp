@@ -89,6 +89,20 @@ int LApplication::EndFailedRun(const LApplication* application, const UTF8String
     return kExitSilentUpdateIncomplete;
 }
 
+int LApplication::EndDisplayLost() const {
+    const RCPtr<LUpdateEngineInterface> engine = m_updateProcessor ? m_updateProcessor->GetEngine() : nullptr;
+    if (!engine)
+        return kExitNormal;
+    switch (engine->GetUpdateResult(false)) {
+    case LUpdateEngineInterface::UpdateFailed:
+    case LUpdateEngineInterface::UpdateAborted:
+    case LUpdateEngineInterface::UpdateRunning:
+        return kExitSilentUpdateIncomplete;
+    default:
+        return kExitNormal;
+    }
+}
+
 OVRESULT LApplication::Shutdown() {
     if (m_updateProcessor) {
         if (const RCPtr<LUpdateEngineInterface> engine = m_updateProcessor->GetEngine())

@@ -20,6 +20,9 @@ public:
     // The exit code of a run that failed, after the shut-down (application is null when it was never made):
     // nothing was updated, so 2 for a silent run, which says why when it knows, else 1.
     static int EndFailedRun(const LApplication* application, const OV::UTF8String& commandLine);
+    // The exit code of a run whose display went away, after the shut-down (which let a transfer end): 2 when
+    // an update ended without the whole image sent, else 1, as a silent run would end.
+    int EndDisplayLost() const;
 
     // The framework's start-up, then the update processor's Initialize with the command line, whose result it
     // answers. Raises when the command line is not UTF-8 or the engine cannot be initialised.

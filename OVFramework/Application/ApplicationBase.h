@@ -4,6 +4,7 @@
 #include "OVFramework/System/LIniFileManager.h"
 #include "OVFramework/Threads/ElapsedSecondsClock.h"
 #include "Platform/Graphics/SystemFont.h"
+#include "Platform/Window/Clipboard.h"
 #include "Platform/Window/MessageLoop.h"
 
 #include <functional>
@@ -47,6 +48,8 @@ public:
     void UseWindowSystem(std::unique_ptr<Platform::Window::WindowSystem> system);
     // Null before the main window is made and after it is gone.
     OSWindow* GetMainWindow() const { return m_mainWindow; }
+    // Whether the display went away after the window system opened it.
+    bool IsDisplayGone() const { return m_windowSystem && m_windowSystem->IsGone(); }
 
     // The main window from the skin's main control: its style from the control's size limits, its client area
     // from the control's position and size, at the placement of the last run. E_FAIL when the window cannot
@@ -61,6 +64,9 @@ public:
     void Receive(const RCPtr<LNotificationDistributor>& sender,
                  const RCPtr<LNotification>& notification) override;
     int32_t RunMessageLoop() override;
+    // Carries out what is still posted (a close the last pass asked for after the loop ended), and a main
+    // window still there is closed keeping its placement; then the framework's shut-down.
+    OVRESULT Shutdown() override;
 
     // The main window's placement ("WP") goes into the profile section of the application's name.
     void StoreWindowPlacement(const std::vector<uint8_t>& record) override;
@@ -102,10 +108,14 @@ protected:
     ~LApplicationBase() override;
 
 private:
+    // The clipboard goes before the window system whose connection it uses.
+    void RemoveSystemClipboard();
     // Empty without the user settings folder.
     std::string ProfilePath();
 
     std::unique_ptr<Platform::Window::WindowSystem> m_windowSystem;
+    // The system clipboard on the X server's connection, installed while the window system lasts.
+    std::unique_ptr<Platform::Window::Clipboard> m_systemClipboard;
     std::unique_ptr<Platform::Window::MessageLoop> m_messageLoop;
     OSWindow* m_mainWindow = nullptr;
     ElapsedSecondsClock m_clock;

@@ -1,13 +1,15 @@
 #include "OVFramework/Application/ApplicationBaseWin.h"
 
 #include "OVFramework/Application/ApplicationName.h"
+#include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/System/DebugOption.h"
 #include "OVFramework/System/DebugOutput.h"
 #include "OVFramework/System/Version.h"
 #include "OVFramework/Utilities/Graphics/Bitmap.h"
+#include "OVFramework/Window/OSWindow.h"
 #include "Platform/Shell/LanguageId.h"
-#include "Platform/Shell/MessageBox.h"
 #include "Platform/Shell/Resource.h"
+#include "Platform/Window/Log.h"
 
 namespace OV {
 
@@ -62,6 +64,8 @@ RCPtr<LControlFactory> MFCFrameworkAppCore::LoadDocuments(int32_t language) {
 
 bool MFCFrameworkAppCore::InitInstance() {
     ApplyDebugOption(ParseDebugOption(m_commandLine.GetBuffer()));
+    // The window layer's lines (X errors, a lost display) go where the program's own diagnostics go.
+    Platform::Window::SetLogSink([](const std::string& line) { DebugOutput::Narrow() << line << std::endl; });
     return true;
 }
 
@@ -80,6 +84,7 @@ int MFCFrameworkAppCore::Run() {
             m_current->AfterStartupCommandLine(commandLine);
             ThrowIfFailed(m_current->CreateMainWindow(m_current->GetRendererType()),
                           {kRunMethod, kSource, 349});
+            RunMainWindow();
         }
     } catch (const std::exception& error) {
         ShowStartupError(m_frameworkStrings, error);
@@ -89,26 +94,46 @@ int MFCFrameworkAppCore::Run() {
         m_current->Shutdown();
     if (failed)
         exitCode = FailedRunExitCode(m_current.Get());
+    else if (m_current && m_current->IsDisplayGone())
+        exitCode = DisplayLostExitCode(*m_current);
     m_current = nullptr;
     return exitCode;
 }
 
+void MFCFrameworkAppCore::RunMainWindow() {
+    LRootWindow* first = m_current->GetRootWindow(0);
+    ThrowIfFailed(first ? first->SetRootControlByName(m_current->GetMainControlName()) : E_FAIL,
+                  {kRunMethod, kSource, 350});
+    OSWindow* window = m_current->GetMainWindow();
+    window->Show(Platform::Window::SW_SHOW);
+    window->RedrawNow();
+    // While the window is there, later starts hand their command lines to it instead of running.
+    Platform::Window::MessageLoop& loop = m_current->GetMessageLoop();
+    const bool listening = m_instance && m_instance->Listen();
+    if (listening)
+        loop.AddDescriptor(m_instance->ListeningDescriptor(), [this] { ServeHandOver(); });
+    const int descriptor = listening ? m_instance->ListeningDescriptor() : -1;
+    m_current->Start();
+    if (listening) {
+        loop.RemoveDescriptor(descriptor);
+        m_instance->StopListening();
+    }
+}
+
+void MFCFrameworkAppCore::ServeHandOver() {
+    m_instance->ServeHandOver([this](std::string_view commandLine) {
+        if (OSWindow* window = m_current ? m_current->GetMainWindow() : nullptr)
+            window->TakeHandOver(UTF8String(std::string(commandLine).c_str()));
+    });
+}
+
 bool MFCFrameworkAppCore::OnIdle(int32_t count) {
-    if (!m_current || m_current->IsExitRequested())
-        return false;
-    return m_current->ProcessNotifications(count == 0) && count < 2;
+    return m_current && m_current->OnIdle(count);
 }
 
 void MFCFrameworkAppCore::ShowStartupError(const RCPtr<LStringTable>& frameworkStrings,
                                            const std::exception& error) {
-    WString text(u"The application encountered problems during startup and will now close.");
-    WString caption(u"Error");
-    if (frameworkStrings) {
-        frameworkStrings->GetString(u"STARTUP_ERROR", text);
-        frameworkStrings->GetString(u"STARTUP_ERROR_CAPTION", caption);
-    }
-    LApplicationBase::ShowDesktopMessageBox(text, caption, Platform::Shell::kMessageBoxIconError);
-    DebugOutput::Narrow() << error.what() << std::endl;
+    LFrameworkApp::ShowStartupError(frameworkStrings, error, &LApplicationBase::ShowDesktopMessageBox);
 }
 
 } // namespace OV

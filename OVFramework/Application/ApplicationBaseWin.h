@@ -30,12 +30,12 @@ public:
     bool InitApplication();
     // Applies the debug options of the command line.
     bool InitInstance();
-    // Creates the application and runs it: a quiet exit without a window, else the main window. Any error
-    // shows the start-up error box and ends with the application's exit code for a failed run. The
+    // Creates the application and runs it: a quiet exit without a window, else the main window with the
+    // skin's main control until the loop ends. Any error shows the start-up error box and ends with the
+    // application's exit code for a failed run; a run whose display went away ends with its own. The
     // application is shut down on every path.
     int Run();
-    // The idle hook: one notification pass per call, the first one marked, while the application runs and
-    // has no exit request; true asks for another call, at most three per idle period.
+    // The idle hook: the running application's (LFrameworkApp::OnIdle); false while none runs.
     bool OnIdle(int32_t count);
     int ExitInstance() { return 1; }
 
@@ -48,9 +48,8 @@ public:
     // they cannot be read.
     static RCPtr<LControlFactory> LoadDocuments(int32_t language);
 
-    // The texts of the start-up error box: the framework table's "STARTUP_ERROR" and "STARTUP_ERROR_CAPTION"
-    // where it has them, else the built-in ones. Shows the box, then writes the error's own text as a debug
-    // line.
+    // The start-up error box on the desktop (LFrameworkApp::ShowStartupError), also before any application
+    // exists.
     static void ShowStartupError(const RCPtr<LStringTable>& frameworkStrings, const std::exception& error);
 
 protected:
@@ -64,6 +63,8 @@ protected:
     // it was never made).
     virtual int QuietExitCode(LApplicationBase& application) = 0;
     virtual int FailedRunExitCode(LApplicationBase* application) = 0;
+    // The exit code of a run whose display went away while it ran (after the shut-down).
+    virtual int DisplayLostExitCode(LApplicationBase& application) = 0;
 
     const UTF8String& GetCommandLine() const { return m_commandLine; }
     // The application while Run runs it; empty before and after.
@@ -71,7 +72,10 @@ protected:
     void SetCurrentApplication(const RCPtr<LApplicationBase>& application) { m_current = application; }
 
 private:
-    void RunApplication();
+    // Steps after the main window is made: its root control, showing it, the run, with later starts' command
+    // lines taken while it runs.
+    void RunMainWindow();
+    void ServeHandOver();
 
     UTF8String m_commandLine;
     RCPtr<LControlFactory> m_factory;
@@ -85,7 +89,8 @@ private:
 // - static RCPtr<T> Create(const RCPtr<LControlFactory>&, const UTF8String& commandLine) (or a creator),
 // - int EndQuietly(): the exit code of a quiet exit, saying on standard error what it should know,
 // - static int EndFailedRun(const T* application, const UTF8String& commandLine): the exit code of a failed
-//   run.
+//   run,
+// - int EndDisplayLost(): the exit code of a run whose display went away.
 template <class T>
 class MFCFrameworkApp final : public MFCFrameworkAppCore {
 public:
@@ -109,6 +114,9 @@ private:
     }
     int FailedRunExitCode(LApplicationBase* application) override {
         return T::EndFailedRun(static_cast<const T*>(application), GetCommandLine());
+    }
+    int DisplayLostExitCode(LApplicationBase& application) override {
+        return static_cast<T&>(application).EndDisplayLost();
     }
 
     Creator m_create;

@@ -4,6 +4,7 @@
 #include "OVFramework/Application/WindowRules.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/Window/OSWindow.h"
+#include "Platform/Window/X11Clipboard.h"
 #include "Platform/Window/X11WindowSystem.h"
 
 #include <cmath>
@@ -26,12 +27,18 @@ int32_t Truncate(double value) {
 
 LApplicationBase::~LApplicationBase() {
     delete m_mainWindow;
+    RemoveSystemClipboard();
 }
 
 Platform::Window::MessageLoop& LApplicationBase::GetMessageLoop() {
     if (!m_messageLoop) {
-        if (!m_windowSystem)
-            m_windowSystem = std::make_unique<Platform::Window::X11WindowSystem>();
+        if (!m_windowSystem) {
+            auto system = std::make_unique<Platform::Window::X11WindowSystem>();
+            // The clipboard shares the window system's connection and its owner windows.
+            m_systemClipboard = std::make_unique<Platform::Window::X11Clipboard>(*system);
+            Platform::Window::SetSystemClipboard(m_systemClipboard.get());
+            m_windowSystem = std::move(system);
+        }
         m_messageLoop = std::make_unique<Platform::Window::MessageLoop>(*m_windowSystem);
     }
     return *m_messageLoop;
@@ -39,7 +46,16 @@ Platform::Window::MessageLoop& LApplicationBase::GetMessageLoop() {
 
 void LApplicationBase::UseWindowSystem(std::unique_ptr<Platform::Window::WindowSystem> system) {
     m_messageLoop = nullptr;
+    RemoveSystemClipboard();
     m_windowSystem = std::move(system);
+}
+
+void LApplicationBase::RemoveSystemClipboard() {
+    if (!m_systemClipboard)
+        return;
+    if (&Platform::Window::GetSystemClipboard() == m_systemClipboard.get())
+        Platform::Window::SetSystemClipboard(nullptr);
+    m_systemClipboard = nullptr;
 }
 
 void LApplicationBase::StoreWindowPlacement(const std::vector<uint8_t>& record) {
@@ -74,6 +90,7 @@ OVRESULT LApplicationBase::CreateMainWindow(int32_t rendererType) {
         delete m_mainWindow;
         return E_FAIL;
     }
+    m_mainWindow->SetIcon(LoadIcon());
     const OVRESULT result = m_mainWindow->CreateRenderer(rendererType);
     RestoreWindowPlacement();
     return result;
@@ -108,6 +125,16 @@ void LApplicationBase::Receive(const RCPtr<LNotificationDistributor>& sender,
     if (m_mainWindow)
         GetMessageLoop().Post({m_mainWindow->GetWindowId(), Platform::Window::WM_CLOSE, 0, 0});
     GetMessageLoop().PostQuit(0);
+}
+
+OVRESULT LApplicationBase::Shutdown() {
+    if (m_messageLoop)
+        m_messageLoop->DispatchPosted();
+    if (OSWindow* window = m_mainWindow) {
+        window->DestroyWindow();
+        delete window;
+    }
+    return LFrameworkApp::Shutdown();
 }
 
 int32_t LApplicationBase::RunMessageLoop() {

@@ -11,6 +11,7 @@
 #include "OVFramework/Utilities/Storage/LStringTable.h"
 #include "OVFramework/Window/WindowApplication.h"
 
+#include <exception>
 #include <functional>
 #include <span>
 #include <vector>
@@ -44,6 +45,14 @@ public:
     // The results with which start-up asks to end without a window (0x8000A000-0x8000A003, 0x8000A010,
     // 0x8000A020).
     static bool IsQuietExitResult(OVRESULT result);
+
+    // The start-up error box, shown by `show`: the framework table's "STARTUP_ERROR" and
+    // "STARTUP_ERROR_CAPTION" where it has them, else the built-in texts; then the error's own text as a
+    // debug line.
+    using MessageBoxFunction =
+        std::function<int32_t(const WString& text, const WString& caption, uint32_t flags)>;
+    static void ShowStartupError(const RCPtr<LStringTable>& frameworkStrings, const std::exception& error,
+                                 const MessageBoxFunction& show);
 
     // The program's folder (GetProgramFolder).
     static WString GetApplicationFolder();

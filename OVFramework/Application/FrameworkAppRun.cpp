@@ -9,7 +9,7 @@
 namespace OV {
 
 bool LFrameworkApp::OnIdle(int32_t count) {
-    if (m_exitRequested)
+    if (IsExitRequested())
         return false;
     return ProcessNotifications(count == 0) && count < 2;
 }
@@ -42,17 +42,25 @@ void LFrameworkApp::RunGuarded(const std::function<void()>& step) {
     try {
         step();
     } catch (const std::exception& error) {
-        WString text(u"The application encountered problems during startup and will now close.");
-        WString caption(u"Error");
-        if (m_frameworkStrings) {
-            m_frameworkStrings->GetString(u"STARTUP_ERROR", text);
-            m_frameworkStrings->GetString(u"STARTUP_ERROR_CAPTION", caption);
-        }
-        DebugOutput::Narrow() << error.what() << std::endl;
-        ShowMessageBox(text, caption, Platform::Shell::kMessageBoxIconError);
+        ShowStartupError(m_frameworkStrings, error,
+                         [this](const WString& text, const WString& caption, uint32_t flags) {
+                             return ShowMessageBox(text, caption, flags);
+                         });
         RCPtr<LNotification> request;
         m_centerManager->GetCenter(u"application")->Post(LNotification::Create(request, u"NID_APP_EXIT_REQ"));
     }
+}
+
+void LFrameworkApp::ShowStartupError(const RCPtr<LStringTable>& frameworkStrings, const std::exception& error,
+                                     const MessageBoxFunction& show) {
+    WString text(u"The application encountered problems during startup and will now close.");
+    WString caption(u"Error");
+    if (frameworkStrings) {
+        frameworkStrings->GetString(u"STARTUP_ERROR", text);
+        frameworkStrings->GetString(u"STARTUP_ERROR_CAPTION", caption);
+    }
+    show(text, caption, Platform::Shell::kMessageBoxIconError);
+    DebugOutput::Narrow() << error.what() << std::endl;
 }
 
 } // namespace OV

@@ -1,9 +1,16 @@
 #include "OVFramework/Window/OSWindow.h"
 
+#include "OVFramework/ControlBase/ApplicationServices.h"
+#include "OVFramework/ControlBase/Clipboard.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Notification/NotificationCenter.h"
 #include "OVFramework/Notification/NotificationCenterManager.h"
+#include "Platform/Graphics/Png.h"
 #include "Platform/Graphics/WindowPresenter.h"
+#include "Platform/Shell/Resource.h"
+#include "Platform/Window/CurrentCursor.h"
+
+#include <string>
 
 namespace OV {
 
@@ -27,7 +34,7 @@ bool Contains(const RectT<int32_t>& outer, const RectT<int32_t>& inner) {
 } // namespace
 
 OSWindow::OSWindow(IWindowApplication& application, MessageLoop& loop)
-    : m_application(application), m_loop(loop) {}
+    : m_application(application), m_loop(loop), m_input(loop, *this) {}
 
 OSWindow::~OSWindow() {
     if (m_rootWindow) {
@@ -48,6 +55,7 @@ bool OSWindow::Create(const WindowSpec& spec) {
     if (m_window == 0)
         return false;
     m_owner = spec.owner;
+    m_input.SetWindow(m_window);
     m_loop.AddWindow(m_window, *this);
     return true;
 }
@@ -72,6 +80,22 @@ OVRESULT OSWindow::CreateRenderer(int32_t type) {
     const RCPtr<LRenderer> renderer = LRenderer::Create(type, client, nullptr);
     m_loop.SetTimer(m_window, kIdleTimer, kIdlePeriod);
     return AttachRenderer(renderer);
+}
+
+void OSWindow::SetIcon(uintptr_t icon) {
+    std::vector<std::unique_ptr<Platform::Graphics::Image>> images;
+    for (const char* size : {"_16", "_32"}) {
+        const auto bytes = Platform::Shell::FindResource("ICON", std::to_string(icon) + size);
+        if (bytes)
+            if (std::unique_ptr<Platform::Graphics::Image> image = Platform::Graphics::DecodePng(*bytes))
+                images.push_back(std::move(image));
+    }
+    if (images.empty())
+        return;
+    std::vector<const Platform::Graphics::Image*> icons;
+    for (const auto& image : images)
+        icons.push_back(image.get());
+    System().SetIcons(m_window, icons);
 }
 
 void OSWindow::ShowWindow(bool show) {
@@ -237,16 +261,44 @@ OVRESULT OSWindow::SetFocus() {
     return S_OK;
 }
 
-uintptr_t OSWindow::SetCursor(uintptr_t) {
-    return 0;
+uintptr_t OSWindow::SetCursor(uintptr_t cursor) {
+    return Platform::Window::SetCurrentCursor(System(), m_window, cursor);
 }
 
 PointT<int32_t> OSWindow::GetCursorPos() {
-    return {};
+    return m_input.GetCursorPos();
 }
 
 int32_t OSWindow::GetMouseButtons() {
-    return 0;
+    return m_input.GetMouseButtons();
+}
+
+void OSWindow::OnMouseButton(int32_t kind, int32_t button, int32_t modifiers, const PointT<int32_t>& point) {
+    m_rootWindow->OnMouseButton(kind, button, modifiers, point);
+}
+
+void OSWindow::OnMouseMove(const PointT<int32_t>& point, int32_t modifiers) {
+    m_rootWindow->OnMouseMove(point, modifiers);
+}
+
+void OSWindow::OnMouseWheel(const PointT<int32_t>& point, int32_t modifiers, int32_t code) {
+    m_rootWindow->OnMouseWheel(point, modifiers, code);
+}
+
+// Seam: the key reaches the root window as the control base's key parameter (key word, side modifiers, key
+// data, staying inside), which the control base's input brings; until it does, keys go no further.
+void OSWindow::DispatchKey(const FoldedKey&) {}
+
+void OSWindow::NotifyCaptureLost() {
+    m_rootWindow->NotifyCaptureLost();
+}
+
+bool OSWindow::HasFocusControl() {
+    return m_rootWindow->GetFocusControl() != nullptr;
+}
+
+void OSWindow::TakeFocus() {
+    SetFocus();
 }
 
 bool OSWindow::IsFirstRootWindow() {
@@ -255,7 +307,7 @@ bool OSWindow::IsFirstRootWindow() {
 
 void OSWindow::OnMessage(const Message& message) {
     // Before the root window exists a message gets only what the window system does by itself.
-    if (!m_rootWindow)
+    if (!m_rootWindow || m_input.Handle(message))
         return;
     switch (message.id) {
     case WM_PAINT:
@@ -265,6 +317,7 @@ void OSWindow::OnMessage(const Message& message) {
         m_rootWindow->RestoreFocus();
         break;
     case WM_KILLFOCUS:
+        m_input.ReleaseCapture();
         m_rootWindow->LoseFocus();
         break;
     case WM_SIZE:
@@ -284,6 +337,11 @@ void OSWindow::OnMessage(const Message& message) {
         break;
     case WM_DISPLAYCHANGE:
         InvalidateAll();
+        break;
+    case WM_DESTROYCLIPBOARD:
+        // Another program took the clipboard: the content the program held is dropped.
+        if (const RCPtr<LClipboard> clipboard = GetApplicationServices().GetClipboard())
+            clipboard->SetContent(nullptr);
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include "OVFramework/ControlBase/WindowOSServices.h"
 #include "OVFramework/Renderer/Renderer.h"
 #include "OVFramework/Window/WindowApplication.h"
+#include "OVFramework/Window/WindowInput.h"
 #include "OVFramework/Window/WindowPlacement.h"
 #include "Platform/Window/MessageLoop.h"
 
@@ -15,7 +16,9 @@ namespace OV {
 // on the root window, paints it through its renderer and offers it the window's services. Made with new; it
 // deletes itself when the window closes (WM_CLOSE, or the end of a window that runs no modal loop) or when
 // its modal loop ends; otherwise its maker deletes it. UI thread only.
-class OSWindow final : public IWindowOSServices, private Platform::Window::MessageHandler {
+class OSWindow final : public IWindowOSServices,
+                       private Platform::Window::MessageHandler,
+                       private WindowInput::Target {
 public:
     OSWindow(IWindowApplication& application, Platform::Window::MessageLoop& loop);
     // The root window lets go of the services first, so that a root window held past this one is safe; then
@@ -31,6 +34,9 @@ public:
     OVRESULT AttachRenderer(const RCPtr<LRenderer>& renderer);
     // A renderer of the type, the 33 ms timer 1 that brings the idle periods, then AttachRenderer.
     OVRESULT CreateRenderer(int32_t type);
+    // Gives the window the program's icon resource in the sizes the program carries ("ICON" resources
+    // "<icon>_16" and "<icon>_32", PNG); none where it carries none.
+    void SetIcon(uintptr_t icon);
     // Shows the window normally or hides it.
     void ShowWindow(bool show);
     // Keeps the placement when this is the application's first root window and has no owner, then destroys
@@ -65,8 +71,9 @@ public:
     bool IsActive() override;
     bool HasFocus() override;
     OVRESULT SetFocus() override;
-    // The pointer and the cursor come with the window's input.
+    // One current cursor for the whole process, shown over this window; answers the one before.
     uintptr_t SetCursor(uintptr_t cursor) override;
+    // As of the input message being handled (WindowInput).
     PointT<int32_t> GetCursorPos() override;
     int32_t GetMouseButtons() override;
     uintptr_t GetHWND() override { return static_cast<uintptr_t>(m_window); }
@@ -74,6 +81,14 @@ public:
 
 private:
     void OnMessage(const Platform::Window::Message& message) override;
+    void OnMouseButton(int32_t kind, int32_t button, int32_t modifiers,
+                       const PointT<int32_t>& point) override;
+    void OnMouseMove(const PointT<int32_t>& point, int32_t modifiers) override;
+    void OnMouseWheel(const PointT<int32_t>& point, int32_t modifiers, int32_t code) override;
+    void DispatchKey(const Platform::Window::FoldedKey& key) override;
+    void NotifyCaptureLost() override;
+    bool HasFocusControl() override;
+    void TakeFocus() override;
     void Paint();
     void OnSize(int32_t width, int32_t height);
     void OnMove();
@@ -89,6 +104,7 @@ private:
     Platform::Window::WindowId m_owner = 0;
     // What the render context presents to; none where the window system draws nowhere.
     std::unique_ptr<Platform::Graphics::Presenter> m_presenter;
+    WindowInput m_input;
     RCPtr<LRootWindow> m_rootWindow;
     RCPtr<LRenderer> m_renderer;
     RCPtr<LRenderContextInfo> m_renderContext;

@@ -95,6 +95,14 @@ void MessageLoop::Post(const Message& message) {
     m_posted.push_back(message);
 }
 
+void MessageLoop::DispatchPosted() {
+    while (!m_posted.empty()) {
+        const Message message = m_posted.front();
+        m_posted.pop_front();
+        Dispatch(message);
+    }
+}
+
 void MessageLoop::PostQuit(int code) {
     m_quit = true;
     m_quitCode = code;

@@ -53,6 +53,8 @@ public:
 
     void Post(const Message& message);
     void PostQuit(int code);
+    // Dispatches what is posted and was not taken because the loop ended before it, in order.
+    void DispatchPosted();
 
     // The timer is due every period from now on; periods missed while the loop was busy are skipped.
     void SetTimer(WindowId window, uint32_t timerId, uint32_t period);

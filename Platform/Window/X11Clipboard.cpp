@@ -144,16 +144,23 @@ struct X11Clipboard::Selection {
         return event.xproperty.time;
     }
 
-    bool TakeOwnership(::Window window) {
+    // With the time of the user's last key or button event, which a copy answers; where that is too old for
+    // the server (another owner came since), with a time the server gives now.
+    bool TakeOwnership(::Window window, Time inputTime) {
+        // A time before the program's own last claim would be ignored, yet leave its window named.
+        if (inputTime != 0 && (acquired == 0 || !TimeBefore(inputTime, acquired)) && Claim(window, inputTime))
+            return true;
         const std::optional<Time> time = ServerTime();
-        if (!time)
-            return false;
-        XSetSelectionOwner(display, atoms[kClipboard], window, *time);
+        return time && Claim(window, *time);
+    }
+
+    bool Claim(::Window window, Time time) {
+        XSetSelectionOwner(display, atoms[kClipboard], window, time);
         if (XGetSelectionOwner(display, atoms[kClipboard]) != window)
             return false;
         owning = true;
         owner = window;
-        acquired = *time;
+        acquired = time;
         return true;
     }
 
@@ -418,7 +425,7 @@ bool X11Clipboard::Empty() {
     if (!s || !s->open)
         return false;
     s->Drop();
-    if (!s->TakeOwnership(s->openFor))
+    if (!s->TakeOwnership(s->openFor, m_system.GetLastInputTime()))
         return false;
     ++s->sequence;
     return true;
@@ -514,7 +521,7 @@ void X11Clipboard::HandOver() {
     // window takes the selection again, unless another program has it.
     const ::Window current = XGetSelectionOwner(s->display, s->atoms[kClipboard]);
     if (current == None) {
-        if (!s->utf8 || !s->TakeOwnership(s->window))
+        if (!s->utf8 || !s->TakeOwnership(s->window, 0))
             return;
     } else if (!s->owning || !s->IsOurs(current)) {
         return;

@@ -108,6 +108,7 @@ struct X11WindowSystem::Connection {
     Rect desktop;
     std::map<::Window, State> windows;
     bool gone = false;
+    unsigned long lastInputTime = 0;
     X11Input input;
     std::map<Shell::CursorHandle, Cursor> cursors;
     bool fixes = false;
@@ -220,6 +221,7 @@ void X11WindowSystem::Connection::Translate(XEvent& event, std::deque<Event>& ev
                           state.focus ? input.RefreshKeys(id) : std::vector<KeyChange>{}});
         break;
     case ButtonPress:
+        lastInputTime = event.xbutton.time;
         // A click activates a window, as on Windows; without a window manager nobody else would give it the
         // focus, and input to an inactive window is dropped.
         if (event.xbutton.button <= Button3 && !state.focus) {
@@ -231,6 +233,10 @@ void X11WindowSystem::Connection::Translate(XEvent& event, std::deque<Event>& ev
     case ButtonRelease:
     case KeyPress:
     case KeyRelease:
+        // Buttons and keys share the time's place in their events.
+        lastInputTime = event.type == ButtonRelease ? event.xbutton.time : event.xkey.time;
+        input.Translate(event, id, state.client, events);
+        break;
     case LeaveNotify:
         input.Translate(event, id, state.client, events);
         break;
@@ -596,6 +602,10 @@ Rect X11WindowSystem::GetWorkArea() {
 void* X11WindowSystem::GetOpenDisplay() const {
     Connection* x = Live();
     return x ? x->display : nullptr;
+}
+
+uint32_t X11WindowSystem::GetLastInputTime() const {
+    return m_connection ? static_cast<uint32_t>(m_connection->lastInputTime) : 0;
 }
 
 bool X11WindowSystem::IsGone() const {

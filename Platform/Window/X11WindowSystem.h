@@ -54,6 +54,9 @@ public:
     // it and while it lasts, else null; and a filter that sees each event before it is translated and keeps
     // the ones it answers true for (null: none).
     void* GetOpenDisplay() const;
+    // The server time of the last key or button event, the user's act that a clipboard write answers; 0
+    // before any.
+    uint32_t GetLastInputTime() const;
     using EventFilter = std::function<bool(void* event)>;
     void SetEventFilter(EventFilter filter) { m_eventFilter = std::move(filter); }
 

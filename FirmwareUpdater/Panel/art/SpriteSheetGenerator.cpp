@@ -5,7 +5,9 @@
 // size) and the steps that draw it, in coordinates relative to that rectangle. Pixels no sprite covers stay
 // transparent. Colours are straight 0xAARRGGBB.
 //
-// Usage: SpriteSheetGenerator <output PNG>
+// The program's window icon (resource 128) is drawn here too, at 16 and 32 pixels.
+//
+// Usage: SpriteSheetGenerator <output PNG> [<16 px icon PNG> <32 px icon PNG>]
 
 #include "Platform/Graphics/Png.h"
 #include "Platform/Graphics/Surface.h"
@@ -64,6 +66,32 @@ void DrawBackground(Surface& surface, const Rect& size) {
     surface.StrokeRect({0, 0, w - 1, h - 1}, kOutline, 1);
 }
 
+// The icon: a keyboard's white and black keys on the header's blue, on a square of the given side.
+void DrawIcon(Surface& surface, int32_t side) {
+    const int32_t edge = side / 16;
+    surface.FillRect({0, 0, side, side}, kHeaderEdge);
+    surface.FillRect({edge, edge, side - 2 * edge, side - 2 * edge}, kHeaderBand);
+    // Four white keys over the lower three quarters, with two black keys between them.
+    const int32_t top = side / 4;
+    const int32_t keyWidth = (side - 2 * edge) / 4;
+    const int32_t left = (side - 4 * keyWidth) / 2;
+    for (int32_t key = 0; key < 4; ++key)
+        surface.FillRect({left + key * keyWidth + 1, top, keyWidth - 1, side - top - 2 * edge}, 0xFFFFFFFF);
+    for (int32_t key : {1, 3})
+        surface.FillRect({left + key * keyWidth - keyWidth / 4, top, keyWidth / 2 + 1, (side - top) / 2},
+                         0xFF1B1E23);
+}
+
+// Written whole or not at all, so that an interrupted build leaves no short file behind.
+bool WriteWhole(const Surface& surface, const std::string& output) {
+    const std::string partial = output + ".partial";
+    if (Platform::Graphics::WritePngFile(*surface.ToImage(), partial) &&
+        std::rename(partial.c_str(), output.c_str()) == 0)
+        return true;
+    std::remove(partial.c_str());
+    return false;
+}
+
 struct Sprite {
     const char* part;
     Rect place;
@@ -96,8 +124,9 @@ bool CheckLayout() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output PNG>\n", argc > 0 ? argv[0] : "SpriteSheetGenerator");
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <output PNG> [<16 px icon PNG> <32 px icon PNG>]\n",
+                     argc > 0 ? argv[0] : "SpriteSheetGenerator");
         return 2;
     }
     if (!CheckLayout())
@@ -109,13 +138,16 @@ int main(int argc, char** argv) {
         sprite.draw(surface, {0, 0, sprite.place.width, sprite.place.height});
     }
     surface.Flush();
-    // Written whole or not at all, so that an interrupted build leaves no short sheet behind.
-    const std::string output = argv[1];
-    const std::string partial = output + ".partial";
-    if (!Platform::Graphics::WritePngFile(*surface.ToImage(), partial) ||
-        std::rename(partial.c_str(), output.c_str()) != 0) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], output.c_str());
-        std::remove(partial.c_str());
+    bool written = WriteWhole(surface, argv[1]);
+    for (int index = 2; index < argc && written; ++index) {
+        const int32_t side = index == 2 ? 16 : 32;
+        Surface icon(side, side);
+        DrawIcon(icon, side);
+        icon.Flush();
+        written = WriteWhole(icon, argv[index]);
+    }
+    if (!written) {
+        std::fprintf(stderr, "%s: cannot write its pictures\n", argv[0]);
         return 1;
     }
     return 0;

@@ -2,12 +2,14 @@
 #include "OVFramework/Application/ApplicationBaseWin.h"
 #include "OVFramework/Notification/Notification.h"
 #include "Platform/Shell/LanguageId.h"
+#include "Platform/Window/TwinWindowSystem.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/ScriptedEngine.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace OV::Testing {
@@ -177,6 +179,45 @@ TEST_F(ApplicationTest, StartUpHandsTheCommandLineToTheUpdateProcessor) {
             return LNotification::GetPooledCount();
         }(),
         0u);
+}
+
+// A run whose display went away ends as a silent run would: 2 when an update ended without the whole image.
+TEST_F(ApplicationTest, ARunWhoseDisplayWentAwayEndsAsASilentRunWould) {
+    const struct {
+        Engine::UpdateResult result;
+        int exitCode;
+    } rows[] = {{Engine::NoResult, 1},
+                {Engine::UpdateSent, 1},
+                {Engine::UpdateFailed, 2},
+                {Engine::UpdateAborted, 2}};
+    for (const auto& row : rows) {
+        const RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
+        const RCPtr<LApplication> application = LApplication::Create(
+            MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
+            UTF8String(("flashwell" + kImage).c_str()), [&] { return RCPtr<Engine>(engine); });
+        EXPECT_EQ(application->EndDisplayLost(), 1) << "no engine yet";
+        ASSERT_EQ(application->RunApplicationStartup(), S_OK);
+        engine->SetUpdateResult(row.result);
+        EXPECT_EQ(application->EndDisplayLost(), row.exitCode) << row.result;
+        application->Shutdown();
+    }
+}
+
+// The program carries its window icon in the two sizes the window takes.
+TEST_F(ApplicationTest, TheMainWindowCarriesTheProgramsIcon) {
+    TestSupport::ScopedEnvironment config("XDG_CONFIG_HOME", m_home.Path().c_str());
+    const RCPtr<LApplication> application = LApplication::Create(
+        MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
+        UTF8String(("flashwell" + kImage).c_str()), [] { return RCPtr<Engine>(ScriptedEngine::Create()); });
+    auto system = std::make_unique<Platform::Window::TwinWindowSystem>();
+    const Platform::Window::TwinWindowSystem& twin = *system;
+    application->UseWindowSystem(std::move(system));
+    ASSERT_EQ(application->RunApplicationStartup(), S_OK);
+    ASSERT_EQ(application->CreateMainWindow(application->GetRendererType()), S_OK);
+    const std::vector<std::string>& requests = twin.GetRequests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "icons 1 16x16 32x32"), requests.end())
+        << testing::PrintToString(requests);
+    application->Shutdown();
 }
 
 } // namespace

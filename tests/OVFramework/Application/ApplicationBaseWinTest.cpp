@@ -1,10 +1,15 @@
 #include "OVFramework/Application/ApplicationBaseWin.h"
+#include "OVFramework/Application/ApplicationName.h"
+#include "OVFramework/ControlBase/RootWindow.h"
+#include "OVFramework/Notification/NotificationCenter.h"
+#include "Platform/Window/TwinWindowSystem.h"
 #include "tests/OVFramework/Application/TestApp.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,7 +30,7 @@ public:
         calls.push_back("startup");
         if (raise)
             throw std::runtime_error("the engine is gone");
-        return startupResult;
+        return Failed(startupResult) ? startupResult : LApplicationBase::RunApplicationStartup();
     }
     OVRESULT CreateMainWindow(int32_t rendererType) override {
         calls.push_back("window " + std::to_string(rendererType));
@@ -37,7 +42,11 @@ public:
     }
     bool ProcessNotifications(bool firstPass) override {
         calls.push_back(firstPass ? "first pass" : "pass");
-        return workRemains;
+        return LApplicationBase::ProcessNotifications(firstPass) || workRemains;
+    }
+    int32_t ShowMessageBox(const WString& text, const WString&, uint32_t) override {
+        messageBoxes.push_back(text.ToUTF8().GetBuffer());
+        return 1;
     }
     bool IsExitRequested() const override { return exitRequested; }
 
@@ -51,6 +60,7 @@ public:
     bool raise = false;
     bool workRemains = true;
     bool exitRequested = false;
+    std::vector<std::string> messageBoxes;
 
 private:
     explicit ScriptedApp(const RCPtr<LControlFactory>& factory)
@@ -61,11 +71,12 @@ private:
 // path ended the run.
 class ScriptedProcess final : public MFCFrameworkAppCore {
 public:
-    ScriptedProcess() : MFCFrameworkAppCore(UTF8String("/opt/flashwell/flashwell")) {}
+    explicit ScriptedProcess(const RCPtr<LControlFactory>& factory = FactoryWithSkins({"Skin"}))
+        : MFCFrameworkAppCore(UTF8String("/opt/flashwell/flashwell")), app(ScriptedApp::Create(factory)) {}
 
     using MFCFrameworkAppCore::SetCurrentApplication;
 
-    RCPtr<ScriptedApp> app = ScriptedApp::Create(FactoryWithSkins({"Skin"}));
+    RCPtr<ScriptedApp> app;
 
 private:
     RCPtr<LApplicationBase> CreateApplication(const RCPtr<LControlFactory>&, const UTF8String&) override {
@@ -73,6 +84,7 @@ private:
     }
     int QuietExitCode(LApplicationBase&) override { return 7; }
     int FailedRunExitCode(LApplicationBase*) override { return 9; }
+    int DisplayLostExitCode(LApplicationBase&) override { return 11; }
 };
 
 struct Ended {
@@ -128,6 +140,69 @@ TEST(ApplicationBaseWinTest, RunEndsEveryPathWithShutdownAndItsExitCode) {
         EXPECT_EQ(process.app->calls, c.calls);
         EXPECT_EQ(ended.error, c.error);
         EXPECT_FALSE(process.app->GetControlFactory()) << "shut down";
+    }
+}
+
+// The whole run of the main window on the in-process window system, ended in the ways a run ends.
+TEST(ApplicationBaseWinTest, TheMainWindowRunsWithItsMainControlAndGoesKeepingItsPlacement) {
+    enum class End { ExitRequest, ErrorInTheLoop, DisplayLost, NoMainControl };
+    const struct {
+        const char* name;
+        End end;
+        int exitCode;
+        bool placementKept;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"exit request", End::ExitRequest, 1, true, {}},
+        // The last pass asks for the close after the loop ended: the shut-down carries it out.
+        {"error in the loop",
+         End::ErrorInTheLoop,
+         1,
+         true,
+         {"The application encountered problems during startup and will now close."}},
+        {"display lost", End::DisplayLost, 11, false, {}},
+        {"no main control", End::NoMainControl, 9, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TemporaryFolder home;
+        TestSupport::ScopedEnvironment config("XDG_CONFIG_HOME", home.Path().c_str());
+        ScriptedProcess process(FactoryWithMainControl(c.end != End::NoMainControl));
+        auto system = std::make_unique<Platform::Window::TwinWindowSystem>();
+        Platform::Window::TwinWindowSystem& twin = *system;
+        process.app->UseWindowSystem(std::move(system));
+        const RCPtr<FailingClient> failing = FailingClient::Create();
+        failing->Subscribe(LNotificationCenterManager::GetInstance()->GetCenter(u"application"), u"TEST_FAIL",
+                           0);
+        bool rootControlSet = false;
+        twin.At(100, [&] {
+            const LRootWindow* first = process.app->GetRootWindow(0);
+            rootControlSet =
+                first && first->GetRootControl() && first->GetRootControl()->GetName() == u"mainControl";
+            if (c.end == End::ExitRequest)
+                Post(u"NID_APP_EXIT_REQ");
+            else if (c.end == End::ErrorInTheLoop)
+                Post(u"TEST_FAIL");
+            else
+                twin.LoseDisplay();
+        });
+        const Ended ended = RunProcess(process);
+        failing->UnsubscribeAll();
+        EXPECT_EQ(ended.exitCode, c.exitCode) << ended.error;
+        EXPECT_EQ(process.app->calls.back(), "shutdown");
+        EXPECT_EQ(process.app->GetMainWindow(), nullptr);
+        EXPECT_EQ(process.app->messageBoxes, c.boxes);
+        EXPECT_EQ(process.app->GetProfileBinary(GetApplicationName().ToUTF8().GetBuffer(), "WP").has_value(),
+                  c.placementKept);
+        const std::vector<std::string>& requests = twin.GetRequests();
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), "destroy 1"),
+                  c.end == End::DisplayLost ? 0 : 1)
+            << testing::PrintToString(requests);
+        if (c.end != End::NoMainControl) {
+            EXPECT_TRUE(rootControlSet);
+            EXPECT_NE(std::find(requests.begin(), requests.end(), "show 1 5"), requests.end())
+                << testing::PrintToString(requests);
+        }
     }
 }
 

@@ -19,36 +19,6 @@ namespace {
 
 using Platform::Window::TwinWindowSystem;
 
-// A skin whose main control has the updater's layout: 400 x 311 at the origin, minimum = maximum.
-RCPtr<LControlFactory> FactoryWithMainControl() {
-    RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
-    const std::string text =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Root><Skins><Skin Name=\"A\">"
-        "<SubControl Name=\"mainControl\" Class=\"X\" XPositionToControl=\"Screen\" XPositionAbs=\"0\" "
-        "YPositionToControl=\"Screen\" YPositionAbs=\"0\" XSizeToControl=\"Self\" XSizeAbs=\"400\" "
-        "YSizeToControl=\"Self\" YSizeAbs=\"311\" XMinSizeToControl=\"Self\" XMinSizeAbs=\"400\" "
-        "YMinSizeToControl=\"Self\" YMinSizeAbs=\"311\" XMaxSizeToControl=\"Self\" XMaxSizeAbs=\"400\" "
-        "YMaxSizeToControl=\"Self\" YMaxSizeAbs=\"311\"/></Skin></Skins></Root>\n";
-    factory->LoadSkinDocument(XMLDocument{u"skins.xml", std::vector<char>(text.begin(), text.end())});
-    return factory;
-}
-
-// Throws from its handler, as a control's error would in the loop.
-class FailingClient final : public LNotificationClient {
-public:
-    static RCPtr<FailingClient> Create() { return RCPtr<FailingClient>(new FailingClient); }
-    void Receive(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) override {
-        throw std::runtime_error("Multiple devices found");
-    }
-};
-
-void Post(const char16_t* name) {
-    RCPtr<LNotification> notification;
-    LNotificationCenterManager::GetInstance()
-        ->GetCenter(u"application")
-        ->Post(LNotification::Create(notification, name));
-}
-
 // The application with its main window on the in-process window system, its profile in a folder of the test.
 struct MainWindowTest : testing::Test {
     TestSupport::TemporaryFolder home;

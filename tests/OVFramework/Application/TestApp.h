@@ -1,8 +1,11 @@
 #pragma once
 
 #include "OVFramework/Application/ApplicationBase.h"
+#include "OVFramework/Notification/NotificationCenter.h"
+#include "fuzz/TestControl.h"
 #include "tests/Support/RecordingIniFileManager.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,22 @@ private:
         : LApplicationBase(factory, strings, UTF8String("test"), std::move(fontSource)) {}
 };
 
+// Throws from its handler, as a control's error would in the loop.
+class FailingClient final : public LNotificationClient {
+public:
+    static RCPtr<FailingClient> Create() { return RCPtr<FailingClient>(new FailingClient); }
+    void Receive(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) override {
+        throw std::runtime_error("Multiple devices found");
+    }
+};
+
+inline void Post(const char16_t* name) {
+    RCPtr<LNotification> notification;
+    LNotificationCenterManager::GetInstance()
+        ->GetCenter(u"application")
+        ->Post(LNotification::Create(notification, name));
+}
+
 // A factory with the skins named, each with one control.
 inline RCPtr<LControlFactory> FactoryWithSkins(const std::vector<std::string>& names) {
     RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
@@ -53,6 +72,23 @@ inline RCPtr<LControlFactory> FactoryWithSkins(const std::vector<std::string>& n
     text += "</Skins></Root>\n";
     if (!names.empty())
         factory->LoadSkinDocument(XMLDocument{u"skins.xml", std::vector<char>(text.begin(), text.end())});
+    return factory;
+}
+
+// A skin whose main control has the updater's layout: 400 x 311 at the origin, minimum = maximum. Its class
+// "X" makes a TestControl when makeable.
+inline RCPtr<LControlFactory> FactoryWithMainControl(bool makeable = false) {
+    RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Root><Skins><Skin Name=\"A\">"
+        "<SubControl Name=\"mainControl\" Class=\"X\" XPositionToControl=\"Screen\" XPositionAbs=\"0\" "
+        "YPositionToControl=\"Screen\" YPositionAbs=\"0\" XSizeToControl=\"Self\" XSizeAbs=\"400\" "
+        "YSizeToControl=\"Self\" YSizeAbs=\"311\" XMinSizeToControl=\"Self\" XMinSizeAbs=\"400\" "
+        "YMinSizeToControl=\"Self\" YMinSizeAbs=\"311\" XMaxSizeToControl=\"Self\" XMaxSizeAbs=\"400\" "
+        "YMaxSizeToControl=\"Self\" YMaxSizeAbs=\"311\"/></Skin></Skins></Root>\n";
+    factory->LoadSkinDocument(XMLDocument{u"skins.xml", std::vector<char>(text.begin(), text.end())});
+    if (makeable)
+        factory->RegisterControlCreateFunction(u"X", &TestControl::Create);
     return factory;
 }
 

@@ -1,7 +1,9 @@
 #include "OVFramework/Window/OSWindow.h"
+#include "OVFramework/ControlBase/Clipboard.h"
 #include "OVFramework/Notification/NotificationCenter.h"
 #include "OVFramework/Notification/NotificationClient.h"
 #include "Platform/Window/Log.h"
+#include "Platform/Window/MemoryClipboard.h"
 #include "tests/OVFramework/Window/WindowHost.h"
 #include "tests/Support/RecordingRenderer.h"
 
@@ -243,6 +245,22 @@ TEST_F(OSWindowTest, AModalLoopRunsIdlePassesDropsInputToItsOwnerAndEndsWithTheR
     EXPECT_EQ(Count("destroy 2"), 1);
     EXPECT_TRUE(loop.IsEnabled(main->GetWindowId()));
     requests->UnsubscribeAll();
+}
+
+// Another program took the clipboard: the object the program held there goes.
+TEST_F(OSWindowTest, TheLossOfTheClipboardDropsTheHeldContent) {
+    MemoryClipboard system;
+    SetSystemClipboard(&system);
+    services.clipboard = LClipboard::Create();
+    OSWindow* window = Make();
+    const RCPtr<LRefCountedObject> object(new LTaggableObject);
+    ASSERT_EQ(services.clipboard->SetContent(object), S_OK);
+    ASSERT_EQ(services.clipboard->GetContent(), object);
+    twin.Inject({window->GetWindowId(), WM_DESTROYCLIPBOARD, 0, 0});
+    RunFor(10);
+    EXPECT_FALSE(services.clipboard->GetContent());
+    services.clipboard = nullptr;
+    SetSystemClipboard(nullptr);
 }
 
 TEST(WindowPlacementTest, OnlyARecordOf44BytesThatSaysSoIsRead) {
