@@ -28,10 +28,11 @@ public:
 
 // The application of "Sprayline" with a factory that read one document as its strings and its skins, every
 // class of the tests made as a TestControl ("Test.Dialog" as a TestDialog), and a root window over recording
-// services. The window goes first, the application last.
+// services that draws with the renderer given, if any. The window goes first, the application last.
 class ControlTestBed {
 public:
-    explicit ControlTestBed(std::string_view document = {}) {
+    explicit ControlTestBed(std::string_view document = {}, const RCPtr<LRenderer>& renderer = {})
+        : window(LRootWindow::Create(renderer, &services)) {
         if (!document.empty()) {
             const XMLDocument skin{u"fixture", std::vector<char>(document.begin(), document.end())};
             factory->LoadStringTableDocuments(&skin, nullptr, 0x0409);
@@ -58,7 +59,7 @@ public:
     RCPtr<LControlFactory> factory{new LControlFactory(u"Sprayline")};
     TestSupport::FakeApplication application;
     TestSupport::RecordingWindowServices services;
-    RCPtr<LRootWindow> window = LRootWindow::Create(RCPtr<LRenderer>(), &services);
+    RCPtr<LRootWindow> window;
 };
 
 } // namespace OV
