@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -133,9 +134,12 @@ TEST_F(LookDrawing, TheLabelIsDrawnUnderItsTwoClipsInTheForegroundColour) {
     std::vector<std::string> log = Paint([&](const RectRegion& region) {
         EXPECT_EQ(look->DrawLabelText(*renderer, region, {0, 0}), S_OK);
     });
+    // Fonts are numbered program-wide.
+    for (std::string& line : log)
+        line = std::regex_replace(line, std::regex("font [0-9]+"), "font F");
     // The update rectangle cut to the text box, the text box, then the text at the box's origin.
     const std::vector<std::string> expected{"SetClipRect (4, 2, 52, 18)", "SetClipRect (4, 2, 52, 18)",
-                                            "DrawText \"EXIT\" font 1 at (0, 0) 0xFF1E2329",
+                                            "DrawText \"EXIT\" font F at (0, 0) 0xFF1E2329",
                                             "SetClipRect (4, 2, 52, 18)"};
     EXPECT_EQ(log, expected);
 
