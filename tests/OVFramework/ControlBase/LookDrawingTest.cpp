@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -135,8 +134,11 @@ TEST_F(LookDrawing, TheLabelIsDrawnUnderItsTwoClipsInTheForegroundColour) {
         EXPECT_EQ(look->DrawLabelText(*renderer, region, {0, 0}), S_OK);
     });
     // Fonts are numbered program-wide.
-    for (std::string& line : log)
-        line = std::regex_replace(line, std::regex("font [0-9]+"), "font F");
+    for (std::string& line : log) {
+        const size_t font = line.find("font ");
+        if (font != std::string::npos)
+            line.replace(font + 5, line.find(' ', font + 5) - font - 5, "F");
+    }
     // The update rectangle cut to the text box, the text box, then the text at the box's origin.
     const std::vector<std::string> expected{"SetClipRect (4, 2, 52, 18)", "SetClipRect (4, 2, 52, 18)",
                                             "DrawText \"EXIT\" font F at (0, 0) 0xFF1E2329",
