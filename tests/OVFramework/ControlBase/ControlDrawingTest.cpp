@@ -49,7 +49,10 @@ constexpr char kDrawingSkin[] = R"(<?xml version="1.0" encoding="utf-8"?>
         <SubControl Name="glass" Class="Test.Probe" XPositionAbs="10" YPositionAbs="20" XSizeAbs="50" YSizeAbs="30"><Skin Name="glass" LookList="Glass"/></SubControl>
         <SubControl Name="b" Class="Test.Probe" XIsDocked="True" XPositionAbs="100" YPositionAbs="-3" XSizeAbs="50" YSizeAbs="30"><Skin Name="b" LookList="Plain"/></SubControl>
         <SubControl Name="c" Class="Test.Probe" XIsDocked="True" YIsDocked="True" XPositionAbs="300" YPositionAbs="-3" XSizeAbs="50" YSizeAbs="30"><Skin Name="c" LookList="Plain"/></SubControl>
-        <SubControl Name="tip" Class="Test.Probe" ClipToParent="False" Z_Order="9999" XPositionAbs="380" YPositionAbs="290" XSizeAbs="60" YSizeAbs="40"><Skin Name="tip" LookList="Plain"/></SubControl>
+        <SubControl Name="tip" Class="Test.Probe" ClipToParent="False" Z_Order="9999" XPositionAbs="380" YPositionAbs="290" XSizeAbs="60" YSizeAbs="40">
+          <Skin Name="tip" LookList="Plain"/>
+          <SubControl Name="tipText" Class="Test.Probe" XSizeAbs="60" YSizeAbs="40"><Skin Name="tipText" LookList="Plain"/></SubControl>
+        </SubControl>
         <SubControl Name="low1" Class="Test.Probe" ClipToParent="False" Z_Order="5" XPositionAbs="200" YPositionAbs="100" XSizeAbs="20" YSizeAbs="20"><Skin Name="low1" LookList="Plain"/></SubControl>
         <SubControl Name="low2" Class="Test.Probe" ClipToParent="False" Z_Order="5" XPositionAbs="210" YPositionAbs="100" XSizeAbs="20" YSizeAbs="20"><Skin Name="low2" LookList="Plain"/></SubControl>
       </SubControl>
@@ -83,6 +86,7 @@ public:
                           Text(state.clipRect));
         return S_OK;
     }
+    bool AcceptsDrop(const RCPtr<LControl>&) override { return acceptsDrops; }
     OVRESULT DrawOverChildren(LRenderer&) override {
         ++overCalls;
         return S_OK;
@@ -90,6 +94,7 @@ public:
 
     static inline std::vector<std::string>* probes = nullptr;
     int overCalls = 0;
+    bool acceptsDrops = false;
 };
 
 RectRegion Region(std::initializer_list<RectRegion::Rect> rects) {
@@ -172,6 +177,7 @@ TEST_F(ControlDrawing, ChildrenDrawInTheirRunsAndTheUnclippedOnesAboveTheTree) {
         "low1 at (202, 103) clip (0, 0, 20, 20)",
         "low2 at (212, 103) clip (0, 0, 20, 20)",
         "tip at (382, 293) clip (0, 0, 18, 18)",
+        "tipText at (382, 293) clip (0, 0, 18, 18)",
     };
     EXPECT_EQ(Paint(Region({{0, 0, 400, 311}})), expected);
 }
@@ -317,6 +323,55 @@ TEST_F(ControlDrawing, ASizeChangeTooSmallToRelayOutStillRepaints) {
     EXPECT_EQ(inner.SetRect({0, 0}, {10, taller}), S_OK);
     EXPECT_EQ(inner.GetRect().height, taller);
     EXPECT_EQ(Invalidated(), (std::vector<std::string>{"(0, 0, 10, 10)", "(0, 0, 10, 10)"}));
+}
+
+TEST_F(ControlDrawing, PointsHitTheTopmostControlThatShowsThere) {
+    Show(u"panel");
+    const auto hit = [&](PointT<int32_t> point) {
+        PointT<int32_t> local;
+        const RCPtr<LControl> found = bed.window->HitTest(point, local, false);
+        return found ? std::string(found->GetName().ToUTF8().GetBuffer()) + " " + std::to_string(local.x) +
+                           "," + std::to_string(local.y)
+                     : std::string("none");
+    };
+    struct Case {
+        PointT<int32_t> point;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{40, 40}, "a 28,17"}, // the transparent glass over it lets the point through
+        {{20, 30}, "a1 8,7"},
+        {{100, 100}, "panel 100,100"},
+        {{1, 1}, "none"},             // the panel's frame shows nothing
+        {{305, 1}, "c 3,1"},          // docked on both axes: outside the client area too
+        {{105, 1}, "none"},           // docked on one axis: not outside the client area
+        {{215, 105}, "low2 3,2"},     // equal layers: the one above
+        {{390, 300}, "tipText 8,7"},  // layer 9999 over the panel
+        {{420, 300}, "tipText 38,7"}, // also outside its parent
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(hit(test.point), test.expected) << test.point.x << ", " << test.point.y;
+
+    {
+        const LControl::HitTestExclusionGuard guard(Child(u"a"));
+        // Excluded with everything in it.
+        EXPECT_EQ(hit({40, 40}), "panel 40,40");
+        EXPECT_EQ(hit({20, 30}), "panel 20,30");
+    }
+    EXPECT_EQ(hit({40, 40}), "a 28,17");
+}
+
+TEST_F(ControlDrawing, TheDropWalkEndsWhenNothingBeneathTakesTheControl) {
+    Show(u"panel");
+    const RCPtr<LControl> dragged(&Child(u"a1"));
+    // The tip's text clips to the tip, which does not clip: beneath the tip lies the tip's text again unless
+    // the tip is left out with everything in it.
+    LControl& text = Child(u"tipText");
+    EXPECT_FALSE(text.FindDropTarget(dragged, {390, 300}));
+    dynamic_cast<ProbeControl&>(Child(u"panel")).acceptsDrops = true;
+    EXPECT_EQ(text.FindDropTarget(dragged, {390, 300}).Get(), &Child(u"panel"));
+    EXPECT_FALSE(Child(u"tip").IsHitTestExcluded());
+    EXPECT_FALSE(dragged->IsHitTestExcluded());
 }
 
 } // namespace
