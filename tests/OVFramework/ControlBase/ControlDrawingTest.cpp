@@ -104,14 +104,6 @@ RectRegion Region(std::initializer_list<RectRegion::Rect> rects) {
     return region;
 }
 
-// Every control of the tree shows its first look.
-void SelectFirstLooks(LControl& control) {
-    if (control.GetLookCount() > 0)
-        control.SelectLook(0);
-    for (uint32_t index = 0; index < control.GetChildren().GetCount(); ++index)
-        SelectFirstLooks(*control.GetChildren().GetAt(index, LControl::kInsertionOrder));
-}
-
 class ControlDrawing : public testing::Test {
 protected:
     ControlDrawing() {
@@ -124,7 +116,7 @@ protected:
     RCPtr<LControl> Show(const char16_t* name) {
         EXPECT_EQ(bed.window->SetRootControlByName(name), S_OK);
         const RCPtr<LControl> root = bed.window->GetRootControl();
-        SelectFirstLooks(*root);
+        ControlTestBed::SelectFirstLooks(*root);
         return root;
     }
     // The window's paint of the region; what the hooks saw.
@@ -144,16 +136,8 @@ protected:
         }
         return rects;
     }
-    // A control of the tree by name, searched depth first.
-    LControl& Child(const char16_t* name) { return *Find(*bed.window->GetRootControl(), name); }
-    static LControl* Find(LControl& control, const char16_t* name) {
-        if (control.GetName() == name)
-            return &control;
-        for (uint32_t index = 0; index < control.GetChildren().GetCount(); ++index) {
-            if (LControl* found = Find(*control.GetChildren().GetAt(index, LControl::kInsertionOrder), name))
-                return found;
-        }
-        return nullptr;
+    LControl& Child(const char16_t* name) {
+        return *ControlTestBed::Find(*bed.window->GetRootControl(), name);
     }
 
     std::vector<std::string> probes;

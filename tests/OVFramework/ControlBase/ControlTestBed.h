@@ -55,6 +55,23 @@ public:
     static TestControl& Child(const RCPtr<LControl>& parent, const char16_t* name) {
         return dynamic_cast<TestControl&>(*parent->FindChildByName(name));
     }
+    // The control of the name in the tree, depth first; null for none.
+    static LControl* Find(LControl& control, const char16_t* name) {
+        if (control.GetName() == name)
+            return &control;
+        for (uint32_t index = 0; index < control.GetChildren().GetCount(); ++index) {
+            if (LControl* found = Find(*control.GetChildren().GetAt(index, LControl::kInsertionOrder), name))
+                return found;
+        }
+        return nullptr;
+    }
+    // Every control of the tree shows its first look, as the control classes do when they start.
+    static void SelectFirstLooks(LControl& control) {
+        if (control.GetLookCount() > 0)
+            control.SelectLook(0);
+        for (uint32_t index = 0; index < control.GetChildren().GetCount(); ++index)
+            SelectFirstLooks(*control.GetChildren().GetAt(index, LControl::kInsertionOrder));
+    }
 
     RCPtr<LControlFactory> factory{new LControlFactory(u"Sprayline")};
     TestSupport::FakeApplication application;

@@ -41,24 +41,11 @@ protected:
     // The window with its main control, every control showing its first look.
     LControl& Open() {
         EXPECT_EQ(bed.window->SetRootControlByName(u"mainControl"), S_OK);
-        SelectFirstLooks(*bed.window->GetRootControl());
+        ControlTestBed::SelectFirstLooks(*bed.window->GetRootControl());
         return *bed.window->GetRootControl();
     }
-    static void SelectFirstLooks(LControl& control) {
-        if (control.GetLookCount() > 0)
-            control.SelectLook(0);
-        for (uint32_t index = 0; index < control.GetChildren().GetCount(); ++index)
-            SelectFirstLooks(*control.GetChildren().GetAt(index, LControl::kInsertionOrder));
-    }
-    LControl& Child(const char16_t* name) { return *Find(*bed.window->GetRootControl(), name); }
-    static LControl* Find(LControl& control, const char16_t* name) {
-        if (control.GetName() == name)
-            return &control;
-        for (uint32_t index = 0; index < control.GetChildren().GetCount(); ++index) {
-            if (LControl* found = Find(*control.GetChildren().GetAt(index, LControl::kInsertionOrder), name))
-                return found;
-        }
-        return nullptr;
+    LControl& Child(const char16_t* name) {
+        return *ControlTestBed::Find(*bed.window->GetRootControl(), name);
     }
     void Show(const char16_t* name, bool visible) { Child(name).SetVisible(visible); }
     void SetTextFrom(const char16_t* name, const char16_t* key) {
