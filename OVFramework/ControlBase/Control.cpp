@@ -3,9 +3,9 @@
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/ControlFactory.h"
 #include "OVFramework/ControlBase/RootWindow.h"
-#include "OVFramework/ObjectBase/DebugReport.h"
 #include "OVFramework/Notification/NotificationCenterManager.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/ObjectBase/DebugReport.h"
 
 #include <algorithm>
 #include <charconv>
@@ -439,8 +439,17 @@ OVRESULT LControl::SetValue(double value) {
 }
 
 OVRESULT LControl::SetVisible(bool visible) {
-    if (m_layout)
-        m_layout->visible = visible;
+    if (!m_layout || m_layout->visible == visible)
+        return S_OK;
+    if (!visible) {
+        InvalidateWhole();
+        InvalidateUnclipped();
+    }
+    m_layout->visible = visible;
+    if (visible) {
+        InvalidateWhole();
+        InvalidateUnclipped();
+    }
     return S_OK;
 }
 
@@ -480,10 +489,6 @@ bool LControl::SetClipToParent(bool clip) {
     if (!clip)
         InvalidateRect(whole, clip);
     return clip;
-}
-
-OVRESULT LControl::InvalidateRect(const RectT<double>&, bool) {
-    return S_OK;
 }
 
 OVRESULT LControl::UpdateConditions() {

@@ -9,6 +9,7 @@
 #include "OVFramework/Notification/NotificationHandler.h"
 #include "OVFramework/ObjectBase/RefCountedObject.h"
 #include "OVFramework/ObjectBase/TaggableObject.h"
+#include "OVFramework/Renderer/Renderer.h"
 #include "OVFramework/System/GlobalHotKeyManager.h"
 #include "OVFramework/System/KeyCode.h"
 #include "OVFramework/Utilities/Graphics/PointT.h"
@@ -19,12 +20,17 @@
 #include "OVFramework/Utilities/Storage/ReuseAllocator.h"
 #include "OVFramework/Utilities/Storage/StringT.h"
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
 namespace OV {
 
 class LRootWindow;
+class LControl;
+
+// The controls that do not clip to their parents, collected while painting or repainting.
+using UnclippedControlList = std::vector<RCPtr<LControl>>;
 
 // The data of the condition notifications: the condition bits before and after, and the press point.
 // One object is reused for every notification of its control.
@@ -276,8 +282,63 @@ public:
     // whole content anyway, unless the child is docked.
     virtual bool InvalidateChildArea(const RCPtr<LControl>& child);
 
-    OVRESULT InvalidateRect(const RectT<double>& rect, bool clipToParent);
     OVRESULT UpdateConditions();
+
+    // Drawing (ControlDraw.cpp). The renderer's frame is the parent's content frame and the update region
+    // is in root coordinates. In the normal pass only clipping controls draw, in the unclipped pass only
+    // the others (E_INVALIDARG in the wrong pass); the children that do not clip are listed instead, for
+    // the root window to draw above the tree. A look that raises draws nothing more in the paint.
+    virtual OVRESULT Draw(LRenderer& renderer, const RectRegion& updateRegion,
+                          UnclippedControlList& unclipped, bool unclippedPass);
+    // The clipping children under the look's client area, in z-order.
+    virtual OVRESULT DrawChildren(LRenderer& renderer, const RectRegion& updateRegion, int32_t lookIndex,
+                                  UnclippedControlList& unclipped);
+    // Run once per update rectangle, clipped to it, under and over the children.
+    virtual OVRESULT DrawUnderChildren(LRenderer& /*renderer*/) { return S_OK; }
+    virtual OVRESULT DrawOverChildren(LRenderer& /*renderer*/) { return S_OK; }
+
+    // Invalidation: the rectangle (own coordinates) goes up the parent chain, cut by each parent that the
+    // control clips to when clipToParent is set, into the root window's dirty region. 1 when nothing needs
+    // repainting.
+    virtual OVRESULT InvalidateRect(const RectT<double>& rect, bool clipToParent);
+    virtual OVRESULT PropagateInvalidRect(const RectT<double>& rootRect, bool clip,
+                                          const RectT<double>& local);
+    // Repaints the controls of the subtree that do not clip to their parents.
+    void InvalidateUnclipped();
+    // Appends the controls of the subtree that do not clip (the control itself with includeSelf), only
+    // showing ones and only under showing ones with visibleOnly; how many were appended.
+    int32_t CollectUnclippedDescendants(UnclippedControlList& list, bool visibleOnly, bool includeSelf);
+    // The highest Z_Order of the control and its ancestors that do not clip; INT_MIN when all clip.
+    int32_t GetEffectiveLayer() const;
+    // Whether the control is visible with a size.
+    bool IsShowing() const;
+
+    // Hit testing: the control under the point (own coordinates), with the point in its coordinates. A
+    // control on a higher layer wins, and a transparent pixel lets the point through. Layer goes in as the
+    // layer to beat and comes out as the found control's.
+    virtual RCPtr<LControl> HitTest(const PointT<int32_t>& point, bool withinAncestors,
+                                    PointT<int32_t>& local, int32_t& layer);
+    // Whether every visible look is transparent at the point; true without a visible look.
+    virtual bool IsTransparentAt(const PointT<int32_t>& point);
+    // The look's colour at the point, transparent white without a look or when the look raises.
+    virtual uint32_t GetColorAtPoint(const PointT<int32_t>& point, int32_t index);
+    virtual bool AcceptsDrop(const RCPtr<LControl>& /*dragged*/) { return false; }
+    // The control under the root point that takes the dragged control: the candidate's parent while it
+    // clips, else what lies beneath it. None when nothing takes it.
+    virtual RCPtr<LControl> FindDropTarget(const RCPtr<LControl>& dragged, const PointT<double>& rootPoint);
+
+    // Keeps a control, and with it its subtree, out of hit tests for the guard's life.
+    class HitTestExclusionGuard {
+    public:
+        explicit HitTestExclusionGuard(LControl& control);
+        ~HitTestExclusionGuard();
+        HitTestExclusionGuard(const HitTestExclusionGuard&) = delete;
+        HitTestExclusionGuard& operator=(const HitTestExclusionGuard&) = delete;
+
+    private:
+        RCPtr<LControl> m_control;
+    };
+    bool IsHitTestExcluded() const { return m_hitTestExcluded; }
 
     // Looks (ControlLayout.cpp). GetLook: the look of an index in range (null included); out of range the
     // first visible look, else the first look, else null.
@@ -295,6 +356,18 @@ public:
     OVRESULT SetLookWeight(int32_t index, float weight, bool exclusive);
     // Shows that look alone.
     virtual OVRESULT SelectLook(int32_t index);
+    // A look's own region limits where it draws (own coordinates). E_INVALIDARG without the look; setting
+    // repaints, clearing does not.
+    OVRESULT SetLookRegion(int32_t index, const RectRegion& region);
+    OVRESULT ClearLookRegion(int32_t index);
+    OVRESULT ClearAllLookRegions();
+    // Look a draws where look b does not. E_INVALIDARG unless both looks exist.
+    OVRESULT SetLookRegionToComplement(int32_t a, int32_t b);
+    // Replaces the look's main part without repainting: E_FAIL without the look, E_INVALIDARG for none.
+    OVRESULT SetLookMainPart(const RCPtr<LVisualPart>& part, int32_t index);
+    // The look's client part from the description (none removes it), over the main part or instead of it.
+    // E_FAIL without the look, 1 when nothing changed; repaints when the look is the active one.
+    OVRESULT ReplaceLookPart(const RCPtr<LVisualPartDescriptor>& part, bool replaceMainPart, int32_t index);
     // Whether the first line of the current look's label is wider than its text box.
     bool IsLabelTextTooWide() const;
 
@@ -342,6 +415,8 @@ private:
     bool GetLimitReference(const WString& name, bool clippingOnly, const PointT<double>& position,
                            RectT<double>& reference) const;
     PointT<double> GetNonClientBorder() const;
+    // Repaints the whole control as it clips.
+    void InvalidateWhole();
 
     WString m_name;
     RCPtr<LControlDescriptor> m_descriptor;
@@ -381,6 +456,7 @@ private:
     bool m_scrollInProgress = false;
     bool m_clientRectSaved = false;
     RectT<double> m_savedClientRect;
+    bool m_hitTestExcluded = false;
 };
 
 // A key that a control hands to its siblings; the one that handles it sets the result to 0.

@@ -96,7 +96,7 @@ OVRESULT LControl::SetLookWeight(int32_t index, float weight, bool exclusive) {
         }
     }
     if (changed)
-        InvalidateRect(RectT<double>{0, 0, m_rect.width, m_rect.height}, !m_layout || m_layout->clipToParent);
+        InvalidateWhole();
     return S_OK;
 }
 
@@ -129,7 +129,7 @@ bool LControl::SetText(const WString& text, bool relayout) {
         ((!m_layout->xMinimum.named && m_layout->textOverflowX != LLayoutDescriptor::kClip) ||
          (!m_layout->yMinimum.named && m_layout->textOverflowY != LLayoutDescriptor::kClip)))
         ApplyLayout();
-    InvalidateRect(RectT<double>{0, 0, m_rect.width, m_rect.height}, !m_layout || m_layout->clipToParent);
+    InvalidateWhole();
     return true;
 }
 
@@ -152,7 +152,7 @@ OVRESULT LControl::SetFont(const RCPtr<LFont>& font) {
         child->InheritParentFont();
     }
     ApplyLayout();
-    InvalidateRect(RectT<double>{0, 0, m_rect.width, m_rect.height}, !m_layout || m_layout->clipToParent);
+    InvalidateWhole();
     return S_OK;
 }
 
@@ -349,8 +349,9 @@ OVRESULT LControl::SetRect(const PointT<double>& position, const PointT<double>&
     SaveClientRect();
     const bool sizeKept = std::fabs(rect.width - m_rect.width) < kSizeKeptTolerance &&
                           std::fabs(rect.height - m_rect.height) < kSizeKeptTolerance;
-    const bool clip = !m_layout || m_layout->clipToParent;
-    InvalidateRect(RectT<double>{0, 0, m_rect.width, m_rect.height}, clip);
+    InvalidateWhole();
+    if (m_unclippedDescendants > 0)
+        InvalidateUnclipped();
 
     m_rect = rect;
     const int32_t width = RoundToLong(rect.width);
@@ -386,7 +387,9 @@ OVRESULT LControl::SetRect(const PointT<double>& position, const PointT<double>&
         m_rootWindow->SetScreenRect({origin.x, origin.y, rounded.width, rounded.height});
     }
 
-    InvalidateRect(RectT<double>{0, 0, m_rect.width, m_rect.height}, clip);
+    InvalidateWhole();
+    if (m_unclippedDescendants > 0)
+        InvalidateUnclipped();
     CheckClientRectChanged();
     return S_OK;
 }
@@ -619,13 +622,14 @@ PointT<double> LControl::SetScrollOffset(const PointT<double>& offset) {
         return m_scrollOffset;
     }
     const RCPtr<LControl> self(this);
+    InvalidateUnclipped();
     const PointT<double> old = m_scrollOffset;
     m_scrollOffset = rounded;
     for (uint32_t index = 0; index < m_children.GetCount(); ++index) {
         const RCPtr<LControl> child = m_children.GetAt(index, kInsertionOrder);
         child->OnParentScrolled(old, rounded);
     }
-    InvalidateRect(RectT<double>{0, 0, m_rect.width, m_rect.height}, !m_layout || m_layout->clipToParent);
+    InvalidateWhole();
     ScrollContent(old, rounded);
     RCPtr<LNotification> notification;
     if (LNotification::Create(notification, NID_SCROLL_OFFSET_CHANGE))

@@ -1,10 +1,17 @@
 #include "OVFramework/ControlBase/Look.h"
 
+#include "OVFramework/ObjectBase/Exception.h"
+#include "OVFramework/Utilities/Storage/Array.h"
+
 #include <algorithm>
+#include <cfloat>
 
 namespace OV {
 
 namespace {
+
+constexpr const char* kSource = "ControlBase\\Look";
+constexpr uint32_t kTransparentWhite = 0x00FFFFFF;
 
 // Limits to low..high; an empty range gives low.
 int64_t Limit(int64_t value, int64_t low, int64_t high) {
@@ -73,6 +80,162 @@ OVRESULT LLook::SetText(const WString& text) {
 
 OVRESULT LLook::SetFont(const RCPtr<LFont>& font) {
     return m_label && m_label->SetFont(font) ? S_OK : S_FALSE;
+}
+
+OVRESULT LLook::SetClientPart(const RCPtr<LVisualPartDescriptor>& descriptor, bool replaceMainPart) {
+    if (!descriptor) {
+        if (!m_clientPart)
+            return S_FALSE;
+        m_clientPart = nullptr;
+        return S_OK;
+    }
+    m_clientPart = LVisualPart::CreateUnshared(*descriptor);
+    m_clientPartReplacesMainPart = replaceMainPart;
+    return S_OK;
+}
+
+void LLook::GetUpdateRects(const LRenderer& renderer, const RectRegion& updateRegion,
+                           std::vector<RectT<double>>& rects) const {
+    rects.clear();
+    const LRenderContextInfo* context = renderer.GetCurrentRenderContext();
+    const PointT<double> translation = context ? context->GetCurrentState().translation : PointT<double>{};
+    Array<RectT<int32_t>> device;
+    if (m_region.GetCount() == 0) {
+        updateRegion.GetRects(device);
+    } else {
+        RectRegion own(m_region);
+        own.Offset(TruncateToLong(translation.x), TruncateToLong(translation.y));
+        own.Intersect(updateRegion);
+        own.GetRects(device);
+    }
+    for (uint32_t index = 0; index < device.GetCount(); ++index) {
+        const RectT<int32_t>& rect = *device.GetItem(index);
+        rects.push_back({rect.x - translation.x, rect.y - translation.y, static_cast<double>(rect.width),
+                         static_cast<double>(rect.height)});
+    }
+}
+
+namespace {
+
+// Whether the rectangle and the renderer's current clip overlap: each start lies before the other's end.
+bool OverlapsCurrentClip(const LRenderer& renderer, const RectT<double>& rect) {
+    const LRenderContextInfo* context = renderer.GetCurrentRenderContext();
+    if (!context)
+        return true;
+    const RectT<double>& clip = context->GetCurrentState().clipRect;
+    return rect.x < clip.x + clip.width && clip.x < rect.x + rect.width && rect.y < clip.y + clip.height &&
+           clip.y < rect.y + rect.height;
+}
+
+} // namespace
+
+bool LLook::DrawPart(LRenderer& renderer, const std::vector<RectT<double>>& updateRects,
+                     const RectT<int32_t>& rect, const std::function<OVRESULT()>& draw) const {
+    bool drew = false;
+    const RectT<double> frame = rect.ToDouble();
+    for (const RectT<double>& update : updateRects) {
+        RectT<double> clip;
+        if (!RectT<double>::Intersect(clip, update, frame) || !OverlapsCurrentClip(renderer, clip))
+            continue;
+        const CAutoClip scope(renderer, frame, clip, RCPtr<LStencil>());
+        drew = draw() != S_OK || drew;
+    }
+    return drew;
+}
+
+namespace {
+
+// A part's drawn size: its rectangle's, within the float range.
+PointT<float> DrawnSize(const RectT<int32_t>& rect) {
+    return {ClampToFloatRange(rect.width), ClampToFloatRange(rect.height)};
+}
+
+} // namespace
+
+bool LLook::DrawNonClientParts(LRenderer& renderer, const RectRegion& updateRegion) {
+    std::vector<RectT<double>> updateRects;
+    GetUpdateRects(renderer, updateRegion, updateRects);
+    bool drew = false;
+    for (size_t index = 0; index < m_nonClientParts.size(); ++index) {
+        const RCPtr<LVisualPart> part = m_nonClientParts[index];
+        if (!part)
+            continue;
+        const RectT<int32_t>& rect = m_nonClientRects[index];
+        drew = DrawPart(renderer, updateRects, rect, [&] { return part->Draw(renderer, DrawnSize(rect)); }) ||
+               drew;
+    }
+    return drew;
+}
+
+bool LLook::DrawClientPart(LRenderer& renderer, const RectRegion& updateRegion) {
+    const RCPtr<LVisualPart> mainPart = m_clientPart && m_clientPartReplacesMainPart ? nullptr : m_mainPart;
+    const RCPtr<LVisualPart> clientPart = m_clientPart;
+    if (!mainPart && !clientPart)
+        return false;
+    std::vector<RectT<double>> updateRects;
+    GetUpdateRects(renderer, updateRegion, updateRects);
+    const PointT<float> size = DrawnSize(m_clientRect);
+    return DrawPart(renderer, updateRects, m_clientRect, [&] {
+        OVRESULT result = S_OK;
+        if (mainPart)
+            result = mainPart->Draw(renderer, size);
+        if (clientPart && clientPart->Draw(renderer, size) != S_OK)
+            result = S_FALSE;
+        return result;
+    });
+}
+
+OVRESULT LLook::DrawLabelText(LRenderer& renderer, const RectRegion& updateRegion,
+                              const PointT<int32_t>& shift) {
+    if (!m_label)
+        return S_FALSE;
+    const RCPtr<LFontText> label = m_label;
+    const RCPtr<LVisualPart> foreground = m_textForegroundPart;
+    const RectT<double> box{static_cast<double>(m_labelOrigin.x), static_cast<double>(m_labelOrigin.y),
+                            static_cast<double>(label->GetWidth()), static_cast<double>(label->GetHeight())};
+    std::vector<RectT<double>> updateRects;
+    GetUpdateRects(renderer, updateRegion, updateRects);
+    for (const RectT<double>& update : updateRects) {
+        RectT<double> clip;
+        if (!RectT<double>::Intersect(clip, update, box) || !OverlapsCurrentClip(renderer, clip))
+            continue;
+        const CAutoClip look(renderer, {0, 0, static_cast<double>(m_width), static_cast<double>(m_height)},
+                             clip, RCPtr<LStencil>());
+        if (foreground && foreground->GetBitmap())
+            Raise(ErrorKind::Domain, {"Bitmap fill for text foreground part not yet implemented."},
+                  {"OV::LLook::DrawLabelText", kSource, 293});
+        if (foreground && foreground->GetColorizer() && foreground->GetColorizer()->IsGradient())
+            Raise(ErrorKind::Domain, {"Gradient fill for text foreground part not yet implemented."},
+                  {"OV::LLook::DrawLabelText", kSource, 302});
+        if (!foreground || !foreground->GetColorizer())
+            continue;
+        const CAutoClip text(renderer, box, box, RCPtr<LStencil>());
+        ColorT<float> color;
+        color.FromARGB(foreground->GetColorAtPoint(0, 0));
+        const int32_t lines = label->Layout();
+        for (int32_t line = 0; line < lines; ++line) {
+            const RectT<float> rect = label->GetLineRect(line);
+            renderer.DrawText(label->GetLine(line), label->GetFont(),
+                              {RoundToLong(rect.x) - shift.x, RoundToLong(rect.y) - shift.y}, color);
+        }
+    }
+    return S_OK;
+}
+
+uint32_t LLook::GetColorAtPoint(const PointT<int32_t>& point) const {
+    uint32_t color = kTransparentWhite;
+    const auto ask = [&](const RCPtr<LVisualPart>& part, const RectT<int32_t>& rect) {
+        if (!part || (color >> 24))
+            return;
+        color = part->GetColorAtPoint(
+            PointT<float>{static_cast<float>(point.x - rect.x), static_cast<float>(point.y - rect.y)},
+            DrawnSize(rect));
+    };
+    for (size_t index = 0; index < m_nonClientParts.size(); ++index)
+        ask(m_nonClientParts[index], m_nonClientRects[index]);
+    ask(m_clientPart, m_clientRect);
+    ask(m_mainPart, m_clientRect);
+    return color;
 }
 
 double LLook::GetTextBoxWidth(double width) const {

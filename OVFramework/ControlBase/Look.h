@@ -4,10 +4,13 @@
 #include "OVFramework/ControlBase/VisualPart.h"
 #include "OVFramework/Renderer/Font.h"
 #include "OVFramework/Renderer/FontText.h"
+#include "OVFramework/Renderer/Renderer.h"
 #include "OVFramework/Utilities/Graphics/PointT.h"
+#include "OVFramework/Utilities/Graphics/RectRegion.h"
 #include "OVFramework/Utilities/Graphics/RectT.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace OV {
@@ -26,6 +29,26 @@ public:
     // Hand the text or font to the label: 0 when it changed, 1 when it was equal or there is no label.
     OVRESULT SetText(const WString& text);
     OVRESULT SetFont(const RCPtr<LFont>& font);
+
+    // Drawing, each part once for every update rectangle that touches it and clipped to it; the update
+    // region is in device coordinates. The parts' slots answer whether a part drew; the label's 1 without a
+    // label, else 0. A text foreground that is not a solid colour raises a domain error.
+    virtual bool DrawNonClientParts(LRenderer& renderer, const RectRegion& updateRegion);
+    virtual bool DrawClientPart(LRenderer& renderer, const RectRegion& updateRegion);
+    virtual OVRESULT DrawLabelText(LRenderer& renderer, const RectRegion& updateRegion,
+                                   const PointT<int32_t>& shift);
+    // The packed colour under the point: the first part, non-client parts first, that is not transparent
+    // there; else the last colour asked, transparent white when no part was.
+    uint32_t GetColorAtPoint(const PointT<int32_t>& point) const;
+
+    // A part over the main part, or instead of it with replaceMainPart; an unshared part of the description.
+    // Without a description the part there is removed. 1 when nothing changed, else 0.
+    OVRESULT SetClientPart(const RCPtr<LVisualPartDescriptor>& descriptor, bool replaceMainPart);
+    const RCPtr<LVisualPart>& GetClientPart() const { return m_clientPart; }
+    void SetMainPart(const RCPtr<LVisualPart>& part) { m_mainPart = part; }
+    // Where the look draws, in its own coordinates; empty means everywhere.
+    const RectRegion& GetRegion() const { return m_region; }
+    RectRegion& GetRegion() { return m_region; }
 
     const RCPtr<LLookDescriptor>& GetDescriptor() const { return m_descriptor; }
     int32_t GetWidth() const { return m_width; }
@@ -48,6 +71,13 @@ private:
     LLook() = default;
 
     void Layout();
+    // The rectangles to draw in, in look coordinates: the update region's, cut to the look's own region
+    // when it has one.
+    void GetUpdateRects(const LRenderer& renderer, const RectRegion& updateRegion,
+                        std::vector<RectT<double>>& rects) const;
+    // Draws the part clipped to each update rectangle that touches the rectangle; whether it drew.
+    bool DrawPart(LRenderer& renderer, const std::vector<RectT<double>>& updateRects,
+                  const RectT<int32_t>& rect, const std::function<OVRESULT()>& draw) const;
 
     RCPtr<LLookDescriptor> m_descriptor;
     RCPtr<LVisualPart> m_textForegroundPart;
@@ -57,8 +87,11 @@ private:
     std::vector<RectT<int32_t>> m_nonClientRects;
     std::vector<RCPtr<LVisualPart>> m_nonClientParts;
     RCPtr<LVisualPart> m_mainPart;
+    RCPtr<LVisualPart> m_clientPart;
+    bool m_clientPartReplacesMainPart = false;
     RCPtr<LFontText> m_label;
     PointT<int32_t> m_labelOrigin;
+    RectRegion m_region;
 };
 
 } // namespace OV

@@ -43,6 +43,9 @@ public:
     bool hasTextProperties = false;
     TextProperties text;
     RCPtr<LVisualPartDescriptor> textForegroundPart;
+    // Set once an error of a look of this description, while drawing or asked for a colour, went to the
+    // debug output: the next ones go unsaid.
+    bool errorReported = false;
 
 private:
     LLookDescriptor() = default;

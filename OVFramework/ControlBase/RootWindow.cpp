@@ -90,16 +90,6 @@ OVRESULT LRootWindow::ConstrainSize(int32_t& width, int32_t& height) {
     return changed ? 1 : 0;
 }
 
-void LRootWindow::InvalidateRect(const RectT<int32_t>&) {}
-
-OVRESULT LRootWindow::RedrawNow() {
-    return S_OK;
-}
-
-void LRootWindow::CollectDirtyRegion(RectRegion&) {}
-
-void LRootWindow::PaintRegion(const RectRegion&) {}
-
 void LRootWindow::OnMouseButton(int32_t, int32_t, int32_t, const PointT<int32_t>&) {}
 
 void LRootWindow::OnMouseMove(const PointT<int32_t>&, int32_t) {}
@@ -124,10 +114,6 @@ void LRootWindow::CloseFromSystem() {
         dialog->Close(2);
     else if (m_services)
         RequestClose(0);
-}
-
-RCPtr<LControl> LRootWindow::HitTest(const PointT<int32_t>&, PointT<int32_t>&, bool) {
-    return RCPtr<LControl>();
 }
 
 void LRootWindow::SetFocusControl(const RCPtr<LControl>& control) {

@@ -50,9 +50,19 @@ public:
     // Limits a size the user proposes to the root control's rules: 1 when it changed it, 0 when not,
     // E_FAIL without a root control.
     OVRESULT ConstrainSize(int32_t& width, int32_t& height);
+    // Painting (RootWindowPaint.cpp). Adds the rectangle (client coordinates), cut to the client area, to
+    // the dirty region and asks the OS window to repaint it.
     void InvalidateRect(const RectT<int32_t>& rect);
+    // Repaints the whole client area now: the services' answer, E_FAIL without services.
     OVRESULT RedrawNow();
+    // Hands the dirty region over, normalized, and empties it; with the full-invalidate flag set, the whole
+    // client area first.
     void CollectDirtyRegion(RectRegion& region);
+    // The next CollectDirtyRegion takes the whole client area: the OS window sets it when its size changed.
+    void SetFullInvalidate(bool fullInvalidate) { m_fullInvalidate = fullInvalidate; }
+    // Draws the tree into the region (client coordinates) with the renderer's current context, the controls
+    // that do not clip to their parents above the rest. A paint while another is under way draws nothing
+    // and asks the OS window to repaint everything.
     void PaintRegion(const RectRegion& region);
 
     // Input from the OS window.
@@ -102,6 +112,10 @@ public:
 
 private:
     LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* services);
+
+    // Draws the control, then the controls it left for drawing above it, by Z_Order (equal ones in the
+    // order they came), each in its parent's content frame.
+    void DrawControls(const RCPtr<LControl>& control, const RectRegion& region, bool deferred);
 
     RCPtr<LRenderer> m_renderer;
     IWindowOSServices* m_services;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "OVFramework/ControlBase/VisualPartDescriptor.h"
+#include "OVFramework/Renderer/Renderer.h"
 #include "OVFramework/Utilities/Graphics/Bitmap.h"
+#include "OVFramework/Utilities/Graphics/PointT.h"
 
 #include <cstdint>
 
@@ -11,6 +13,18 @@ namespace OV {
 // skin says so) or a plain colour fill. One part serves every look made from the same description.
 class LVisualPart : public virtual LRefCountedObject {
 public:
+    // A part of its own, not the description's shared one, at full alpha: what a control lays over a look's
+    // main part at run time.
+    static RCPtr<LVisualPart> CreateUnshared(LVisualPartDescriptor& descriptor);
+
+    // Draws the part at the size, rounded to whole pixels, at the origin. A colour fill without colorizer
+    // raises a runtime error. 0.
+    virtual OVRESULT Draw(LRenderer& renderer, const PointT<float>& size);
+    // The packed colour of a pixel of the part at its own size; transparent white outside it.
+    uint32_t GetColorAtPoint(int32_t x, int32_t y) const;
+    // The packed colour under a point of the part drawn at the size; transparent white outside it.
+    uint32_t GetColorAtPoint(const PointT<float>& point, const PointT<float>& drawnSize) const;
+
     const WString& GetName() const { return m_name; }
     // Null for a colour fill.
     const RCPtr<LBitmap>& GetBitmap() const { return m_bitmap; }
@@ -27,7 +41,7 @@ public:
 private:
     friend class LVisualPartDescriptor;
 
-    explicit LVisualPart(LVisualPartDescriptor& descriptor);
+    LVisualPart(LVisualPartDescriptor& descriptor, float alphaFactor);
 
     WString m_name;
     RCPtr<LBitmap> m_bitmap;
@@ -37,7 +51,8 @@ private:
     RCPtr<LColorizer> m_colorizer;
     float m_alphaFactor = 1.0f;
     RCPtr<LBitmap> m_mask;
-    // The description that caches the part; cleared when either lets go of the other.
+    // The description that caches the part, cleared when either lets go of the other; null for an
+    // unshared part.
     LVisualPartDescriptor* m_descriptor;
 };
 

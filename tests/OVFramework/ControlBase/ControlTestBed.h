@@ -28,10 +28,11 @@ public:
 
 // The application of "Sprayline" with a factory that read one document as its strings and its skins, every
 // class of the tests made as a TestControl ("Test.Dialog" as a TestDialog), and a root window over recording
-// services. The window goes first, the application last.
+// services that draws with the renderer given, if any. The window goes first, the application last.
 class ControlTestBed {
 public:
-    explicit ControlTestBed(std::string_view document = {}) {
+    explicit ControlTestBed(std::string_view document = {}, const RCPtr<LRenderer>& renderer = {})
+        : window(LRootWindow::Create(renderer, &services)) {
         if (!document.empty()) {
             const XMLDocument skin{u"fixture", std::vector<char>(document.begin(), document.end())};
             factory->LoadStringTableDocuments(&skin, nullptr, 0x0409);
@@ -54,11 +55,28 @@ public:
     static TestControl& Child(const RCPtr<LControl>& parent, const char16_t* name) {
         return dynamic_cast<TestControl&>(*parent->FindChildByName(name));
     }
+    // The control of the name in the tree, depth first; null for none.
+    static LControl* Find(LControl& control, const char16_t* name) {
+        if (control.GetName() == name)
+            return &control;
+        for (uint32_t index = 0; index < control.GetChildren().GetCount(); ++index) {
+            if (LControl* found = Find(*control.GetChildren().GetAt(index, LControl::kInsertionOrder), name))
+                return found;
+        }
+        return nullptr;
+    }
+    // Every control of the tree shows its first look, as the control classes do when they start.
+    static void SelectFirstLooks(LControl& control) {
+        if (control.GetLookCount() > 0)
+            control.SelectLook(0);
+        for (uint32_t index = 0; index < control.GetChildren().GetCount(); ++index)
+            SelectFirstLooks(*control.GetChildren().GetAt(index, LControl::kInsertionOrder));
+    }
 
     RCPtr<LControlFactory> factory{new LControlFactory(u"Sprayline")};
     TestSupport::FakeApplication application;
     TestSupport::RecordingWindowServices services;
-    RCPtr<LRootWindow> window = LRootWindow::Create(RCPtr<LRenderer>(), &services);
+    RCPtr<LRootWindow> window;
 };
 
 } // namespace OV
