@@ -72,6 +72,7 @@ public:
     using LControl::m_middleDrag;
     using LControl::m_middlePressed;
     using LControl::m_pointerOver;
+    using LControl::m_pressPoint;
     using LControl::m_rightDrag;
     using LControl::m_rightPressed;
 

@@ -102,11 +102,14 @@ TEST_F(ControlConditionsTest, EveryNotificationCarriesTheOneParameterWithThePres
     };
     child.m_hasFocus = true;
     child.UpdateConditions();
-    child.m_hasFocus = false;
+    child.m_pressPoint = {3, 4};
+    child.m_leftPressed = true;
     child.UpdateConditions();
     ASSERT_EQ(data.size(), 2u);
     EXPECT_EQ(data[0], child.GetConditionsParam().Get());
     EXPECT_EQ(data[1], data[0]) << "a listener that keeps the parameter copies it";
+    EXPECT_EQ(child.GetConditionsParam()->pressX, 3);
+    EXPECT_EQ(child.GetConditionsParam()->pressY, 4);
 }
 
 TEST(ControlConditionsBuildTest, TheBitsOfTheBuildAreAnnouncedNowhereAndTheFirstUpdateOnlyRealChanges) {
