@@ -19,7 +19,7 @@ public:
     TestControl(const RCPtr<LControl>& parent, const WString& name) : LControl(parent, name) { ++alive; }
     ~TestControl() override { --alive; }
 
-    OVRESULT SetVisible(bool visible) override {
+    bool SetVisible(bool visible) override {
         visibleCalls.push_back(visible);
         return LControl::SetVisible(visible);
     }

@@ -2,12 +2,12 @@
 
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/ControlFactory.h"
+#include "OVFramework/ControlBase/MenuItemUpdater.h"
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Notification/NotificationCenterManager.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/ObjectBase/DebugReport.h"
 
-#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -199,7 +199,11 @@ OVRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) 
 
     if (!skinChange) {
         SelectLook(0);
+        // The bits of a new control are where its first announced change starts from, announced nowhere.
         m_conditionsParam->oldConditions = m_conditionsParam->newConditions;
+        m_conditionsParam->newConditions = ComputeConditions();
+        m_conditionsParam->pressX = m_pressPoint.x;
+        m_conditionsParam->pressY = m_pressPoint.y;
         return S_OK;
     }
 
@@ -403,6 +407,11 @@ OVRESULT LControl::Close() {
 
 OVRESULT LControl::ReleaseInternalReferences() {
     UnregisterAllClients();
+    if (const RCPtr<LMenuItemUpdater> updater = m_menuItemUpdater) {
+        m_menuItemUpdater = nullptr;
+        RemoveInternalReference();
+        updater->DropControl();
+    }
     m_children.RemoveAll();
     UnsubscribeAll();
     return LRefCountedObject::ReleaseInternalReferences();
@@ -433,32 +442,6 @@ void LControl::SendNotificationTo(const RCPtr<LNotificationReceiver>& receiver, 
         receiver->Receive(RCPtr<LNotificationDistributor>(), notification);
 }
 
-OVRESULT LControl::SetValue(double value) {
-    m_value = std::clamp(value, 0.0, 1.0);
-    return OnValueChanged();
-}
-
-OVRESULT LControl::SetVisible(bool visible) {
-    if (!m_layout || m_layout->visible == visible)
-        return S_OK;
-    if (!visible) {
-        InvalidateWhole();
-        InvalidateUnclipped();
-    }
-    m_layout->visible = visible;
-    if (visible) {
-        InvalidateWhole();
-        InvalidateUnclipped();
-    }
-    return S_OK;
-}
-
-OVRESULT LControl::SetEnabled(bool enabled) {
-    if (m_layout)
-        m_layout->enabled = enabled;
-    return S_OK;
-}
-
 OVRESULT LControl::SetNotFocusable(bool notFocusable) {
     const bool tabStopAgrees = !m_layout || (m_layout->tabStop < 0) == notFocusable;
     if (notFocusable == m_notFocusable && tabStopAgrees)
@@ -475,6 +458,22 @@ OVRESULT LControl::SetFocus(bool) {
     return 1;
 }
 
+bool LControl::CanTakeFocus() const {
+    return false;
+}
+
+bool LControl::HasFocusableDescendant() const {
+    return false;
+}
+
+OVRESULT LControl::BeginDragMove() {
+    return S_OK;
+}
+
+OVRESULT LControl::EndDragMove() {
+    return S_OK;
+}
+
 bool LControl::SetClipToParent(bool clip) {
     if (!m_layout || clip == m_layout->clipToParent)
         return clip;
@@ -489,10 +488,6 @@ bool LControl::SetClipToParent(bool clip) {
     if (!clip)
         InvalidateRect(whole, clip);
     return clip;
-}
-
-OVRESULT LControl::UpdateConditions() {
-    return S_OK;
 }
 
 } // namespace OV

@@ -26,7 +26,10 @@
 
 namespace OV {
 
+class LMenuDescriptor;
+class LMenuItemUpdater;
 class LRootWindow;
+struct LMenuItemInfo;
 class LControl;
 
 // The controls that do not clip to their parents, collected while painting or repainting.
@@ -196,13 +199,54 @@ public:
     virtual void OnChildRemoved(const RCPtr<LControl>& /*child*/, int32_t /*index*/) {}
     virtual OVRESULT OnIdle() { return S_OK; }
 
-    // Value, text, visibility, focus.
-    virtual OVRESULT SetValue(double value);
-    virtual OVRESULT OnValueChanged() { return S_OK; }
-    virtual OVRESULT SetVisible(bool visible);
+    // Conditions, value, visibility, cursor (ControlConditions.cpp). The condition bits of the input flags,
+    // the enabled state and the showing state, each with the ancestors'.
+    int32_t ComputeConditions() const;
+    // The parameter of every condition notification, one object reused: a listener that keeps it copies it.
+    const RCPtr<LConditionsParam>& GetConditionsParam() const { return m_conditionsParam; }
+    // Runs before the notifications of a change of the bits.
+    virtual OVRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& /*conditions*/) { return S_OK; }
+    // Hovered whatever the pointer does while set.
+    void SetHoverOverride(bool hoverOverride);
+    // Visible with a width and a height above 0, with the ancestors when asked.
+    bool IsShowing(bool withAncestors) const;
+    bool IsEnabled(bool withAncestors) const;
     virtual OVRESULT SetEnabled(bool enabled);
+    // Whether the control is showing with its ancestors afterwards.
+    virtual bool SetVisible(bool visible);
+
+    // The value is a position 0..1; its range maps it to a scaled value (scale type 1 logarithmic, 0
+    // linear). SetValue limits the value to 0..1, ignores NaN, and answers the stored value.
+    virtual double SetValue(double value);
+    virtual OVRESULT OnValueChanged() { return S_OK; }
+    // E_INVALIDARG for a scale type other than 0 and 1, or a logarithmic range not above 0; the value
+    // stays as it is.
+    virtual OVRESULT SetValueRange(double minimum, double maximum, int32_t scaleType);
+    double NormalizedToValue(double normalized) const;
+    double ValueToNormalized(double value) const;
+    // Sets the label: 0 when the text changed, 1 when it was that text already.
+    virtual OVRESULT SetValueFromText(const WString& text);
+
+    // The control's own cursor (0: none), shown while the pointer is over it.
+    void SetCursor(uintptr_t cursor);
+    // Gives the root window the own cursor, or the default arrow without one; answers the previous cursor.
+    uintptr_t ApplyCursor();
+
+    // The one updater through which menus ask the control for the state of their items.
+    const RCPtr<LMenuItemUpdater>& GetMenuItemUpdater();
+    // May change what the menu shows of the item (MenuItemUpdater.h); 1 when the control does not decide.
+    virtual int32_t GetMenuItemState(const LMenuDescriptor* /*menu*/, int32_t /*index*/,
+                                     const WString& /*identifier*/, LMenuItemInfo& /*information*/) {
+        return 1;
+    }
+
+    // Focus and drag.
     virtual OVRESULT SetNotFocusable(bool notFocusable);
     virtual OVRESULT SetFocus(bool forward);
+    virtual bool CanTakeFocus() const;
+    virtual bool HasFocusableDescendant() const;
+    virtual OVRESULT BeginDragMove();
+    virtual OVRESULT EndDragMove();
 
     // Text and font (ControlLayout.cpp: both change sizes).
     // True when the text changed; a top-level control's text is its window's title. With relayout, a
@@ -282,6 +326,8 @@ public:
     // whole content anyway, unless the child is docked.
     virtual bool InvalidateChildArea(const RCPtr<LControl>& child);
 
+    // Recomputes the condition bits; a change is stored and announced, and the children follow a change of
+    // the enabled or showing bit.
     OVRESULT UpdateConditions();
 
     // Drawing (ControlDraw.cpp). The renderer's frame is the parent's content frame and the update region
@@ -310,8 +356,6 @@ public:
     int32_t CollectUnclippedDescendants(UnclippedControlList& list, bool visibleOnly, bool includeSelf);
     // The highest Z_Order of the control and its ancestors that do not clip; INT_MIN when all clip.
     int32_t GetEffectiveLayer() const;
-    // Whether the control is visible with a size.
-    bool IsShowing() const;
 
     // Hit testing: the control under the point (own coordinates), with the point in its coordinates. A
     // control on a higher layer wins, and a transparent pixel lets the point through. Layer goes in as the
@@ -388,6 +432,21 @@ protected:
     // The "application" notification centre, taken by Initialize, through which subclasses subscribe.
     RCPtr<LNotificationCenter> m_applicationCenter;
 
+    // The flags of input handling, which ComputeConditions turns into condition bits.
+    bool m_hasFocus = false;
+    bool m_containsFocus = false;
+    bool m_pointerOver = false;
+    bool m_capture = false;
+    bool m_leftPressed = false;
+    bool m_middlePressed = false;
+    bool m_rightPressed = false;
+    bool m_leftDrag = false;
+    bool m_middleDrag = false;
+    bool m_rightDrag = false;
+    // The pointer at the last button press, in the parent's content coordinates.
+    PointT<double> m_pressPoint;
+    int32_t m_dragMode = 0;
+
 private:
     friend class ChildControlList;
 
@@ -425,11 +484,12 @@ private:
     PointT<double> m_scrollOffset;
     int32_t m_unclippedDescendants = 0;
     RCPtr<LConditionsParam> m_conditionsParam;
-    bool m_capture = false;
+    bool m_hoverOverride = false;
     int32_t m_dragThreshold = 1;
     double m_value = 0;
     double m_valueMinimum = 0;
     double m_valueMaximum = 0;
+    int32_t m_valueScaleType = 0;
     RCPtrArray<LLook, 1, 0> m_looks;
     std::vector<float> m_lookWeights;
     RCPtr<LControl> m_parent;
@@ -451,7 +511,10 @@ private:
     bool m_descriptorApplied = false;
     bool m_relayoutSuppressed = false;
     int32_t m_idleCounter = 0;
+    uintptr_t m_cursor = 0;
+    uintptr_t m_restoreCursor = 0;
     RCPtrArray<LControl, 1, 0> m_pendingClose;
+    RCPtr<LMenuItemUpdater> m_menuItemUpdater;
     ChildControlList m_children{this};
     bool m_scrollInProgress = false;
     bool m_clientRectSaved = false;

@@ -55,10 +55,6 @@ bool CallLook(const LLook& look, Call&& call) {
 
 } // namespace
 
-bool LControl::IsShowing() const {
-    return m_layout && m_layout->visible && m_rect.width > 0 && m_rect.height > 0;
-}
-
 void LControl::InvalidateWhole() {
     InvalidateRect(RectT<double>{0, 0, m_rect.width, m_rect.height}, Clips(*this));
 }
@@ -69,7 +65,7 @@ OVRESULT LControl::Draw(LRenderer& renderer, const RectRegion& updateRegion, Unc
                         bool unclippedPass) {
     if (unclippedPass == Clips(*this))
         return E_INVALIDARG;
-    if (!IsShowing())
+    if (!IsShowing(false))
         return S_OK;
     const RCPtr<LControl> self(this);
     RectT<double> visible = m_rect;
@@ -147,7 +143,7 @@ OVRESULT LControl::Draw(LRenderer& renderer, const RectRegion& updateRegion, Unc
 
     for (uint32_t index = 0; index < m_children.GetCount(); ++index) {
         const RCPtr<LControl>& child = m_children.GetAt(index, kZOrder);
-        if (!Clips(*child) && child->IsShowing())
+        if (!Clips(*child) && child->IsShowing(false))
             unclipped.push_back(child);
     }
     return S_OK;
@@ -207,7 +203,7 @@ OVRESULT LControl::InvalidateRect(const RectT<double>& rect, bool clipToParent) 
 
 OVRESULT LControl::PropagateInvalidRect(const RectT<double>& rootRect, bool clip,
                                         const RectT<double>& local) {
-    if (!IsShowing())
+    if (!IsShowing(false))
         return S_FALSE;
     RectT<double> area = local;
     if (clip && Clips(*this)) {
@@ -249,9 +245,9 @@ void LControl::InvalidateUnclipped() {
 int32_t LControl::CollectUnclippedDescendants(UnclippedControlList& list, bool visibleOnly,
                                               bool includeSelf) {
     const size_t before = list.size();
-    if (!Clips(*this) && includeSelf && (!visibleOnly || IsShowing()))
+    if (!Clips(*this) && includeSelf && (!visibleOnly || IsShowing(false)))
         list.push_back(RCPtr<LControl>(this));
-    if (visibleOnly && !IsShowing())
+    if (visibleOnly && !IsShowing(false))
         return static_cast<int32_t>(list.size() - before);
     for (uint32_t index = 0; index < m_children.GetCount(); ++index)
         m_children.GetAt(index, kZOrder)->CollectUnclippedDescendants(list, visibleOnly, true);
@@ -273,7 +269,7 @@ RCPtr<LControl> LControl::HitTest(const PointT<int32_t>& point, bool withinAnces
                                   int32_t& layer) {
     local = {0, 0};
     // An excluded control is left out with everything in it: callers exclude a control to see beneath it.
-    if (m_hitTestExcluded || !IsShowing())
+    if (m_hitTestExcluded || !IsShowing(false))
         return RCPtr<LControl>();
     const bool contains = ContainsPoint(point);
     if (!contains && m_unclippedDescendants <= 0)

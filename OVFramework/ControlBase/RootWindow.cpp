@@ -143,8 +143,10 @@ void LRootWindow::SetHoverControl(const RCPtr<LControl>&) {}
 
 void LRootWindow::CycleFocus(const RCPtr<LKeyParam>&) {}
 
-uintptr_t LRootWindow::SetCursor(uintptr_t) {
-    return 0;
+uintptr_t LRootWindow::SetCursor(uintptr_t cursor) {
+    if (!m_services)
+        return 0;
+    return m_services->SetCursor(cursor != 0 ? cursor : LoadCursorByName(kCursorDefaultArrow));
 }
 
 int32_t LRootWindow::GetMouseButtons() {

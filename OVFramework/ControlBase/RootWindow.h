@@ -87,6 +87,7 @@ public:
     OVRESULT ReleaseCaptureControl();
     void SetHoverControl(const RCPtr<LControl>& control);
     void CycleFocus(const RCPtr<LKeyParam>& key);
+    // Answers the previous cursor; 0 sets the default arrow. 0 and nothing done without services.
     uintptr_t SetCursor(uintptr_t cursor);
     int32_t GetMouseButtons();
     PointT<int32_t> GetCursorPosition();
