@@ -229,10 +229,11 @@ TEST_F(ApplicationTest, AnExitRequestIsDroppedWhileTheMainControlTransfers) {
     EXPECT_FALSE(application->IsExitRequested());
 
     release = true;
-    application->GetUpdateProcessor()->GetEngine()->WaitForUpdateEnd(10000);
-    // The polling ends at the first failed probe.
-    application->ProcessNotifications(false);
-    EXPECT_TRUE(application->CanExit());
+    // The completion's polling ends at the first failed probe.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        application->ProcessNotifications(false);
+        return application->CanExit();
+    }));
     application->RemoveRootWindow(window);
     window->SetRootControl(RCPtr<LControl>());
     application->Shutdown();

@@ -1,8 +1,6 @@
 #include "tests/FirmwareUpdater/UI/MainWindowBed.h"
 
 #include "OVFramework/ObjectBase/Exception.h"
-#include "tests/Support/Deadline/Deadline.h"
-#include "tests/Support/Recorder.h"
 
 #include <gtest/gtest.h>
 

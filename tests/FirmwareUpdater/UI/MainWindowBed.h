@@ -10,7 +10,9 @@
 #include "OVFramework/Notification/NotificationNames.h"
 
 #include "fuzz/TestControl.h"
+#include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/FakeApplication.h"
+#include "tests/Support/Recorder.h"
 #include "tests/Support/RecordingWindowServices.h"
 #include "tests/Support/ScriptedEngine.h"
 
@@ -133,10 +135,16 @@ public:
         window->Post(command);
         Pump();
     }
-    // The transfer has ended and its notifications are delivered.
+    // The transfer has ended and its completion is delivered.
     void FinishTransfer() {
-        engine->WaitForUpdateEnd(10000);
-        Pump();
+        DeliveryLog log;
+        const RCPtr<LRecorder> recorder = LRecorder::Create("bed", &log);
+        recorder->Subscribe(GetApplicationNotificationCenter(), u"NID_FIRMWARE_UPDATE_COMPLETED", 0);
+        EXPECT_TRUE(TestSupport::WaitUntil([&] {
+            Pump();
+            return !log.empty();
+        })) << "no completion";
+        recorder->UnsubscribeAll();
     }
 
     std::set<std::string> Visible() const {
