@@ -1,5 +1,7 @@
 #include "FirmwareUpdater/Panel/Application.h"
 
+#include "FirmwareUpdater/UI/MainControl.h"
+#include "OVFramework/ControlBase/RootWindow.h"
 #include "Platform/Shell/Desktop.h"
 
 #include <iostream>
@@ -60,6 +62,7 @@ OVRESULT LApplication::RunApplicationStartup() {
     const OVRESULT framework = LApplicationBase::RunApplicationStartup();
     if (Failed(framework))
         return framework;
+    GetControlFactory()->RegisterControlCreateFunction(u"FirmwareUpdater.MainControl", &LMainControl::Create);
     m_updateProcessor = LUpdateProcessor::Create(m_createEngine);
     WString commandLine;
     if (Failed(ConvertUTF8ToUTF16(commandLine, GetCommandLine().GetBuffer(), GetCommandLine().GetLength()))) {
@@ -67,6 +70,13 @@ OVRESULT LApplication::RunApplicationStartup() {
         Raise(ErrorKind::InvalidArgument, {"the command line is not UTF-8"}, kSite);
     }
     return m_updateProcessor->Initialize(commandLine);
+}
+
+bool LApplication::CanExit() {
+    LRootWindow* window = GetRootWindow(0);
+    const auto* mainControl =
+        window ? dynamic_cast<const LMainControl*>(window->GetRootControl().Get()) : nullptr;
+    return !mainControl || mainControl->IsUpdateNotRunning();
 }
 
 int LApplication::EndQuietly() const {

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "FirmwareUpdater/Engine/UpdateProcessor.h"
+#include "FirmwareUpdater/UI/UpdaterApplication.h"
 #include "OVFramework/Application/ApplicationBase.h"
 
 // The updater's application object: its settings files, cursors and main control, and the update processor
 // that takes the process command line at start-up.
-class LApplication : public OV::LApplicationBase {
+class LApplication : public OV::LApplicationBase, public OV::IUpdaterApplication {
 public:
     // commandLine is the process command line as the program got it (UTF-8). The factory holds the documents
     // read already.
@@ -24,12 +25,15 @@ public:
     // an update ended without the whole image sent, else 1, as a silent run would end.
     int EndDisplayLost() const;
 
-    // The framework's start-up, then the update processor's Initialize with the command line, whose result it
-    // answers. Raises when the command line is not UTF-8 or the engine cannot be initialised.
+    // The framework's start-up with the main control's class, then the update processor's Initialize with the
+    // command line, whose result it answers. Raises when the command line is not UTF-8 or the engine cannot
+    // be initialised.
     OV::OVRESULT RunApplicationStartup() override;
 
     // Empty before start-up.
-    const OV::RCPtr<LUpdateProcessor>& GetUpdateProcessor() const { return m_updateProcessor; }
+    const OV::RCPtr<LUpdateProcessor>& GetUpdateProcessor() const override { return m_updateProcessor; }
+    // No exit while the main control's update runs.
+    bool CanExit() override;
 
     OV::WString GetSettingsVersion() const override { return u"1_0_0"; }
     OV::WString GetMainControlName() const override { return u"mainControl"; }

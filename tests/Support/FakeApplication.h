@@ -16,8 +16,8 @@ namespace TestSupport {
 
 // The application as controls see it, installed for the test's scope: a clock the test advances, cursor
 // handles that name the cursor asked for, a root-window list and a message-box record the test reads, and the
-// rest set as the test needs.
-class FakeApplication final : public OV::IApplicationServices {
+// rest set as the test needs. An application of more services derives from it.
+class FakeApplication : public OV::IApplicationServices {
 public:
     struct MessageBox {
         OV::WString text;
@@ -26,7 +26,7 @@ public:
     };
 
     FakeApplication() { OV::SetApplicationServices(this); }
-    ~FakeApplication() { OV::SetApplicationServices(nullptr); }
+    virtual ~FakeApplication() { OV::SetApplicationServices(nullptr); }
     FakeApplication(const FakeApplication&) = delete;
     FakeApplication& operator=(const FakeApplication&) = delete;
 

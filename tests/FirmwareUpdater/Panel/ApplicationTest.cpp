@@ -1,8 +1,13 @@
 #include "FirmwareUpdater/Panel/Application.h"
+#include "FirmwareUpdater/UI/MainControl.h"
 #include "OVFramework/Application/ApplicationBaseWin.h"
+#include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Notification/Notification.h"
 #include "Platform/Shell/LanguageId.h"
 #include "Platform/Window/TwinWindowSystem.h"
+#include "fuzz/TestControl.h"
+#include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/RecordingWindowServices.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/ScriptedEngine.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -10,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 namespace OV::Testing {
@@ -217,6 +223,59 @@ TEST_F(ApplicationTest, TheMainWindowCarriesTheProgramsIcon) {
     const std::vector<std::string>& requests = twin.GetRequests();
     EXPECT_NE(std::find(requests.begin(), requests.end(), "icons 1 16x16 32x32"), requests.end())
         << testing::PrintToString(requests);
+}
+
+// The window of the skin with plain controls for the classes that are not the updater's own.
+TEST_F(ApplicationTest, AnExitRequestIsDroppedWhileTheMainControlTransfers) {
+    std::atomic<bool> release{false};
+    const RCPtr<LControlFactory> factory =
+        MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId);
+    for (const char16_t* name :
+         {u"Framework.Panel", u"Framework.Label", u"Framework.Button", u"Framework.ProgressBar"})
+        factory->RegisterControlCreateFunction(name, &TestControl::Create);
+    const RCPtr<LApplication> application =
+        LApplication::Create(factory, UTF8String(("flashwell" + kImage).c_str()), [&release] {
+            RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
+            engine->connected = {ScriptedEngine::Device(true)};
+            engine->updateNeeded = true;
+            engine->transfer = [&release](ScriptedEngine& self) {
+                TestSupport::WaitUntil([&release] { return release.load(); });
+                self.SetUpdateResult(Engine::UpdateSent);
+                return S_OK;
+            };
+            // The keyboard does not answer after its restart, as a failed probe of the engine reports.
+            engine->refresh = [](ScriptedEngine& self) {
+                self.SetDeviceState(Engine::CannotUpdate);
+                return E_FAIL;
+            };
+            return RCPtr<Engine>(engine);
+        });
+    ASSERT_EQ(application->RunApplicationStartup(), S_OK);
+    TestSupport::RecordingWindowServices services;
+    const RCPtr<LRootWindow> window = LRootWindow::Create(RCPtr<LRenderer>(), &services);
+    RCPtr<LControl> control;
+    factory->CreateControlByName(control, u"mainControl", window);
+    ASSERT_TRUE(DynamicRCPtrCast<LMainControl>(control));
+    window->SetRootControl(control);
+    application->AddRootWindow(window);
+    EXPECT_TRUE(application->CanExit());
+
+    RCPtr<LNotification> click;
+    control->FindChildByName(u"buttonUpdateFirmware")
+        ->Notify(LNotification::Create(click, u"NID_LEFT_CLICK"));
+    EXPECT_FALSE(application->CanExit());
+    control->FindChildByName(u"buttonExit")->Notify(LNotification::Create(click, u"NID_LEFT_CLICK"));
+    application->ProcessNotifications(false);
+    EXPECT_FALSE(application->IsExitRequested());
+
+    release = true;
+    // The completion's polling ends at the first failed probe.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        application->ProcessNotifications(false);
+        return application->CanExit();
+    }));
+    application->RemoveRootWindow(window);
+    window->SetRootControl(RCPtr<LControl>());
     application->Shutdown();
 }
 

@@ -1,0 +1,289 @@
+#include "tests/FirmwareUpdater/UI/MainWindowBed.h"
+
+#include "OVFramework/ObjectBase/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace OV::Testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Engine = LUpdateEngineInterface;
+using Names = std::set<std::string>;
+
+// The transfer sends half the image, then waits for the test before it sends the rest.
+void HoldTransfer(MainWindowBed& bed, std::atomic<bool>& release) {
+    bed.engine->transfer = [&release](ScriptedEngine& engine) {
+        engine.PostFirmwareUpdateProgress(0, 0.5, true, -1, false);
+        TestSupport::WaitUntil([&release] { return release.load(); }, 10s);
+        engine.SetUpdateResult(Engine::UpdateSent);
+        return S_OK;
+    };
+}
+
+TEST(MainControl, TheUpdateRoadFromNormalModeEndsWithTheKeyboardUpdated) {
+    MainWindowBed bed;
+    bed.Open();
+    EXPECT_TRUE(bed.Visible().contains("buttonUpdateFirmware"));
+    std::atomic<bool> release{false};
+    HoldTransfer(bed, release);
+
+    bed.Click(u"buttonUpdateFirmware");
+    bed.Pump();
+    EXPECT_EQ(bed.engine->GetDeviceState(), Engine::EnteringUpdateMode);
+    EXPECT_EQ(bed.Visible(), (Names{"labelDeviceInformation", "labelFirmwareFileInformation",
+                                    "labelFileFirmwareVersion", "labelUpdateProcessInformation",
+                                    "buttonManualDeviceReadyForUpdateButton", "buttonExit"}));
+
+    bed.Click(u"buttonManualDeviceReadyForUpdateButton");
+    bed.Pump();
+    EXPECT_EQ(bed.engine->GetDeviceState(), Engine::Updating);
+    EXPECT_EQ(bed.Visible(),
+              (Names{"labelFileFirmwareVersion", "labelUpdateProcessInformation", "progressBar"}));
+    EXPECT_EQ(bed.control->FindChildByName(u"progressBar")->GetValue(), 0.5);
+    EXPECT_FALSE(bed.control->IsUpdateNotRunning());
+
+    release = true;
+    bed.FinishTransfer();
+    // The keyboard came back at the first probe, half a second after the transfer.
+    EXPECT_EQ(bed.sleeps, 1);
+    EXPECT_TRUE(bed.control->IsUpdateNotRunning());
+    EXPECT_EQ(bed.Text("labelUpdateProcessInformation"),
+              "Your KD25 has been successfully updated. You may now close this application.");
+    EXPECT_EQ(bed.Visible(), (Names{"labelDeviceFirmwareVersion", "labelFileFirmwareVersion",
+                                    "labelUpdateProcessInformation", "buttonExit"}));
+}
+
+TEST(MainControl, NextWhileTheKeyboardIsStillAwayDoesNothing) {
+    MainWindowBed bed;
+    bed.refreshesUntilUpdateMode = 3;
+    bed.Open();
+    bed.Click(u"buttonUpdateFirmware");
+    bed.Pump();
+    bed.Click(u"buttonManualDeviceReadyForUpdateButton");
+    bed.Pump();
+    EXPECT_EQ(bed.engine->GetDeviceState(), Engine::EnteringUpdateMode);
+    EXPECT_TRUE(bed.Visible().contains("buttonManualDeviceReadyForUpdateButton"));
+}
+
+TEST(MainControl, AMissingImageMakesTheUpdateButtonDoNothing) {
+    MainWindowBed bed;
+    bed.Open(u"", u"/nonexistent/KDSeries49.led");
+    bed.Click(u"buttonUpdateFirmware");
+    bed.Pump();
+    EXPECT_EQ(bed.engine->GetDeviceState(), Engine::NormalMode);
+    EXPECT_EQ(bed.probes, 0);
+}
+
+// Each probe may wait long for the keyboard's answer: the polling ends by the time passed, keeping its
+// rhythm.
+TEST(MainControl, ThePollingAfterAnUpdateEndsWithinTenSeconds) {
+    struct Case {
+        std::chrono::milliseconds probeTime;
+        int probes;
+    };
+    for (const Case& test : {Case{0ms, 20}, Case{2000ms, 4}, Case{9000ms, 2}}) {
+        SCOPED_TRACE(test.probeTime.count());
+        MainWindowBed bed;
+        bed.connected = {ScriptedEngine::Device(true, Engine::NoReason, S_OK, MainWindowBed::Version(5))};
+        bed.refreshesUntilBack = 1000;
+        bed.Open();
+        bed.probeTime = test.probeTime;
+        const auto start = bed.now;
+        bed.Click(u"buttonUpdateFirmware");
+        bed.FinishTransfer();
+        EXPECT_EQ(bed.probes, test.probes);
+        EXPECT_EQ(bed.sleeps, test.probes);
+        EXPECT_LT(bed.now - start, 10000ms + 500ms + test.probeTime);
+        EXPECT_TRUE(bed.Text("labelUpdateProcessInformation").starts_with("Your KD25 is not responding"));
+        EXPECT_TRUE(bed.Visible().contains("buttonReinitialize"));
+    }
+}
+
+TEST(MainControl, AFailedTransferShowsTheFailureWithRestart) {
+    MainWindowBed bed;
+    bed.connected = {ScriptedEngine::Device(true, Engine::NoReason, S_OK, MainWindowBed::Version(5))};
+    bed.Open();
+    bed.engine->transfer = [](ScriptedEngine& engine) {
+        engine.SetUpdateResult(Engine::UpdateFailed);
+        engine.SetDeviceState(Engine::CannotUpdate);
+        return E_FAIL;
+    };
+    bed.Click(u"buttonUpdateFirmware");
+    bed.FinishTransfer();
+    EXPECT_EQ(bed.sleeps, 0);
+    EXPECT_EQ(bed.Visible(), (Names{"labelFirmwareFileInformation", "labelDeviceCannotUpdateError",
+                                    "labelFileFirmwareVersion", "buttonReinitialize", "buttonExit"}));
+}
+
+TEST(MainControl, StartingTheUpdateAutomaticallyOpensOnTheTransfer) {
+    MainWindowBed bed;
+    bed.connected = {ScriptedEngine::Device(true, Engine::NoReason, S_OK, MainWindowBed::Version(5))};
+    std::atomic<bool> release{false};
+    bed.application.processor = LUpdateProcessor::Create([&] {
+        RCPtr<ScriptedEngine> engine = bed.NewEngine();
+        HoldTransfer(bed, release);
+        return RCPtr<Engine>(engine);
+    });
+    bed.Open(u"-START_UPDATE_AUTOMATICALLY");
+    EXPECT_EQ(bed.Visible(),
+              (Names{"labelFileFirmwareVersion", "labelUpdateProcessInformation", "progressBar"}));
+    EXPECT_EQ(bed.Text("labelUpdateProcessInformation"),
+              "Firmware update in progress. Do not disconnect KD25.");
+    release = true;
+    bed.FinishTransfer();
+    EXPECT_EQ(bed.Text("labelUpdateProcessInformation"),
+              "Your KD25 has been successfully updated. You may now close this application.");
+}
+
+TEST(MainControl, ExitAsksTheApplicationWhichTheEngineAnswersThroughTheControl) {
+    MainWindowBed bed;
+    bed.connected = {ScriptedEngine::Device(true, Engine::NoReason, S_OK, MainWindowBed::Version(5))};
+    bed.Open();
+    DeliveryLog log;
+    const RCPtr<LRecorder> application = LRecorder::Create("application", &log);
+    application->Subscribe(GetApplicationNotificationCenter(), u"NID_APP_EXIT_REQ", 0);
+    bed.Click(u"buttonExit");
+    bed.Command(u"NID_MENU_FILE_EXIT_REQ");
+    EXPECT_EQ(log, (DeliveryLog{"application:NID_APP_EXIT_REQ", "application:NID_APP_EXIT_REQ"}));
+    application->UnsubscribeAll();
+}
+
+// A root window handed over again keeps one subscription per command.
+TEST(MainControl, ARootWindowHandedOverAgainRunsEachCommandOnce) {
+    MainWindowBed bed;
+    bed.Open();
+    bed.control->SetRootWindow(RCPtr<LRootWindow>());
+    bed.control->SetRootWindow(bed.window);
+    DeliveryLog log;
+    const RCPtr<LRecorder> application = LRecorder::Create("application", &log);
+    application->Subscribe(GetApplicationNotificationCenter(), u"NID_APP_EXIT_REQ", 0);
+    bed.Command(u"NID_MENU_FILE_EXIT_REQ");
+    EXPECT_EQ(log.size(), 1u);
+    application->UnsubscribeAll();
+}
+
+TEST(MainControl, BothFileCommandsChooseTheImage) {
+    struct Case {
+        const char16_t* command;
+        const char16_t* startImage;
+        const char16_t* chosen;
+        Engine::FirmwareFileState state;
+    };
+    const Case cases[] = {
+        {u"NID_MENU_FILE_SELECT", u"/nonexistent/a.led", u"/proc/self/exe", Engine::FileFoundWithVersion},
+        {u"NID_MENU_FILE_ITEM_1", u"/nonexistent/a.led", u"/proc/self/exe", Engine::FileFoundWithVersion},
+        {u"NID_MENU_FILE_SELECT", u"/proc/self/exe", u"/nonexistent/b.led", Engine::FileInvalid},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(WString(test.command).ToUTF8().GetBuffer());
+        MainWindowBed bed;
+        bed.Open(u"", test.startImage);
+        std::vector<std::string> asked;
+        bed.control->SetFileChooser([&](const WString& filter, const WString& extension,
+                                        const WString& title) {
+            asked = {filter.ToUTF8().GetBuffer(), extension.ToUTF8().GetBuffer(), title.ToUTF8().GetBuffer()};
+            return std::optional<WString>(test.chosen);
+        });
+        bed.Command(test.command);
+        EXPECT_EQ(bed.engine->GetFirmwareFileState(), test.state);
+        EXPECT_EQ(asked,
+                  (std::vector<std::string>{"Firmware Files (*.led;*.bin)|*.led;*.bin|All files (*.*)|*.*",
+                                            "*.led", "Select Firmware File"}));
+        EXPECT_EQ(bed.Visible().contains("buttonUpdateFirmware"), test.state == Engine::FileFoundWithVersion);
+    }
+}
+
+TEST(MainControl, AllowDowngradeFlipsTheCheckMark) {
+    MainWindowBed bed;
+    bed.Open();
+    bool checked = true;
+    EXPECT_EQ(bed.control->GetMenuItemState(u"NID_MENU_OPTIONS_ALLOW_DOWNGRADE", checked), 0);
+    EXPECT_FALSE(checked);
+    bed.Command(u"NID_MENU_OPTIONS_ALLOW_DOWNGRADE");
+    EXPECT_EQ(bed.control->GetMenuItemState(u"NID_MENU_OPTIONS_ALLOW_DOWNGRADE", checked), 0);
+    EXPECT_TRUE(checked);
+    bool other = true;
+    EXPECT_EQ(bed.control->GetMenuItemState(u"NID_MENU_FILE_SELECT", other), 0);
+    EXPECT_TRUE(other);
+}
+
+// Several keyboards: the first one is taken, as the text says, and the window goes on.
+TEST(MainControl, SeveralKeyboardsTakeTheFirstAndGoOn) {
+    MainWindowBed bed;
+    bed.connected = {ScriptedEngine::Device(false, Engine::NoReason, S_OK, MainWindowBed::Version(5)),
+                     ScriptedEngine::Device(true)};
+    testing::internal::CaptureStderr();
+    bed.Open();
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bed.engine->GetSelectedDeviceIndex(), 0);
+    EXPECT_EQ(bed.engine->GetDeviceState(), Engine::NormalMode);
+    EXPECT_TRUE(bed.Visible().contains("buttonUpdateFirmware"));
+    const std::string text = "Multiple devices found. Handling multiple devices is not implemented. Only the "
+                             "first connected device will be updated.";
+    EXPECT_NE(error.find(text), std::string::npos) << error;
+    EXPECT_EQ(error.find(text), error.rfind(text));
+}
+
+TEST(MainControl, NoKeyboardWithoutAScanButtonAsksToPlugItIn) {
+    MainWindowBed bed("buttonScanForDevice");
+    bed.connected = {};
+    bed.Open();
+    EXPECT_EQ(bed.engine->GetDeviceState(), Engine::NoDeviceFound);
+    EXPECT_TRUE(bed.Text("labelDeviceInformation").starts_with("KD25 device not found."));
+}
+
+TEST(MainControl, AMissingRequiredChildIsNamedWithItsLine) {
+    const std::pair<const char*, int> required[] = {
+        {"buttonExit", 58},
+        {"buttonUpdateFirmware", 62},
+        {"buttonReinitialize", 66},
+        {"labelDeviceInformation", 87},
+        {"labelFirmwareFileInformation", 90},
+        {"labelUpdateProcessInformation", 93},
+        {"labelFileFirmwareVersion", 96},
+        {"labelDeviceFirmwareVersion", 99},
+        {"labelDeviceCannotUpdateError", 102},
+        {"progressBar", 105},
+    };
+    for (const auto& [name, line] : required) {
+        SCOPED_TRACE(name);
+        MainWindowBed bed(name);
+        bed.application.processor->Initialize(u"flashwell");
+        try {
+            bed.Build();
+            ADD_FAILURE() << "built without " << name;
+        } catch (const std::exception& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      FormatErrorText(ErrorKind::Runtime,
+                                      {"Null Pointer", std::string("LMainControl couldn't find ") + name},
+                                      {"OV::LMainControl::Initialize", "UI\\MainControl", line}));
+        }
+    }
+}
+
+TEST(MainControl, WithoutRootWindowTheMenusCannotBeReached) {
+    MainWindowBed bed;
+    bed.Open();
+    const RCPtr<LControl> parent(new TestControl(RCPtr<LControl>(), u"parent"));
+    bed.control->Close();
+    bed.control->SetParent(parent);
+    try {
+        bed.control->OnRootWindowChanged();
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(
+            std::string(error.what()),
+            "Runtime Error : No Root Window! : OV::LMainControl::ProcessRootWindowAquired : UI\\MainControl "
+            ": Line 787");
+    }
+    bed.control->SetParent(RCPtr<LControl>());
+}
+
+} // namespace
+} // namespace OV::Testing

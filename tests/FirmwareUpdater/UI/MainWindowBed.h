@@ -1,0 +1,218 @@
+#pragma once
+
+#include "FirmwareUpdater/UI/MainControl.h"
+#include "FirmwareUpdater/UI/UpdaterApplication.h"
+#include "OVFramework/ControlBase/ControlFactory.h"
+#include "OVFramework/ControlBase/RootWindow.h"
+#include "OVFramework/ControlBase/XMLDocument.h"
+#include "OVFramework/Notification/Notification.h"
+#include "OVFramework/Notification/NotificationCenterManager.h"
+#include "OVFramework/Notification/NotificationNames.h"
+
+#include "fuzz/TestControl.h"
+#include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/FakeApplication.h"
+#include "tests/Support/Recorder.h"
+#include "tests/Support/RecordingWindowServices.h"
+#include "tests/Support/ScriptedEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace OV::Testing {
+
+// The application of the updater's window: the fake one with an update processor.
+class UpdaterFakeApplication final : public TestSupport::FakeApplication, public IUpdaterApplication {
+public:
+    const RCPtr<LUpdateProcessor>& GetUpdateProcessor() const override { return processor; }
+
+    RCPtr<LUpdateProcessor> processor;
+};
+
+// The updater's window over the program's skin and string tables: every framework class a plain test control,
+// the main control itself, a root window over recording services, and an update processor whose engines are
+// scripted by `connected`, `updateNeeded` and the keyboard's answers below. The polling's clock is the bed's
+// own: a sleep advances it, and so does every probe by `probeTime`.
+class MainWindowBed {
+public:
+    using Engine = LUpdateEngineInterface;
+
+    // Without a control name, the program's skin; with one, the skin without that child of the main control.
+    explicit MainWindowBed(const std::string& leftOut = {}) {
+        const std::string folder = OV_PANEL_SOURCE_FOLDER;
+        factory->LoadStringTables(WString((folder + "/StringTables.xml").c_str()),
+                                  WString((folder + "/FrameworkStrings.xml").c_str()), 0x0409);
+        std::ifstream file(folder + "/Skins.xml");
+        std::string skin{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        if (!leftOut.empty()) {
+            const size_t start = skin.rfind("<SubControl", skin.find("Name=\"" + leftOut + "\""));
+            // The element with the children it has.
+            size_t end = start + 1;
+            for (int depth = 1; depth > 0;) {
+                const size_t open = skin.find("<SubControl", end);
+                end = skin.find("</SubControl>", end);
+                if (open < end) {
+                    ++depth;
+                    end = open + 1;
+                } else {
+                    --depth;
+                    end += std::string_view("</SubControl>").size();
+                }
+            }
+            skin.erase(start, end - start);
+        }
+        factory->LoadSkinDocument(XMLDocument{u"skin", std::vector<char>(skin.begin(), skin.end())});
+        for (const char16_t* name : {u"Framework.Panel", u"Framework.Label", u"Framework.Button",
+                                     u"Framework.ProgressBar", u"Framework.MainMenu"})
+            factory->RegisterControlCreateFunction(name, &TestControl::Create);
+        factory->RegisterControlCreateFunction(u"FirmwareUpdater.MainControl", &LMainControl::Create);
+        application.factory = factory;
+        application.applicationStrings = factory->GetApplicationStringTable();
+        application.processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); });
+    }
+    ~MainWindowBed() {
+        if (engine)
+            engine->WaitForUpdateEnd(10000);
+        if (control)
+            control->Close();
+        control = nullptr;
+        window->ReleaseInternalReferences();
+        application.processor = nullptr;
+        engine = nullptr;
+        LNotificationCenterManager::ReleaseInstance();
+    }
+    MainWindowBed(const MainWindowBed&) = delete;
+    MainWindowBed& operator=(const MainWindowBed&) = delete;
+
+    // Start-up with the sample image (this program's file) and the options, then the window, then what
+    // start-up posted.
+    void Open(const std::u16string& options = u"", const std::u16string& image = u"/proc/self/exe") {
+        const std::u16string line = u"flashwell -ABSOLUTE_FIRMWARE_FILE_PATH=" + image + u" " + options;
+        application.processor->Initialize(WString(line.c_str()));
+        Build();
+        Pump();
+    }
+    void Build() {
+        RCPtr<LControl> made;
+        factory->CreateControlByName(made, u"mainControl", window);
+        control = DynamicRCPtrCast<LMainControl>(made);
+        ASSERT_TRUE(control);
+        control->SetWaits({[this](std::chrono::milliseconds time) {
+                               ++sleeps;
+                               now += time;
+                           },
+                           [this] {
+                               return now;
+                           }});
+    }
+    // Every notification queued, as idle time delivers them, also those that a delivery queued.
+    void Pump() {
+        const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter();
+        for (int pass = 0; pass < 100; ++pass) {
+            LNotificationCenterManager::GetInstance()->ProcessAll(false);
+            window->ProcessIdle(false);
+            if (center->GetQueuedCount() == 0 && window->GetQueuedCount() == 0)
+                return;
+        }
+        ADD_FAILURE() << "notifications keep coming";
+    }
+    // What a button sends when it is clicked.
+    void Click(const char16_t* button) {
+        RCPtr<LNotification> click;
+        LNotification::Create(click, NID_LEFT_CLICK);
+        control->FindChildByName(button)->Notify(click);
+    }
+    // What a menu posts to its root window.
+    void Command(const char16_t* id) {
+        RCPtr<LNotification> command;
+        LNotification::Create(command, id);
+        window->Post(command);
+        Pump();
+    }
+    // The transfer has ended and its completion is delivered.
+    void FinishTransfer() {
+        DeliveryLog log;
+        const RCPtr<LRecorder> recorder = LRecorder::Create("bed", &log);
+        recorder->Subscribe(GetApplicationNotificationCenter(), u"NID_FIRMWARE_UPDATE_COMPLETED", 0);
+        EXPECT_TRUE(TestSupport::WaitUntil([&] {
+            Pump();
+            return !log.empty();
+        })) << "no completion";
+        recorder->UnsubscribeAll();
+    }
+
+    std::set<std::string> Visible() const {
+        std::set<std::string> names;
+        const LControl::ChildControlList& children = control->GetChildren();
+        for (uint32_t index = 0; index < children.GetCount(); ++index) {
+            const RCPtr<LControl>& child = children.GetAt(index, LControl::kInsertionOrder);
+            if (child->GetLayout() && child->GetLayout()->visible)
+                names.insert(child->GetName().ToUTF8().GetBuffer());
+        }
+        return names;
+    }
+    std::string Text(const std::string& child) const {
+        return control->FindChildByName(WString(UTF8String(child.c_str())))->GetText().ToUTF8().GetBuffer();
+    }
+
+    RCPtr<ScriptedEngine> NewEngine() {
+        engine = ScriptedEngine::Create();
+        engine->connected = connected;
+        engine->updateNeeded = updateNeeded;
+        // The keyboard restarts into its update mode after `refreshesUntilUpdateMode` probes.
+        engine->enterUpdateMode = [this](ScriptedEngine& self) {
+            self.SetDeviceState(Engine::EnteringUpdateMode);
+            return S_OK;
+        };
+        engine->refresh = [this](ScriptedEngine& self) {
+            ++probes;
+            now += probeTime;
+            if (self.GetDeviceState() == Engine::EnteringUpdateMode) {
+                if (probes >= refreshesUntilUpdateMode)
+                    self.SetDeviceState(Engine::ReadyToUpdate);
+                return S_OK;
+            }
+            if (++resetProbes < refreshesUntilBack)
+                return S_OK;
+            // Back from the restart after a transfer with the image's version.
+            self.connected = {ScriptedEngine::Device(false, Engine::NoReason, S_OK, Version(6))};
+            self.updateNeeded = false;
+            self.EnumerateDevices();
+            self.SetDeviceState(Engine::NormalMode);
+            return S_OK;
+        };
+        return engine;
+    }
+
+    static FirmwareVersion Version(uint32_t last) {
+        const std::u16string text = u"1.0.0." + std::u16string(1, static_cast<char16_t>(u'0' + last));
+        return FirmwareVersion{{1, 0, 0, last}, WString(text.c_str())};
+    }
+
+    std::vector<ScriptedEngine::Device> connected{
+        ScriptedEngine::Device(false, Engine::NoReason, S_OK, Version(5))};
+    bool updateNeeded = true;
+    int refreshesUntilUpdateMode = 1;
+    int refreshesUntilBack = 1;
+    std::chrono::milliseconds probeTime{0};
+
+    int probes = 0;
+    int resetProbes = 0;
+    int sleeps = 0;
+    std::chrono::steady_clock::time_point now{};
+
+    RCPtr<LControlFactory> factory{new LControlFactory(u"Sprayline")};
+    UpdaterFakeApplication application;
+    TestSupport::RecordingWindowServices services;
+    RCPtr<LRootWindow> window = LRootWindow::Create(RCPtr<LRenderer>(), &services);
+    RCPtr<ScriptedEngine> engine;
+    RCPtr<LMainControl> control;
+};
+
+} // namespace OV::Testing
