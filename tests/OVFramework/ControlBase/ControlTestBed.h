@@ -6,6 +6,7 @@
 
 #include "fuzz/TestControl.h"
 #include "tests/Support/FakeApplication.h"
+#include "tests/Support/PlainControls.h"
 #include "tests/Support/RecordingWindowServices.h"
 
 #include <string_view>
@@ -38,9 +39,7 @@ public:
             factory->LoadStringTableDocuments(&skin, nullptr, 0x0409);
             factory->LoadSkinDocument(skin);
         }
-        for (const char16_t* name : {u"Framework.Panel", u"Framework.Label", u"Framework.Button",
-                                     u"Framework.ProgressBar", u"FirmwareUpdater.MainControl"})
-            factory->RegisterControlCreateFunction(name, &TestControl::Create);
+        TestSupport::RegisterPlainControlClasses(*factory);
         factory->RegisterControlCreateFunction(u"Test.Dialog", &TestDialog::Create);
         application.factory = factory;
     }
@@ -55,23 +54,10 @@ public:
     static TestControl& Child(const RCPtr<LControl>& parent, const char16_t* name) {
         return dynamic_cast<TestControl&>(*parent->FindChildByName(name));
     }
-    // The control of the name in the tree, depth first; null for none.
     static LControl* Find(LControl& control, const char16_t* name) {
-        if (control.GetName() == name)
-            return &control;
-        for (uint32_t index = 0; index < control.GetChildren().GetCount(); ++index) {
-            if (LControl* found = Find(*control.GetChildren().GetAt(index, LControl::kInsertionOrder), name))
-                return found;
-        }
-        return nullptr;
+        return TestSupport::FindControl(control, name);
     }
-    // Every control of the tree shows its first look, as the control classes do when they start.
-    static void SelectFirstLooks(LControl& control) {
-        if (control.GetLookCount() > 0)
-            control.SelectLook(0);
-        for (uint32_t index = 0; index < control.GetChildren().GetCount(); ++index)
-            SelectFirstLooks(*control.GetChildren().GetAt(index, LControl::kInsertionOrder));
-    }
+    static void SelectFirstLooks(LControl& control) { TestSupport::SelectFirstLooks(control); }
 
     RCPtr<LControlFactory> factory{new LControlFactory(u"Sprayline")};
     TestSupport::FakeApplication application;

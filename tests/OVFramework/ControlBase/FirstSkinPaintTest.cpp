@@ -1,146 +1,49 @@
-#include "ControlTestBed.h"
-
-#include "OVFramework/Renderer/ApplicationMeasurementRenderer.h"
-#include "OVFramework/Renderer/Gdi/GDIRenderer.h"
-#include "Platform/Graphics/MemoryPresenter.h"
-#include "tests/Support/EmbeddedResourceFinder.h"
+#include "OVFramework/ControlBase/Look.h"
+#include "tests/Support/FirstSkinWindow.h"
 #include "tests/Support/Golden.h"
 #include "tests/Support/StandardErrorCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cstdio>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace OV {
 namespace {
 
-constexpr const char* kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 const TestSupport::GoldenTolerance kTextTolerance{8, 0.005};
 
-// The updater's window from the program's own skin, its strings and its sprite sheet, over plain test
-// classes: the GDI+ back end paints it into a window kept in memory, as the OS window does.
+// The updater's window over plain test classes, painted in memory.
 class FirstSkinPaint : public testing::Test {
 protected:
-    FirstSkinPaint() {
-        LBitmap::SetResourceFinder(&TestSupport::FindEmbeddedResource);
-        SetApplicationMeasurementRenderer(renderer);
-        bed.application.defaultFont = LFont::Create(u"Arial", 8.25f, 0);
-        bed.application.measurementRenderer = renderer;
-        EXPECT_EQ(bed.factory->LoadStringsAndSkins(u"::", 0x0409), S_OK);
-        EXPECT_EQ(renderer->InitRenderContextInfo({0, 0, 400, 311}, &presenter, 0, context), S_OK);
-    }
-    ~FirstSkinPaint() override {
-        SetApplicationMeasurementRenderer(nullptr);
-        LBitmap::SetResourceFinder(nullptr);
-    }
-
-    // The window with its main control, every control showing its first look.
-    LControl& Open() {
-        EXPECT_EQ(bed.window->SetRootControlByName(u"mainControl"), S_OK);
-        ControlTestBed::SelectFirstLooks(*bed.window->GetRootControl());
-        return *bed.window->GetRootControl();
-    }
-    LControl& Child(const char16_t* name) {
-        return *ControlTestBed::Find(*bed.window->GetRootControl(), name);
-    }
-    void Show(const char16_t* name, bool visible) { Child(name).SetVisible(visible); }
-    void SetTextFrom(const char16_t* name, const char16_t* key) {
-        Child(name).SetText(Child(name).GetLocalizedString(key), true);
-    }
-    // The control's "LABEL" with the version for its "%s".
-    void SetVersion(const char16_t* name, const char* version) {
-        std::string text = Child(name).GetLocalizedString(u"LABEL").ToUTF8().GetBuffer();
-        text.replace(text.find("%s"), 2, version);
-        Child(name).SetText(WString(text.c_str()), true);
-    }
-
-    // Ready to update: r 0, d 5 (keyboard in normal mode), f 3 (image found), an update allowed.
-    void ReadyToUpdate() {
-        SetTextFrom(u"labelDeviceInformation", u"LABEL_DEVICE_NOT_IN_UPDATE_MODE");
-        SetTextFrom(u"labelFirmwareFileInformation", u"LABEL_FIRMARE_FILE_FOUND_VERSION_KNOWN");
-        SetTextFrom(u"labelUpdateProcessInformation", u"LABEL_READY_FOR_UPDATE");
-        SetTextFrom(u"labelDeviceCannotUpdateError", u"LABEL_DEVICE_CANNOT_BE_UPDATED_NO_REASON");
-        SetVersion(u"labelDeviceFirmwareVersion", "1.0.0.5");
-        SetVersion(u"labelFileFirmwareVersion", "1.0.0.6");
-        for (const char16_t* name :
-             {u"labelFirmwareFileInformation", u"labelDeviceInformation", u"labelFileFirmwareVersion",
-              u"labelDeviceFirmwareVersion", u"buttonUpdateFirmware", u"labelUpdateProcessInformation"})
-            Show(name, true);
-        for (const char16_t* name : {u"progressBar", u"labelDeviceCannotUpdateError", u"buttonReinitialize",
-                                     u"buttonScanForDevice", u"buttonManualDeviceReadyForUpdateButton"})
-            Show(name, false);
-    }
-    // Running: r 1, the transfer 40 % done.
-    void Running() {
-        ReadyToUpdate();
-        SetTextFrom(u"labelUpdateProcessInformation", u"LABEL_UPDATE_IN_PROGRESS");
-        for (const char16_t* name : {u"labelFirmwareFileInformation", u"labelDeviceInformation",
-                                     u"buttonUpdateFirmware", u"buttonExit"})
-            Show(name, false);
-        Show(u"progressBar", true);
-        LControl& overlay = Child(u"activeOverlay");
-        LLayoutDescriptor::PositionRule position;
-        LLayoutDescriptor::SizeRule size;
-        bool docked = false;
-        overlay.GetLayout()->GetAxisSpecs(0, position, size, docked);
-        size.absolute = 0.4 * 356;
-        overlay.SetAxisLayoutRules(0, position, size, docked);
-        overlay.SetVisible(true);
-        Child(u"percentCompleteLabel").SetText(u"40", true);
-    }
-
-    // Part 4.105's painting steps: the dirty region collected, painted, presented.
-    void Paint() {
-        RectRegion collected;
-        bed.window->CollectDirtyRegion(collected);
-        RectRegion& region = context->GetDirtyRegion();
-        region.Clear();
-        region.AppendRegion(collected);
-        renderer->RenderStart(context);
-        RectRegion::Rect bounds{};
-        const bool full = region.GetCount() == 1 && region.GetBounds(bounds) && bounds.left == 0 &&
-                          bounds.top == 0 && bounds.right == 400 && bounds.bottom == 311;
-        bed.window->PaintRegion(full ? region : collected);
-        renderer->RenderFinish(context);
-    }
-    std::unique_ptr<Platform::Graphics::Image> Picture() const { return presenter.GetWindow().ToImage(); }
-
-    RCPtr<LGDIRenderer> renderer{new LGDIRenderer(
-        LGDIRenderer::Environment{{}, 96, 96, [](const std::string&, bool bold, bool italic) {
-                                      return Platform::Graphics::FontFile{kLiberationSans, 0, bold, italic};
-                                  }})};
-    ControlTestBed bed{{}, renderer};
-    Platform::Graphics::MemoryPresenter presenter{400, 311};
-    RCPtr<LRenderContextInfo> context;
+    TestSupport::FirstSkinWindow skin;
 };
 
 TEST_F(FirstSkinPaint, ReadyToUpdate) {
-    Open();
-    ReadyToUpdate();
-    Paint();
-    EXPECT_TRUE(TestSupport::MatchesGolden(*Picture(), "skin_ready_to_update", kTextTolerance));
+    skin.Open();
+    skin.ReadyToUpdate();
+    skin.Paint();
+    EXPECT_TRUE(TestSupport::MatchesGolden(*skin.Picture(), "skin_ready_to_update", kTextTolerance));
 }
 
 TEST_F(FirstSkinPaint, Running) {
-    Open();
-    Running();
-    Paint();
-    EXPECT_TRUE(TestSupport::MatchesGolden(*Picture(), "skin_running", kTextTolerance));
+    skin.Open();
+    skin.Running();
+    skin.Paint();
+    EXPECT_TRUE(TestSupport::MatchesGolden(*skin.Picture(), "skin_running", kTextTolerance));
 }
 
 TEST_F(FirstSkinPaint, RepaintingOneButtonChangesOnlyItsRectangleAndEqualsAFullRepaint) {
-    Open();
-    ReadyToUpdate();
-    Paint();
-    const std::unique_ptr<Platform::Graphics::Image> before = Picture();
-    LControl& exit = Child(u"buttonExit");
+    skin.Open();
+    skin.ReadyToUpdate();
+    skin.Paint();
+    const std::unique_ptr<Platform::Graphics::Image> before = skin.Picture();
+    LControl& exit = skin.Child(u"buttonExit");
     exit.SelectLook(1);
-    Paint();
-    const std::unique_ptr<Platform::Graphics::Image> after = Picture();
+    skin.Paint();
+    const std::unique_ptr<Platform::Graphics::Image> after = skin.Picture();
     const RectT<int32_t> button = exit.GetRect().GetRounded();
     int changed = 0;
     for (int32_t y = 0; y < 311; ++y) {
@@ -157,9 +60,9 @@ TEST_F(FirstSkinPaint, RepaintingOneButtonChangesOnlyItsRectangleAndEqualsAFullR
         }
     }
     EXPECT_GT(changed, 0);
-    bed.window->SetFullInvalidate(true);
-    Paint();
-    const std::unique_ptr<Platform::Graphics::Image> full = Picture();
+    skin.window->SetFullInvalidate(true);
+    skin.Paint();
+    const std::unique_ptr<Platform::Graphics::Image> full = skin.Picture();
     for (int32_t y = 0; y < 311; ++y) {
         for (int32_t x = 0; x < 400; ++x) {
             uint32_t partial = 0, whole = 0;
@@ -171,8 +74,8 @@ TEST_F(FirstSkinPaint, RepaintingOneButtonChangesOnlyItsRectangleAndEqualsAFullR
 }
 
 TEST_F(FirstSkinPaint, PointsHitTheControlsUnderThem) {
-    Open();
-    ReadyToUpdate();
+    skin.Open();
+    skin.ReadyToUpdate();
     struct Case {
         PointT<int32_t> point;
         const char* control;
@@ -188,7 +91,7 @@ TEST_F(FirstSkinPaint, PointsHitTheControlsUnderThem) {
     };
     for (const Case& test : cases) {
         PointT<int32_t> local;
-        const RCPtr<LControl> hit = bed.window->HitTest(test.point, local, false);
+        const RCPtr<LControl> hit = skin.window->HitTest(test.point, local, false);
         EXPECT_EQ(hit ? std::string(hit->GetName().ToUTF8().GetBuffer()) : std::string(), test.control)
             << test.point.x << ", " << test.point.y;
     }
@@ -196,43 +99,43 @@ TEST_F(FirstSkinPaint, PointsHitTheControlsUnderThem) {
 
 TEST_F(FirstSkinPaint, ASkinWithoutItsSpriteSheetPaintsTheRestAndSaysSoOnce) {
     LBitmap::SetResourceFinder(nullptr);
-    Open();
-    ReadyToUpdate();
+    skin.Open();
+    skin.ReadyToUpdate();
     StandardErrorCapture errors;
-    Paint();
-    Paint();
+    skin.Paint();
+    skin.Paint();
     const std::optional<std::string> said = errors.NextPiece(std::chrono::milliseconds(500));
     ASSERT_TRUE(said);
     EXPECT_NE(said->find("Line 218"), std::string::npos) << *said;
     EXPECT_FALSE(errors.NextPiece(std::chrono::milliseconds(100)));
     // The buttons are there all the same.
     uint32_t pixel = 0;
-    Picture()->GetPixel(300, 275, pixel);
+    skin.Picture()->GetPixel(300, 275, pixel);
     EXPECT_EQ(pixel, 0xFF2F6DB5u);
 }
 
 TEST_F(FirstSkinPaint, ALabelWhoseForegroundIsAnImagePaintsTheRestAndSaysSoOnce) {
-    Open();
-    ReadyToUpdate();
+    skin.Open();
+    skin.ReadyToUpdate();
     // The exit button's caption takes the background image as its foreground.
-    LControl& exit = Child(u"buttonExit");
+    LControl& exit = skin.Child(u"buttonExit");
     const RCPtr<LLook>& look = exit.GetLook(0);
     const RCPtr<LLookDescriptor> descriptor = look->GetDescriptor();
     const RCPtr<LVisualPartDescriptor> saved = descriptor->textForegroundPart;
     descriptor->textForegroundPart =
-        bed.window->GetRootControl()->GetLook(0)->GetDescriptor()->clientPart->part;
+        skin.window->GetRootControl()->GetLook(0)->GetDescriptor()->clientPart->part;
     look->SetDescriptor(descriptor, false);
     look->SetText(exit.GetText());
     look->SetFont(exit.GetFont());
     StandardErrorCapture errors;
-    Paint();
+    skin.Paint();
     descriptor->textForegroundPart = saved;
     const std::optional<std::string> said = errors.NextPiece(std::chrono::milliseconds(500));
     ASSERT_TRUE(said);
     EXPECT_NE(said->find("Line 293"), std::string::npos) << *said;
     EXPECT_FALSE(errors.NextPiece(std::chrono::milliseconds(100)));
     uint32_t pixel = 0;
-    Picture()->GetPixel(100, 275, pixel);
+    skin.Picture()->GetPixel(100, 275, pixel);
     EXPECT_EQ(pixel, 0xFF2F6DB5u);
 }
 

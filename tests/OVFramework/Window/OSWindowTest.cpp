@@ -162,6 +162,21 @@ TEST_F(OSWindowTest, AnInvalidatedAreaIsPaintedOnceAndAQuietTickPaintsNothing) {
     EXPECT_EQ(Count(renderer->TakeLog(), "RenderStart"), 1) << "at once, without the loop";
 }
 
+// The server exposes nothing of a window that shrank: the resize itself asks for the one repaint, and a later
+// small change paints only itself.
+TEST_F(OSWindowTest, AResizeRepaintsOnceAndLeavesNothingForTheNextPaint) {
+    const RCPtr<TestSupport::RecordingRenderer> renderer = TestSupport::RecordingRenderer::Create();
+    OSWindow* window = Make(MainWindowSpec(), renderer);
+    RunFor(50);
+    renderer->TakeLog();
+    twin.SetClientArea(window->GetWindowId(), {100, 50, 300, 200});
+    RunFor(1000);
+    EXPECT_EQ(Count(renderer->TakeLog(), "RenderStart"), 1);
+    EXPECT_EQ(window->InvalidateRect({0, 0, 5, 5}), S_OK);
+    RunFor(1000);
+    EXPECT_EQ(Count(renderer->TakeLog(), "RenderStart"), 1);
+}
+
 TEST_F(OSWindowTest, OnceTheDisplayIsGoneNothingIsPaintedNorAPlacementKept) {
     const RCPtr<TestSupport::RecordingRenderer> renderer = TestSupport::RecordingRenderer::Create();
     OSWindow* window = Make(MainWindowSpec(), renderer);
