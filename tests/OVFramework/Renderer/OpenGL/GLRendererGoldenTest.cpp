@@ -19,14 +19,6 @@ uint32_t OverBlack(uint32_t argb) {
     return rgb;
 }
 
-int Distance(uint32_t a, uint32_t b) {
-    int most = 0;
-    for (const int shift : {16, 8, 0})
-        most = std::max(
-            most, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
-    return most;
-}
-
 // Held against the 2-D back end's golden of the scene, which is only read: red, green and blue within 2
 // where the golden's 3 x 3 neighbourhood is of one colour (edges, smoothed lines and stretched pixels are
 // not compared), at most 1 % of those beyond. A mismatch leaves the picture and a diff in the build folder.
@@ -57,7 +49,7 @@ testing::AssertionResult MatchesGdiGolden(const Platform::Graphics::Image& pictu
             if (!uniform)
                 continue;
             ++compared;
-            if (Distance(actual, expected(x, y)) > 2) {
+            if (GLRendererFixture::Distance(actual, expected(x, y)) > 2) {
                 ++beyond;
                 diff.SetPixel(x, y, 0xFFFF0000);
             }
