@@ -185,6 +185,44 @@ TEST_F(GLRendererTest, DisplayListsReplayUntilTheirPolylineChanges) {
     EXPECT_FALSE(outlines.Lookup(square.GetHandle(), false));
 }
 
+// Every context numbers its lists from the same start: a renderer released while another paints deletes its
+// own, and leaves the other's and its context current.
+TEST_F(GLRendererTest, ARendererReleasedDuringAnothersPaintDeletesOnlyItsOwnLists) {
+    PolylineT<float> square;
+    for (const PointT<float>& point : {PointT<float>{0, 0}, {10, 0}, {10, 10}, {0, 10}})
+        square.points.Add(point);
+    const RCPtr<LRenderContextInfo> context = Context(20, 20);
+    uint32_t name = 0;
+    Paint(context, [&] {
+        renderer->FillPolygon(square, kRed, {0, 0}, {1, 1}, true);
+        name = renderer->GetPathCache(LGLRenderer::PathCache::kFilledPolygons)
+                   .Lookup(square.GetHandle(), false)
+                   ->GetFirstName();
+    });
+    // Another renderer with lists and a texture of its own.
+    const auto painted = [&] {
+        RCPtr<LGLRenderer> other = Make();
+        RCPtr<LRenderContextInfo> otherContext;
+        EXPECT_EQ(other->InitRenderContextInfo({0, 0, 20, 20}, &MakeWindow(20, 20), 0, otherContext), S_OK);
+        other->RenderStart(otherContext);
+        other->FillPolygon(square, kBlue, {0, 0}, {1, 1}, true);
+        other->DrawPolygon(square, kBlue, {0, 0}, {1, 1}, true);
+        other->DrawBitmap(framed, {0, 0, 10, 10}, 0);
+        other->RenderFinish(otherContext);
+        return other;
+    };
+    RCPtr<LGLRenderer> other = painted();
+    const auto picture = Paint(context, [&] {
+        other = nullptr;
+        EXPECT_TRUE(Platform::GL::Context::IsAnyCurrent());
+        EXPECT_TRUE(glIsList(name));
+        renderer->FillPolygon(square, kRed, {0, 0}, {1, 1}, true);
+    });
+    EXPECT_EQ(Rgb(*picture, 5, 5), 0xFF0000u);
+    painted();
+    EXPECT_FALSE(Platform::GL::Context::IsAnyCurrent());
+}
+
 TEST_F(GLRendererTest, OneTexturePerSheetAndPurgedTexturesAreDeleted) {
     const RCPtr<LRenderContextInfo> context = Context(40, 20);
     uint32_t name = 0;
