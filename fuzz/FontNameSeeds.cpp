@@ -1,6 +1,6 @@
 #include "fuzz/FontNameSeeds.h"
 
-#include "tests/OVFramework/Renderer/FontRenderer/SyntheticFont.h"
+#include "fuzz/SyntheticFont.h"
 
 namespace OV {
 
