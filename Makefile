@@ -60,18 +60,21 @@ bootwell: deps
 	cmake --build build/release -j $(JOBS) --target bootwell
 	@echo "bootwell: build/release/Launcher/bootwell"
 
-# The fuzzer of the skin and string-table documents under clang's libFuzzer with AddressSanitizer and
-# UndefinedBehaviorSanitizer (warnings are not errors here: g++ is the gate). Seeds are the program's documents in
-# every form it reads; what a run finds stays in build/fuzz, and an input that fails is written there as crash-*
-# (keep it in fuzz/corpus/string-tables or fuzz/corpus/skins).
+# The fuzzers of the skin and string-table documents and of the font files' name tables under clang's libFuzzer
+# with AddressSanitizer and UndefinedBehaviorSanitizer (warnings are not errors here: g++ is the gate). Seeds are
+# the program's documents in every form it reads, and synthetic font files; what a run finds stays in build/fuzz,
+# and an input that fails is written there as crash-* (keep it in fuzz/corpus/string-tables, fuzz/corpus/skins or
+# fuzz/corpus/font-names).
 FUZZ_RUNS ?= 10000
 FUZZ_SEED ?= 1
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_ASM_COMPILER=clang \
 		-DOV_FUZZ=ON -DOV_SANITIZE=fuzzer-no-link,address,undefined
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_documents panel_documents
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_documents fuzz_font_names font_name_seeds panel_documents
 	rm -rf build/fuzz/corpus build/fuzz/seeds
-	mkdir -p build/fuzz/corpus/documents build/fuzz/seeds/documents
+	mkdir -p build/fuzz/corpus/documents build/fuzz/seeds/documents build/fuzz/corpus/font-names \
+		build/fuzz/seeds/font-names
+	build/fuzz/fuzz/font_name_seeds build/fuzz/seeds/font-names
 	for f in StringTables FrameworkStrings; do \
 		cp FirmwareUpdater/Panel/$$f.xml build/fuzz/seeds/documents/$$f.utf8.xml; \
 		cp build/fuzz/FirmwareUpdater/Panel/$$f.xml build/fuzz/seeds/documents/$$f.utf16.xml; \
@@ -80,6 +83,8 @@ fuzz: deps
 	build/fuzz/fuzz/fuzz_documents -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) -dict=fuzz/documents.dict \
 		-close_fd_mask=2 -artifact_prefix=build/fuzz/ \
 		build/fuzz/corpus/documents build/fuzz/seeds/documents fuzz/corpus/string-tables fuzz/corpus/skins
+	build/fuzz/fuzz/fuzz_font_names -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) -close_fd_mask=2 \
+		-artifact_prefix=build/fuzz/ build/fuzz/corpus/font-names build/fuzz/seeds/font-names fuzz/corpus/font-names
 
 clean:
 	rm -rf build

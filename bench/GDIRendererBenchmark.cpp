@@ -1,45 +1,21 @@
 #include "OVFramework/Renderer/Gdi/GDIRenderer.h"
-#include "OVFramework/Utilities/Graphics/BitmapData.h"
 #include "Platform/Graphics/MemoryPresenter.h"
+#include "bench/UpdaterWindowScene.h"
 
 #include <benchmark/benchmark.h>
 
 namespace OV {
 namespace {
 
-constexpr int32_t kWidth = 400, kHeight = 311;
+constexpr int32_t kWidth = UpdaterWindowScene::kWidth, kHeight = UpdaterWindowScene::kHeight;
 
-// The updater's window: an opaque background picture, button faces cut from a sheet, the progress bar, and
-// three lines of text: a label, the status line and a caption.
 struct Window {
-    Window() {
-        background = LBitmap::CreateFilledBitmap(kWidth, kHeight, {0, 0, 0, 1});
-        {
-            LBitmapData pixels(background, LBitmapData::kWrite);
-            for (int32_t y = 0; y < kHeight; ++y) {
-                for (int32_t x = 0; x < kWidth; ++x)
-                    *pixels.GetPixelAddress(x, y) =
-                        static_cast<int32_t>(0xFF000000u | (x & 255) << 16 | (y & 255) << 8 | 0x40);
-            }
-        }
-        sheet = LBitmap::CreateFilledBitmap(64, 32, {0.2f, 0.4f, 0.8f, 1});
-        face = sheet->CreateSubBitmap(0, 0, 16, 16);
-        bar = sheet->CreateSubBitmap(16, 0, 8, 16);
-        renderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, &presenter, 0, context);
-    }
+    Window() { renderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, &presenter, 0, context); }
 
     void Repaint() {
         context->GetDirtyRegion().AddRect(0, 0, kWidth, kHeight);
         renderer->RenderStart(context);
-        renderer->DrawBitmap(background, {0, 0, kWidth, kHeight}, 0);
-        for (int32_t button = 0; button < 4; ++button)
-            renderer->DrawBitmap(face, {20 + button * 95, 150, 80, 28}, 0);
-        renderer->FillRect({20, 214, 360, 50}, {0.1f, 0.1f, 0.1f, 1}, true);
-        renderer->DrawBitmap(bar, {22, 216, 200, 46}, 1);
-        renderer->DrawRect({20, 214, 359, 49}, {1, 1, 1, 1}, 1);
-        renderer->DrawText(u"Firmware file: KD25_Firmware_1.0.4.led", font, {20, 110}, kText);
-        renderer->DrawText(u"Updating the keyboard: 42 % sent", font, {20, 276}, kText);
-        renderer->DrawText(u"KD25 Firmware Updater", boldFont, {20, 12}, kText);
+        scene.Draw(*renderer, true);
         renderer->RenderFinish(context);
         context->GetDirtyRegion().Clear();
     }
@@ -47,10 +23,7 @@ struct Window {
     Platform::Graphics::MemoryPresenter presenter{kWidth, kHeight};
     RCPtr<LGDIRenderer> renderer{new LGDIRenderer};
     RCPtr<LRenderContextInfo> context;
-    RCPtr<LBitmap> background, sheet, face, bar;
-    const RCPtr<LFont> font = LFont::Create(u"Arial", 8.25f, 0);
-    const RCPtr<LFont> boldFont = LFont::Create(u"Arial", 8.25f, LFont::kBold);
-    static constexpr ColorT<float> kText{1, 1, 1, 1};
+    UpdaterWindowScene scene;
 };
 
 void FullRepaint(benchmark::State& state) {
@@ -75,7 +48,7 @@ BENCHMARK(IdleFrame)->Unit(benchmark::kMicrosecond);
 void MeasureStatusLine(benchmark::State& state) {
     const RCPtr<LGDIRenderer> renderer(new LGDIRenderer);
     const RCPtr<LFont> font = LFont::Create(u"Arial", 8.25f, 0);
-    const WString text(u"Updating the keyboard: 42 % sent");
+    const WString text(UpdaterWindowScene::kStatusLine);
     for (auto _ : state)
         benchmark::DoNotOptimize(renderer->MeasureText(text, font));
 }

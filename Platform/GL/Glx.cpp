@@ -129,6 +129,17 @@ bool Context::IsAnyCurrent() {
     return glXGetCurrentContext() != nullptr;
 }
 
+CurrentKeeper::CurrentKeeper()
+    : m_display(glXGetCurrentDisplay()), m_draw(glXGetCurrentDrawable()), m_read(glXGetCurrentReadDrawable()),
+      m_context(glXGetCurrentContext()) {}
+
+CurrentKeeper::~CurrentKeeper() {
+    if (m_context)
+        glXMakeContextCurrent(AsDisplay(m_display), m_draw, m_read, static_cast<GLXContext>(m_context));
+    else if (Display* display = glXGetCurrentDisplay())
+        glXMakeCurrent(display, None, nullptr);
+}
+
 Window::Window(const Glx& glx, const Format& format, const Graphics::Rect& area, bool mapped)
     : m_display(glx.GetDisplay()), m_noCopySubBuffer(glx.GetFaults().noCopySubBuffer) {
     Display* display = AsDisplay(m_display);

@@ -78,6 +78,21 @@ private:
     bool m_failCurrent;
 };
 
+// Whatever context is current on this thread when this is made (or none) is current again when it goes.
+class CurrentKeeper {
+public:
+    CurrentKeeper();
+    ~CurrentKeeper();
+    CurrentKeeper(const CurrentKeeper&) = delete;
+    CurrentKeeper& operator=(const CurrentKeeper&) = delete;
+
+private:
+    void* m_display;
+    uint64_t m_draw;
+    uint64_t m_read;
+    void* m_context;
+};
+
 // An X window of a format's visual and colormap (GL draws into it), mapped or hidden. It is also a
 // presenter of surfaces, through cairo-xlib.
 class Window final : public Graphics::Presenter {

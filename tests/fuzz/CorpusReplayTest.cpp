@@ -1,3 +1,6 @@
+#include "OVFramework/Renderer/FontRenderer/FontNameTable.h"
+#include "fuzz/FontNameSeeds.h"
+#include "fuzz/FontNameTableFuzz.h"
 #include "fuzz/SkinDocumentFuzz.h"
 #include "fuzz/StringTableDocumentFuzz.h"
 
@@ -22,10 +25,14 @@ std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& folder,
     return files;
 }
 
+std::string Bytes(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+}
+
 void Replay(const std::filesystem::path& file) {
     SCOPED_TRACE(file.string());
-    std::ifstream stream(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    const std::string bytes = Bytes(file);
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     // The fuzzer feeds every input to both modes of the reader.
     EXPECT_EQ(FuzzStringTableDocument(data, bytes.size()), 0);
@@ -54,6 +61,23 @@ TEST(CorpusReplayTest, Seeds) {
         EXPECT_EQ(files.size(), f.documents) << f.folder;
         for (const auto& file : files)
             Replay(file);
+    }
+}
+
+// The name-table fuzzer's seeds name their faces; its regression inputs, cut or lying files, are read safely.
+TEST(CorpusReplayTest, FontNameTables) {
+    for (const auto& [name, bytes] : FontNameSeeds()) {
+        SCOPED_TRACE(name);
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        EXPECT_FALSE(ReadFontNames(std::span<const uint8_t>(data, bytes.size())).empty());
+        EXPECT_EQ(FuzzFontNameTable(data, bytes.size()), 0);
+    }
+    const std::vector<std::filesystem::path> files = FilesOf(OV_FUZZ_CORPUS "/font-names");
+    EXPECT_FALSE(files.empty());
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        const std::string bytes = Bytes(file);
+        EXPECT_EQ(FuzzFontNameTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
     }
 }
 

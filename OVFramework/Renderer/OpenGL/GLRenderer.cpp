@@ -83,10 +83,32 @@ LGLRenderer::LGLRenderer(const RCPtr<LFontRenderer>& fontRenderer, LRenderContex
         Fail("GL_ERROR_MESSAGE_SET_PIXEL_FORMAT", 247, kConstructor);
 }
 
+template <class Action>
+void LGLRenderer::ForEachCache(const Action& action) {
+    for (DisplayListCache& cache : m_pathCaches)
+        action(cache);
+    action(m_colorListCache);
+    action(m_textureCache);
+}
+
 LGLRenderer::~LGLRenderer() {
-    // Display lists and textures go with the context; nothing of ours stays current.
-    if (m_current)
+    // Lists and textures are names of this context: they are deleted while it is current, never in the
+    // context another renderer has current now, which is current again afterwards.
+    const auto empty = [this] {
+        ForEachCache([](auto& cache) { cache.PurgeOlderThan(cache.GetClock() + 1); });
         m_context->Release();
+    };
+    if (m_current) {
+        empty();
+        return;
+    }
+    const Platform::GL::CurrentKeeper keeper;
+    const Platform::GL::Window window(m_glx, m_format, {0, 0, 1, 1}, false);
+    // Failing that, none is current, and the deletions reach no context.
+    if (window.GetState() != Platform::GL::Window::State::kReady ||
+        !m_context->MakeCurrent(window.GetDrawable()))
+        m_context->Release();
+    empty();
 }
 
 void LGLRenderer::ShowFailure(const char* message) {
@@ -282,14 +304,10 @@ void LGLRenderer::Present(LGLRenderContextInfo& context) {
 
 void LGLRenderer::Purge() {
     // Entries not looked up since the last purge lose their objects.
-    const auto purge = [](auto& cache) {
+    ForEachCache([](auto& cache) {
         cache.PurgeOlderThan(cache.GetPurgeMark() + 1);
         cache.SetPurgeMark(cache.GetClock());
-    };
-    for (DisplayListCache& cache : m_pathCaches)
-        purge(cache);
-    purge(m_colorListCache);
-    purge(m_textureCache);
+    });
 }
 
 void LGLRenderer::ApplyClip() {

@@ -112,6 +112,8 @@ private:
                   const PointT<float>& offset, const PointT<float>& scale, bool keep);
     void Present(LGLRenderContextInfo& context);
     void Purge();
+    template <class Action>
+    void ForEachCache(const Action& action);
 
     RCPtr<LFontRenderer> m_fontRenderer;
     // The font renderer's drawing processor when it is the glyph renderer of this back end.

@@ -1,5 +1,5 @@
 #include "OVFramework/Renderer/FontRenderer/FontFileInfo.h"
-#include "tests/OVFramework/Renderer/FontRenderer/SyntheticFont.h"
+#include "fuzz/SyntheticFont.h"
 #include "tests/Support/ErrorText.h"
 #include "tests/Support/TemporaryFolder.h"
 

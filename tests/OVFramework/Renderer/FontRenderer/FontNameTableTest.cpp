@@ -1,5 +1,5 @@
 #include "OVFramework/Renderer/FontRenderer/FontNameTable.h"
-#include "tests/OVFramework/Renderer/FontRenderer/SyntheticFont.h"
+#include "fuzz/SyntheticFont.h"
 
 #include <gtest/gtest.h>
 

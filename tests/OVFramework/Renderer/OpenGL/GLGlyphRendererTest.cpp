@@ -2,6 +2,7 @@
 #include "OVFramework/Renderer/ApplicationMeasurementRenderer.h"
 #include "OVFramework/Renderer/FontRenderer/FreetypeFontRenderer.h"
 #include "OVFramework/Renderer/Gdi/GDIRenderer.h"
+#include "tests/Support/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,26 @@ TEST_F(GLGlyphRendererMeasure, PrintableCharactersAtThreeSizesPackSoundly) {
         EXPECT_TRUE(glyphs->GetCurrentFont()->HasPendingUpload());
         glyphs->EndFont();
     }
+}
+
+// The atlas of the printable characters at 12 points as a picture, coverage dark on white.
+TEST_F(GLGlyphRendererMeasure, GoldenAtlas) {
+    std::u16string printable;
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        printable += c;
+    const RCPtr<LFont> font = LFont::Create(u"Arial", 12, 0);
+    fonts->MeasureText(WString(printable.c_str()), font);
+    glyphs->BeginFont(font, LGlyphProcessor::kMeasuring);
+    ASSERT_NE(glyphs->GetCurrentFont(), nullptr);
+    const LPixelBuffer<unsigned char>& atlas = *glyphs->GetCurrentFont()->GetAtlas();
+    Platform::Graphics::Image picture(atlas.GetWidth(), atlas.GetHeight());
+    for (int32_t y = 0; y < atlas.GetHeight(); ++y)
+        for (int32_t x = 0; x < atlas.GetWidth(); ++x) {
+            const uint32_t grey = 255u - *atlas.GetPixelAddress(x, y);
+            picture.SetPixel(x, y, 0xFF000000u | grey << 16 | grey << 8 | grey);
+        }
+    glyphs->EndFont();
+    EXPECT_TRUE(TestSupport::MatchesGolden(picture, "gl_glyph_atlas", {8, 0.005}));
 }
 
 TEST_F(GLGlyphRendererMeasure, MeasuresFromCachedGlyphsAsFromNewOnes) {

@@ -6,6 +6,8 @@
 #include "tests/Support/EmbeddedResourceFinder.h"
 #include "tests/Support/XServer.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -104,12 +106,23 @@ protected:
         renderer->RenderFinish(context);
         return picture;
     }
+
+public:
     static uint32_t Rgb(const Platform::Graphics::Image& image, int32_t x, int32_t y) {
         uint32_t pixel = 0;
         image.GetPixel(x, y, pixel);
         return pixel & 0xFFFFFF;
     }
+    // The largest difference of red, green or blue.
+    static int32_t Distance(uint32_t a, uint32_t b) {
+        int32_t most = 0;
+        for (const int shift : {16, 8, 0})
+            most = std::max(most, std::abs(static_cast<int32_t>((a >> shift) & 255) -
+                                           static_cast<int32_t>((b >> shift) & 255)));
+        return most;
+    }
 
+protected:
     Display* display = nullptr;
     uint32_t now = 1000;
     std::vector<std::string> boxes;

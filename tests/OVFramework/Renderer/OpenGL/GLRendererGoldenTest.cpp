@@ -19,18 +19,15 @@ uint32_t OverBlack(uint32_t argb) {
     return rgb;
 }
 
-int Distance(uint32_t a, uint32_t b) {
-    int most = 0;
-    for (const int shift : {16, 8, 0})
-        most = std::max(
-            most, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
-    return most;
-}
+// How the golden's alpha is read: drawn over the black a window shows, or dropped where the pixels were set
+// as they are.
+enum class GoldenAlpha { kOverBlack, kDropped };
 
 // Held against the 2-D back end's golden of the scene, which is only read: red, green and blue within 2
 // where the golden's 3 x 3 neighbourhood is of one colour (edges, smoothed lines and stretched pixels are
 // not compared), at most 1 % of those beyond. A mismatch leaves the picture and a diff in the build folder.
-testing::AssertionResult MatchesGdiGolden(const Platform::Graphics::Image& picture, const std::string& name) {
+testing::AssertionResult MatchesGdiGolden(const Platform::Graphics::Image& picture, const std::string& name,
+                                          GoldenAlpha alpha = GoldenAlpha::kOverBlack) {
     const auto golden =
         Platform::Graphics::DecodePngFile(std::string(OV_SOURCE_DIR) + "/tests/golden/gdi_" + name + ".png");
     if (!golden)
@@ -39,7 +36,8 @@ testing::AssertionResult MatchesGdiGolden(const Platform::Graphics::Image& pictu
         return testing::AssertionFailure() << "size differs from gdi_" << name;
     const int32_t width = golden->GetWidth(), height = golden->GetHeight();
     const auto expected = [&](int32_t x, int32_t y) {
-        return OverBlack(golden->GetPixels()[y * width + x]);
+        const uint32_t pixel = golden->GetPixels()[y * width + x];
+        return alpha == GoldenAlpha::kOverBlack ? OverBlack(pixel) : pixel & 0xFFFFFF;
     };
     Platform::Graphics::Image diff(width, height);
     int32_t compared = 0, beyond = 0;
@@ -57,7 +55,7 @@ testing::AssertionResult MatchesGdiGolden(const Platform::Graphics::Image& pictu
             if (!uniform)
                 continue;
             ++compared;
-            if (Distance(actual, expected(x, y)) > 2) {
+            if (GLRendererFixture::Distance(actual, expected(x, y)) > 2) {
                 ++beyond;
                 diff.SetPixel(x, y, 0xFFFF0000);
             }
@@ -149,6 +147,22 @@ TEST_F(GLRendererGoldenTest, StrokesAndPolygons) {
         renderer->FillPolygon(star, kHalfBlue, {0, 0}, {0.5f, 0.5f}, false);
     });
     EXPECT_TRUE(MatchesGdiGolden(*picture, "strokes_polygons"));
+}
+
+// Fills without blending are placed at the translation here, where the 2-D back end takes surface pixels:
+// the scene's are moved back by the clip's translation. They set the colour as it is, alpha too, which a
+// window does not keep: the golden's colours are compared without their alpha.
+TEST_F(GLRendererGoldenTest, BlendOffFillsIgnoreTheClipAndStopAtTheEdge) {
+    const PointT<int32_t> shift{-10, -10};
+    const auto picture = Paint(Context(40, 30), [&] {
+        renderer->FillRect({0, 0, 40, 30}, {0, 0.6f, 0, 1}, true);
+        CAutoClip clip(*renderer, {10, 10, 10, 10}, {10, 10, 10, 10}, nullptr);
+        renderer->FillRect({2 + shift.x, 2 + shift.y, 6, 6}, {0, 0, 0, 0}, false);
+        renderer->FillRect({30 + shift.x, 20 + shift.y, 100, 100}, kHalfBlue, false);
+        renderer->FillRect({-50 + shift.x, 25 + shift.y, 60, 100}, kRed, false);
+        renderer->FillRect({0, 0, 100, 100}, kInk, true);
+    });
+    EXPECT_TRUE(MatchesGdiGolden(*picture, "blend_off_fills", GoldenAlpha::kDropped));
 }
 
 TEST_F(GLRendererGoldenTest, CentredHalfPixelLandsWhole) {

@@ -5,6 +5,9 @@
 
 #include <stdexcept>
 
+// After the test framework (through the fixture): Xlib's macros would break its headers.
+#include <X11/Xutil.h>
+
 namespace OV {
 namespace {
 
@@ -183,6 +186,102 @@ TEST_F(GLRendererTest, DisplayListsReplayUntilTheirPolylineChanges) {
     Paint(context, [&] { renderer->DrawPolygon(square, kBlue, {0, 0}, {1, 1}, false); });
     EXPECT_FALSE(fills.Lookup(square.GetHandle(), false));
     EXPECT_FALSE(outlines.Lookup(square.GetHandle(), false));
+}
+
+// A mapped window shows each frame, whichever way it reaches the front buffer, and a later paint clipped to a
+// square changes only that square: the rest of the back buffer is kept.
+TEST_F(GLRendererTest, MappedWindowsShowTheFrameByEachWayOfPresenting) {
+    struct Way {
+        const char* name;
+        Platform::GL::Faults faults;
+        bool swapCopy;
+    };
+    const Way ways[] = {{"swap copy", {}, true},
+                        {"copy sub-buffer", {.noSwapCopy = true}, false},
+                        {"copy pixels", {.noSwapCopy = true, .noCopySubBuffer = true}, false}};
+    int32_t left = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        renderer = Make(way.faults);
+        EXPECT_EQ(renderer->GetFormat().swapCopy, way.swapCopy);
+        // Side by side: a window never drawn would show what the screen had there.
+        windows.push_back(std::make_unique<Platform::GL::Window>(
+            Platform::GL::Glx(display, way.faults), renderer->GetFormat(),
+            Platform::Graphics::Rect{left, 0, 60, 40}, true));
+        left += 70;
+        Platform::GL::Window& window = *windows.back();
+        RCPtr<LRenderContextInfo> context;
+        ASSERT_EQ(renderer->InitRenderContextInfo({0, 0, 60, 40}, &window, 0, context), S_OK);
+        const auto shown = [&] {
+            XSync(display, False);
+            XImage* image = XGetImage(display, window.GetDrawable(), 0, 0, 60, 40, AllPlanes, ZPixmap);
+            auto picture = std::make_unique<Platform::Graphics::Image>(60, 40);
+            for (int32_t y = 0; image && y < 40; ++y)
+                for (int32_t x = 0; x < 60; ++x)
+                    picture->SetPixel(
+                        x, y, 0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF));
+            if (image)
+                XDestroyImage(image);
+            return picture;
+        };
+        renderer->RenderStart(context);
+        renderer->FillRect({0, 0, 60, 40}, kGreen, true);
+        renderer->RenderFinish(context);
+        const auto first = shown();
+        EXPECT_EQ(Rgb(*first, 0, 0), 0x00FF00u);
+        EXPECT_EQ(Rgb(*first, 59, 39), 0x00FF00u);
+        renderer->RenderStart(context);
+        {
+            CAutoClip clip(*renderer, {30, 10, 20, 20}, {30, 10, 20, 20}, nullptr);
+            renderer->FillRect({0, 0, 60, 40}, kRed, true);
+        }
+        renderer->RenderFinish(context);
+        const auto second = shown();
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < 40; ++y)
+            for (int32_t x = 0; x < 60; ++x)
+                wrong +=
+                    Rgb(*second, x, y) != (x >= 30 && x < 50 && y >= 10 && y < 30 ? 0xFF0000u : 0x00FF00u);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Every context numbers its lists from the same start: a renderer released while another paints deletes its
+// own, and leaves the other's and its context current.
+TEST_F(GLRendererTest, ARendererReleasedDuringAnothersPaintDeletesOnlyItsOwnLists) {
+    PolylineT<float> square;
+    for (const PointT<float>& point : {PointT<float>{0, 0}, {10, 0}, {10, 10}, {0, 10}})
+        square.points.Add(point);
+    const RCPtr<LRenderContextInfo> context = Context(20, 20);
+    uint32_t name = 0;
+    Paint(context, [&] {
+        renderer->FillPolygon(square, kRed, {0, 0}, {1, 1}, true);
+        name = renderer->GetPathCache(LGLRenderer::PathCache::kFilledPolygons)
+                   .Lookup(square.GetHandle(), false)
+                   ->GetFirstName();
+    });
+    // Another renderer with lists and a texture of its own.
+    const auto painted = [&] {
+        RCPtr<LGLRenderer> other = Make();
+        RCPtr<LRenderContextInfo> otherContext;
+        EXPECT_EQ(other->InitRenderContextInfo({0, 0, 20, 20}, &MakeWindow(20, 20), 0, otherContext), S_OK);
+        other->RenderStart(otherContext);
+        other->FillPolygon(square, kBlue, {0, 0}, {1, 1}, true);
+        other->DrawPolygon(square, kBlue, {0, 0}, {1, 1}, true);
+        other->DrawBitmap(framed, {0, 0, 10, 10}, 0);
+        other->RenderFinish(otherContext);
+        return other;
+    };
+    RCPtr<LGLRenderer> other = painted();
+    const auto picture = Paint(context, [&] {
+        other = nullptr;
+        EXPECT_TRUE(Platform::GL::Context::IsAnyCurrent());
+        EXPECT_TRUE(glIsList(name));
+        renderer->FillPolygon(square, kRed, {0, 0}, {1, 1}, true);
+    });
+    EXPECT_EQ(Rgb(*picture, 5, 5), 0xFF0000u);
+    painted();
+    EXPECT_FALSE(Platform::GL::Context::IsAnyCurrent());
 }
 
 TEST_F(GLRendererTest, OneTexturePerSheetAndPurgedTexturesAreDeleted) {

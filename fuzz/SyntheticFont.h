@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+// Synthetic font files for the name-table reader's tests and fuzzer.
 namespace OV::SyntheticFont {
 
 // A name record: platform 1 text is stored as its bytes, platform 3 text as UTF-16 big-endian.
