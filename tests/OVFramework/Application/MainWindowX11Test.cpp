@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 #include <optional>
 // After the test framework: Xlib's macros would break its headers.
+#include "tests/Support/XClient.h"
+
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace OV::Testing {
 namespace {
@@ -82,16 +82,6 @@ struct MainWindowX11Test : testing::Test {
         const auto bytes = process.app->GetProfileBinary(GetApplicationName().ToUTF8().GetBuffer(), "WP");
         return bytes ? WindowPlacement::FromBytes(*bytes) : std::nullopt;
     }
-    void SendClose(::Window window) {
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = XInternAtom(look, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = static_cast<long>(XInternAtom(look, "WM_DELETE_WINDOW", False));
-        XSendEvent(look, window, False, NoEventMask, &close);
-        XFlush(look);
-    }
 };
 
 TEST_F(MainWindowX11Test, TheMainWindowIsTheMainControlsSizeAtTheOriginFixedWithTheProgramsClassAndIcon) {
@@ -143,7 +133,7 @@ TEST_F(MainWindowX11Test, AClosedWindowsPlaceIsWhereTheNextRunOpensAndAPlaceBeyo
         const Ended ended = RunWith(process, [&](OSWindow& window) {
             if (!closed) {
                 XMoveWindow(look, window.GetWindowId(), 50, 60);
-                SendClose(window.GetWindowId());
+                TestSupport::SendWindowClose(look, window.GetWindowId());
                 closed = true;
             }
             return false;

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would break its headers.
-#include "tests/Support/WindowPixel.h"
+#include "tests/Support/XClient.h"
 
 namespace OV::Testing {
 namespace {

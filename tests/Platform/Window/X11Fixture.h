@@ -10,7 +10,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros (None, Status, Bool) would break its headers.
-#include "tests/Support/WindowPixel.h"
+#include "tests/Support/XClient.h"
 
 namespace Platform::Window {
 
