@@ -36,6 +36,9 @@ void WindowPresenter::Present(const Surface& surface, std::span<const Rect> area
         m_target.reset();
         m_target = std::make_unique<Target>(m_display, m_drawable, m_visual, width, height);
     }
+    // The window changes behind cairo's back (the server clears exposed parts, other clients draw): what
+    // cairo remembers of it, such as being clear already, must not skip a copy.
+    cairo_surface_mark_dirty(m_target->surface);
     SurfaceAccess::CopyAreas(surface, m_target->cr, {0, 0, width, height}, areas);
     // Hands the drawing to Xlib's buffer; the loop sends it.
     cairo_surface_flush(m_target->surface);

@@ -20,6 +20,8 @@ public:
     void Stop();
     // ":<number>", once started.
     const std::string& GetDisplayName() const { return m_displayName; }
+    // The server's process, for measuring it; -1 while none runs.
+    pid_t GetPid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;

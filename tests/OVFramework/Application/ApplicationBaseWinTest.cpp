@@ -3,6 +3,7 @@
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Notification/NotificationCenter.h"
 #include "Platform/Window/TwinWindowSystem.h"
+#include "tests/OVFramework/Application/ScriptedProcess.h"
 #include "tests/OVFramework/Application/TestApp.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -17,86 +18,6 @@
 
 namespace OV::Testing {
 namespace {
-
-// An application whose start-up, idle passes and exit request the test sets, recording what the process
-// asked of it.
-class ScriptedApp final : public LApplicationBase {
-public:
-    static RCPtr<ScriptedApp> Create(const RCPtr<LControlFactory>& factory) {
-        return RCPtr<ScriptedApp>(new ScriptedApp(factory));
-    }
-
-    OVRESULT RunApplicationStartup() override {
-        calls.push_back("startup");
-        if (raise)
-            throw std::runtime_error("the engine is gone");
-        return Failed(startupResult) ? startupResult : LApplicationBase::RunApplicationStartup();
-    }
-    OVRESULT CreateMainWindow(int32_t rendererType) override {
-        calls.push_back("window " + std::to_string(rendererType));
-        return LApplicationBase::CreateMainWindow(rendererType);
-    }
-    OVRESULT Shutdown() override {
-        calls.push_back("shutdown");
-        return LApplicationBase::Shutdown();
-    }
-    bool ProcessNotifications(bool firstPass) override {
-        calls.push_back(firstPass ? "first pass" : "pass");
-        return LApplicationBase::ProcessNotifications(firstPass) || workRemains;
-    }
-    int32_t ShowMessageBox(const WString& text, const WString&, uint32_t) override {
-        messageBoxes.push_back(text.ToUTF8().GetBuffer());
-        return 1;
-    }
-    bool IsExitRequested() const override { return exitRequested; }
-
-    WString GetSettingsVersion() const override { return u"1_0_0"; }
-    WString GetMainControlName() const override { return u"mainControl"; }
-    int32_t GetRendererType() const override { return 1; }
-    int32_t GetIniFileHandle(int32_t) override { return 0; }
-
-    std::vector<std::string> calls;
-    OVRESULT startupResult = S_OK;
-    bool raise = false;
-    bool workRemains = true;
-    bool exitRequested = false;
-    std::vector<std::string> messageBoxes;
-
-private:
-    explicit ScriptedApp(const RCPtr<LControlFactory>& factory)
-        : LApplicationBase(factory, nullptr, UTF8String("test"), LApplicationBase::SystemFontSource()) {}
-};
-
-// The process around a ScriptedApp; quiet exits answer 7 and failed runs 9, so that the test sees which
-// path ended the run.
-class ScriptedProcess final : public MFCFrameworkAppCore {
-public:
-    explicit ScriptedProcess(const RCPtr<LControlFactory>& factory = FactoryWithSkins({"Skin"}))
-        : MFCFrameworkAppCore(UTF8String("/opt/flashwell/flashwell")), app(ScriptedApp::Create(factory)) {}
-
-    using MFCFrameworkAppCore::SetCurrentApplication;
-
-    RCPtr<ScriptedApp> app;
-
-private:
-    RCPtr<LApplicationBase> CreateApplication(const RCPtr<LControlFactory>&, const UTF8String&) override {
-        return RCPtr<LApplicationBase>(app);
-    }
-    int QuietExitCode(LApplicationBase&) override { return 7; }
-    int FailedRunExitCode(LApplicationBase*) override { return 9; }
-    int DisplayLostExitCode(LApplicationBase&) override { return 11; }
-};
-
-struct Ended {
-    int exitCode;
-    std::string error;
-};
-
-Ended RunProcess(ScriptedProcess& process) {
-    testing::internal::CaptureStderr();
-    const int exitCode = process.Run();
-    return {exitCode, testing::internal::GetCapturedStderr()};
-}
 
 const std::string kBox = "Error: The application encountered problems during startup and will now close.\n";
 

@@ -8,8 +8,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would break its headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/Support/XClient.h"
 
 namespace OV::Testing {
 namespace {
@@ -61,6 +60,7 @@ struct OSWindowX11Test : testing::Test {
         });
         return done();
     }
+    uint32_t PixelAt(int x, int y) { return TestSupport::WindowPixel(look, window->GetWindowId(), x, y); }
 };
 
 TEST_F(OSWindowX11Test, AnIdleTickSendsNoRequest) {
@@ -80,6 +80,27 @@ TEST_F(OSWindowX11Test, AnIdleTickSendsNoRequest) {
     });
     ASSERT_EQ(ticks, 35);
     EXPECT_EQ(after, before);
+}
+
+// Only what was invalidated is presented: markers drawn on the window by another client, one inside a 20 x 20
+// invalidated area and one outside it; the paint covers the first and leaves the second. Nothing paints the
+// surface, so the first marker is covered by a clear area, which the window had been already.
+TEST_F(OSWindowX11Test, OnlyTheInvalidatedAreaIsPresented) {
+    ASSERT_EQ(window->RedrawNow(), S_OK);
+    Display* display = static_cast<Display*>(system->GetDrawingTarget(window->GetWindowId()).display);
+    XSync(display, False);
+    const uint32_t background = PixelAt(15, 15);
+    GC gc = XCreateGC(look, window->GetWindowId(), 0, nullptr);
+    XSetForeground(look, gc, 0x0000FF);
+    XFillRectangle(look, window->GetWindowId(), gc, 12, 12, 5, 5);
+    XFillRectangle(look, window->GetWindowId(), gc, 100, 100, 5, 5);
+    XFreeGC(look, gc);
+    XSync(look, False);
+    ASSERT_EQ(PixelAt(15, 15), 0x0000FFu);
+
+    ASSERT_EQ(window->InvalidateRect({10, 10, 20, 20}), S_OK);
+    EXPECT_TRUE(RunUntil([&] { return PixelAt(15, 15) == background; }));
+    EXPECT_EQ(PixelAt(102, 102), 0x0000FFu);
 }
 
 } // namespace

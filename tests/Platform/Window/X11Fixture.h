@@ -10,8 +10,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros (None, Status, Bool) would break its headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/Support/XClient.h"
 
 namespace Platform::Window {
 
@@ -83,13 +82,7 @@ struct X11Test : testing::Test {
         return std::any_of(log.begin(), log.end(),
                            [&](const std::string& line) { return line.find(text) != line.npos; });
     }
-    uint32_t PixelAt(WindowId window, int x, int y) {
-        XImage* image = XGetImage(look, window, x, y, 1, 1, AllPlanes, ZPixmap);
-        const uint32_t pixel = image ? static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0xDEAD;
-        if (image)
-            XDestroyImage(image);
-        return pixel;
-    }
+    uint32_t PixelAt(WindowId window, int x, int y) { return TestSupport::WindowPixel(look, window, x, y); }
 };
 
 } // namespace Platform::Window

@@ -1,11 +1,15 @@
 #include "Platform/Window/CurrentCursor.h"
 #include "Platform/Window/KeyFolding.h"
 #include "Platform/Window/VirtualKeys.h"
+#include "Platform/Window/X11Clipboard.h"
 #include "Platform/Window/X11Desktop.h"
 #include "tests/Platform/Window/KeyStates.h"
 #include "tests/Platform/Window/X11Fixture.h"
 
+#include <thread>
+
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
@@ -348,6 +352,64 @@ TEST_F(X11InputTest, TheDisplaysDesktopMovesAndReadsThePointerAndCountsTheCursor
     int32_t y = -1;
     Shell::GetDesktop().GetPointer(x, y);
     EXPECT_EQ((Point{x, y}), (Point{0, 0})) << "the headless desktop again";
+}
+
+// The time the clipboard's owner gives for its selection (TIMESTAMP), asked from the test's connection.
+Time OwnedSince(X11InputTest& test) {
+    Display* look = test.look;
+    const ::Window requestor = XCreateSimpleWindow(look, DefaultRootWindow(look), 0, 0, 1, 1, 0, 0, 0);
+    const Atom property = XInternAtom(look, "OWNED_SINCE", False);
+    XConvertSelection(look, XInternAtom(look, "CLIPBOARD", False), XInternAtom(look, "TIMESTAMP", False),
+                      property, requestor, CurrentTime);
+    XSync(look, False);
+    XEvent answer{};
+    bool answered = false;
+    EXPECT_TRUE(test.RunUntil(test.window, [&] {
+        answered = answered || XCheckTypedWindowEvent(look, requestor, SelectionNotify, &answer) == True;
+        return answered;
+    }));
+    Time time = 0;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(look, requestor, property, 0, 1, True, XA_INTEGER, &type, &format, &count, &after,
+                           &data) == Success &&
+        count == 1)
+        time = static_cast<Time>(*reinterpret_cast<long*>(data));
+    if (data)
+        XFree(data);
+    XDestroyWindow(look, requestor);
+    return time;
+}
+
+// A copy answers the user's key or click, so the selection is taken with that event's time; once another
+// client took it later, that time is too old for the server and a time the server gives now serves.
+TEST_F(X11InputTest, TheClipboardIsTakenWithTheTimeOfTheLastInputElseWithANewServerTime) {
+    Type({XK_c});
+    ASSERT_TRUE(RunUntilSeen(3));
+    const Time input = system->GetLastInputTime();
+    ASSERT_NE(input, 0u);
+    X11Clipboard clipboard(*system);
+    const auto copy = [&] {
+        ASSERT_TRUE(clipboard.Open(window));
+        EXPECT_TRUE(clipboard.Empty());
+        EXPECT_TRUE(clipboard.PlaceText(u"copied"));
+        clipboard.Close();
+    };
+    copy();
+    EXPECT_EQ(OwnedSince(*this), input);
+
+    // The server counts milliseconds: the other client's take must come in a later one than the key.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const ::Window other = XCreateSimpleWindow(look, DefaultRootWindow(look), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(look, XInternAtom(look, "CLIPBOARD", False), other, CurrentTime);
+    XSync(look, False);
+    copy();
+    EXPECT_EQ(system->GetLastInputTime(), input) << "no input came since";
+    const Time renewed = OwnedSince(*this);
+    EXPECT_GT(renewed, input);
+    XDestroyWindow(look, other);
 }
 
 // Asking the desktop about the pointer opens no display: a run that makes no window needs none.

@@ -99,14 +99,7 @@ TEST_F(X11Test, MovesAndTheCloseOfTheWindowManagerReachTheWindowAsMessages) {
     ASSERT_TRUE(RunUntil(window, [&] { return handler.Got(WM_MOVE); }));
     EXPECT_EQ(system->GetClientArea(window), (Rect{50, 60, 400, 311}));
 
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(look, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(look, "WM_DELETE_WINDOW", False));
-    XSendEvent(look, window, False, NoEventMask, &close);
-    XFlush(look);
+    TestSupport::SendWindowClose(look, window);
     ASSERT_TRUE(RunUntil(window, [&] { return handler.Got(WM_SYSCOMMAND); }));
     const auto found = std::find_if(handler.messages.begin(), handler.messages.end(),
                                     [](const Message& m) { return m.id == WM_SYSCOMMAND; });

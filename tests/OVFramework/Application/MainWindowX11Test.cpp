@@ -1,0 +1,223 @@
+#include "OVFramework/Application/ApplicationName.h"
+#include "OVFramework/Window/OSWindow.h"
+#include "OVFramework/Window/WindowPlacement.h"
+#include "tests/OVFramework/Application/ScriptedProcess.h"
+#include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/XServer.h"
+
+#include <array>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <optional>
+// After the test framework: Xlib's macros would break its headers.
+#include "tests/Support/XClient.h"
+
+#include <X11/Xatom.h>
+
+namespace OV::Testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The whole run of the main window on the tests' X server, the window looked at from a connection of the
+// test's own while the run's idle passes go on. The main control is a test control of the updater's layout.
+struct MainWindowX11Test : testing::Test {
+    TestSupport::TemporaryFolder home;
+    TestSupport::ScopedEnvironment config{"XDG_CONFIG_HOME", home.Path().c_str()};
+    std::optional<TestSupport::ScopedEnvironment> display;
+    Display* look = nullptr;
+
+    void SetUp() override {
+        std::string reason;
+        TestSupport::XServer* server = TestSupport::SharedXServer(reason);
+        if (!server)
+            GTEST_SKIP() << reason;
+        Use(server->GetDisplayName());
+    }
+    void TearDown() override {
+        if (look)
+            XCloseDisplay(look);
+    }
+    void Use(const std::string& name) {
+        display.emplace("DISPLAY", name.c_str());
+        look = XOpenDisplay(name.c_str());
+        ASSERT_NE(look, nullptr);
+    }
+
+    // A run whose step is called at each idle period's first pass with the main window, until it says the
+    // run may end; then, or when the patience ran out, the exit is requested.
+    Ended RunWith(ScriptedProcess& process, const std::function<bool(OSWindow&)>& step) {
+        const auto deadline = Clock::now() + TestSupport::kPatience;
+        bool ending = false;
+        process.app->onFirstPass = [&] {
+            OSWindow* window = process.app->GetMainWindow();
+            if (ending || !window)
+                return;
+            SyncRun(*process.app);
+            if (step(*window) || Clock::now() > deadline) {
+                ending = true;
+                Post(u"NID_APP_EXIT_REQ");
+            }
+        };
+        return RunProcess(process);
+    }
+    // What the run asked of the server is there before the test looks; nothing once the server is gone.
+    static void SyncRun(LApplicationBase& app) {
+        const OSWindow* window = app.GetMainWindow();
+        const Platform::Window::DrawingTarget target =
+            app.GetMessageLoop().GetSystem().GetDrawingTarget(window->GetWindowId());
+        if (target.display)
+            XSync(static_cast<Display*>(target.display), False);
+    }
+    std::array<int, 4> Geometry(::Window window) {
+        ::Window root = 0;
+        int x = -1, y = -1;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        XGetGeometry(look, window, &root, &x, &y, &width, &height, &border, &depth);
+        return {x, y, static_cast<int>(width), static_cast<int>(height)};
+    }
+    std::optional<WindowPlacement> StoredPlacement(ScriptedProcess& process) {
+        const auto bytes = process.app->GetProfileBinary(GetApplicationName().ToUTF8().GetBuffer(), "WP");
+        return bytes ? WindowPlacement::FromBytes(*bytes) : std::nullopt;
+    }
+};
+
+TEST_F(MainWindowX11Test, TheMainWindowIsTheMainControlsSizeAtTheOriginFixedWithTheProgramsClassAndIcon) {
+    ScriptedProcess process(FactoryWithMainControl(true));
+    const Ended ended = RunWith(process, [&](OSWindow& window) {
+        const ::Window id = window.GetWindowId();
+        EXPECT_EQ(Geometry(id), (std::array<int, 4>{0, 0, 400, 311}));
+        XSizeHints hints{};
+        long supplied = 0;
+        EXPECT_TRUE(XGetWMNormalHints(look, id, &hints, &supplied));
+        EXPECT_EQ((std::array<int, 4>{hints.min_width, hints.min_height, hints.max_width, hints.max_height}),
+                  (std::array<int, 4>{400, 311, 400, 311}));
+        XClassHint classHint{};
+        if (XGetClassHint(look, id, &classHint)) {
+            EXPECT_EQ(std::string(classHint.res_class), GetApplicationName().ToUTF8().GetBuffer());
+            XFree(classHint.res_name);
+            XFree(classHint.res_class);
+        } else {
+            ADD_FAILURE() << "no class";
+        }
+        // The icon in its two sizes: width, height and the pixels of each.
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(look, id, XInternAtom(look, "_NET_WM_ICON", False), 0, 4096, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data);
+        const long* words = reinterpret_cast<const long*>(data);
+        EXPECT_EQ(count, 2u + 16 * 16 + 2 + 32 * 32);
+        if (count == 2u + 16 * 16 + 2 + 32 * 32) {
+            EXPECT_EQ((std::array<long, 4>{words[0], words[1], words[258], words[259]}),
+                      (std::array<long, 4>{16, 16, 32, 32}));
+            EXPECT_NE(words[2 + 8 * 16 + 8] >> 24 & 0xFF, 0) << "the icon's middle is drawn";
+        }
+        if (data)
+            XFree(data);
+        return true;
+    });
+    EXPECT_EQ(ended.exitCode, 1) << ended.error;
+    EXPECT_EQ(process.app->GetMainWindow(), nullptr);
+}
+
+// The window manager's close (here the test's) ends the run keeping the place the window was moved to, and
+// the next run opens there; a place beyond the screen is brought back onto it.
+TEST_F(MainWindowX11Test, AClosedWindowsPlaceIsWhereTheNextRunOpensAndAPlaceBeyondTheScreenComesBack) {
+    {
+        ScriptedProcess process(FactoryWithMainControl(true));
+        bool closed = false;
+        const Ended ended = RunWith(process, [&](OSWindow& window) {
+            if (!closed) {
+                XMoveWindow(look, window.GetWindowId(), 50, 60);
+                TestSupport::SendWindowClose(look, window.GetWindowId());
+                closed = true;
+            }
+            return false;
+        });
+        EXPECT_EQ(ended.exitCode, 1) << ended.error;
+        const std::optional<WindowPlacement> placement = StoredPlacement(process);
+        ASSERT_TRUE(placement);
+        EXPECT_EQ(placement->normal, (RectT<int32_t>{50, 60, 400, 311}));
+    }
+    {
+        ScriptedProcess next(FactoryWithMainControl(true));
+        RunWith(next, [&](OSWindow& window) {
+            EXPECT_EQ(Geometry(window.GetWindowId()), (std::array<int, 4>{50, 60, 400, 311}));
+            return true;
+        });
+    }
+    {
+        ScriptedProcess beyond(FactoryWithMainControl(true));
+        WindowPlacement placement;
+        placement.normal = {2000, 900, 400, 311};
+        placement.showCommand = 1;
+        ASSERT_TRUE(beyond.app->WriteProfileBinary(GetApplicationName().ToUTF8().GetBuffer(), "WP",
+                                                   placement.ToBytes()));
+        RunWith(beyond, [&](OSWindow& window) {
+            EXPECT_EQ(Geometry(window.GetWindowId()), (std::array<int, 4>{624, 457, 400, 311}));
+            return true;
+        });
+    }
+}
+
+// A later start's hand-over brings the main window back from the icon and above the window covering it.
+TEST_F(MainWindowX11Test, AHandOverBringsTheWindowBackOnTop) {
+    ScriptedProcess process(FactoryWithMainControl(true));
+    const ::Window cover = XCreateSimpleWindow(look, DefaultRootWindow(look), 0, 0, 500, 400, 0, 0, 0);
+    RunWith(process, [&](OSWindow& window) {
+        const ::Window id = window.GetWindowId();
+        XMapRaised(look, cover);
+        window.Show(Platform::Window::SW_MINIMIZE);
+        // The window manager's part of the minimizing.
+        XUnmapWindow(look, id);
+        XSync(look, False);
+        window.TakeHandOver(UTF8String("flashwell"));
+        SyncRun(*process.app);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(look, id, &attributes);
+        EXPECT_EQ(attributes.map_state, IsViewable);
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        XQueryTree(look, DefaultRootWindow(look), &root, &parent, &children, &count);
+        EXPECT_TRUE(count > 0 && children[count - 1] == id) << "the top window";
+        if (children)
+            XFree(children);
+        EXPECT_FALSE(window.IsMinimized());
+        return true;
+    });
+    XDestroyWindow(look, cover);
+    XSync(look, False);
+}
+
+// The X server ends while the window runs: the process is not ended inside Xlib, the run ends by its exit
+// path with the exit code of a run whose display went away, and no placement is kept.
+TEST_F(MainWindowX11Test, AnXServerThatEndsDuringTheRunEndsItByTheExitPath) {
+    TestSupport::XServer server;
+    std::string reason;
+    if (!server.Start(reason))
+        GTEST_SKIP() << reason;
+    XCloseDisplay(look);
+    look = nullptr;
+    Use(server.GetDisplayName());
+    XCloseDisplay(look);
+    look = nullptr;
+    ScriptedProcess process(FactoryWithMainControl(true));
+    int periods = 0;
+    const Ended ended = RunWith(process, [&](OSWindow&) {
+        if (++periods == 3)
+            server.Stop();
+        return false;
+    });
+    EXPECT_EQ(ended.exitCode, 11) << ended.error;
+    EXPECT_EQ(process.app->calls.back(), "shutdown");
+    EXPECT_EQ(process.app->GetMainWindow(), nullptr);
+    EXPECT_FALSE(StoredPlacement(process));
+}
+
+} // namespace
+} // namespace OV::Testing

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+// What a test does to the program's windows from a connection of its own. Xlib's macros (None, Status, Bool)
+// would break the test framework's headers: this goes after them.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace TestSupport {
+
+// The colour (0xRRGGBB) of a window's pixel as the X server has it; 0xDEAD when it cannot be read.
+inline uint32_t WindowPixel(Display* display, ::Window window, int x, int y) {
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    const uint32_t pixel = image ? static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0xDEAD;
+    if (image)
+        XDestroyImage(image);
+    return pixel;
+}
+
+// Closes the window as a window manager does: WM_DELETE_WINDOW of WM_PROTOCOLS, sent to its owner.
+inline void SendWindowClose(Display* display, ::Window window) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XFlush(display);
+}
+
+} // namespace TestSupport
