@@ -421,6 +421,12 @@ public:
     // Whether a create parameter's text is "true", ignoring case and surrounding blanks.
     static bool IsCreateParamTrue(const WString& text);
 
+    // Tool tips (ControlToolTip.cpp). The control whose tool tip shows for the control hovered: going up
+    // while a control without text uses its parent's; none when the control reached has no text.
+    static RCPtr<LControl> FindToolTipProvider(const RCPtr<LControl>& control);
+    // Shows the tool tip of the skin's "toolTip" with the control's text, or hides it.
+    virtual OVRESULT ShowToolTip(bool show);
+
 protected:
     ~LControl() override;
 

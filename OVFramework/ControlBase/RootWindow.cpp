@@ -90,20 +90,6 @@ OVRESULT LRootWindow::ConstrainSize(int32_t& width, int32_t& height) {
     return changed ? 1 : 0;
 }
 
-void LRootWindow::OnMouseButton(int32_t, int32_t, int32_t, const PointT<int32_t>&) {}
-
-void LRootWindow::OnMouseMove(const PointT<int32_t>&, int32_t) {}
-
-void LRootWindow::OnMouseWheel(const PointT<int32_t>&, int32_t, int32_t) {}
-
-void LRootWindow::DispatchKey(const RCPtr<LKeyParam>&) {}
-
-void LRootWindow::RestoreFocus() {}
-
-void LRootWindow::LoseFocus() {}
-
-void LRootWindow::NotifyCaptureLost() {}
-
 void LRootWindow::OnWindowSize(int32_t width, int32_t height) {
     if (const RCPtr<LControl> control = m_rootControl)
         control->OnRelayout(width, height);
@@ -115,49 +101,6 @@ void LRootWindow::CloseFromSystem() {
     else if (m_services)
         RequestClose(0);
 }
-
-void LRootWindow::SetFocusControl(const RCPtr<LControl>& control) {
-    m_focusControl = control;
-}
-
-void LRootWindow::ClearFocusControl() {
-    m_lastFocusControl = m_focusControl;
-    m_focusControl = nullptr;
-}
-
-OVRESULT LRootWindow::SetCaptureControl(const RCPtr<LControl>& control) {
-    if (!control)
-        return E_INVALIDARG;
-    if (const RCPtr<LControl> previous = m_captureControl)
-        previous->OnCaptureLost();
-    m_captureControl = control;
-    return S_OK;
-}
-
-OVRESULT LRootWindow::ReleaseCaptureControl() {
-    m_captureControl = nullptr;
-    return S_OK;
-}
-
-void LRootWindow::SetHoverControl(const RCPtr<LControl>&) {}
-
-void LRootWindow::CycleFocus(const RCPtr<LKeyParam>&) {}
-
-uintptr_t LRootWindow::SetCursor(uintptr_t cursor) {
-    if (!m_services)
-        return 0;
-    return m_services->SetCursor(cursor != 0 ? cursor : LoadCursorByName(kCursorDefaultArrow));
-}
-
-int32_t LRootWindow::GetMouseButtons() {
-    return 0;
-}
-
-PointT<int32_t> LRootWindow::GetCursorPosition() {
-    return {};
-}
-
-void LRootWindow::NotifyTextInputFocus(bool, const RCPtr<LControl>&) {}
 
 OVRESULT LRootWindow::RequestClose(int32_t result) {
     if (!m_services)

@@ -114,6 +114,10 @@ public:
 private:
     LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* services);
 
+    // Input is taken only with services while the OS window is active.
+    bool TakesInput() const;
+    void HideToolTip();
+
     // Draws the control, then the controls it left for drawing above it, by Z_Order (equal ones in the
     // order they came), each in its parent's content frame.
     void DrawControls(const RCPtr<LControl>& control, const RectRegion& region, bool deferred);

@@ -37,6 +37,10 @@ struct KeyCode {
     // Neither the empty code nor a virtual key.
     constexpr bool IsCharacterCode() const { return (keyWord & (kEmpty | kVirtualKeyMask)) == 0; }
     constexpr bool IsEmpty() const { return (keyWord & kEmpty) != 0; }
+    // A virtual key pressed: a virtual key with the key-down bit, and not the empty code.
+    constexpr bool IsVirtualKeyCode() const {
+        return (keyWord & kVirtualKeyMask) != 0 && (keyWord & kEmpty) == 0 && (keyWord & kKeyDown) != 0;
+    }
     constexpr uint32_t GetVirtualKey() const { return (keyWord & kVirtualKeyMask) >> 16; }
     constexpr char16_t GetCharacter() const { return static_cast<char16_t>(keyWord & kCharacterMask); }
 

@@ -2,6 +2,7 @@
 
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/Clipboard.h"
+#include "OVFramework/ControlBase/InputParams.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Notification/NotificationCenter.h"
 #include "OVFramework/Notification/NotificationCenterManager.h"
@@ -285,9 +286,10 @@ void OSWindow::OnMouseWheel(const PointT<int32_t>& point, int32_t modifiers, int
     m_rootWindow->OnMouseWheel(point, modifiers, code);
 }
 
-// Seam: the key reaches the root window as the control base's key parameter (key word, side modifiers, key
-// data, staying inside), which the control base's input brings; until it does, keys go no further.
-void OSWindow::DispatchKey(const FoldedKey&) {}
+// Every key of the window stays inside the control that handles Tab.
+void OSWindow::DispatchKey(const FoldedKey& key) {
+    m_rootWindow->DispatchKey(LKeyParam::Create(key.keyWord, key.sideModifiers, key.keyData, 1));
+}
 
 void OSWindow::NotifyCaptureLost() {
     m_rootWindow->NotifyCaptureLost();

@@ -45,7 +45,11 @@ TEST(MainControl, TheUpdateRoadFromNormalModeEndsWithTheKeyboardUpdated) {
     EXPECT_EQ(bed.engine->GetDeviceState(), Engine::Updating);
     EXPECT_EQ(bed.Visible(),
               (Names{"labelFileFirmwareVersion", "labelUpdateProcessInformation", "progressBar"}));
-    EXPECT_EQ(bed.control->FindChildByName(u"progressBar")->GetValue(), 0.5);
+    // The transfer's worker posts its progress in its own time.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        bed.Pump();
+        return bed.control->FindChildByName(u"progressBar")->GetValue() == 0.5;
+    })) << "no progress";
     EXPECT_FALSE(bed.control->IsUpdateNotRunning());
 
     release = true;

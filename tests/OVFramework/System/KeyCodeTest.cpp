@@ -30,6 +30,19 @@ TEST(KeyCodeTest, ACodeIsACharacterWithoutAVirtualKeyOrTheSignBit) {
         EXPECT_EQ(KeyCode(c.keyWord, 0, 0).IsCharacterCode(), c.character) << std::hex << c.keyWord;
 }
 
+TEST(KeyCodeTest, AVirtualKeyCodeIsAPressedVirtualKey) {
+    const struct {
+        uint32_t keyWord;
+        bool virtualKey;
+    } cases[] = {
+        {0x20090000, true},  {0x22090000, true}, {0x00090000, false}, // released
+        {0x20000041, false},                                          // a character
+        {0xA0090000, false},                                          // the sign bit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyCode(c.keyWord, 0, 0).IsVirtualKeyCode(), c.virtualKey) << std::hex << c.keyWord;
+}
+
 TEST(KeyCodeTest, ACharacterTakesItsModifiersAndTheirSides) {
     const struct {
         uint32_t flags;
