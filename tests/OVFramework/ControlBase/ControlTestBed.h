@@ -1,15 +1,11 @@
 #pragma once
 
-#include "OVFramework/ControlBase/ControlFactory.h"
 #include "OVFramework/ControlBase/RootWindow.h"
-#include "OVFramework/ControlBase/XMLDocument.h"
 
 #include "fuzz/TestControl.h"
-#include "tests/Support/FakeApplication.h"
-#include "tests/Support/RecordingWindowServices.h"
+#include "tests/Support/ControlHarness.h"
 
 #include <string_view>
-#include <vector>
 
 namespace OV {
 
@@ -26,57 +22,33 @@ public:
     int32_t closedWith = -1;
 };
 
-// The application of "Sprayline" with a factory that read one document as its strings and its skins, every
-// class of the tests made as a TestControl ("Test.Dialog" as a TestDialog), and a root window over recording
-// services that draws with the renderer given, if any. The window goes first, the application last.
-class ControlTestBed {
+// The shared harness with every class of the tests made as a TestControl ("Test.Dialog" as a TestDialog).
+class ControlTestBed : public TestSupport::ControlHarness {
 public:
     explicit ControlTestBed(std::string_view document = {}, const RCPtr<LRenderer>& renderer = {})
-        : window(LRootWindow::Create(renderer, &services)) {
-        if (!document.empty()) {
-            const XMLDocument skin{u"fixture", std::vector<char>(document.begin(), document.end())};
-            factory->LoadStringTableDocuments(&skin, nullptr, 0x0409);
-            factory->LoadSkinDocument(skin);
-        }
-        for (const char16_t* name : {u"Framework.Panel", u"Framework.Label", u"Framework.Button",
-                                     u"Framework.ProgressBar", u"FirmwareUpdater.MainControl"})
-            factory->RegisterControlCreateFunction(name, &TestControl::Create);
-        factory->RegisterControlCreateFunction(u"Test.Dialog", &TestDialog::Create);
-        application.factory = factory;
+        : ControlHarness(document, renderer) {
+        RegisterTestClasses();
+    }
+    ControlTestBed(std::string_view document, GDIPainting painting) : ControlHarness(document, painting) {
+        RegisterTestClasses();
     }
 
     // A top-level control of the current skin, without root window.
     RCPtr<TestControl> Make(const char16_t* name) {
-        RCPtr<LControl> control;
-        factory->CreateControlByName(control, name, RCPtr<LRootWindow>());
-        return DynamicRCPtrCast<TestControl>(control);
+        return DynamicRCPtrCast<TestControl>(ControlHarness::Make(name));
     }
 
     static TestControl& Child(const RCPtr<LControl>& parent, const char16_t* name) {
         return dynamic_cast<TestControl&>(*parent->FindChildByName(name));
     }
-    // The control of the name in the tree, depth first; null for none.
-    static LControl* Find(LControl& control, const char16_t* name) {
-        if (control.GetName() == name)
-            return &control;
-        for (uint32_t index = 0; index < control.GetChildren().GetCount(); ++index) {
-            if (LControl* found = Find(*control.GetChildren().GetAt(index, LControl::kInsertionOrder), name))
-                return found;
-        }
-        return nullptr;
-    }
-    // Every control of the tree shows its first look, as the control classes do when they start.
-    static void SelectFirstLooks(LControl& control) {
-        if (control.GetLookCount() > 0)
-            control.SelectLook(0);
-        for (uint32_t index = 0; index < control.GetChildren().GetCount(); ++index)
-            SelectFirstLooks(*control.GetChildren().GetAt(index, LControl::kInsertionOrder));
-    }
 
-    RCPtr<LControlFactory> factory{new LControlFactory(u"Sprayline")};
-    TestSupport::FakeApplication application;
-    TestSupport::RecordingWindowServices services;
-    RCPtr<LRootWindow> window;
+private:
+    void RegisterTestClasses() {
+        for (const char16_t* name : {u"Framework.Panel", u"Framework.Label", u"Framework.Button",
+                                     u"Framework.ProgressBar", u"FirmwareUpdater.MainControl"})
+            Register(name, &TestControl::Create);
+        Register(u"Test.Dialog", &TestDialog::Create);
+    }
 };
 
 } // namespace OV

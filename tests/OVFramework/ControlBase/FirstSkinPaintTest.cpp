@@ -1,9 +1,5 @@
 #include "ControlTestBed.h"
 
-#include "OVFramework/Renderer/ApplicationMeasurementRenderer.h"
-#include "OVFramework/Renderer/Gdi/GDIRenderer.h"
-#include "Platform/Graphics/MemoryPresenter.h"
-#include "tests/Support/EmbeddedResourceFinder.h"
 #include "tests/Support/Golden.h"
 #include "tests/Support/StandardErrorCapture.h"
 
@@ -18,25 +14,13 @@
 namespace OV {
 namespace {
 
-constexpr const char* kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 const TestSupport::GoldenTolerance kTextTolerance{8, 0.005};
 
 // The updater's window from the program's own skin, its strings and its sprite sheet, over plain test
 // classes: the GDI+ back end paints it into a window kept in memory, as the OS window does.
 class FirstSkinPaint : public testing::Test {
 protected:
-    FirstSkinPaint() {
-        LBitmap::SetResourceFinder(&TestSupport::FindEmbeddedResource);
-        SetApplicationMeasurementRenderer(renderer);
-        bed.application.defaultFont = LFont::Create(u"Arial", 8.25f, 0);
-        bed.application.measurementRenderer = renderer;
-        EXPECT_EQ(bed.factory->LoadStringsAndSkins(u"::", 0x0409), S_OK);
-        EXPECT_EQ(renderer->InitRenderContextInfo({0, 0, 400, 311}, &presenter, 0, context), S_OK);
-    }
-    ~FirstSkinPaint() override {
-        SetApplicationMeasurementRenderer(nullptr);
-        LBitmap::SetResourceFinder(nullptr);
-    }
+    FirstSkinPaint() { EXPECT_EQ(bed.LoadDocuments(u"::"), S_OK); }
 
     // The window with its main control, every control showing its first look.
     LControl& Open() {
@@ -93,29 +77,10 @@ protected:
         Child(u"percentCompleteLabel").SetText(u"40", true);
     }
 
-    // Part 4.105's painting steps: the dirty region collected, painted, presented.
-    void Paint() {
-        RectRegion collected;
-        bed.window->CollectDirtyRegion(collected);
-        RectRegion& region = context->GetDirtyRegion();
-        region.Clear();
-        region.AppendRegion(collected);
-        renderer->RenderStart(context);
-        RectRegion::Rect bounds{};
-        const bool full = region.GetCount() == 1 && region.GetBounds(bounds) && bounds.left == 0 &&
-                          bounds.top == 0 && bounds.right == 400 && bounds.bottom == 311;
-        bed.window->PaintRegion(full ? region : collected);
-        renderer->RenderFinish(context);
-    }
-    std::unique_ptr<Platform::Graphics::Image> Picture() const { return presenter.GetWindow().ToImage(); }
+    void Paint() { bed.Paint(); }
+    std::unique_ptr<Platform::Graphics::Image> Picture() const { return bed.Picture(); }
 
-    RCPtr<LGDIRenderer> renderer{new LGDIRenderer(
-        LGDIRenderer::Environment{{}, 96, 96, [](const std::string&, bool bold, bool italic) {
-                                      return Platform::Graphics::FontFile{kLiberationSans, 0, bold, italic};
-                                  }})};
-    ControlTestBed bed{{}, renderer};
-    Platform::Graphics::MemoryPresenter presenter{400, 311};
-    RCPtr<LRenderContextInfo> context;
+    ControlTestBed bed{{}, ControlTestBed::kGDIPainting};
 };
 
 TEST_F(FirstSkinPaint, ReadyToUpdate) {
