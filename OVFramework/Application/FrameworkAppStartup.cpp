@@ -1,6 +1,8 @@
 #include "OVFramework/Application/FrameworkApp.h"
 
 #include "OVFramework/ControlBase/RootWindow.h"
+#include "OVFramework/Controls/Label.h"
+#include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Notification/Notification.h"
 
 #include <algorithm>
@@ -14,7 +16,10 @@ namespace {
 constexpr ErrorSite kStartupSite{"OV::LFrameworkApp::RunApplicationStartup", "Application\\FrameworkApp", 0};
 
 // The framework's control classes: a class joins the table, at its line, when it is built.
-constexpr std::array<LFrameworkApp::FrameworkClass, 0> kFrameworkClasses{};
+constexpr std::array kFrameworkClasses{
+    LFrameworkApp::FrameworkClass{u"Framework.Label", &LLabel::Create, 113},
+    LFrameworkApp::FrameworkClass{u"Framework.ProgressBar", &LProgressBar::Create, 130},
+};
 
 } // namespace
 

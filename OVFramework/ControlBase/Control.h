@@ -124,7 +124,8 @@ public:
     const RCPtr<LRootWindow>& GetRootWindowRef();
     const RectT<double>& GetRect() const { return m_rect; }
     const WString& GetText() const { return m_text; }
-    const WString& GetToolTipText() const { return m_toolTipText; }
+    // The "TOOLTIP" string read at initialisation; a class may show another text.
+    virtual const WString& GetToolTipText() const { return m_toolTipText; }
     double GetValue() const { return m_value; }
     bool IsDescriptorApplied() const { return m_descriptorApplied; }
     bool IsNotFocusableFlagSet() const { return m_notFocusable; }

@@ -1,7 +1,5 @@
 #include "tests/Support/FirstSkinWindow.h"
 
-#include "OVFramework/Renderer/ApplicationMeasurementRenderer.h"
-#include "tests/Support/EmbeddedResourceFinder.h"
 #include "tests/Support/PlainControls.h"
 
 #include <stdexcept>
@@ -9,56 +7,19 @@
 
 namespace TestSupport {
 
-namespace {
-constexpr const char* kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-
-// A window that cannot be set up has nothing to show: its callers stop at once.
-void Require(OV::OVRESULT result, const char* step) {
-    if (result != OV::S_OK)
-        throw std::runtime_error(std::string("the first skin's window: ") + step + " failed");
-}
-} // namespace
-
-FirstSkinWindow::FirstSkinWindow()
-    : renderer(new OV::LGDIRenderer(OV::LGDIRenderer::Environment{
-          {},
-          96,
-          96,
-          [](const std::string&, bool bold, bool italic) {
-              return Platform::Graphics::FontFile{kLiberationSans, 0, bold, italic};
-          }})),
-      factory(new OV::LControlFactory(u"Sprayline")), window(OV::LRootWindow::Create(renderer, &services)) {
-    OV::LBitmap::SetResourceFinder(&FindEmbeddedResource);
-    OV::SetApplicationMeasurementRenderer(renderer);
+FirstSkinWindow::FirstSkinWindow() : ControlHarness({}, kGDIPainting) {
     RegisterPlainControlClasses(*factory);
-    application.factory = factory;
-    application.defaultFont = OV::LFont::Create(u"Arial", 8.25f, 0);
-    application.measurementRenderer = renderer;
-    Require(factory->LoadStringsAndSkins(u"::", 0x0409), "loading the strings and skins");
-    Require(renderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, &presenter, 0, context),
-            "making the render context");
-}
-
-FirstSkinWindow::~FirstSkinWindow() {
-    OV::SetApplicationMeasurementRenderer(nullptr);
-    OV::LBitmap::SetResourceFinder(nullptr);
+    if (LoadDocuments(u"::") != OV::S_OK)
+        throw std::runtime_error("the first skin's window: the program's strings and skins cannot be read");
 }
 
 OV::LControl& FirstSkinWindow::Open() {
-    Require(window->SetRootControlByName(u"mainControl"), "making the main control");
-    SelectFirstLooks(*window->GetRootControl());
-    return *window->GetRootControl();
+    OV::LControl& main = Show(u"mainControl");
+    SelectFirstLooks(main);
+    return main;
 }
 
-OV::LControl& FirstSkinWindow::Child(const char16_t* name) {
-    OV::LControl* found = FindControl(*window->GetRootControl(), name);
-    if (!found)
-        throw std::runtime_error(std::string("the first skin has no control ") +
-                                 OV::WString(name).ToUTF8().GetBuffer());
-    return *found;
-}
-
-void FirstSkinWindow::Show(const char16_t* name, bool visible) {
+void FirstSkinWindow::SetShown(const char16_t* name, bool visible) {
     Child(name).SetVisible(visible);
 }
 
@@ -83,10 +44,10 @@ void FirstSkinWindow::ReadyToUpdate() {
     for (const char16_t* name :
          {u"labelFirmwareFileInformation", u"labelDeviceInformation", u"labelFileFirmwareVersion",
           u"labelDeviceFirmwareVersion", u"buttonUpdateFirmware", u"labelUpdateProcessInformation"})
-        Show(name, true);
+        SetShown(name, true);
     for (const char16_t* name : {u"progressBar", u"labelDeviceCannotUpdateError", u"buttonReinitialize",
                                  u"buttonScanForDevice", u"buttonManualDeviceReadyForUpdateButton"})
-        Show(name, false);
+        SetShown(name, false);
 }
 
 void FirstSkinWindow::Running() {
@@ -94,8 +55,8 @@ void FirstSkinWindow::Running() {
     SetTextFrom(u"labelUpdateProcessInformation", u"LABEL_UPDATE_IN_PROGRESS");
     for (const char16_t* name :
          {u"labelFirmwareFileInformation", u"labelDeviceInformation", u"buttonUpdateFirmware", u"buttonExit"})
-        Show(name, false);
-    Show(u"progressBar", true);
+        SetShown(name, false);
+    SetShown(u"progressBar", true);
     OV::LControl& overlay = Child(u"activeOverlay");
     OV::LLayoutDescriptor::PositionRule position;
     OV::LLayoutDescriptor::SizeRule size;
@@ -105,24 +66,6 @@ void FirstSkinWindow::Running() {
     overlay.SetAxisLayoutRules(0, position, size, docked);
     overlay.SetVisible(true);
     Child(u"percentCompleteLabel").SetText(u"40", true);
-}
-
-void FirstSkinWindow::Paint() {
-    OV::RectRegion collected;
-    window->CollectDirtyRegion(collected);
-    OV::RectRegion& region = context->GetDirtyRegion();
-    region.Clear();
-    region.AppendRegion(collected);
-    renderer->RenderStart(context);
-    OV::RectRegion::Rect bounds{};
-    const bool full = region.GetCount() == 1 && region.GetBounds(bounds) && bounds.left == 0 &&
-                      bounds.top == 0 && bounds.right == kWidth && bounds.bottom == kHeight;
-    window->PaintRegion(full ? region : collected);
-    renderer->RenderFinish(context);
-}
-
-std::unique_ptr<Platform::Graphics::Image> FirstSkinWindow::Picture() const {
-    return presenter.GetWindow().ToImage();
 }
 
 } // namespace TestSupport

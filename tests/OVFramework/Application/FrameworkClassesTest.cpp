@@ -17,8 +17,16 @@ namespace {
 const std::span<const char16_t* const> kFrameworkClassNames(TestSupport::kControlClassNames,
                                                             TestSupport::kFrameworkClassCount);
 
-// The classes whose controls are not built yet; each control that lands leaves this list and joins the table.
-const std::set<std::u16string> kNotBuiltYet(kFrameworkClassNames.begin(), kFrameworkClassNames.end());
+// The classes whose controls are built; each control that lands joins the table.
+const std::set<std::u16string> kBuilt{u"Framework.Label", u"Framework.ProgressBar"};
+
+// The classes whose controls are not built yet.
+const std::set<std::u16string> kNotBuiltYet = [] {
+    std::set<std::u16string> names(kFrameworkClassNames.begin(), kFrameworkClassNames.end());
+    for (const std::u16string& name : kBuilt)
+        names.erase(name);
+    return names;
+}();
 
 TEST(FrameworkClassesTest, RegisteredClassesKeepTheirOrderAndLinesAndResolveTheOthersDoNot) {
     const RCPtr<TestApp> app = TestApp::Create(FactoryWithSkins({}));

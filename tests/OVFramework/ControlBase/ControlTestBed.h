@@ -1,16 +1,12 @@
 #pragma once
 
-#include "OVFramework/ControlBase/ControlFactory.h"
 #include "OVFramework/ControlBase/RootWindow.h"
-#include "OVFramework/ControlBase/XMLDocument.h"
 
 #include "fuzz/TestControl.h"
-#include "tests/Support/FakeApplication.h"
+#include "tests/Support/ControlHarness.h"
 #include "tests/Support/PlainControls.h"
-#include "tests/Support/RecordingWindowServices.h"
 
 #include <string_view>
-#include <vector>
 
 namespace OV {
 
@@ -27,42 +23,31 @@ public:
     int32_t closedWith = -1;
 };
 
-// The application of "Sprayline" with a factory that read one document as its strings and its skins, every
-// class of the tests made as a TestControl ("Test.Dialog" as a TestDialog), and a root window over recording
-// services that draws with the renderer given, if any. The window goes first, the application last.
-class ControlTestBed {
+// The shared harness with every class of the tests made as a TestControl ("Test.Dialog" as a TestDialog).
+class ControlTestBed : public TestSupport::ControlHarness {
 public:
     explicit ControlTestBed(std::string_view document = {}, const RCPtr<LRenderer>& renderer = {})
-        : window(LRootWindow::Create(renderer, &services)) {
-        if (!document.empty()) {
-            const XMLDocument skin{u"fixture", std::vector<char>(document.begin(), document.end())};
-            factory->LoadStringTableDocuments(&skin, nullptr, 0x0409);
-            factory->LoadSkinDocument(skin);
-        }
-        TestSupport::RegisterPlainControlClasses(*factory);
-        factory->RegisterControlCreateFunction(u"Test.Dialog", &TestDialog::Create);
-        application.factory = factory;
+        : ControlHarness(document, renderer) {
+        RegisterTestClasses();
+    }
+    ControlTestBed(std::string_view document, GDIPainting painting) : ControlHarness(document, painting) {
+        RegisterTestClasses();
     }
 
     // A top-level control of the current skin, without root window.
     RCPtr<TestControl> Make(const char16_t* name) {
-        RCPtr<LControl> control;
-        factory->CreateControlByName(control, name, RCPtr<LRootWindow>());
-        return DynamicRCPtrCast<TestControl>(control);
+        return DynamicRCPtrCast<TestControl>(ControlHarness::Make(name));
     }
 
     static TestControl& Child(const RCPtr<LControl>& parent, const char16_t* name) {
         return dynamic_cast<TestControl&>(*parent->FindChildByName(name));
     }
-    static LControl* Find(LControl& control, const char16_t* name) {
-        return TestSupport::FindControl(control, name);
-    }
-    static void SelectFirstLooks(LControl& control) { TestSupport::SelectFirstLooks(control); }
 
-    RCPtr<LControlFactory> factory{new LControlFactory(u"Sprayline")};
-    TestSupport::FakeApplication application;
-    TestSupport::RecordingWindowServices services;
-    RCPtr<LRootWindow> window;
+private:
+    void RegisterTestClasses() {
+        TestSupport::RegisterPlainControlClasses(*factory);
+        Register(u"Test.Dialog", &TestDialog::Create);
+    }
 };
 
 } // namespace OV
