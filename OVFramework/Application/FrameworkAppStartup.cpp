@@ -2,6 +2,7 @@
 
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Notification/Notification.h"
+#include "OVFramework/Window/AutoBusyCursor.h"
 
 #include <algorithm>
 #include <array>
@@ -64,6 +65,7 @@ OVRESULT LFrameworkApp::SetSkin(int32_t index) {
     // was, should a control close a window while it changes.
     const std::vector<RCPtr<LRootWindow>> windows = m_rootWindows;
     for (const RCPtr<LRootWindow>& window : windows) {
+        const CAutoBusyCursor busy(*this, u"Loading Skin...");
         IWindowOSServices* services = window->GetServices();
         const bool active = services && services->IsActive();
         if (active)
