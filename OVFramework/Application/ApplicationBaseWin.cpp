@@ -11,6 +11,8 @@
 #include "Platform/Shell/Resource.h"
 #include "Platform/Window/Log.h"
 
+#include <filesystem>
+
 namespace OV {
 
 namespace {
@@ -36,6 +38,7 @@ int MFCFrameworkAppCore::StartupCore(int32_t language) {
 }
 
 bool MFCFrameworkAppCore::InitApplication() {
+    StartSplash();
     try {
         m_factory = LoadDocuments(m_languageId);
         m_frameworkStrings = m_factory->GetFrameworkStringTable();
@@ -48,9 +51,37 @@ bool MFCFrameworkAppCore::InitApplication() {
         return m_instance->HandOverCommandLine(m_commandLine.GetBuffer()) ==
                Platform::Shell::SingleInstance::HandOver::NoWindow;
     } catch (const std::exception& error) {
+        StopSplash();
         ShowStartupError(m_frameworkStrings, error);
         return false;
     }
+}
+
+WString MFCFrameworkAppCore::SplashImageName(const WString& folder) {
+    // "::" names the embedded documents, which hold no file.
+    if (folder.Left(2) == u"::")
+        return {};
+    const WString name = folder + u"/Splash.png";
+    std::error_code error;
+    return std::filesystem::is_regular_file(name.ToUTF8().GetBuffer(), error) ? name : WString();
+}
+
+void MFCFrameworkAppCore::StartSplash() {
+    const WString name = SplashImageName(u"::");
+    if (name.IsEmpty())
+        return;
+    m_splash = std::make_unique<SplashScreen>();
+    m_splash->SetImage(LBitmap::Load(name));
+    m_splash->Start();
+    m_splash->Animate(0, 100, 8);
+}
+
+void MFCFrameworkAppCore::StopSplash() {
+    if (!m_splash)
+        return;
+    m_splash->SetProgress(100);
+    m_splash->Stop();
+    m_splash = nullptr;
 }
 
 RCPtr<LControlFactory> MFCFrameworkAppCore::LoadDocuments(int32_t language) {
@@ -78,6 +109,7 @@ int MFCFrameworkAppCore::Run() {
         m_current->BeforeStartupCommandLine(commandLine);
         const OVRESULT result = m_current->RunApplicationStartup();
         if (LFrameworkApp::IsQuietExitResult(result)) {
+            StopSplash();
             exitCode = QuietExitCode(*m_current);
         } else {
             ThrowIfFailed(result, {kRunMethod, kSource, 368});
@@ -97,6 +129,7 @@ int MFCFrameworkAppCore::Run() {
     else if (m_current && m_current->IsDisplayGone())
         exitCode = DisplayLostExitCode(*m_current);
     m_current = nullptr;
+    m_splash = nullptr;
     return exitCode;
 }
 
@@ -107,6 +140,7 @@ void MFCFrameworkAppCore::RunMainWindow() {
     OSWindow* window = m_current->GetMainWindow();
     window->Show(Platform::Window::SW_SHOW);
     window->RedrawNow();
+    StopSplash();
     // While the window is there, later starts hand their command lines to it instead of running.
     Platform::Window::MessageLoop& loop = m_current->GetMessageLoop();
     const bool listening = m_instance && m_instance->Listen();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OVFramework/Application/ApplicationBase.h"
+#include "OVFramework/Window/SplashScreen.h"
 #include "Platform/Shell/SingleInstance.h"
 
 #include <exception>
@@ -11,9 +12,7 @@ namespace OV {
 
 // The process around the application object: it loads the program's documents, keeps one instance per user,
 // reads the debug options, creates and runs the application and answers the exit code. Everything here runs
-// on the main thread, the program's UI thread. MFCFrameworkApp below binds it to one application class. The
-// splash image would be "::/Splash.png", a name in the embedded documents and so never a file: no splash is
-// shown.
+// on the main thread, the program's UI thread. MFCFrameworkApp below binds it to one application class.
 class MFCFrameworkAppCore {
 public:
     virtual ~MFCFrameworkAppCore();
@@ -38,6 +37,14 @@ public:
     // The idle hook: the running application's (LFrameworkApp::OnIdle); false while none runs.
     bool OnIdle(int32_t count);
     int ExitInstance() { return 1; }
+
+    // The splash image of the folder, "<folder>/Splash.png" where that is a file, else empty. The program's
+    // folder is "::", its embedded documents, which hold no file: no splash is shown.
+    static WString SplashImageName(const WString& folder);
+    // With an image, the splash shows it and runs its bar from 0 to 100 over 8 seconds until StopSplash,
+    // which fills the bar and ends it.
+    void StartSplash();
+    void StopSplash();
 
     int32_t GetLanguageId() const { return m_languageId; }
     const RCPtr<LControlFactory>& GetControlFactory() const { return m_factory; }
@@ -83,6 +90,7 @@ private:
     std::unique_ptr<Platform::Shell::SingleInstance> m_instance;
     int32_t m_languageId = 0;
     RCPtr<LApplicationBase> m_current;
+    std::unique_ptr<SplashScreen> m_splash;
 };
 
 // The process around one application class T, which gives

@@ -89,8 +89,8 @@ public:
     uint32_t GetMouseButtons() override;
 
     // No status bar: both answer E_FAIL.
-    OVRESULT SetStatusText(const WString& text, bool now);
-    OVRESULT ResetStatusText(bool now);
+    OVRESULT SetStatusText(const WString& text, bool now) override;
+    OVRESULT ResetStatusText(bool now) override;
 
     RCPtr<LFont> GetDefaultFont() override { return m_defaultFont; }
 

@@ -4,6 +4,7 @@
 #include "OVFramework/Controls/Label.h"
 #include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Notification/Notification.h"
+#include "OVFramework/Window/AutoBusyCursor.h"
 
 #include <algorithm>
 #include <array>
@@ -69,6 +70,7 @@ OVRESULT LFrameworkApp::SetSkin(int32_t index) {
     // was, should a control close a window while it changes.
     const std::vector<RCPtr<LRootWindow>> windows = m_rootWindows;
     for (const RCPtr<LRootWindow>& window : windows) {
+        const CAutoBusyCursor busy(*this, u"Loading Skin...");
         IWindowOSServices* services = window->GetServices();
         const bool active = services && services->IsActive();
         if (active)

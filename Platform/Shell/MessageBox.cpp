@@ -1,16 +1,13 @@
 #include "Platform/Shell/MessageBox.h"
 
-#include <cerrno>
+#include "Platform/Shell/ChildProcess.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace Platform::Shell {
 
@@ -24,28 +21,12 @@ bool HasDisplay() {
     return false;
 }
 
-// Starts the program found on PATH (no shell), with standard input from the descriptor when one is given, and
+// Runs the program found on PATH (no shell), with standard input from the descriptor when one is given, and
 // waits for it; its exit status, or nullopt when it could not be started or did not exit.
 std::optional<int> Run(const std::vector<std::string>& arguments, int input = -1) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input >= 0)
-        posix_spawn_file_actions_adddup2(&actions, input, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return std::nullopt;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return std::nullopt;
-    }
-    return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::nullopt;
+    int error = 0;
+    const std::optional<pid_t> child = StartProgram(arguments, input, -1, error);
+    return child ? WaitForProgram(*child) : std::nullopt;
 }
 
 // xmessage reads the text from its standard input: a socket, so that a viewer that ends early cannot raise

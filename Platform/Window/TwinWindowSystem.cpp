@@ -176,6 +176,11 @@ void TwinWindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
         action();
         return;
     }
+    if (timeout < 0 && !descriptors.empty()) {
+        // Only a descriptor can end the wait: another process answers on it.
+        poll(descriptors.data(), descriptors.size(), -1);
+        return;
+    }
     if (timeout < 0)
         throw std::logic_error("The loop waits for ever: nothing is scheduled on the twin window system");
     m_now += static_cast<uint32_t>(timeout);

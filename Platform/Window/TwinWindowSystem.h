@@ -10,7 +10,8 @@ namespace Platform::Window {
 
 // The window system in memory, for tests: every request is recorded as a line of text, events are injected,
 // and the clock moves only when the loop waits (to the next scheduled action or by the timeout). A wait with
-// nothing scheduled and no timeout would never end, so it throws.
+// nothing scheduled and no timeout would never end, so it throws, unless the loop waits for a descriptor that
+// another process answers on.
 class TwinWindowSystem final : public WindowSystem {
 public:
     TwinWindowSystem() = default;

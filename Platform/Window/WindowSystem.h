@@ -37,6 +37,8 @@ struct WindowSpec {
     bool modal = false;
     // Takes the keyboard focus when it is mapped: without a window manager nobody gives it.
     bool focusWhenMapped = false;
+    // A splash screen: the window manager's splash type, no decorations, never the keyboard focus.
+    bool splash = false;
 };
 
 // The frame that the window manager puts around a client area.

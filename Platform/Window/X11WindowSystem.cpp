@@ -35,13 +35,17 @@ enum AtomIndex {
     kNetWmStateModal,
     kNetActiveWindow,
     kClipboard,
+    kNetWmWindowType,
+    kNetWmWindowTypeSplash,
     kAtomCount
 };
 
 const char* const kAtomNames[kAtomCount] = {
-    "WM_PROTOCOLS",        "WM_DELETE_WINDOW",   "_NET_WM_NAME",  "UTF8_STRING",   "_MOTIF_WM_HINTS",
-    "_NET_WM_ICON",        "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
-    "_NET_WM_STATE_MODAL", "_NET_ACTIVE_WINDOW", "CLIPBOARD"};
+    "WM_PROTOCOLS",        "WM_DELETE_WINDOW",    "_NET_WM_NAME",
+    "UTF8_STRING",         "_MOTIF_WM_HINTS",     "_NET_WM_ICON",
+    "_NET_FRAME_EXTENTS",  "_NET_WORKAREA",       "_NET_WM_STATE",
+    "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_MODAL", "_NET_ACTIVE_WINDOW",
+    "CLIPBOARD",           "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_SPLASH"};
 
 std::string Hex(unsigned long value) {
     char text[24];
@@ -363,11 +367,17 @@ WindowId X11WindowSystem::CreateWindow(const WindowSpec& spec) {
     XSetWMProtocols(x->display, window, &deleteWindow, 1);
     XWMHints wmHints{};
     wmHints.flags = InputHint | StateHint;
-    wmHints.input = True;
+    wmHints.input = spec.splash ? False : True;
     wmHints.initial_state = NormalState;
     XSetWMHints(x->display, window, &wmHints);
     x->SetSizeHints(window, state);
-    const MotifHints motif = MotifHintsForStyle(spec.style);
+    MotifHints motif = MotifHintsForStyle(spec.style);
+    if (spec.splash) {
+        motif.decorations = 0;
+        Atom type = x->atoms[kNetWmWindowTypeSplash];
+        XChangeProperty(x->display, window, x->atoms[kNetWmWindowType], XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&type), 1);
+    }
     long motifWords[5] = {motif.flags, motif.functions, motif.decorations, 0, 0};
     XChangeProperty(x->display, window, x->atoms[kMotifWmHints], x->atoms[kMotifWmHints], 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(motifWords), 5);

@@ -127,6 +127,15 @@ TEST(ApplicationBaseWinTest, TheMainWindowRunsWithItsMainControlAndGoesKeepingIt
     }
 }
 
+TEST(ApplicationBaseWinTest, OnlyASplashFileOfARealFolderIsShown) {
+    const TestSupport::TemporaryFolder folder;
+    const WString path(UTF8String(folder.Path().c_str()));
+    EXPECT_TRUE(MFCFrameworkAppCore::SplashImageName(path).IsEmpty()) << "no file there";
+    TestSupport::WriteFileText(folder / "Splash.png", "");
+    EXPECT_EQ(MFCFrameworkAppCore::SplashImageName(path), path + u"/Splash.png");
+    EXPECT_TRUE(MFCFrameworkAppCore::SplashImageName(u"::").IsEmpty()) << "the program's embedded documents";
+}
+
 TEST(ApplicationBaseWinTest, OnIdleRunsAtMostThreePassesAndNoneAfterTheExitRequest) {
     ScriptedProcess process;
     EXPECT_FALSE(process.OnIdle(0)) << "no application runs";

@@ -1,3 +1,4 @@
+#include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Renderer/Renderer.h"
 #include "OVFramework/System/ApplicationStringTables.h"
@@ -5,6 +6,7 @@
 #include "Platform/Shell/KeyState.h"
 #include "Platform/Shell/ProgramPath.h"
 #include "tests/OVFramework/Application/TestApp.h"
+#include "tests/Support/RecordingWindowServices.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
 
@@ -105,6 +107,24 @@ TEST(FrameworkAppTest, WithoutSkinsOrSettingsNoSkinIsChosenAndNothingStored) {
     ASSERT_EQ(noSettings->SetSkin(1), S_OK);
     EXPECT_EQ(noSettings->GetControlFactory()->GetCurrentSkinIndex(), 1);
     EXPECT_TRUE(noSettings->settings.integers.empty());
+}
+
+TEST(FrameworkAppTest, EveryWindowTakesTheNewSkinUnderTheWaitCursor) {
+    const RCPtr<TestApp> app = TestApp::Create(FactoryWithSkins({"One", "Two"}));
+    TestSupport::RecordingWindowServices services;
+    services.cursor = 7;
+    const RCPtr<LRootWindow> window = LRootWindow::Create(nullptr, &services);
+    app->AddRootWindow(window);
+    ASSERT_EQ(app->SetSkin(1), S_OK);
+    std::vector<std::string> cursors;
+    for (const std::string& call : services.TakeCalls())
+        if (call.starts_with("SetCursor("))
+            cursors.push_back(call);
+    EXPECT_EQ(cursors,
+              (std::vector<std::string>{"SetCursor(" + std::to_string(app->LoadCursor(kCursorWait)) + ")",
+                                        "SetCursor(7)"}));
+    window->DetachServices();
+    app->RemoveRootWindow(window);
 }
 
 TEST(FrameworkAppTest, AFontSourceThatFailsFailsTheStartUpBeforeTheExitRequestIsSubscribed) {

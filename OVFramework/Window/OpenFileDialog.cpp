@@ -1,0 +1,89 @@
+#include "OVFramework/Window/OpenFileDialog.h"
+
+#include "OVFramework/ControlBase/ApplicationServices.h"
+#include "OVFramework/ControlBase/RootWindow.h"
+#include "OVFramework/System/DebugOutput.h"
+#include "Platform/Shell/MessageBox.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace OV {
+
+namespace {
+
+using Platform::Shell::FileChooser;
+
+// The window that a system dialog would belong to: the active root window's, else the first one's; 0 for
+// none.
+Platform::Window::WindowId OwnerWindow() {
+    IApplicationServices& application = GetApplicationServices();
+    LRootWindow* window = application.GetActiveRootWindow();
+    if (!window)
+        window = application.GetRootWindow(0);
+    IWindowOSServices* services = window ? window->GetServices() : nullptr;
+    return services ? static_cast<Platform::Window::WindowId>(services->GetHWND()) : 0;
+}
+
+std::string Narrow(const WString& text) {
+    return text.ToUTF8().GetBuffer();
+}
+
+} // namespace
+
+std::vector<Platform::Shell::FileFilter> LOpenFileDialog::ParseFilter(const WString& filter) {
+    std::vector<std::string> parts;
+    std::string rest = Narrow(filter);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('|');
+        parts.push_back(rest.substr(0, end));
+        rest.erase(0, end == std::string::npos ? rest.size() : end + 1);
+    }
+    std::vector<Platform::Shell::FileFilter> filters;
+    for (std::size_t index = 0; index + 1 < parts.size(); index += 2) {
+        std::string patterns = parts[index + 1];
+        std::replace(patterns.begin(), patterns.end(), ';', ' ');
+        filters.push_back({parts[index], patterns});
+    }
+    return filters;
+}
+
+OVRESULT LOpenFileDialog::Show(const WString& filter, const WString&, const WString& title,
+                               bool allowMultiple) {
+    FileChooser chooser;
+    const FileChooser::Start start =
+        chooser.Begin({Narrow(title), ParseFilter(filter), m_folder, allowMultiple});
+    if (start == FileChooser::Start::Missing) {
+        DebugOutput::Narrow() << "LOpenFileDialog: zenity is not on the PATH" << std::endl;
+        GetApplicationServices().ShowMessageBox(
+            u"Choosing a file needs the program zenity (Debian package zenity).", title,
+            Platform::Shell::kMessageBoxIconError);
+        return E_FAIL;
+    }
+    if (start != FileChooser::Start::Running || !WaitForAnswer(chooser))
+        return E_FAIL;
+    const std::optional<std::string> path = chooser.Finish();
+    WString chosen;
+    std::error_code error;
+    if (!path || !std::filesystem::is_regular_file(*path, error) ||
+        Failed(ConvertUTF8ToUTF16(chosen, path->c_str(), static_cast<int32_t>(path->size()))))
+        return E_FAIL;
+    m_filePath = chosen;
+    m_folder = std::filesystem::path(*path).parent_path().string();
+    return S_OK;
+}
+
+bool LOpenFileDialog::WaitForAnswer(FileChooser& chooser) {
+    static constexpr Platform::Window::WindowId kDialog = 0;
+    const int descriptor = chooser.GetDescriptor();
+    m_loop.AddDescriptor(descriptor, [&] {
+        if (chooser.ReadAnswer())
+            m_loop.EndModal(kDialog, 1);
+    });
+    // The owner takes no input while the chooser is open, and no idle pass runs.
+    const int result = m_loop.RunModal(kDialog, OwnerWindow(), [](int) { return false; });
+    m_loop.RemoveDescriptor(descriptor);
+    return result == 1;
+}
+
+} // namespace OV

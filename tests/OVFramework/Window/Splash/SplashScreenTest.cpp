@@ -1,0 +1,140 @@
+#include "OVFramework/Window/SplashScreen.h"
+#include "OVFramework/Window/SplashProgress.h"
+#include "Platform/Window/TwinWindowSystem.h"
+#include "Platform/Window/X11WindowSystem.h"
+#include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+// After the test framework: Xlib's macros would break its headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace OV {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+RCPtr<LBitmap> Image(int32_t width, int32_t height) {
+    return LBitmap::CreateFilledBitmap(width, height, {1, 0, 0, 1});
+}
+
+TEST(SplashProgressTest, EightSecondsFromNoneToAllAre32StepsOf3) {
+    SplashProgress progress;
+    ASSERT_TRUE(progress.Animate(0, 100, 8));
+    EXPECT_EQ(progress.GetPosition(), 0);
+    std::vector<int32_t> positions;
+    bool more = true;
+    while (more && positions.size() < 100) {
+        more = progress.Tick();
+        positions.push_back(progress.GetPosition());
+    }
+    ASSERT_EQ(positions.size(), 32u);
+    for (std::size_t step = 0; step < positions.size(); ++step)
+        EXPECT_EQ(positions[step], 3 * static_cast<int32_t>(step + 1));
+}
+
+TEST(SplashProgressTest, NoTimeGoesToTheEndAtOnce) {
+    for (const int32_t seconds : {0, -1, INT32_MIN}) {
+        SplashProgress progress;
+        EXPECT_FALSE(progress.Animate(10, 70, seconds));
+        EXPECT_EQ(progress.GetPosition(), 70) << seconds;
+    }
+}
+
+TEST(SplashScreenTest, AProgressPostedRightAfterTheStartIsShown) {
+    SplashScreen splash([] { return std::make_unique<Platform::Window::TwinWindowSystem>(); });
+    splash.SetImage(Image(200, 100));
+    splash.Start();
+    splash.SetProgress(40);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return splash.GetShownProgress() == 40; }));
+    splash.Animate(0, 60, 0);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return splash.GetShownProgress() == 60; }));
+    const auto start = Clock::now();
+    splash.Stop();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST(SplashScreenTest, StopWithoutStartAndPostsWithoutAThreadDoNothing) {
+    SplashScreen splash([] { return std::make_unique<Platform::Window::TwinWindowSystem>(); });
+    splash.SetProgress(50);
+    splash.Stop();
+    EXPECT_EQ(splash.GetShownProgress(), 0);
+    const RCPtr<LBitmap> first = Image(2, 2);
+    EXPECT_EQ(splash.SetImage(first), first);
+    EXPECT_EQ(splash.SetImage(Image(3, 3)), first) << "the first image stays";
+}
+
+// The splash window as the test's own connection sees it; None when there is none.
+Window FindSplash(Display* display) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = None;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return None;
+    for (unsigned int index = 0; index < count; ++index) {
+        XClassHint hint{};
+        if (XGetClassHint(display, children[index], &hint)) {
+            XWindowAttributes attributes{};
+            XGetWindowAttributes(display, children[index], &attributes);
+            if (std::string(hint.res_class) == "SplashWnd" && attributes.map_state == IsViewable)
+                found = children[index];
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+uint32_t PixelAt(Display* display, Window window, int x, int y) {
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    const auto pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0));
+    XDestroyImage(image);
+    return pixel & 0xFFFFFF;
+}
+
+TEST(SplashScreenX11Test, TheWindowIsCentredShowsTheBarAndGoesAtStop) {
+    std::string reason;
+    TestSupport::XServer* server = TestSupport::SharedXServer(reason);
+    if (!server)
+        GTEST_SKIP() << reason;
+    Display* look = XOpenDisplay(server->GetDisplayName().c_str());
+    ASSERT_NE(look, nullptr);
+    const std::string name = server->GetDisplayName();
+    SplashScreen splash([name] { return std::make_unique<Platform::Window::X11WindowSystem>(name); });
+    splash.SetImage(Image(200, 100));
+    splash.Start();
+    Window window = None;
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return (window = FindSplash(look)) != None; }));
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(look, window, &attributes);
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    XTranslateCoordinates(look, window, DefaultRootWindow(look), 0, 0, &x, &y, &child);
+    EXPECT_EQ((std::vector<int>{x, y, attributes.width, attributes.height}),
+              (std::vector<int>{(1024 - 200) / 2, (768 - 100) / 2, 200, 100}));
+
+    splash.SetProgress(50);
+    // The bar (4, 80, 192, 16) is filled inside its frame to half its inner width, 95 pixels.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return PixelAt(look, window, 99, 88) == 0x0078D7; }));
+    EXPECT_EQ(PixelAt(look, window, 101, 88), 0xE6E6E6u);
+    EXPECT_EQ(PixelAt(look, window, 100, 50), 0xFF0000u) << "the image";
+
+    const auto start = Clock::now();
+    splash.Stop();
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return FindSplash(look) == None; }, std::chrono::seconds(1)));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    XCloseDisplay(look);
+}
+
+} // namespace
+} // namespace OV
