@@ -45,7 +45,11 @@ TEST(MainControl, TheUpdateRoadFromNormalModeEndsWithTheKeyboardUpdated) {
     EXPECT_EQ(bed.engine->GetDeviceState(), Engine::Updating);
     EXPECT_EQ(bed.Visible(),
               (Names{"labelFileFirmwareVersion", "labelUpdateProcessInformation", "progressBar"}));
-    EXPECT_EQ(bed.control->FindChildByName(u"progressBar")->GetValue(), 0.5);
+    // The worker posts its progress when it gets to it.
+    EXPECT_TRUE(TestSupport::WaitUntil([&bed] {
+        bed.Pump();
+        return bed.control->FindChildByName(u"progressBar")->GetValue() == 0.5;
+    }));
     EXPECT_FALSE(bed.control->IsUpdateNotRunning());
 
     release = true;
