@@ -1,5 +1,6 @@
 #include "OVFramework/ControlBase/Look.h"
 #include "OVFramework/Utilities/Storage/LStringTable.h"
+#include "tests/Support/Contrast.h"
 #include "tests/Support/FirstSkinWindow.h"
 
 #include <gtest/gtest.h>
@@ -100,21 +101,7 @@ TEST_F(SkinTexts, EveryTextFitsItsLabel) {
     EXPECT_GT(checked, 100);
 }
 
-// The sRGB relative luminance of an opaque colour.
-double Luminance(uint32_t argb) {
-    double sum = 0;
-    for (const auto& [shift, weight] : {std::pair{16, 0.2126}, {8, 0.7152}, {0, 0.0722}}) {
-        const double c = ((argb >> shift) & 255) / 255.0;
-        sum += weight * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-    }
-    return sum;
-}
-
-double Contrast(uint32_t a, uint32_t b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using TestSupport::Contrast;
 
 // The lowest contrast of the text colour with the painted pixels of the area (window coordinates).
 double LowestContrast(const Platform::Graphics::Image& picture, const RectT<int32_t>& area, uint32_t text) {

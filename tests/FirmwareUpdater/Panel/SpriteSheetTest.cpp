@@ -3,12 +3,12 @@
 #include "OVFramework/Utilities/Graphics/Bitmap.h"
 #include "Platform/Graphics/Png.h"
 #include "Platform/Shell/Resource.h"
+#include "tests/Support/Contrast.h"
 #include "tests/Support/PrintableString.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -35,21 +35,7 @@ std::span<const unsigned char> EmbeddedSheet() {
         .value_or(std::span<const unsigned char>());
 }
 
-// The sRGB relative luminance of an opaque colour.
-double Luminance(uint32_t argb) {
-    double sum = 0;
-    for (const auto& [shift, weight] : {std::pair{16, 0.2126}, {8, 0.7152}, {0, 0.0722}}) {
-        const double c = ((argb >> shift) & 255) / 255.0;
-        sum += weight * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-    }
-    return sum;
-}
-
-double Contrast(uint32_t a, uint32_t b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using TestSupport::Contrast;
 
 RCPtr<LControlFactory> LoadEmbeddedSkin() {
     RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
