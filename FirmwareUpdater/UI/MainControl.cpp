@@ -5,6 +5,7 @@
 #include "FirmwareUpdater/Engine/StateChangeNotificationData.h"
 #include "FirmwareUpdater/UI/UpdaterApplication.h"
 #include "OVFramework/ControlBase/ApplicationServices.h"
+#include "OVFramework/ControlBase/MenuItemUpdater.h"
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Notification/NotificationNames.h"
@@ -140,9 +141,10 @@ OVRESULT LMainControl::OnRootWindowChanged() {
     return S_OK;
 }
 
-int32_t LMainControl::GetMenuItemState(const WString& itemId, bool& checked) const {
-    if (itemId == kAllowDowngradeItem && m_updateProcessor)
-        checked = m_updateProcessor->GetAlwaysUpdate();
+int32_t LMainControl::GetMenuItemState(const LMenuDescriptor* /*menu*/, int32_t /*index*/,
+                                       const WString& identifier, LMenuItemInfo& information) {
+    if (identifier == kAllowDowngradeItem && m_updateProcessor)
+        information.checked = m_updateProcessor->GetAlwaysUpdate();
     return S_OK;
 }
 

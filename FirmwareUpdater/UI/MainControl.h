@@ -39,7 +39,8 @@ public:
     OVRESULT OnRootWindowChanged() override;
     // The allow-downgrade item is checked while the always-update flag is set; other items keep their state.
     // Answers 0.
-    int32_t GetMenuItemState(const WString& itemId, bool& checked) const;
+    int32_t GetMenuItemState(const LMenuDescriptor* menu, int32_t index, const WString& identifier,
+                             LMenuItemInfo& information) override;
     void Receive(const RCPtr<LNotificationDistributor>& sender,
                  const RCPtr<LNotification>& notification) override;
 

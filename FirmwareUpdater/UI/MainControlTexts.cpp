@@ -88,7 +88,7 @@ void LMainControl::RefreshAll(int32_t r, int32_t d, int32_t f) {
 
 void LMainControl::SetLabelText(const RCPtr<LControl>& label, const char16_t* key) {
     if (label)
-        label->SetText(label->GetLocalizedString(key), true);
+        label->SetValueFromText(label->GetLocalizedString(key));
 }
 
 void LMainControl::SetDeviceStateText(int32_t d) {
@@ -174,7 +174,7 @@ void LMainControl::SetVersionLabel(const RCPtr<LControl>& label, const WString& 
     std::u16string text(label->GetLocalizedString(u"LABEL").GetBuffer());
     if (const size_t at = text.find(u"%s"); at != std::u16string::npos)
         text.replace(at, 2, version.GetBuffer());
-    label->SetText(WString(text.c_str()), true);
+    label->SetValueFromText(WString(text.c_str()));
 }
 
 void LMainControl::SetDeviceVersionText() {

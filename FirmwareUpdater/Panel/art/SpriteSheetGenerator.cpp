@@ -1,29 +1,34 @@
 // Draws the updater's sprite sheet, the art that the skin cuts its image parts from, and writes it as a PNG.
 // The art is the program's own and is made by the build, so the repository holds no picture.
 //
-// Each sprite is a row of the table below: the rectangle the skin names (ImageLocX, ImageLocY and the part's
-// size) and the steps that draw it, in coordinates relative to that rectangle. Pixels no sprite covers stay
-// transparent. Colours are straight 0xAARRGGBB.
+// Where each sprite lies comes from the sheet's layout table (SpriteSheetLayout.h), which the skin's image
+// parts follow; here each sprite of that table gets the steps that draw it, in coordinates relative to its
+// rectangle. Pixels no sprite covers stay transparent. Colours are straight 0xAARRGGBB.
 //
 // The program's window icon (resource 128) is drawn here too, at 16 and 32 pixels.
 //
 // Usage: SpriteSheetGenerator <output PNG> [<16 px icon PNG> <32 px icon PNG>]
 
+#include "FirmwareUpdater/Panel/art/SpriteSheetLayout.h"
+#include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/Png.h"
 #include "Platform/Graphics/Surface.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
+using Platform::Graphics::Path;
+using Platform::Graphics::PointF;
 using Platform::Graphics::Rect;
 using Platform::Graphics::Surface;
-
-// Room below and beside the background for the button faces, the progress bar's parts and the icons to come.
-constexpr int32_t kSheetWidth = 512;
-constexpr int32_t kSheetHeight = 768;
+using SpriteSheet::kSprites;
 
 // The panel's colours: a calm light grey under the dark label text and a blue band that matches the button
 // faces.
@@ -32,10 +37,33 @@ constexpr uint32_t kPanelBottom = 0xFFECEFF3;
 constexpr uint32_t kHeaderBand = 0xFF2F6DB5;
 constexpr uint32_t kHeaderEdge = 0xFF22568F;
 constexpr uint32_t kOutline = 0xFFA7AFBA;
+constexpr uint32_t kRule = 0xFFD5DAE1;
 
-// The header band of the window background ends well above the first label (y 16). Below it the panel stays
-// plain: the progress bar ends only six pixels above the buttons, too close for a rule between them.
+// The header band of the window background is a thin accent: the strip below it stays plain for the menu bar
+// to come. A faint rule parts the versions above from the messages below.
 constexpr int32_t kHeaderHeight = 6;
+constexpr int32_t kRuleY = 78;
+
+// A face of a button: its fill from top to bottom and its edge.
+struct Face {
+    uint32_t top;
+    uint32_t bottom;
+    uint32_t edge;
+};
+
+// The blue faces keep white text above 4.5:1 from their lightest row; the disabled face is light, for dark
+// text.
+constexpr Face kNormal{0xFF3270B5, 0xFF2960A3, 0xFF22568F};
+constexpr Face kHover{0xFF3A78C0, 0xFF2F6AB0, 0xFF22568F};
+constexpr Face kPressed{0xFF24578F, 0xFF1F4E85, 0xFF1A4270};
+constexpr Face kDisabled{0xFFE3E6EA, 0xFFD9DDE2, 0xFFC2C8D0};
+constexpr uint32_t kFocusRing = 0xE6FFFFFF;
+
+constexpr uint32_t kTrackTop = 0xFFE6E9ED;
+constexpr uint32_t kTrackBottom = 0xFFF6F7F9;
+constexpr uint32_t kTrackEdge = 0xFF9AA3AE;
+constexpr uint32_t kFillTop = 0xFFB5D3F2;
+constexpr uint32_t kFillBottom = 0xFF93BDE8;
 
 // The opaque colour step / steps of the way from one colour to the other.
 uint32_t Mix(uint32_t from, uint32_t to, int32_t step, int32_t steps) {
@@ -51,10 +79,41 @@ uint32_t Mix(uint32_t from, uint32_t to, int32_t step, int32_t steps) {
     return result;
 }
 
-// One row at a time: the surface has no gradients, and this one is only a few levels deep.
+// One row at a time: the surface has no gradients, and these are only a few levels deep.
 void FillVerticalGradient(Surface& surface, const Rect& area, uint32_t top, uint32_t bottom) {
     for (int32_t row = 0; row < area.height; ++row)
         surface.FillRect({area.x, area.y + row, area.width, 1}, Mix(top, bottom, row, area.height - 1));
+}
+
+// The outline of a rectangle with rounded corners, the arcs in short straight steps.
+Path RoundedRect(float x, float y, float width, float height, float radius) {
+    constexpr int kSteps = 6;
+    const PointF centres[] = {{x + width - radius, y + radius},
+                              {x + width - radius, y + height - radius},
+                              {x + radius, y + height - radius},
+                              {x + radius, y + radius}};
+    std::vector<PointF> points;
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int step = 0; step <= kSteps; ++step) {
+            const double angle = std::numbers::pi / 2 * (corner - 1 + static_cast<double>(step) / kSteps);
+            points.push_back({centres[corner].x + radius * static_cast<float>(std::cos(angle)),
+                              centres[corner].y + radius * static_cast<float>(std::sin(angle))});
+        }
+    }
+    Path path;
+    path.AddPolygon(points);
+    return path;
+}
+
+// The rounded shape filled from top to bottom: each row is the shape clipped to that row, so the corners keep
+// their smooth edges.
+void FillRoundedGradient(Surface& surface, const Rect& size, const Path& shape, uint32_t top,
+                         uint32_t bottom) {
+    for (int32_t row = 0; row < size.height; ++row) {
+        surface.SetClip(0, row, size.width, 1);
+        surface.FillPath(shape, Mix(top, bottom, row, size.height - 1));
+    }
+    surface.SetClip(0, 0, size.width, size.height);
 }
 
 void DrawBackground(Surface& surface, const Rect& size) {
@@ -63,7 +122,30 @@ void DrawBackground(Surface& surface, const Rect& size) {
     surface.FillRect({0, 0, w, kHeaderHeight}, kHeaderBand);
     surface.FillRect({0, kHeaderHeight, w, 1}, kHeaderEdge);
     FillVerticalGradient(surface, {0, kHeaderHeight + 1, w, h - kHeaderHeight - 1}, kPanelTop, kPanelBottom);
+    surface.FillRect({20, kRuleY, w - 40, 1}, kRule);
     surface.StrokeRect({0, 0, w - 1, h - 1}, kOutline, 1);
+}
+
+// The focus ring runs inside the edge, clear of the caption.
+template <const Face& face, bool focused>
+void DrawButton(Surface& surface, const Rect& size) {
+    const float w = static_cast<float>(size.width);
+    const float h = static_cast<float>(size.height);
+    FillRoundedGradient(surface, size, RoundedRect(0, 0, w, h, 4), face.edge, face.edge);
+    FillRoundedGradient(surface, size, RoundedRect(1, 1, w - 2, h - 2, 3), face.top, face.bottom);
+    if (focused)
+        surface.StrokePath(RoundedRect(3.5f, 3.5f, w - 7, h - 7, 2), kFocusRing, 1);
+}
+
+void DrawTrack(Surface& surface, const Rect& size) {
+    const float w = static_cast<float>(size.width);
+    const float h = static_cast<float>(size.height);
+    FillRoundedGradient(surface, size, RoundedRect(0, 0, w, h, 3), kTrackEdge, kTrackEdge);
+    FillRoundedGradient(surface, size, RoundedRect(1, 1, w - 2, h - 2, 2), kTrackTop, kTrackBottom);
+}
+
+void DrawOverlay(Surface& surface, const Rect& size) {
+    FillVerticalGradient(surface, size, kFillTop, kFillBottom);
 }
 
 // The icon: a keyboard's white and black keys on the header's blue, on a square of the given side.
@@ -92,28 +174,41 @@ bool WriteWhole(const Surface& surface, const std::string& output) {
     return false;
 }
 
-struct Sprite {
-    const char* part;
-    Rect place;
-    void (*draw)(Surface& surface, const Rect& size);
+// How each sprite of the layout is drawn, in the layout's order.
+using DrawSprite = void (*)(Surface& surface, const Rect& size);
+constexpr DrawSprite kDrawings[] = {
+    &DrawBackground,
+    &DrawButton<kNormal, false>,
+    &DrawButton<kHover, false>,
+    &DrawButton<kPressed, false>,
+    &DrawButton<kNormal, true>,
+    &DrawButton<kHover, true>,
+    &DrawButton<kPressed, true>,
+    &DrawButton<kDisabled, false>,
+    &DrawTrack,
+    &DrawOverlay,
 };
+static_assert(std::size(kDrawings) == std::size(kSprites), "every sprite of the layout is drawn");
 
-const Sprite kSprites[] = {
-    {"Sprayline.BackgroundImage", {0, 0, 400, 311}, &DrawBackground},
-};
+Rect Place(const SpriteSheet::SpriteRect& sprite) {
+    return {sprite.x, sprite.y, sprite.width, sprite.height};
+}
 
 // A sprite outside the sheet or over another would be cut or drawn over without a word.
 bool CheckLayout() {
-    const Rect sheet{0, 0, kSheetWidth, kSheetHeight};
+    const Rect sheet{0, 0, SpriteSheet::kSheetWidth, SpriteSheet::kSheetHeight};
     bool good = true;
-    for (const Sprite& sprite : kSprites) {
-        if (sprite.place.IsEmpty() || sprite.place.Intersection(sheet) != sprite.place) {
-            std::fprintf(stderr, "sprite %s lies outside the sheet\n", sprite.part);
+    for (const SpriteSheet::SpriteRect& sprite : kSprites) {
+        const Rect place = Place(sprite);
+        if (place.IsEmpty() || place.Intersection(sheet) != place) {
+            std::fprintf(stderr, "sprite %.*s lies outside the sheet\n", static_cast<int>(sprite.part.size()),
+                         sprite.part.data());
             good = false;
         }
-        for (const Sprite& other : kSprites) {
-            if (&other < &sprite && !sprite.place.Intersection(other.place).IsEmpty()) {
-                std::fprintf(stderr, "sprites %s and %s overlap\n", other.part, sprite.part);
+        for (const SpriteSheet::SpriteRect& other : kSprites) {
+            if (&other < &sprite && !place.Intersection(Place(other)).IsEmpty()) {
+                std::fprintf(stderr, "sprites %.*s and %.*s overlap\n", static_cast<int>(other.part.size()),
+                             other.part.data(), static_cast<int>(sprite.part.size()), sprite.part.data());
                 good = false;
             }
         }
@@ -131,11 +226,12 @@ int main(int argc, char** argv) {
     }
     if (!CheckLayout())
         return 1;
-    Surface surface(kSheetWidth, kSheetHeight);
-    for (const Sprite& sprite : kSprites) {
-        surface.SetTranslation(sprite.place.x, sprite.place.y);
-        surface.SetClip(0, 0, sprite.place.width, sprite.place.height);
-        sprite.draw(surface, {0, 0, sprite.place.width, sprite.place.height});
+    Surface surface(SpriteSheet::kSheetWidth, SpriteSheet::kSheetHeight);
+    for (size_t index = 0; index < std::size(kSprites); ++index) {
+        const SpriteSheet::SpriteRect& sprite = kSprites[index];
+        surface.SetTranslation(sprite.x, sprite.y);
+        surface.SetClip(0, 0, sprite.width, sprite.height);
+        kDrawings[index](surface, {0, 0, sprite.width, sprite.height});
     }
     surface.Flush();
     bool written = WriteWhole(surface, argv[1]);

@@ -179,10 +179,6 @@ Rect Place(const LLayoutDescriptor& layout, double parentWidth, double parentHei
             width, height};
 }
 
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 TEST(SkinDocumentTest, TheMainControlAndItsChildren) {
     const RCPtr<LControlFactory> factory = LoadAll(u"::");
     const RCPtr<LControlDescriptor> main = factory->FindControlDescriptor(u"mainControl");
@@ -268,20 +264,10 @@ TEST(SkinDocumentTest, TheMainControlAndItsChildren) {
         EXPECT_EQ((std::vector<double>{place.x, place.y, place.width, place.height}),
                   (std::vector<double>{20, 270, 170, 30}));
     }
-    // Only these show beside the progress bar; every other pair of controls may show together and must not
-    // overlap.
-    const std::set<std::u16string> besideTheBar = {
-        u"labelUpdateProcessInformation", u"labelFileFirmwareVersion", u"labelDeviceFirmwareVersion"};
-    for (const auto& [a, placeA] : places) {
-        for (const auto& [b, placeB] : places) {
-            if (!(a < b) || (shared.contains(a) && shared.contains(b)))
-                continue;
-            if ((a == u"progressBar" && !besideTheBar.contains(b)) ||
-                (b == u"progressBar" && !besideTheBar.contains(a)))
-                continue;
-            EXPECT_FALSE(Overlap(placeA, placeB)) << Printable(a.c_str()) << " " << Printable(b.c_str());
-        }
-    }
+    // The strip along the top stays free for the menu bar. Which controls show together, and that they do
+    // not overlap then, the window's screens test checks.
+    for (const auto& [name, place] : places)
+        EXPECT_GE(place.y, 24) << Printable(name.c_str());
 }
 
 TEST(SkinDocumentTest, TheRegisteredClassesBuildTheWholeTree) {

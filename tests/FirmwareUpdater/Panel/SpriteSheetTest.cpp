@@ -1,12 +1,15 @@
+#include "FirmwareUpdater/Panel/art/SpriteSheetLayout.h"
 #include "OVFramework/ControlBase/ControlFactory.h"
 #include "OVFramework/Utilities/Graphics/Bitmap.h"
 #include "Platform/Graphics/Png.h"
 #include "Platform/Shell/Resource.h"
+#include "tests/Support/Contrast.h"
 #include "tests/Support/PrintableString.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -32,26 +35,21 @@ std::span<const unsigned char> EmbeddedSheet() {
         .value_or(std::span<const unsigned char>());
 }
 
-// The sRGB relative luminance of an opaque colour.
-double Luminance(uint32_t argb) {
-    double sum = 0;
-    for (const auto& [shift, weight] : {std::pair{16, 0.2126}, {8, 0.7152}, {0, 0.0722}}) {
-        const double c = ((argb >> shift) & 255) / 255.0;
-        sum += weight * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-    }
-    return sum;
-}
-
-double Contrast(uint32_t a, uint32_t b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using TestSupport::Contrast;
 
 RCPtr<LControlFactory> LoadEmbeddedSkin() {
     RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
     EXPECT_EQ(factory->LoadStringsAndSkins(u"::", 0x0409), S_OK);
     return factory;
+}
+
+// Inside one of the layout's sprites.
+bool InSprite(int32_t x, int32_t y) {
+    for (const SpriteSheet::SpriteRect& sprite : SpriteSheet::kSprites) {
+        if (x >= sprite.x && x < sprite.x + sprite.width && y >= sprite.y && y < sprite.y + sprite.height)
+            return true;
+    }
+    return false;
 }
 
 TEST(SpriteSheetTest, EmbeddedAndInTheFolderTheSameSheetIsOpaqueUnderTheBackground) {
@@ -62,9 +60,8 @@ TEST(SpriteSheetTest, EmbeddedAndInTheFolderTheSameSheetIsOpaqueUnderTheBackgrou
 
     const std::unique_ptr<Platform::Graphics::Image> sheet = Platform::Graphics::DecodePng(embedded);
     ASSERT_TRUE(sheet);
-    // Room for the sprites still to come, below and beside the background.
-    EXPECT_EQ(sheet->GetWidth(), 512);
-    EXPECT_EQ(sheet->GetHeight(), 768);
+    EXPECT_EQ(sheet->GetWidth(), SpriteSheet::kSheetWidth);
+    EXPECT_EQ(sheet->GetHeight(), SpriteSheet::kSheetHeight);
     int transparent = 0;
     for (int32_t y = kBackground.y; y < kBackground.y + kBackground.height; ++y) {
         for (int32_t x = kBackground.x; x < kBackground.x + kBackground.width; ++x) {
@@ -74,10 +71,62 @@ TEST(SpriteSheetTest, EmbeddedAndInTheFolderTheSameSheetIsOpaqueUnderTheBackgrou
         }
     }
     EXPECT_EQ(transparent, 0);
-    // Space no sprite takes yet stays clear.
-    uint32_t unused = 1;
-    EXPECT_TRUE(sheet->GetPixel(511, 767, unused));
-    EXPECT_EQ(unused, 0u);
+    // Space no sprite takes stays clear.
+    int stray = 0;
+    for (int32_t y = 0; y < sheet->GetHeight(); ++y) {
+        for (int32_t x = 0; x < sheet->GetWidth(); ++x) {
+            uint32_t argb = 0;
+            sheet->GetPixel(x, y, argb);
+            stray += argb != 0 && !InSprite(x, y);
+        }
+    }
+    EXPECT_EQ(stray, 0);
+}
+
+// The skin cuts exactly the layout's sprites from the sheet: one image part for each, named after it, at its
+// place and size, and every one inside the decoded sheet.
+TEST(SpriteSheetTest, TheSkinsImagePartsAreTheLayoutsSpritesInsideTheSheet) {
+    const RCPtr<LControlFactory> factory = LoadEmbeddedSkin();
+    const std::unique_ptr<Platform::Graphics::Image> sheet = Platform::Graphics::DecodePng(EmbeddedSheet());
+    ASSERT_TRUE(sheet);
+    for (const SpriteSheet::SpriteRect& sprite : SpriteSheet::kSprites) {
+        const std::string name(sprite.part);
+        const RCPtr<LVisualPartDescriptor> part = factory->FindPart(WString(name.c_str()));
+        ASSERT_TRUE(part) << name;
+        EXPECT_EQ(part->image.reference, u"::spraylinespritesheet.png") << name;
+        EXPECT_EQ((std::vector<int32_t>{part->image.x, part->image.y, part->image.width, part->image.height,
+                                        part->width, part->height}),
+                  (std::vector<int32_t>{sprite.x, sprite.y, sprite.width, sprite.height, sprite.width,
+                                        sprite.height}))
+            << name;
+        EXPECT_TRUE(part->image.x >= 0 && part->image.y >= 0 &&
+                    part->image.x + part->image.width <= sheet->GetWidth() &&
+                    part->image.y + part->image.height <= sheet->GetHeight())
+            << name;
+    }
+    // No other part cuts from the sheet.
+    std::ifstream file(OV_PANEL_SOURCE_FOLDER "/Skins.xml");
+    const std::string skin{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    size_t images = 0;
+    for (size_t at = skin.find("ImageFile="); at != std::string::npos; at = skin.find("ImageFile=", at + 1))
+        ++images;
+    EXPECT_EQ(images, std::size(SpriteSheet::kSprites));
+}
+
+// The build draws the sheet and the icons again from nothing: two runs give the same bytes, those the build
+// embedded.
+TEST(SpriteSheetTest, TheGeneratorGivesTheSameBytesEveryRun) {
+    const TestSupport::TemporaryFolder folder;
+    for (const char* run : {"1", "2"}) {
+        const std::string command =
+            std::string(SPRITE_SHEET_GENERATOR) + " " + folder / (std::string("sheet") + run) + " " +
+            folder / (std::string("icon16-") + run) + " " + folder / (std::string("icon32-") + run);
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    EXPECT_EQ(ReadFile(folder / "sheet1"), ReadFile(folder / "sheet2"));
+    EXPECT_EQ(ReadFile(folder / "icon16-1"), ReadFile(folder / "icon16-2"));
+    EXPECT_EQ(ReadFile(folder / "icon32-1"), ReadFile(folder / "icon32-2"));
+    EXPECT_EQ(ReadFile(folder / "sheet1"), ReadFile(kSheetFile));
 }
 
 TEST(SpriteSheetTest, TheLabelsTextReadsWellEverywhereOnTheBackground) {

@@ -369,6 +369,21 @@ TEST(MainControlScreens, EveryScreenShowsItsControlsAndTexts) {
             EXPECT_EQ(bed.Text(name), text) << name;
         }
         EXPECT_EQ(bed.Visible(), expected);
+
+        // What shows together never overlaps, and stays in the window below the menu bar's strip.
+        for (const std::string& name : bed.Visible()) {
+            const RectT<double> place = bed.Place(name);
+            EXPECT_TRUE(place.x >= 0 && place.y >= 24 && place.x + place.width <= 400 &&
+                        place.y + place.height <= 311)
+                << name;
+            for (const std::string& other : bed.Visible()) {
+                const RectT<double> second = bed.Place(other);
+                EXPECT_FALSE(name < other && place.x < second.x + second.width &&
+                             second.x < place.x + place.width && place.y < second.y + second.height &&
+                             second.y < place.y + place.height)
+                    << name << " overlaps " << other;
+            }
+        }
     }
 }
 

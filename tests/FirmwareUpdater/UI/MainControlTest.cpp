@@ -1,5 +1,6 @@
 #include "tests/FirmwareUpdater/UI/MainWindowBed.h"
 
+#include "OVFramework/ControlBase/MenuItemUpdater.h"
 #include "OVFramework/ObjectBase/Exception.h"
 
 #include <gtest/gtest.h>
@@ -206,15 +207,20 @@ TEST(MainControl, BothFileCommandsChooseTheImage) {
 TEST(MainControl, AllowDowngradeFlipsTheCheckMark) {
     MainWindowBed bed;
     bed.Open();
-    bool checked = true;
-    EXPECT_EQ(bed.control->GetMenuItemState(u"NID_MENU_OPTIONS_ALLOW_DOWNGRADE", checked), 0);
-    EXPECT_FALSE(checked);
+    // As a menu asks its owner, through the control's slot.
+    LControl& owner = *bed.control;
+    LMenuItemInfo item{true, true, u"Allow Downgrade"};
+    EXPECT_EQ(owner.GetMenuItemState(nullptr, 0, u"NID_MENU_OPTIONS_ALLOW_DOWNGRADE", item), 0);
+    EXPECT_FALSE(item.checked);
     bed.Command(u"NID_MENU_OPTIONS_ALLOW_DOWNGRADE");
-    EXPECT_EQ(bed.control->GetMenuItemState(u"NID_MENU_OPTIONS_ALLOW_DOWNGRADE", checked), 0);
-    EXPECT_TRUE(checked);
-    bool other = true;
-    EXPECT_EQ(bed.control->GetMenuItemState(u"NID_MENU_FILE_SELECT", other), 0);
-    EXPECT_TRUE(other);
+    EXPECT_EQ(owner.GetMenuItemState(nullptr, 0, u"NID_MENU_OPTIONS_ALLOW_DOWNGRADE", item), 0);
+    EXPECT_TRUE(item.checked);
+    EXPECT_TRUE(item.enabled);
+    EXPECT_EQ(item.text, u"Allow Downgrade");
+    LMenuItemInfo other{false, true, u"Select Firmware File"};
+    EXPECT_EQ(owner.GetMenuItemState(nullptr, 1, u"NID_MENU_FILE_SELECT", other), 0);
+    EXPECT_TRUE(other.checked);
+    EXPECT_FALSE(other.enabled);
 }
 
 // Several keyboards: the first one is taken, as the text says, and the window goes on.

@@ -157,6 +157,13 @@ public:
         }
         return names;
     }
+    // Where the child lies in the main control once the window has laid the control out at its size, as it
+    // does when it shows it.
+    RectT<double> Place(const std::string& child) const {
+        if (window->GetRootControl() != control)
+            window->SetRootControl(control);
+        return control->FindChildByName(WString(UTF8String(child.c_str())))->GetRect();
+    }
     std::string Text(const std::string& child) const {
         return control->FindChildByName(WString(UTF8String(child.c_str())))->GetText().ToUTF8().GetBuffer();
     }

@@ -448,14 +448,14 @@ TEST(ProgramSkinLayoutTest, TheFirstSkinLaysOutInTheWindow) {
         EXPECT_EQ(call.rfind("SetClientRect", 0), std::string::npos) << call;
 
     // Worked out by hand from the skin: positions relative to the parent's whole area, less the client
-    // origin of the parent's look (1, 1 inside the progress bar's border).
+    // origin of the parent's look (none: the progress bar's track is one part, border and all).
     const std::vector<std::pair<const char16_t*, RectT<double>>> rows = {
-        {u"labelDeviceInformation", {20, 16, 360, 44}},
-        {u"labelFirmwareFileInformation", {20, 62, 360, 30}},
-        {u"labelDeviceFirmwareVersion", {20, 94, 360, 16}},
-        {u"labelFileFirmwareVersion", {20, 112, 360, 16}},
-        {u"labelUpdateProcessInformation", {20, 134, 360, 60}},
-        {u"labelDeviceCannotUpdateError", {20, 196, 360, 60}},
+        {u"labelDeviceInformation", {20, 156, 360, 32}},
+        {u"labelFirmwareFileInformation", {20, 190, 360, 18}},
+        {u"labelDeviceFirmwareVersion", {20, 34, 360, 16}},
+        {u"labelFileFirmwareVersion", {20, 52, 360, 16}},
+        {u"labelUpdateProcessInformation", {20, 88, 360, 64}},
+        {u"labelDeviceCannotUpdateError", {20, 88, 360, 64}},
         {u"progressBar", {20, 214, 360, 50}},
         {u"buttonUpdateFirmware", {20, 270, 170, 30}},
         {u"buttonScanForDevice", {20, 270, 170, 30}},
@@ -466,12 +466,12 @@ TEST(ProgramSkinLayoutTest, TheFirstSkinLaysOutInTheWindow) {
     for (const auto& [name, rect] : rows)
         EXPECT_EQ(ControlTestBed::Child(main, name).GetRect(), rect) << WString(name).ToUTF8().GetBuffer();
     const RCPtr<LControl> bar = main->FindChildByName(u"progressBar");
-    EXPECT_EQ(bar->GetClientRect(-1), (RectT<double>{1, 1, 358, 48}));
+    EXPECT_EQ(bar->GetClientRect(-1), (RectT<double>{0, 0, 360, 50}));
     const std::vector<std::pair<const char16_t*, RectT<double>>> barRows = {
-        {u"activeOverlay", {1, 1, 0, 46}},
-        {u"percentCompleteLabel", {129, 3, 50, 20}},
-        {u"labelPercentComplete", {179, 3, 50, 20}},
-        {u"timeRemainingLabel", {9, 25, 340, 20}},
+        {u"activeOverlay", {2, 2, 0, 46}},
+        {u"percentCompleteLabel", {130, 4, 50, 20}},
+        {u"labelPercentComplete", {180, 4, 50, 20}},
+        {u"timeRemainingLabel", {10, 26, 340, 20}},
     };
     for (const auto& [name, rect] : barRows)
         EXPECT_EQ(ControlTestBed::Child(bar, name).GetRect(), rect) << WString(name).ToUTF8().GetBuffer();

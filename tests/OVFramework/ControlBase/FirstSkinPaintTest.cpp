@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace OV {
 namespace {
@@ -103,20 +104,35 @@ TEST_F(FirstSkinPaint, ASkinWithoutItsSpriteSheetPaintsTheRestAndSaysSoOnce) {
     skin.ReadyToUpdate();
     StandardErrorCapture errors;
     skin.Paint();
+    // Once for each look on show that cuts from the sheet: the background and the buttons' face.
+    for (int look = 0; look < 2; ++look) {
+        const std::optional<std::string> said = errors.NextPiece(std::chrono::milliseconds(500));
+        ASSERT_TRUE(said);
+        EXPECT_NE(said->find("Line 218"), std::string::npos) << *said;
+    }
     skin.Paint();
-    const std::optional<std::string> said = errors.NextPiece(std::chrono::milliseconds(500));
-    ASSERT_TRUE(said);
-    EXPECT_NE(said->find("Line 218"), std::string::npos) << *said;
     EXPECT_FALSE(errors.NextPiece(std::chrono::milliseconds(100)));
-    // The buttons are there all the same.
-    uint32_t pixel = 0;
-    skin.Picture()->GetPixel(300, 275, pixel);
-    EXPECT_EQ(pixel, 0xFF2F6DB5u);
+    // The labels are there all the same, over nothing.
+    const std::unique_ptr<Platform::Graphics::Image> picture = skin.Picture();
+    const RectT<int32_t> label = skin.Child(u"labelUpdateProcessInformation").GetRect().GetRounded();
+    int text = 0;
+    for (int32_t y = label.y; y < label.y + label.height; ++y) {
+        for (int32_t x = label.x; x < label.x + label.width; ++x) {
+            uint32_t pixel = 0;
+            picture->GetPixel(x, y, pixel);
+            text += (pixel >> 24) > 0x80;
+        }
+    }
+    EXPECT_GT(text, 100);
 }
 
 TEST_F(FirstSkinPaint, ALabelWhoseForegroundIsAnImagePaintsTheRestAndSaysSoOnce) {
     skin.Open();
     skin.ReadyToUpdate();
+    skin.Paint();
+    uint32_t face = 0;
+    skin.Picture()->GetPixel(25, 275, face);
+    ASSERT_EQ(face >> 24, 0xFFu);
     // The exit button's caption takes the background image as its foreground.
     LControl& exit = skin.Child(u"buttonExit");
     const RCPtr<LLook>& look = exit.GetLook(0);
@@ -128,15 +144,17 @@ TEST_F(FirstSkinPaint, ALabelWhoseForegroundIsAnImagePaintsTheRestAndSaysSoOnce)
     look->SetText(exit.GetText());
     look->SetFont(exit.GetFont());
     StandardErrorCapture errors;
+    skin.window->SetFullInvalidate(true);
     skin.Paint();
     descriptor->textForegroundPart = saved;
     const std::optional<std::string> said = errors.NextPiece(std::chrono::milliseconds(500));
     ASSERT_TRUE(said);
     EXPECT_NE(said->find("Line 293"), std::string::npos) << *said;
     EXPECT_FALSE(errors.NextPiece(std::chrono::milliseconds(100)));
+    // The update button's face is painted as always.
     uint32_t pixel = 0;
-    skin.Picture()->GetPixel(100, 275, pixel);
-    EXPECT_EQ(pixel, 0xFF2F6DB5u);
+    skin.Picture()->GetPixel(25, 275, pixel);
+    EXPECT_EQ(pixel, face);
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+// Where each sprite lies on the updater's sprite sheet: the one table that the generator draws into and that
+// the skin's image parts cut from (ImageLocX, ImageLocY, Width and Height of the part of the same name).
+
+#include <cstdint>
+#include <string_view>
+
+namespace SpriteSheet {
+
+struct SpriteRect {
+    std::string_view part;
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+
+constexpr int32_t kSheetWidth = 512;
+constexpr int32_t kSheetHeight = 600;
+
+// Every button has one size, so each face is drawn at it and never scaled.
+constexpr int32_t kButtonWidth = 170;
+constexpr int32_t kButtonHeight = 30;
+// Sprites keep two clear pixels between them, so that no resampling ever reads a neighbour.
+constexpr int32_t kGap = 2;
+constexpr int32_t kButtonTop = 311 + kGap;
+constexpr int32_t kButtonStep = kButtonHeight + kGap;
+constexpr int32_t kTrackTop = kButtonTop + 7 * kButtonStep;
+
+constexpr SpriteRect kSprites[] = {
+    {"Sprayline.BackgroundImage", 0, 0, 400, 311},
+    {"Sprayline.Button.Normal", 0, kButtonTop + 0 * kButtonStep, kButtonWidth, kButtonHeight},
+    {"Sprayline.Button.Hover", 0, kButtonTop + 1 * kButtonStep, kButtonWidth, kButtonHeight},
+    {"Sprayline.Button.Pressed", 0, kButtonTop + 2 * kButtonStep, kButtonWidth, kButtonHeight},
+    {"Sprayline.Button.FocusedNormal", 0, kButtonTop + 3 * kButtonStep, kButtonWidth, kButtonHeight},
+    {"Sprayline.Button.FocusedHover", 0, kButtonTop + 4 * kButtonStep, kButtonWidth, kButtonHeight},
+    {"Sprayline.Button.FocusedPressed", 0, kButtonTop + 5 * kButtonStep, kButtonWidth, kButtonHeight},
+    {"Sprayline.Button.Disabled", 0, kButtonTop + 6 * kButtonStep, kButtonWidth, kButtonHeight},
+    {"Sprayline.ProgressBar.Track", 0, kTrackTop, 360, 50},
+    // One column of the bar's fill, tiled across the bar; as tall as the fill.
+    {"Sprayline.ProgressBar.Overlay", 360 + kGap, kTrackTop, 8, 46},
+};
+
+} // namespace SpriteSheet
