@@ -102,6 +102,7 @@ struct MainWindowInputX11Test : testing::Test {
     TestSupport::ScopedEnvironment config{"XDG_CONFIG_HOME", home.Path().c_str()};
     std::optional<TestSupport::ScopedEnvironment> display;
     Display* look = nullptr;
+    ::KeyCode spare = 0;
 
     void SetUp() override {
         record.clear();
@@ -140,6 +141,21 @@ struct MainWindowInputX11Test : testing::Test {
             Key(keysym, true);
         for (auto keysym = std::rbegin(chord); keysym != std::rend(chord); ++keysym)
             Key(*keysym, false);
+    }
+    // A key code without symbols, 0 when there is none.
+    ::KeyCode SpareKeycode() {
+        int first = 0, last = 0, perKeycode = 0;
+        XDisplayKeycodes(look, &first, &last);
+        KeySym* symbols =
+            XGetKeyboardMapping(look, static_cast<::KeyCode>(first), last - first + 1, &perKeycode);
+        ::KeyCode found = 0;
+        for (int keycode = last; keycode >= first && found == 0; --keycode)
+            if (std::all_of(symbols + (keycode - first) * perKeycode,
+                            symbols + (keycode - first + 1) * perKeycode,
+                            [](KeySym symbol) { return symbol == NoSymbol; }))
+                found = static_cast<::KeyCode>(keycode);
+        XFree(symbols);
+        return found;
     }
     void MoveTo(int x, int y) { XTestFakeMotionEvent(look, DefaultScreen(look), x, y, CurrentTime); }
     void Button(unsigned button, bool press) { XTestFakeButtonEvent(look, button, press, CurrentTime); }
@@ -212,6 +228,9 @@ void DropLaterRepeats(std::vector<std::string>& lines, const std::string& repeat
     }
 }
 
+// The main control takes the focus the root window gives it when the window is focused, so keys reach it:
+// each key, then its characters. The key beyond the BMP has no virtual key: only its character comes, as two
+// UTF-16 units.
 TEST_F(MainWindowInputX11Test, TypedKeysReachTheFocusControlAsKeysThenCharacters) {
     ScriptedProcess process(FactoryWithRecorder());
     const auto has = [](const std::string& line) {
@@ -233,8 +252,24 @@ TEST_F(MainWindowInputX11Test, TypedKeysReachTheFocusControlAsKeysThenCharacters
         {[&](OSWindow&) { Key(XK_b, true); }, has("key 20420000 0 4001")},
         {[&](OSWindow&) { Key(XK_b, false); }, has("key 00420000 0 C001")},
         {[&](OSWindow&) { Type({XK_Return}); }, has("key 000D0000 0 C001")},
+        // A key that types a character beyond the BMP, on a key code the keyboard leaves free.
+        {[&](OSWindow&) {
+             spare = SpareKeycode();
+             KeySym grinning = 0x0101F600;
+             XChangeKeyboardMapping(look, spare, 1, &grinning, 1);
+             XSync(look, False);
+             XTestFakeKeyEvent(look, spare, True, CurrentTime);
+             XTestFakeKeyEvent(look, spare, False, CurrentTime);
+         },
+         Lines(23)},
     };
-    ASSERT_TRUE(RunSteps(process, steps)) << testing::PrintToString(record);
+    const bool ran = RunSteps(process, steps);
+    if (spare != 0) {
+        KeySym none = NoSymbol;
+        XChangeKeyboardMapping(look, spare, 1, &none, 1);
+        XSync(look, False);
+    }
+    ASSERT_TRUE(ran) << testing::PrintToString(record);
     DropLaterRepeats(record, "key 20420000 0 4001", "key 00000062 0 0");
     const std::vector<std::string> expected = {
         "key 20410000 0 0",    "key 00000061 0 0",    "key 00410000 0 C001", "key 22100000 1 0",
@@ -242,7 +277,7 @@ TEST_F(MainWindowInputX11Test, TypedKeysReachTheFocusControlAsKeysThenCharacters
         "key 21110000 4 0",    "key 21530000 4 0",    "key 01000013 0 0",    "key 01530000 4 C001",
         "key 00110000 0 C001", "key 20420000 0 0",    "key 00000062 0 0",    "key 20420000 0 4001",
         "key 00000062 0 0",    "key 00420000 0 C001", "key 200D0000 0 0",    "key 0000000D 0 0",
-        "key 000D0000 0 C001",
+        "key 000D0000 0 C001", "key 0000D83D 0 0",    "key 0000DE00 0 0",
     };
     EXPECT_EQ(record, expected);
 }
