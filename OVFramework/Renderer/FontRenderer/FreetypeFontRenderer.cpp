@@ -1,5 +1,6 @@
 #include "OVFramework/Renderer/FontRenderer/FreetypeFontRenderer.h"
 
+#include "OVFramework/Renderer/FontRenderer/GlyphCoverage.h"
 #include "Platform/Graphics/FontDirectories.h"
 #include "Platform/Graphics/SystemFont.h"
 
@@ -9,7 +10,6 @@
 #include FT_GLYPH_H
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -86,23 +86,6 @@ char32_t CodePointAt(std::u16string_view units, size_t index, size_t& length) {
         return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[index + 1] - 0xDC00);
     }
     return unit >= 0xD800 && unit <= 0xDFFF ? kReplacementCharacter : unit;
-}
-
-// The glyph's coverage in 8 bits a pixel: a monochrome bitmap expanded (255 where a bit is set).
-RCPtr<LPixelBuffer<unsigned char>> CopyBitmap(const FT_Bitmap& bitmap) {
-    const auto width = static_cast<int32_t>(bitmap.width), rows = static_cast<int32_t>(bitmap.rows);
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
-        return LPixelBuffer<unsigned char>::Create(width, rows, bitmap.pitch, bitmap.buffer);
-    auto expanded = LPixelBuffer<unsigned char>::Create(width, rows, width, nullptr);
-    const int32_t pitch = std::abs(bitmap.pitch);
-    for (int32_t y = 0; y < rows; ++y) {
-        // Rows stored bottom up under a negative pitch.
-        const unsigned char* source =
-            bitmap.buffer + static_cast<ptrdiff_t>(bitmap.pitch < 0 ? rows - 1 - y : y) * pitch;
-        for (int32_t x = 0; x < width; ++x)
-            *expanded->GetPixelAddress(x, y) = (source[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0;
-    }
-    return expanded;
 }
 
 // Renders the glyph in place in the mode for the size, else the other one; false when neither works.
@@ -225,7 +208,7 @@ int32_t LFreetypeFontRenderer::RenderString(const WString& text, const ConstRCPt
                 continue;
             }
             const auto* rendered = reinterpret_cast<FT_BitmapGlyph>(glyph);
-            record.bitmap = CopyBitmap(rendered->bitmap);
+            record.bitmap = CopyGlyphCoverage(rendered->bitmap);
             record.bitmapLeft = rendered->left;
             record.bitmapTop = -rendered->top;
         }

@@ -150,17 +150,20 @@ void LGLGlyphRenderer::AddGlyph(GlyphRecord& record) {
         if ((m_flags & kUpload) != 0)
             m_current->UploadAtlas();
     }
-    const auto width = static_cast<float>(cached->right - cached->left);
-    const auto height = static_cast<float>(cached->bottom - cached->top);
-    if ((m_flags & kDraw) != 0 && cached->placed && width > 0 && height > 0) {
+    if ((m_flags & kDraw) != 0 && cached->placed && cached->bitmapWidth > 0 && cached->bitmapHeight > 0) {
+        // The bitmap is drawn where it lies from the pen, at its own size: a monochrome one may be smaller
+        // than the box and not at its corner, and what lies beside it in the atlas is another glyph's.
         // The line's top lies at y = 0: the baseline is the ascent below it.
         const auto ascent = static_cast<float>(m_current->GetFont()->GetAscent());
+        const auto width = static_cast<float>(cached->bitmapWidth);
+        const auto height = static_cast<float>(cached->bitmapHeight);
         m_current->Draw(
             {static_cast<float>(cached->atlasX), static_cast<float>(cached->atlasY), width, height},
-            {static_cast<float>(cached->left) + record.penX,
-             static_cast<float>(cached->top) - (ascent + record.penY), width, height});
+            {static_cast<float>(cached->bitmapLeft) + record.penX,
+             static_cast<float>(cached->bitmapTop) - (ascent + record.penY), width, height});
     }
     if ((m_flags & kAccumulateBounds) != 0) {
+        const auto height = static_cast<float>(cached->bottom - cached->top);
         const float top = static_cast<float>(cached->top) + record.penY;
         m_bounds.left = std::min(m_bounds.left, record.penX);
         m_bounds.top = std::min(m_bounds.top, top);

@@ -1,6 +1,6 @@
 #include "Platform/GL/Glx.h"
 #include "Platform/GL/Extensions.h"
-#include "tests/Support/XServer.h"
+#include "tests/Support/GLDisplay.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -37,15 +37,8 @@ class GlxTest : public testing::Test {
 protected:
     void SetUp() override {
         std::string reason;
-        TestSupport::XServer* server = TestSupport::SharedXServer(reason);
-        if (!server)
-            GTEST_SKIP() << reason;
-        // One connection for the program, never closed: Mesa's driver goes when its last display closes,
-        // and the sanitizer would then take the blocks it keeps for leaks.
-        static Display* const shared = XOpenDisplay(server->GetDisplayName().c_str());
-        display = shared;
-        ASSERT_NE(display, nullptr);
-        if (!Glx(display, {}).IsAvailable(reason))
+        display = TestSupport::SharedGLDisplay(reason);
+        if (!display)
             GTEST_SKIP() << reason;
     }
 

@@ -2,7 +2,7 @@
 
 #include "OVFramework/Renderer/Gdi/GDIRenderer.h"
 #include "Platform/Graphics/Image.h"
-#include "tests/Support/EmbeddedResourceFinder.h"
+#include "tests/OVFramework/Renderer/SpriteSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +11,11 @@
 
 namespace OV {
 
-// A renderer on a clock the test turns, with the sprite sheet (40 x 20: framed sprite, checker, white disc
-// mask and brick tile of 10 x 10 each, a colour strip of 40 x 10 below) and its parts.
-class GDIRendererFixture : public testing::Test {
+// A renderer on a clock the test turns, with the sprite sheet and its parts.
+class GDIRendererFixture : public testing::Test, protected SpriteSheet {
 protected:
-    GDIRendererFixture() {
-        LBitmap::SetResourceFinder(&TestSupport::FindEmbeddedResource);
-        sheet = LBitmap::Load(u"::Sheet.png");
-        framed = sheet->CreateSubBitmap(0, 0, 10, 10);
-        checker = sheet->CreateSubBitmap(10, 0, 10, 10);
-        mask = sheet->CreateSubBitmap(20, 0, 10, 10);
-        brick = sheet->CreateSubBitmap(30, 0, 10, 10);
-        strip = sheet->CreateSubBitmap(0, 10, 40, 10);
-    }
-    ~GDIRendererFixture() override { LBitmap::SetResourceFinder(nullptr); }
+    GDIRendererFixture() { LoadSprites(); }
+    ~GDIRendererFixture() override { UnloadSprites(); }
 
     RCPtr<LRenderContextInfo> Offscreen(int32_t width, int32_t height) {
         RCPtr<LRenderContextInfo> context;
@@ -54,7 +45,6 @@ protected:
     RCPtr<LGDIRenderer> renderer{new LGDIRenderer(LGDIRenderer::Environment{[this] {
         return now;
     }})};
-    RCPtr<LBitmap> sheet, framed, checker, mask, brick, strip;
 };
 
 } // namespace OV

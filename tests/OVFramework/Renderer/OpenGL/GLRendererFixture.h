@@ -3,8 +3,8 @@
 #include "OVFramework/Renderer/OpenGL/GLRenderer.h"
 #include "Platform/GL/Glx.h"
 #include "Platform/Graphics/Image.h"
-#include "tests/Support/EmbeddedResourceFinder.h"
-#include "tests/Support/XServer.h"
+#include "tests/OVFramework/Renderer/SpriteSheet.h"
+#include "tests/Support/GLDisplay.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,37 +21,22 @@
 namespace OV {
 
 // The OpenGL back end on the tests' X server, on a clock the test turns, with message boxes recorded and
-// the sprite sheet of the 2-D back end's tests (40 x 20: framed sprite, checker, white disc mask and brick
-// tile of 10 x 10 each, a colour strip of 40 x 10 below). Skips without the server or GLX.
-class GLRendererFixture : public testing::Test {
+// the sprite sheet of the 2-D back end's tests. Skips without the server or GLX.
+class GLRendererFixture : public testing::Test, protected SpriteSheet {
 protected:
     void SetUp() override {
         std::string reason;
-        TestSupport::XServer* server = TestSupport::SharedXServer(reason);
-        if (!server)
+        display = TestSupport::SharedGLDisplay(reason);
+        if (!display)
             GTEST_SKIP() << reason;
-        // One connection for the program, never closed: Mesa's driver goes when its last display closes,
-        // and the sanitizer would then take the blocks it keeps for leaks.
-        static Display* const shared = XOpenDisplay(server->GetDisplayName().c_str());
-        display = shared;
-        ASSERT_NE(display, nullptr);
-        if (!Platform::GL::Glx(display, {}).IsAvailable(reason))
-            GTEST_SKIP() << reason;
-        LBitmap::SetResourceFinder(&TestSupport::FindEmbeddedResource);
-        sheet = LBitmap::Load(u"::Sheet.png");
-        framed = sheet->CreateSubBitmap(0, 0, 10, 10);
-        checker = sheet->CreateSubBitmap(10, 0, 10, 10);
-        mask = sheet->CreateSubBitmap(20, 0, 10, 10);
-        brick = sheet->CreateSubBitmap(30, 0, 10, 10);
-        strip = sheet->CreateSubBitmap(0, 10, 40, 10);
+        LoadSprites();
         renderer = Make();
     }
     void TearDown() override {
-        sheet = framed = checker = mask = brick = strip = nullptr;
+        UnloadSprites();
         contexts.clear();
         renderer = nullptr;
         windows.clear();
-        LBitmap::SetResourceFinder(nullptr);
     }
 
     LGLRenderer::Environment MakeEnvironment(const Platform::GL::Faults& faults = {}) {
@@ -129,7 +114,6 @@ protected:
     std::vector<std::unique_ptr<Platform::GL::Window>> windows;
     std::vector<RCPtr<LRenderContextInfo>> contexts;
     RCPtr<LGLRenderer> renderer;
-    RCPtr<LBitmap> sheet, framed, checker, mask, brick, strip;
 };
 
 } // namespace OV

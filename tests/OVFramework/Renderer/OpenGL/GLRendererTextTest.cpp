@@ -93,6 +93,37 @@ TEST_F(GLRendererTextTest, DrawnInkLiesWithinTheMeasuredBox) {
     EXPECT_GT(ink.width, measured.width - 4);
 }
 
+// Below 8 points glyphs are monochrome, their bitmaps smaller than their boxes and not always at the box's
+// corner: the ink drawn is the bitmap's, where it lies from the pen.
+TEST_F(GLRendererTextTest, MonochromeGlyphsDrawTheirBitmapWhereItLies) {
+    const RCPtr<LFont> font = LFont::Create(u"Arial", 7.5f, 0);
+    const PointT<int32_t> at{10, 12};
+    for (const char16_t* text : {u"!", u"#", u"\"", u"j", u"W"}) {
+        const auto picture = DrawLine(renderer, text, font, at);
+        glyphs->BeginFont(font, LGlyphProcessor::kMeasuring);
+        const LGLGlyphRenderer::LCachedFont& cached = *glyphs->GetCurrentFont();
+        const LGLGlyphRenderer::CachedGlyph* glyph = cached.Find(text[0]);
+        ASSERT_TRUE(glyph && glyph->placed);
+        // The bitmap's ink in the atlas, moved to the pen (after a negative bearing) on the baseline.
+        const LPixelBuffer<unsigned char>& atlas = *cached.GetAtlas();
+        Platform::Graphics::Image bitmap(glyph->bitmapWidth, glyph->bitmapHeight);
+        for (int32_t y = 0; y < glyph->bitmapHeight; ++y)
+            for (int32_t x = 0; x < glyph->bitmapWidth; ++x)
+                bitmap.SetPixel(x, y,
+                                *atlas.GetPixelAddress(glyph->atlasX + x, glyph->atlasY + y) != 0
+                                    ? 0xFF000000u
+                                    : 0xFFFFFFFFu);
+        glyphs->EndFont();
+        const RectT<int32_t> ink = Ink(bitmap);
+        ASSERT_GT(ink.width, 0);
+        const int32_t penX = at.x + std::max(-glyph->left, 0);
+        const int32_t baseline = at.y - font->GetAscent();
+        EXPECT_EQ(Ink(*picture), (RectT<int32_t>{penX + glyph->bitmapLeft + ink.x,
+                                                 baseline + glyph->bitmapTop + ink.y, ink.width, ink.height}))
+            << static_cast<int>(text[0]);
+    }
+}
+
 TEST_F(GLRendererTextTest, ASecondType0RendererDrawsAfterTheFirstIsReleased) {
     const RCPtr<LFont> arial = LFont::Create(u"Arial", 10, LFont::kBold);
     RCPtr<LGLRenderer> second = MakeWithText();
