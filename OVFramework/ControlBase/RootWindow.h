@@ -86,6 +86,8 @@ public:
     OVRESULT SetCaptureControl(const RCPtr<LControl>& control);
     OVRESULT ReleaseCaptureControl();
     void SetHoverControl(const RCPtr<LControl>& control);
+    // The hover moves to the control now under the pointer: after what was there hid or scrolled away.
+    void UpdateHover();
     void CycleFocus(const RCPtr<LKeyParam>& key);
     // Answers the previous cursor; 0 sets the default arrow. 0 and nothing done without services.
     uintptr_t SetCursor(uintptr_t cursor);
