@@ -85,6 +85,7 @@ public:
     const RCPtr<LControl>& GetFocusControl() const { return m_focusControl; }
     OVRESULT SetCaptureControl(const RCPtr<LControl>& control);
     OVRESULT ReleaseCaptureControl();
+    const RCPtr<LControl>& GetCaptureControl() const { return m_captureControl; }
     void SetHoverControl(const RCPtr<LControl>& control);
     // The hover moves to the control now under the pointer: after what was there hid or scrolled away.
     void UpdateHover();
