@@ -15,16 +15,12 @@ namespace {
 // the focus, and "typist", which keeps Tab. "second" binds F2 to a command of its own, the window binds F3
 // and the application F4. "stuck" has a hidden first child and two more that take no focus; "scoped" is a
 // top-level control that takes no focus with a child that may.
-constexpr char kFocusSkin[] = R"(<?xml version="1.0" encoding="utf-8"?>
+const std::string kFocusSkin = std::string(R"(<?xml version="1.0" encoding="utf-8"?>
 <Root>
   <Application Name="Sprayline"/>
   <StringTable ID="Framework.Panel|second"><String ID="LHK.NID_SECOND_KEY"><Locale LCID="9">VKEY_F2</Locale></String></StringTable>
   <StringTable ID="Sprayline|main"><String ID="GHK.NID_WINDOW_KEY"><Locale LCID="9">VKEY_F3</Locale></String></StringTable>
-  <Colorizers><Colorizer Name="Ink" ColorType="SolidFill" Color="0xFF000000"/></Colorizers>
-  <Parts><Part Name="Fill" Width="64" Height="64" ResizeType="Tile" ColorizerName="Ink" ColorizerAlphaMod="1"/></Parts>
-  <Looks><Look Name="Plain"><ClientPart Name="Fill" OffsetLeft="0" OffsetTop="0" OffsetRight="0" OffsetBottom="0"/></Look></Looks>
-  <LookLists><LookList Name="Plain" NumLooks="1"><Look Name="Plain" Index="0"/></LookList></LookLists>
-  <Skins>
+)") + kPlainLookDefinitions + R"(  <Skins>
     <Skin Name="focus">
       <SubControl Name="main" Class="Framework.Panel">
   <Skin Name="main" LookList="Plain"/>

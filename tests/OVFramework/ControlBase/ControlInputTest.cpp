@@ -12,14 +12,10 @@ namespace OV {
 namespace {
 
 // "button" in a wheel-taking window, with "pop", which does not clip, over "under".
-constexpr char kInputSkin[] = R"(<?xml version="1.0" encoding="utf-8"?>
+const std::string kInputSkin = std::string(R"(<?xml version="1.0" encoding="utf-8"?>
 <Root>
   <Application Name="Sprayline"/>
-  <Colorizers><Colorizer Name="Ink" ColorType="SolidFill" Color="0xFF000000"/></Colorizers>
-  <Parts><Part Name="Fill" Width="64" Height="64" ResizeType="Tile" ColorizerName="Ink" ColorizerAlphaMod="1"/></Parts>
-  <Looks><Look Name="Plain"><ClientPart Name="Fill" OffsetLeft="0" OffsetTop="0" OffsetRight="0" OffsetBottom="0"/></Look></Looks>
-  <LookLists><LookList Name="Plain" NumLooks="1"><Look Name="Plain" Index="0"/></LookList></LookLists>
-  <Skins>
+)") + kPlainLookDefinitions + R"(  <Skins>
     <Skin Name="input">
       <SubControl Name="main" Class="Test.Wheel">
         <Skin Name="main" LookList="Plain"/>
