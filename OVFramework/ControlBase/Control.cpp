@@ -9,7 +9,6 @@
 #include "OVFramework/ObjectBase/DebugReport.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <string>
 
@@ -27,16 +26,6 @@ double LeadingNumber(const WString& text) {
     double value = 0;
     const auto [end, error] = std::from_chars(first, ascii.c_str() + ascii.size(), value);
     return error == std::errc() && end != first && std::isfinite(value) ? value : 0;
-}
-
-// The tab stop of the other sign; 0 becomes -1, so that a control turned unfocusable sorts before the
-// focusable ones, and the smallest number, which has no opposite, the largest.
-int32_t NegatedTabStop(int32_t tabStop) {
-    if (tabStop == 0)
-        return -1;
-    if (tabStop == INT32_MIN)
-        return INT32_MAX;
-    return -tabStop;
 }
 
 } // namespace
@@ -309,6 +298,11 @@ OVRESULT LControl::Initialize() {
         m_stringTable->GetString(u"TOOLTIP", m_toolTipText);
         m_localHotKeys = LGlobalHotKeyManager::Create(RCPtr<LNotificationReceiver>());
         m_localHotKeys->LoadBindings(m_stringTable, u"LHK");
+        // Keys pressed in a sibling reach the parent's listeners; the control's own keys come without sender.
+        if (m_parent && !m_localHotKeys->IsEmpty()) {
+            m_handler->RegisterHandler(&LControl::OnSiblingKeyNotification, m_parent, NID_SIBLING_KEY);
+            m_handler->RegisterAnySenderHandler(&LControl::OnSiblingKeyNotification, NID_SIBLING_KEY);
+        }
     }
     return S_OK;
 }
@@ -360,6 +354,7 @@ OVRESULT LControl::EndIdleProcessing() {
 }
 
 int LControl::OnIdleNotification(RCPtr<LNotificationDistributor>, RCPtr<LNotification>) {
+    StepGlides();
     OnIdleCloseDeferred();
     OnIdle();
     return 0;
@@ -440,38 +435,6 @@ void LControl::SendNotificationTo(const RCPtr<LNotificationReceiver>& receiver, 
     RCPtr<LNotification> notification;
     if (receiver && LNotification::Create(notification, id, data))
         receiver->Receive(RCPtr<LNotificationDistributor>(), notification);
-}
-
-OVRESULT LControl::SetNotFocusable(bool notFocusable) {
-    const bool tabStopAgrees = !m_layout || (m_layout->tabStop < 0) == notFocusable;
-    if (notFocusable == m_notFocusable && tabStopAgrees)
-        return S_OK;
-    m_notFocusable = notFocusable;
-    if (!tabStopAgrees)
-        m_layout->tabStop = NegatedTabStop(m_layout->tabStop);
-    if (m_parent)
-        m_parent->m_children.Changed();
-    return S_OK;
-}
-
-OVRESULT LControl::SetFocus(bool) {
-    return 1;
-}
-
-bool LControl::CanTakeFocus() const {
-    return false;
-}
-
-bool LControl::HasFocusableDescendant() const {
-    return false;
-}
-
-OVRESULT LControl::BeginDragMove() {
-    return S_OK;
-}
-
-OVRESULT LControl::EndDragMove() {
-    return S_OK;
 }
 
 bool LControl::SetClipToParent(bool clip) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OVFramework/ControlBase/ControlDescriptor.h"
+#include "OVFramework/ControlBase/InputParams.h"
 #include "OVFramework/ControlBase/Look.h"
 #include "OVFramework/ControlBase/UITarget.h"
 #include "OVFramework/Notification/NotificationCenter.h"
@@ -241,13 +242,117 @@ public:
         return 1;
     }
 
-    // Focus and drag.
+    // Mouse input (ControlInput.cpp). A control takes input while it shows with its ancestors and is
+    // enabled with them; one that does not answers the mouse entry points with 1, not handled.
+    bool TakesInput() const;
+    int32_t OnMouseEnter() override;
+    int32_t OnMouseMove(const RCPtr<LPointWithModifiersParam>& param) override;
+    int32_t OnMouseDown(const RCPtr<LMouseButtonParam>& param) override;
+    int32_t OnMouseUp(const RCPtr<LMouseButtonParam>& param) override;
+    int32_t OnMouseLeave() override;
+    // Takes the capture for a held button (1, 2 or 4) pressed at the point (own coordinates), or without a
+    // press for button 0. 1 when refused.
+    int32_t BeginButtonCapture(int32_t button, int32_t x, int32_t y) override;
+    int32_t OnCaptureLost() override;
+    int32_t OnKeyDown(const RCPtr<LKeyParam>& key) override;
+    int32_t OnMouseWheel(const RCPtr<LMouseWheelParam>& param) override;
+    int32_t OnMouseHWheel(const RCPtr<LMouseWheelParam>& param) override;
+    virtual OVRESULT OnLeftButtonDown(const RCPtr<LMouseButtonParam>& /*param*/) { return S_OK; }
+    virtual OVRESULT OnLeftButtonUp(const RCPtr<LMouseButtonParam>& /*param*/) { return S_OK; }
+    virtual OVRESULT OnMiddleButtonDown(const RCPtr<LMouseButtonParam>& /*param*/) { return S_OK; }
+    virtual OVRESULT OnMiddleButtonUp(const RCPtr<LMouseButtonParam>& /*param*/) { return S_OK; }
+    virtual OVRESULT OnRightButtonDown(const RCPtr<LMouseButtonParam>& /*param*/) { return S_OK; }
+    virtual OVRESULT OnRightButtonUp(const RCPtr<LMouseButtonParam>& /*param*/) { return S_OK; }
+    virtual OVRESULT OnMouseMoved(const RCPtr<LPointWithModifiersParam>& /*param*/) { return S_OK; }
+    // 1: not handled, the wheel goes on.
+    virtual int32_t OnMouseWheelVertical(const RCPtr<LMouseWheelParam>& /*param*/) { return 1; }
+    virtual int32_t OnMouseWheelHorizontal(const RCPtr<LMouseWheelParam>& /*param*/) { return 1; }
+    // Offers the wheel to the control, then to its parent, or from a control that does not clip to the
+    // control beneath it. -1 without a parameter, 1 when nobody took it.
+    int32_t DispatchMouseWheel(const RCPtr<LMouseWheelParam>& param);
+    // Clicks by button; E_INVALIDARG for no parameter or another button.
+    virtual OVRESULT OnClick(const RCPtr<LMouseButtonParam>& param);
+    virtual OVRESULT OnLeftClick(const RCPtr<LMouseButtonParam>& param);
+    virtual OVRESULT OnMiddleClick(const RCPtr<LMouseButtonParam>& param);
+    virtual OVRESULT OnRightClick(const RCPtr<LMouseButtonParam>& param);
+    virtual OVRESULT OnBeforeLeftClick(const RCPtr<LMouseButtonParam>& /*param*/) { return S_OK; }
+    virtual OVRESULT OnBeforeMiddleClick(const RCPtr<LMouseButtonParam>& /*param*/) { return S_OK; }
+    virtual OVRESULT OnBeforeRightClick(const RCPtr<LMouseButtonParam>& /*param*/) { return S_OK; }
+    // Opens a popup menu for the menu; E_FAIL while there is no popup menu to open.
+    virtual OVRESULT ShowContextMenu(const RCPtr<LMenuDescriptor>& menu);
+
+    // Keys (ControlInput.cpp). OnKey: 1 not handled.
+    virtual int32_t OnKey(const RCPtr<LKeyParam>& /*key*/) { return 1; }
+    // Offers the key to the children that listen to this control's sibling keys, after the sender in tab
+    // order; 0 when one took it, else 1.
+    virtual OVRESULT OnSiblingKey(const RCPtr<LKeyParam>& key);
+    // The children first, then the window's keys, then the application's.
+    virtual OVRESULT HandleHotKey(const RCPtr<LKeyParam>& key);
+    // The "NID_SIBLING_KEY" handler: a key of the control's own table sends its command to the control.
+    int OnSiblingKeyNotification(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
+
+    // Glides (ControlDrag.cpp): the scroll offset of an axis (0 X, 1 Y) moves at the speed, in units per
+    // second, within the bounds at every idle pass; the linked control follows the moved content.
+    OVRESULT StartGlide(int32_t axis, double speed, double upper, double lower,
+                        const RCPtr<LControl>& linked);
+    // 1 when the axis was not gliding.
+    OVRESULT StopGlide(int32_t axis);
+    bool IsGliding(int32_t axis) const { return m_glides[axis & 1].active; }
+    double GetGlideSpeed(int32_t axis) const { return m_glides[axis & 1].speed; }
+
+    // Drag moves (ControlDrag.cpp). Modes: 0 none, 1 free with drop targets, 2 inside the parent's visible
+    // area, 3 as 2 scrolling the parent near its edges, 4 resize by edges, 5 as 4 scrolling, 6 scroll the
+    // own content with a glide after a throw. Flags: 0x01 X, 0x02 Y; 0x04 right, 0x08 left, 0x10 top,
+    // 0x20 bottom edge.
+    virtual OVRESULT SetDragMode(int32_t mode, int32_t flags);
+    int32_t GetDragMode() const { return m_dragMode; }
+    virtual OVRESULT BeginDragMove();
+    virtual OVRESULT ResyncDragMove();
+    virtual OVRESULT TrackDragMove(const RCPtr<LPointWithModifiersParam>& param);
+    virtual OVRESULT OnDragMoved(const RCPtr<LPointWithModifiersParam>& /*param*/) { return S_OK; }
+    virtual OVRESULT EndDragMove();
+    // Edges of a drop target that scroll while something is dragged over them (0x04 right, 0x08 left,
+    // 0x10 top, 0x20 bottom).
+    virtual int32_t GetDropScrollEdges() { return 0; }
+    // May shrink the area (parent content coordinates) inside which the pointer drags.
+    virtual void AdjustDragArea(RectT<double>& /*area*/) {}
+    virtual void OnDragEnter(const RCPtr<LControl>& /*dragged*/) {}
+    virtual void OnDragOver(const RCPtr<LControl>& /*dragged*/, const PointT<double>& /*rootPoint*/) {}
+    virtual void OnDragLeave(const RCPtr<LControl>& /*dragged*/) {}
+    virtual OVRESULT OnDrop(const RCPtr<LControl>& /*dragged*/) { return E_FAIL; }
+    const RCPtr<LControl>& GetDropTarget() const { return m_dropTarget; }
+    // Whether TrackDragMove is under way: a change of the control's own place then comes from the drag.
+    bool IsTrackingDrag() const { return m_inTrack; }
+
+    // Focus (ControlFocus.cpp). Containers pass the focus to a child; SetFocus answers E_FAIL when the
+    // focused control keeps it or nothing can take it.
     virtual OVRESULT SetNotFocusable(bool notFocusable);
     virtual OVRESULT SetFocus(bool forward);
     virtual bool CanTakeFocus() const;
     virtual bool HasFocusableDescendant() const;
-    virtual OVRESULT BeginDragMove();
-    virtual OVRESULT EndDragMove();
+    virtual OVRESULT TakeFocusOnClick(const RCPtr<LControl>& child);
+    int32_t OnFocusLost() override;
+    // Whether the control, or with ancestors the nearest one up to a focus scope, is not focusable.
+    bool IsNotFocusable(bool withAncestors) const;
+    // A focus scope keeps the not-focusable flag of its ancestors from reaching it.
+    void SetFocusScope(bool focusScope) { m_focusScope = focusScope; }
+    bool HasFocus() const { return m_hasFocus; }
+    bool ContainsFocus() const { return m_containsFocus; }
+    // The next child after the child in tab order (backward: before) that shows and is enabled, wrapping;
+    // none when the round comes back to the child.
+    virtual RCPtr<LControl> FindNextFocusableChild(const RCPtr<LControl>& child, bool backward);
+    RCPtr<LControl> GetFirstFocusableChild();
+    RCPtr<LControl> GetLastFocusableChild();
+    // The last child that has or contains the focus.
+    RCPtr<LControl> FindFocusedChild() const;
+    // Tab among the children: bit 25 of the key word goes backward, bit 24 leaves this control.
+    virtual OVRESULT MoveFocus(const RCPtr<LKeyParam>& key);
+    // Orders items (null: an item without control) for keyboard traversal: the unfocusable ones first,
+    // then the focusable ones after the key's last control in tab order, wrapping. Output: item indices.
+    virtual OVRESULT SortByTabOrder(const RCPtr<LKeyParam>& key, const std::vector<RCPtr<LControl>>& items,
+                                    std::vector<uint32_t>& output);
+    // Marks the ancestors as containing the focus that this control took.
+    void SetContainsFocus();
 
     // Text and font (ControlLayout.cpp: both change sizes).
     // True when the text changed; a top-level control's text is its window's title. With relayout, a
@@ -453,6 +558,7 @@ protected:
     // The pointer at the last button press, in the parent's content coordinates.
     PointT<double> m_pressPoint;
     int32_t m_dragMode = 0;
+    int32_t m_dragFlags = 0;
 
 private:
     friend class ChildControlList;
@@ -527,6 +633,43 @@ private:
     bool m_clientRectSaved = false;
     RectT<double> m_savedClientRect;
     bool m_hitTestExcluded = false;
+    bool m_focusScope = false;
+
+    // Drag moves and glides.
+    struct Glide {
+        bool active = false;
+        bool decelerate = false;
+        double startTime = 0;
+        double speed = 0;
+        double lower = 0;
+        double upper = 0;
+        double dragSpeed = 0;
+        RCPtr<LControl> linked;
+    };
+    // The size and the parent's scroll offset, then the absolute values of the position and size rules.
+    void TakeDragStartValues();
+    void TakeRuleStartValues();
+    // The step of each gliding axis at an idle pass.
+    void StepGlides();
+    OVRESULT DropOnTarget();
+    void TrackDropTarget(const PointT<double>& rootPoint);
+    PointT<double> m_dragStartSize;
+    PointT<double> m_dragStartScroll;
+    PointT<double> m_dragStartPosition;
+    PointT<double> m_dragStartRuleSize;
+    PointT<double> m_dragOffset;
+    bool m_wasUnclipped = false;
+    bool m_wasXDocked = false;
+    bool m_wasYDocked = false;
+    bool m_inTrack = false;
+    RCPtr<LControl> m_dropTarget;
+    uint32_t m_moveTime = 0;
+    uint32_t m_previousMoveTime = 0;
+    uint32_t m_pressTime = 0;
+    uint32_t m_releaseTime = 0;
+    double m_deceleration = 1000.0;
+    Glide m_glides[2];
+    RCPtr<LMouseButtonParam> m_lastPress;
 };
 
 // A key that a control hands to its siblings; the one that handles it sets the result to 0.

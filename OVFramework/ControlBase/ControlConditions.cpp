@@ -123,10 +123,8 @@ OVRESULT LControl::UpdateConditions() {
     // Hover moves to the control now under the pointer once this one no longer takes it.
     const bool hiddenUnderPointer = m_pointerOver && (changed & kShowing) && !IsShowing(true) && !m_capture;
     if (hiddenUnderPointer || (WentOff(before, bits, kCapture) && !m_pointerOver)) {
-        if (const RCPtr<LRootWindow> rootWindow = GetRootWindowRef()) {
-            PointT<int32_t> local;
-            rootWindow->HitTest(rootWindow->GetCursorPosition(), local, true);
-        }
+        if (const RCPtr<LRootWindow> rootWindow = GetRootWindowRef())
+            rootWindow->UpdateHover();
     }
 
     if (changed & (kEnabled | kShowing)) {

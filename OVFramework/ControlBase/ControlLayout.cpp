@@ -386,6 +386,9 @@ OVRESULT LControl::SetRect(const PointT<double>& position, const PointT<double>&
         const PointT<int32_t> origin = services->ClientToScreen({rounded.x, rounded.y});
         m_rootWindow->SetScreenRect({origin.x, origin.y, rounded.width, rounded.height});
     }
+    // A control without area cannot keep the focus.
+    if (!(rect.width > 0 && rect.height > 0) && (m_hasFocus || m_containsFocus) && m_parent)
+        RCPtr<LControl>(m_parent)->SetFocus(true);
 
     InvalidateWhole();
     if (m_unclippedDescendants > 0)
@@ -635,6 +638,14 @@ PointT<double> LControl::SetScrollOffset(const PointT<double>& offset) {
     if (LNotification::Create(notification, NID_SCROLL_OFFSET_CHANGE))
         Notify(notification);
     m_scrollInProgress = false;
+    // Other content lies under a pointer resting on the control now.
+    if (const RCPtr<LRootWindow> rootWindow = GetRootWindowRef(); rootWindow && IsShowing(true)) {
+        const PointT<double> position = GetPositionInRoot();
+        const PointT<int32_t> pointer = rootWindow->GetCursorPosition();
+        if (pointer.x >= position.x && pointer.y >= position.y && pointer.x < position.x + m_rect.width &&
+            pointer.y < position.y + m_rect.height)
+            rootWindow->UpdateHover();
+    }
     return m_scrollOffset;
 }
 

@@ -44,7 +44,7 @@ OVRESULT LControl::ShowToolTip(bool show) {
             tip->Close();
         return E_FAIL;
     }
-    tip->SetText(text, true);
+    tip->SetValueFromText(text);
     toolTip->Show();
     return S_OK;
 }

@@ -85,7 +85,10 @@ public:
     const RCPtr<LControl>& GetFocusControl() const { return m_focusControl; }
     OVRESULT SetCaptureControl(const RCPtr<LControl>& control);
     OVRESULT ReleaseCaptureControl();
+    const RCPtr<LControl>& GetCaptureControl() const { return m_captureControl; }
     void SetHoverControl(const RCPtr<LControl>& control);
+    // The hover moves to the control now under the pointer: after what was there hid or scrolled away.
+    void UpdateHover();
     void CycleFocus(const RCPtr<LKeyParam>& key);
     // Answers the previous cursor; 0 sets the default arrow. 0 and nothing done without services.
     uintptr_t SetCursor(uintptr_t cursor);

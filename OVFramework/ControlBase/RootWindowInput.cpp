@@ -182,6 +182,12 @@ void LRootWindow::SetHoverControl(const RCPtr<LControl>& control) {
         hover->OnMouseEnter();
 }
 
+void LRootWindow::UpdateHover() {
+    const RCPtr<LRootWindow> self(this);
+    PointT<int32_t> local;
+    HitTest(GetCursorPosition(), local, true);
+}
+
 void LRootWindow::CycleFocus(const RCPtr<LKeyParam>& key) {
     if (!key || !TakesInput() || m_services->IsModal())
         return;

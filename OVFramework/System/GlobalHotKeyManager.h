@@ -27,6 +27,7 @@ public:
 
     // Removes every binding.
     void RemoveAll();
+    bool IsEmpty() const { return m_bindings.empty(); }
 
     // The command whose keys match the code, or the empty string.
     WString FindCommandForKey(const KeyCode& code) const;

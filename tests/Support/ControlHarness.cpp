@@ -1,5 +1,6 @@
 #include "tests/Support/ControlHarness.h"
 
+#include "OVFramework/ControlBase/InputParams.h"
 #include "OVFramework/ControlBase/XMLDocument.h"
 #include "OVFramework/Renderer/ApplicationMeasurementRenderer.h"
 #include "OVFramework/Utilities/Graphics/Bitmap.h"
@@ -137,6 +138,23 @@ void ControlHarness::Move(const PointT<int32_t>& point, int32_t modifiers) {
 void ControlHarness::Wheel(const PointT<int32_t>& point, int32_t code, int32_t modifiers) {
     SetInputState(point, modifiers);
     window->OnMouseWheel(point, modifiers, code);
+}
+
+void ControlHarness::DispatchKey(const KeyCode& key, int32_t modifiers) {
+    SetInputState(services.pointer, modifiers);
+    window->DispatchKey(LKeyParam::Create(key.keyWord, key.sideModifiers, key.keyData, 1));
+}
+
+void ControlHarness::Key(uint32_t keyWord, uint32_t sideModifiers) {
+    int32_t modifiers = 0;
+    for (const auto& [flag, bit] :
+         {std::pair{KeyCode::kCtrl, kCtrl}, {KeyCode::kShift, kShift}, {KeyCode::kAlt, kAlt}})
+        modifiers |= (keyWord & flag) != 0 ? bit : 0;
+    DispatchKey(KeyCode(keyWord, sideModifiers, 0), modifiers);
+}
+
+void ControlHarness::Character(char16_t character, int32_t modifiers) {
+    DispatchKey(KeyCode(character, static_cast<uint32_t>(modifiers)), modifiers);
 }
 
 void ControlHarness::Idle(uint32_t milliseconds) {

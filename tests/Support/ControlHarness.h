@@ -74,6 +74,11 @@ public:
     // Codes: 0 toward the user, 1 away, 2 to the left, 3 to the right.
     void Wheel(const OV::PointT<int32_t>& point, int32_t code, int32_t modifiers = 0);
     int32_t GetHeldButtons() const { return m_heldButtons; }
+    // A key as the OS window hands it over (a virtual key: the key-down bit and the key in bits 16 to 23,
+    // with the modifier bits of the key word), and a typed character with modifier flags (kCtrl, kShift,
+    // kAlt). The application's key states follow the modifiers.
+    void Key(uint32_t keyWord, uint32_t sideModifiers = 0);
+    void Character(char16_t character, int32_t modifiers = 0);
 
     // One idle pass after the clock advanced by the milliseconds.
     void Idle(uint32_t milliseconds = 0);
@@ -99,6 +104,7 @@ public:
 
 private:
     void SetInputState(const OV::PointT<int32_t>& point, int32_t modifiers);
+    void DispatchKey(const OV::KeyCode& key, int32_t modifiers);
     void Button(int32_t kind, const OV::PointT<int32_t>& point, int32_t button, int32_t modifiers);
 
     std::vector<OV::RCPtr<OV::LRecorder>> m_recorders;

@@ -134,7 +134,9 @@ public:
     }
 
     // Builds the window's tree; its sizes come with the window, so its bits are settled once.
+    // The window has no keyboard focus: the controls' bits start without it.
     RCPtr<LControl> ShowMain() {
+        services.focus = false;
         window->SetRootControlByName(u"main");
         const RCPtr<LControl> main = window->GetRootControl();
         main->UpdateConditions();

@@ -188,6 +188,8 @@ TEST_F(ControlLifeCycleTest, ClosingAControlWithChildrenPendingLeavesItsIdleCoun
 }
 
 TEST_F(ControlLifeCycleTest, ASkinChangeKeepsNamedChildrenAndTheirStateAndMakesNoNewOnes) {
+    // Without the keyboard focus the window holds none of the controls that go.
+    bed.services.focus = false;
     ASSERT_EQ(bed.window->SetRootControlByName(u"main"), S_OK);
     const RCPtr<LControl> main = bed.window->GetRootControl();
     TestControl& keep = ControlTestBed::Child(main, u"keep");

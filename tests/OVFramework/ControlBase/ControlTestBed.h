@@ -10,6 +10,14 @@
 
 namespace OV {
 
+// The one look of the input tests' controls: a black fill, so that hit tests find them.
+inline constexpr char kPlainLookDefinitions[] = R"(
+  <Colorizers><Colorizer Name="Ink" ColorType="SolidFill" Color="0xFF000000"/></Colorizers>
+  <Parts><Part Name="Fill" Width="64" Height="64" ResizeType="Tile" ColorizerName="Ink" ColorizerAlphaMod="1"/></Parts>
+  <Looks><Look Name="Plain"><ClientPart Name="Fill" OffsetLeft="0" OffsetTop="0" OffsetRight="0" OffsetBottom="0"/></Look></Looks>
+  <LookLists><LookList Name="Plain" NumLooks="1"><Look Name="Plain" Index="0"/></LookList></LookLists>
+)";
+
 // A root control that closes as a dialog and records the result.
 class TestDialog : public TestControl, public IDialog {
 public:
