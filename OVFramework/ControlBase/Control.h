@@ -246,6 +246,10 @@ public:
     virtual OVRESULT SetFocus(bool forward);
     virtual bool CanTakeFocus() const;
     virtual bool HasFocusableDescendant() const;
+    // The wheel turned over the control: vertical (codes 0 and 1) or horizontal (2 and 3); 1 when not
+    // handled, so that it travels on.
+    virtual int32_t OnMouseWheelVertical(const RCPtr<LMouseWheelParam>& /*param*/) { return 1; }
+    virtual int32_t OnMouseWheelHorizontal(const RCPtr<LMouseWheelParam>& /*param*/) { return 1; }
     virtual OVRESULT BeginDragMove();
     virtual OVRESULT EndDragMove();
 
