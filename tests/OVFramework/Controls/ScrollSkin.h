@@ -81,10 +81,10 @@ inline std::string Look(const std::string& name) {
            "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look>";
 }
 
-// The window: "view", a 200 x 150 panel over 400 x 300 of content in four coloured quarters; "fits", a
+// The window: "view", a 200 x 150 panel over the content given; "fits", a
 // panel whose content fits; and two bars of their own, "lone" (vertical, 150 long) and "flat" (horizontal,
 // 150 long). Track grey, paging highlight blue, thumb dark, step buttons orange, corner mid grey.
-inline std::string Document() {
+inline std::string Document(const std::string& viewContent) {
     const char* colours[][2] = {{"Page", "0xFFFFFFFF"},  {"Track", "0xFFD0D0D0"}, {"Highlight", "0xFF3070D0"},
                                 {"Thumb", "0xFF303030"}, {"Step", "0xFFE08020"},  {"Corner", "0xFF909090"},
                                 {"Red", "0xFFD03030"},   {"Green", "0xFF30A040"}, {"Yellow", "0xFFE0D040"},
@@ -99,9 +99,6 @@ inline std::string Document() {
     }
     lists += "<LookList Name=\"Channel\" NumLooks=\"2\"><Look Name=\"Track\" Index=\"0\"/>"
              "<Look Name=\"Highlight\" Index=\"1\"/></LookList>";
-    const std::string quarters =
-        Tile("topLeft", 0, 0, 200, 150, "Red") + Tile("topRight", 200, 0, 200, 150, "Green") +
-        Tile("bottomLeft", 0, 150, 200, 150, "Yellow") + Tile("bottomRight", 200, 150, 200, 150, "Violet");
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?><Root><Application Name=\"Sprayline\"/><Colorizers>" +
            colorizers + "</Colorizers><Parts>" + parts + "</Parts><Looks>" + looks + "</Looks><LookLists>" +
            lists +
@@ -110,7 +107,7 @@ inline std::string Document() {
            "YPositionToControl=\"Screen\" XSizeAbs=\"400\" YSizeAbs=\"311\"><Skin Name=\"window\" "
            "LookList=\"Page\"/>" +
            ScrollingPanel("view", "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"200\" YSizeAbs=\"150\"",
-                          quarters) +
+                          viewContent) +
            ScrollingPanel("fits", "XPositionAbs=\"220\" YPositionAbs=\"10\" XSizeAbs=\"100\" YSizeAbs=\"80\"",
                           Tile("small", 10, 10, 60, 40, "Green")) +
            Bar("lone", true, "XPositionAbs=\"340\" YPositionAbs=\"10\" XSizeAbs=\"12\" YSizeAbs=\"150\"") +
@@ -118,12 +115,18 @@ inline std::string Document() {
            "</SubControl></Skin></Skins></Root>";
 }
 
-inline const std::string kDocument = Document();
+inline std::string Quarters() {
+    return Tile("topLeft", 0, 0, 200, 150, "Red") + Tile("topRight", 200, 0, 200, 150, "Green") +
+           Tile("bottomLeft", 0, 150, 200, 150, "Yellow") + Tile("bottomRight", 200, 150, 200, 150, "Violet");
+}
+
+inline const std::string kDocument = Document(Quarters());
 
 // The fixture's window, painted through the GDI+ back end, with the classes under test; the corner and the
 // content are plain controls. Every control shows its first look.
 struct ScrollWindow {
-    ScrollWindow() {
+    explicit ScrollWindow(const std::string& document = kDocument)
+        : harness(document, TestSupport::ControlHarness::kGDIPainting) {
         harness.Register(u"Test.Plain", &TestControl::Create);
         harness.Register(u"Framework.Panel", &LPanel::Create);
         harness.Register(u"Framework.ScrollChannel", &LPanel::Create);
@@ -140,7 +143,7 @@ struct ScrollWindow {
         return *found;
     }
 
-    TestSupport::ControlHarness harness{kDocument, TestSupport::ControlHarness::kGDIPainting};
+    TestSupport::ControlHarness harness;
 };
 
 // What the control base sends while the pointer works a part: a change of the condition bits, with the press
