@@ -161,6 +161,10 @@ void LScrollbar::UpdateThumbPosition() {
     const double position = RoundHalfAwayFromZero(std::max(0.0, FreeSpan()) * GetValue() + m_trackStart);
     if (position == ThumbPosition())
         return;
+    MoveThumb(position);
+}
+
+void LScrollbar::MoveThumb(double position) {
     const int32_t axis = m_vertical ? 1 : 0;
     LLayoutDescriptor::PositionRule rule;
     LLayoutDescriptor::SizeRule size;
@@ -344,14 +348,7 @@ int LScrollbar::OnThumbMouseMove(RCPtr<LNotificationDistributor>, RCPtr<LNotific
                                        m_trackEnd - m_thumbLength);
     if (position == ThumbPosition())
         return 1;
-    const int32_t axis = m_vertical ? 1 : 0;
-    LLayoutDescriptor::PositionRule rule;
-    LLayoutDescriptor::SizeRule size;
-    bool docked = false;
-    if (m_thumb->GetLayout() && Succeeded(m_thumb->GetLayout()->GetAxisSpecs(axis, rule, size, docked))) {
-        rule.absolute = position;
-        m_thumb->SetAxisLayoutRules(axis, rule, size, docked);
-    }
+    MoveThumb(position);
     LControl::SetValue(std::clamp((position - m_trackStart) / FreeSpan(), 0.0, 1.0));
     return 1;
 }

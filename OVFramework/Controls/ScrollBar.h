@@ -97,6 +97,8 @@ private:
     // The thumb's place and length along the axis, in the channel's content.
     double ThumbPosition() const;
     double ThumbExtent() const;
+    // The thumb's position rule along the axis gets the place.
+    void MoveThumb(double position);
     // Room the thumb moves in; 0 or less when it fills the track.
     double FreeSpan() const { return m_trackEnd - m_trackStart - m_thumbLength; }
     // The pointer in the channel's client area; false when it is not over the channel.

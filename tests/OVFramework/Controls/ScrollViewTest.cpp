@@ -140,37 +140,17 @@ TEST_F(ScrollViewTest, PixelStepsItemStepsAndAStepOfZero) {
         double proportion;
         double range;
     };
+    // 150 of 600 pixels, in single precision.
+    const float kPixelPage = static_cast<float>(150.0 / 450);
+    const float kPixelLine = kPixelPage / 10;
+    const float kPixelProportion = static_cast<float>(150.0 / 600);
     const Case cases[] = {
         // Ten items of 20 pixels in 100 pixels.
         {"items", true, 20, {100, 200}, 100, 0.2, 1, 0.5, 5},
         {"items that fit", true, 20, {100, 100}, 100, 1, 1, 1, 0},
-        {"pixels",
-         false,
-         20,
-         {100, 600},
-         150,
-         static_cast<float>(150.0 / 450) / 10,
-         static_cast<float>(150.0 / 450),
-         static_cast<float>(150.0 / 600),
-         450},
-        {"step 0 scrolls by pixels",
-         true,
-         0,
-         {100, 600},
-         150,
-         static_cast<float>(150.0 / 450) / 10,
-         static_cast<float>(150.0 / 450),
-         static_cast<float>(150.0 / 600),
-         450},
-        {"step below 0",
-         true,
-         -5,
-         {100, 600},
-         150,
-         static_cast<float>(150.0 / 450) / 10,
-         static_cast<float>(150.0 / 450),
-         static_cast<float>(150.0 / 600),
-         450},
+        {"pixels", false, 20, {100, 600}, 150, kPixelLine, kPixelPage, kPixelProportion, 450},
+        {"step 0 scrolls by pixels", true, 0, {100, 600}, 150, kPixelLine, kPixelPage, kPixelProportion, 450},
+        {"step below 0", true, -5, {100, 600}, 150, kPixelLine, kPixelPage, kPixelProportion, 450},
     };
     view.SetAutoSize(LScrollView::kAutoSizeOff, 0, 0);
     for (const Case& test : cases) {
