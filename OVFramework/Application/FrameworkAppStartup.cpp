@@ -2,7 +2,9 @@
 
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/Label.h"
+#include "OVFramework/Controls/Panel.h"
 #include "OVFramework/Controls/ProgressBar.h"
+#include "OVFramework/Controls/ScrollBar.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Window/AutoBusyCursor.h"
 
@@ -18,7 +20,11 @@ constexpr ErrorSite kStartupSite{"OV::LFrameworkApp::RunApplicationStartup", "Ap
 
 // The framework's control classes: a class joins the table, at its line, when it is built.
 constexpr std::array kFrameworkClasses{
+    LFrameworkApp::FrameworkClass{u"Framework.ScrollBar", &LScrollbar::Create, 102},
+    LFrameworkApp::FrameworkClass{u"Framework.ScrollChannel", &LPanel::Create, 103},
+    LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},
     LFrameworkApp::FrameworkClass{u"Framework.Label", &LLabel::Create, 113},
+    LFrameworkApp::FrameworkClass{u"Framework.Panel", &LPanel::Create, 116},
     LFrameworkApp::FrameworkClass{u"Framework.ProgressBar", &LProgressBar::Create, 130},
 };
 

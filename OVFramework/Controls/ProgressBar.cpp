@@ -19,7 +19,7 @@ WString CountWithUnit(int32_t count, const WString& singular, const WString& plu
 
 OVRESULT LProgressBar::Initialize() {
     const OVRESULT result = LControl::Initialize();
-    m_overlay = FindChildByName(u"activeOverlay");
+    m_overlay = DynamicRCPtrCast<LPanel>(FindChildByName(u"activeOverlay"));
     m_timeRemainingLabel = DynamicRCPtrCast<LLabel>(FindChildByName(u"timeRemainingLabel"));
     m_percentLabel = DynamicRCPtrCast<LLabel>(FindChildByName(u"percentCompleteLabel"));
     if (m_timeRemainingLabel)

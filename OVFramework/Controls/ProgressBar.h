@@ -2,6 +2,7 @@
 
 #include "OVFramework/ControlBase/Control.h"
 #include "OVFramework/Controls/Label.h"
+#include "OVFramework/Controls/Panel.h"
 
 #include <cstdint>
 
@@ -38,8 +39,7 @@ protected:
     ~LProgressBar() override = default;
 
 private:
-    // Until the panel class joins the control set the overlay is any control.
-    RCPtr<LControl> m_overlay;
+    RCPtr<LPanel> m_overlay;
     RCPtr<LLabel> m_timeRemainingLabel;
     RCPtr<LLabel> m_percentLabel;
     WString m_hourSingular;

@@ -20,13 +20,13 @@ std::string Text(const LControl& control) {
     return control.GetText().ToUTF8().GetBuffer();
 }
 
-// The updater's window from the program's skin and strings, its 360-pixel bar showing; the panel of its
-// overlay is a plain control until the panel class is built.
+// The updater's window from the program's skin and strings, its 360-pixel bar showing.
 struct ProgramWindow {
     ProgramWindow() {
         EXPECT_EQ(harness.LoadDocuments(u"::"), S_OK);
-        for (const char16_t* name : {u"FirmwareUpdater.MainControl", u"Framework.Button", u"Framework.Panel"})
+        for (const char16_t* name : {u"FirmwareUpdater.MainControl", u"Framework.Button"})
             harness.Register(name, &TestControl::Create);
+        harness.Register(u"Framework.Panel", &LPanel::Create);
         harness.Register(u"Framework.Label", &LLabel::Create);
         harness.Register(u"Framework.ProgressBar", &LProgressBar::Create);
         ControlHarness::SelectFirstLooks(harness.Show(u"mainControl"));
