@@ -106,8 +106,10 @@ void OSWindow::ShowWindow(bool show) {
 void OSWindow::DestroyWindow() {
     if (m_window == 0)
         return;
-    // Without a display there is no true placement left to keep.
-    if (m_owner == 0 && IsFirstRootWindow() && !System().IsGone()) {
+    // Without a display, or with a window the window system no longer knows (no area), there is no true
+    // placement left to keep: an empty one would open the next run's window at no size.
+    if (m_owner == 0 && IsFirstRootWindow() && !System().IsGone() &&
+        System().GetClientArea(m_window).width > 0) {
         WindowPlacement placement;
         placement.showCommand = IsMinimized() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
         placement.normal = GetWindowRect();

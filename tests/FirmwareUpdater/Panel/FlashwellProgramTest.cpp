@@ -1,8 +1,11 @@
 #include "OVFramework/Application/ApplicationName.h"
+#include "OVFramework/Window/OSWindow.h"
 #include "Platform/Shell/SingleInstance.h"
+#include "tests/OVFramework/Application/ScriptedProcess.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -24,6 +28,8 @@
 
 #include <poll.h>
 #include <sys/wait.h>
+// After the test framework: Xlib's macros would break its headers.
+#include "tests/Support/XClient.h"
 
 namespace {
 
@@ -346,6 +352,87 @@ TEST_F(FlashwellProgramTest, ALaterStartHandsItsCommandLineToTheFirstInstancesWi
     EXPECT_EQ(handed, std::vector<std::string>{std::filesystem::canonical(FLASHWELL_PROGRAM).string() +
                                                " -SILENT_IF_UPDATE_NOT_NEEDED"});
     EXPECT_EQ(outcome.error, "") << "the keyboard is left to the first instance";
+}
+
+// The first instance is a whole run in this process holding its main window on the tests' X server, with a
+// test control as its main control; the later start is the program.
+class FirstInstanceX11Test : public FlashwellProgramTest {
+protected:
+    void SetUp() override {
+        std::string reason;
+        TestSupport::XServer* server = TestSupport::SharedXServer(reason);
+        if (!server)
+            GTEST_SKIP() << reason;
+        m_shown.emplace("DISPLAY", server->GetDisplayName().c_str());
+        m_look = XOpenDisplay(server->GetDisplayName().c_str());
+        ASSERT_NE(m_look, nullptr);
+    }
+    void TearDown() override {
+        if (m_look)
+            XCloseDisplay(m_look);
+    }
+    // Whether the window is the top one of the screen and shown.
+    bool IsOnTop(::Window window) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_look, window, &attributes);
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        XQueryTree(m_look, DefaultRootWindow(m_look), &root, &parent, &children, &count);
+        const bool top = count > 0 && children[count - 1] == window;
+        if (children)
+            XFree(children);
+        return top && attributes.map_state == IsViewable;
+    }
+
+    // The first instance's placement goes to the test's folder.
+    const TestSupport::TemporaryFolder m_config;
+    const TestSupport::ScopedEnvironment m_configVariable{"XDG_CONFIG_HOME", m_config.Path().c_str()};
+    std::optional<TestSupport::ScopedEnvironment> m_shown;
+    Display* m_look = nullptr;
+};
+
+// The later start finds the first instance's window covered by another, hands its command line over and ends
+// with 255; the first raises its window above the other and takes the command line.
+TEST_F(FirstInstanceX11Test, ALaterStartRaisesTheFirstInstancesWindowAndEndsWith255) {
+    OV::Testing::ScriptedProcess first(OV::Testing::FactoryWithMainControl(true));
+    const ::Window cover = XCreateSimpleWindow(m_look, DefaultRootWindow(m_look), 0, 0, 500, 400, 0, 0, 0);
+    std::future<Outcome> later;
+    bool ending = false;
+    bool coveredBefore = true;
+    bool onTopAfter = false;
+    const auto deadline = std::chrono::steady_clock::now() + TestSupport::kPatience;
+    first.app->onFirstPass = [&] {
+        const OV::OSWindow* window = first.app->GetMainWindow();
+        if (ending || !window)
+            return;
+        if (!later.valid()) {
+            XMapRaised(m_look, cover);
+            XSync(m_look, False);
+            coveredBefore = !IsOnTop(window->GetWindowId());
+            later = std::async(std::launch::async,
+                               [this] { return Run("normal:1.0.0.6", "-SILENT_IF_UPDATE_NOT_NEEDED"); });
+        } else if (TestSupport::WaitFor(later, std::chrono::milliseconds(0)) ||
+                   std::chrono::steady_clock::now() > deadline) {
+            onTopAfter = IsOnTop(window->GetWindowId());
+            ending = true;
+            OV::Testing::Post(u"NID_APP_EXIT_REQ");
+        }
+    };
+    const int exitCode = first.StartupCore(-1);
+    XDestroyWindow(m_look, cover);
+    XSync(m_look, False);
+
+    EXPECT_EQ(exitCode, 1);
+    ASSERT_TRUE(later.valid()) << "the first instance's window was not shown";
+    const Outcome outcome = later.get();
+    EXPECT_EQ(outcome.exitCode, 255) << outcome.error;
+    EXPECT_EQ(outcome.error, "") << "the keyboard is left to the first instance";
+    EXPECT_TRUE(coveredBefore);
+    EXPECT_TRUE(onTopAfter);
+    EXPECT_EQ(first.app->handedOver,
+              std::vector<std::string>{std::filesystem::canonical(FLASHWELL_PROGRAM).string() +
+                                       " -SILENT_IF_UPDATE_NOT_NEEDED"});
 }
 
 // Without the first instance's window, a later start runs as a further instance.

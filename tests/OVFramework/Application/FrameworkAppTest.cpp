@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -125,6 +126,51 @@ TEST(FrameworkAppTest, EveryWindowTakesTheNewSkinUnderTheWaitCursor) {
                                         "SetCursor(7)"}));
     window->DetachServices();
     app->RemoveRootWindow(window);
+}
+
+// The main control, writing down the focus calls and each skin it is given.
+class SkinFocusRecorder final : public TestControl {
+public:
+    using TestControl::TestControl;
+    static RCPtr<LControl>& Create(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                   const RCPtr<LControlDescriptor>& descriptor) {
+        return ControlCreator<SkinFocusRecorder>(out, parent, descriptor);
+    }
+    OVRESULT SetFocus(bool) override { return calls.push_back("focus"), S_OK; }
+    int32_t OnFocusLost() override { return calls.push_back("focus lost"), 0; }
+    OVRESULT ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) override {
+        calls.push_back("skin");
+        return TestControl::ApplyDescriptor(descriptor);
+    }
+    static inline std::vector<std::string> calls;
+};
+
+// An active window gives up its focus for the skin's change and takes it back after; an inactive one is only
+// given the skin. Both are repainted whole.
+TEST(FrameworkAppTest, AWindowTakesTheNewSkinKeepingItsFocusAndIsRepaintedWhole) {
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        const RCPtr<LControlFactory> factory = FactoryWithSkins({"One", "Two"});
+        factory->RegisterControlCreateFunction(u"X", &SkinFocusRecorder::Create);
+        const RCPtr<TestApp> app = TestApp::Create(factory);
+        TestSupport::RecordingWindowServices services;
+        services.active = active;
+        const RCPtr<LRootWindow> window = LRootWindow::Create(nullptr, &services);
+        app->AddRootWindow(window);
+        ASSERT_EQ(window->SetRootControlByName(u"mainControl"), S_OK);
+        SkinFocusRecorder::calls.clear();
+        services.TakeCalls();
+
+        ASSERT_EQ(app->SetSkin(1), S_OK);
+        EXPECT_EQ(SkinFocusRecorder::calls,
+                  active ? (std::vector<std::string>{"focus", "focus lost", "skin", "focus"})
+                         : std::vector<std::string>{"skin"});
+        const std::vector<std::string> calls = services.TakeCalls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "InvalidateRect(0, 0, 400, 311)"), calls.end())
+            << testing::PrintToString(calls);
+        window->DetachServices();
+        app->RemoveRootWindow(window);
+    }
 }
 
 TEST(FrameworkAppTest, AFontSourceThatFailsFailsTheStartUpBeforeTheExitRequestIsSubscribed) {

@@ -215,8 +215,40 @@ TEST_F(MainWindowTest, AnErrorInTheLoopOrTheFirstPassShowsTheErrorBoxAndTheRunEn
                       "The application encountered problems during startup and will now close."})
             << inFirstPass;
         EXPECT_TRUE(app->IsExitRequested());
+        // The close posted after the loop had ended is dispatched at the shut-down: the window goes keeping
+        // its place.
+        app->Shutdown();
+        EXPECT_EQ(app->GetMainWindow(), nullptr);
+        EXPECT_TRUE(app->GetProfileBinary(AppName(), "WP"));
         failing->UnsubscribeAll();
     }
+}
+
+// A window's idle pass may end windows and so shorten the list: every window listed at the pass's start has
+// its pass. Here the later window's end takes the earlier one with it.
+TEST(RootWindowListTest, AnIdlePassThatEndsWindowsStillReachesEveryWindowListedAtItsStart) {
+    const RCPtr<TestApp> app = TestApp::Create(FactoryWithSkins({}));
+    TestSupport::RecordingWindowServices firstServices, secondServices;
+    const RCPtr<LRootWindow> first = LRootWindow::Create(nullptr, &firstServices);
+    const RCPtr<LRootWindow> second = LRootWindow::Create(nullptr, &secondServices);
+    app->AddRootWindow(first);
+    app->AddRootWindow(second);
+    std::vector<std::string> ended;
+    secondServices.endModalHook = [&](int32_t) {
+        ended.push_back("second");
+        app->RemoveRootWindow(second);
+        app->RemoveRootWindow(first);
+    };
+    firstServices.endModalHook = [&](int32_t) {
+        ended.push_back("first");
+    };
+    first->RequestClose(0);
+    second->RequestClose(0);
+    app->ProcessNotifications(true);
+    EXPECT_EQ(ended, (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(app->GetRootWindowCount(), 0);
+    first->DetachServices();
+    second->DetachServices();
 }
 
 TEST(RootWindowListTest, TheListTheActiveSearchAndTheMeasurementRenderer) {

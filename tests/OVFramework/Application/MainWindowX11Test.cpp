@@ -9,8 +9,10 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <utility>
 // After the test framework: Xlib's macros would break its headers.
 #include "tests/Support/XClient.h"
 
@@ -124,6 +126,21 @@ TEST_F(MainWindowX11Test, TheMainWindowIsTheMainControlsSizeAtTheOriginFixedWith
     EXPECT_EQ(process.app->GetMainWindow(), nullptr);
 }
 
+// The main control's look is what the X server shows in the window, from corner to corner.
+TEST_F(MainWindowX11Test, TheMainControlsLookIsWhatTheWindowShows) {
+    ScriptedProcess process(FactoryWithMainControl(true, "0xFF2A7FD4"));
+    const std::array<std::array<int, 2>, 5> points{{{0, 0}, {399, 0}, {200, 155}, {0, 310}, {399, 310}}};
+    std::array<uint32_t, 5> shown{};
+    const Ended ended = RunWith(process, [&](OSWindow& window) {
+        for (size_t index = 0; index < points.size(); ++index)
+            shown[index] =
+                TestSupport::WindowPixel(look, window.GetWindowId(), points[index][0], points[index][1]);
+        return shown == std::array<uint32_t, 5>{0x2A7FD4, 0x2A7FD4, 0x2A7FD4, 0x2A7FD4, 0x2A7FD4};
+    });
+    EXPECT_EQ(ended.exitCode, 1) << ended.error;
+    EXPECT_EQ(shown, (std::array<uint32_t, 5>{0x2A7FD4, 0x2A7FD4, 0x2A7FD4, 0x2A7FD4, 0x2A7FD4}));
+}
+
 // The window manager's close (here the test's) ends the run keeping the place the window was moved to, and
 // the next run opens there; a place beyond the screen is brought back onto it.
 TEST_F(MainWindowX11Test, AClosedWindowsPlaceIsWhereTheNextRunOpensAndAPlaceBeyondTheScreenComesBack) {
@@ -192,6 +209,48 @@ TEST_F(MainWindowX11Test, AHandOverBringsTheWindowBackOnTop) {
     });
     XDestroyWindow(look, cover);
     XSync(look, False);
+}
+
+// The main window destroyed behind the application's back, by its own loop or by another client: the
+// application's destroy at the end is the second, which is logged, and the run ends by its normal path. A
+// placement is kept only where the window's place is still known.
+TEST_F(MainWindowX11Test, AMainWindowDestroyedTwiceIsLoggedAndTheRunEndsNormally) {
+    struct Case {
+        const char* by;
+        std::function<void(ScriptedProcess&, ::Window)> destroy;
+        const char* logged;
+        bool placementKept;
+    };
+    const Case cases[] = {
+        {"the loop",
+         [](ScriptedProcess& process, ::Window id) { process.app->GetMessageLoop().DestroyWindow(id); },
+         "is destroyed already", false},
+        {"another client",
+         [&](ScriptedProcess&, ::Window id) {
+             XDestroyWindow(look, id);
+             XSync(look, False);
+         },
+         "BadWindow", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.by);
+        ScriptedProcess process(FactoryWithMainControl(true));
+        bool destroyed = false;
+        const Ended ended = RunWith(process, [&](OSWindow& window) {
+            if (!destroyed)
+                c.destroy(process, window.GetWindowId());
+            return std::exchange(destroyed, true);
+        });
+        EXPECT_EQ(ended.exitCode, 1) << ended.error;
+        EXPECT_NE(ended.error.find(c.logged), std::string::npos) << ended.error;
+        EXPECT_EQ(process.app->calls.back(), "shutdown");
+        EXPECT_EQ(process.app->GetMainWindow(), nullptr);
+        const std::optional<WindowPlacement> placement = StoredPlacement(process);
+        EXPECT_EQ(placement.has_value(), c.placementKept);
+        if (placement) {
+            EXPECT_EQ(placement->normal, (RectT<int32_t>{0, 0, 400, 311}));
+        }
+    }
 }
 
 // The X server ends while the window runs: the process is not ended inside Xlib, the run ends by its exit

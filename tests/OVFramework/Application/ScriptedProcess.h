@@ -44,6 +44,10 @@ public:
         return 1;
     }
     bool IsExitRequested() const override { return exitRequested; }
+    OVRESULT OnCopyData(const WString& text) override {
+        handedOver.push_back(text.ToUTF8().GetBuffer());
+        return S_OK;
+    }
 
     WString GetSettingsVersion() const override { return u"1_0_0"; }
     WString GetMainControlName() const override { return u"mainControl"; }
@@ -58,6 +62,8 @@ public:
     bool workRemains = true;
     bool exitRequested = false;
     std::vector<std::string> messageBoxes;
+    // The command lines later starts handed over.
+    std::vector<std::string> handedOver;
 
 private:
     explicit ScriptedApp(const RCPtr<LControlFactory>& factory)
