@@ -24,8 +24,14 @@ public:
     // The font's serial id, the first font's being 1; 0 for no font. Ids are never reused.
     static int32_t GetUniqueID(const ConstRCPtr<LFont>& font) { return font ? font->m_uniqueID : 0; }
 
+    // The largest size renderers draw: FreeType keeps pixels per em in 16 bits, 65535 at 96 dpi.
+    static constexpr float kLargestDrawableSize = 49151.0f;
+
     const WString& GetName() const { return m_name; }
     float GetSize() const { return m_size; }
+    // A size renderers can draw: above 0 and at most kLargestDrawableSize. A font of any other size (a NaN
+    // one too) measures and draws nothing, on every back end.
+    bool HasDrawableSize() const { return m_size > 0 && m_size <= kLargestDrawableSize; }
     int32_t GetStyle() const { return m_style; }
 
     // Pixels, measured when first asked for; the ascent is negative. Without a measurement renderer they

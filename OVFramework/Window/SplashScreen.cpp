@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 
 #include <sys/eventfd.h>
@@ -172,12 +173,18 @@ void SplashScreen::Start() {
         return;
     // The queue exists before the thread, so that nothing posted from now on is lost.
     m_shared = std::make_shared<Shared>(m_makeWindowSystem, m_image);
+    // Without its wake the thread would never see a message, the quit included.
+    if (m_shared->wake < 0) {
+        m_shared = nullptr;
+        DebugOutput::Narrow() << "Error starting SplashThread" << std::endl;
+        return;
+    }
     m_thread = std::thread(&SplashScreen::Run, m_shared);
     std::unique_lock lock(m_shared->mutex);
     // A thread that ended without a window is not waited for.
     if (!m_shared->changed.wait_for(lock, std::chrono::milliseconds(5000),
                                     [&] { return m_shared->ready || m_shared->ended; }))
-        DebugOutput::Narrow() << "Error starting SplashThread\n";
+        DebugOutput::Narrow() << "Error starting SplashThread" << std::endl;
 }
 
 RCPtr<LBitmap> SplashScreen::SetImage(const RCPtr<LBitmap>& bitmap) {
@@ -227,51 +234,54 @@ int32_t SplashScreen::GetShownProgress() const {
 }
 
 void SplashScreen::Run(std::shared_ptr<Shared> shared) {
-    const auto end = [&] {
-        const std::lock_guard lock(shared->mutex);
-        shared->ended = true;
-        shared->changed.notify_all();
-    };
-    const Platform::Graphics::Image* image = shared->image ? shared->image->GetSourceImage() : nullptr;
-    if (!image) {
-        end();
+    // The splash is decoration: whatever goes wrong on its thread ends the thread, never the program.
+    try {
+        Show(*shared);
+    } catch (const std::exception& error) {
+        DebugOutput::Narrow() << "Error in SplashThread: " << error.what() << std::endl;
+    } catch (...) {
+        DebugOutput::Narrow() << "Error in SplashThread" << std::endl;
+    }
+    const std::lock_guard lock(shared->mutex);
+    shared->ended = true;
+    shared->changed.notify_all();
+}
+
+void SplashScreen::Show(Shared& shared) {
+    const Platform::Graphics::Image* image = shared.image ? shared.image->GetSourceImage() : nullptr;
+    if (!image)
+        return;
+    const std::unique_ptr<WindowSystem> system = shared.makeWindowSystem();
+    MessageLoop loop(*system);
+    SplashWindow window(loop, *image);
+    if (!window.Create()) {
+        DebugOutput::Narrow() << "Unable to create SplashWnd" << std::endl;
         return;
     }
-    {
-        const std::unique_ptr<WindowSystem> system = shared->makeWindowSystem();
-        MessageLoop loop(*system);
-        SplashWindow window(loop, *image);
-        if (!window.Create()) {
-            DebugOutput::Narrow() << "Unable to create SplashWnd\n";
-            end();
-            return;
-        }
-        loop.AddDescriptor(shared->wake, [&] {
-            uint64_t count = 0;
-            [[maybe_unused]] const ssize_t read = ::read(shared->wake, &count, sizeof count);
-            std::deque<Message> messages;
-            {
-                const std::lock_guard lock(shared->mutex);
-                messages.swap(shared->queue);
-            }
-            for (const Message& message : messages) {
-                window.Take(message);
-                shared->shown = window.GetPosition();
-            }
-        });
+    loop.AddDescriptor(shared.wake, [&] {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t read = ::read(shared.wake, &count, sizeof count);
+        std::deque<Message> messages;
         {
-            const std::lock_guard lock(shared->mutex);
-            shared->ready = true;
-            shared->changed.notify_all();
+            const std::lock_guard lock(shared.mutex);
+            messages.swap(shared.queue);
         }
-        loop.Run([&](int) {
-            shared->shown = window.GetPosition();
-            return false;
-        });
-        window.Destroy();
-        system->Flush();
+        for (const Message& message : messages) {
+            window.Take(message);
+            shared.shown = window.GetPosition();
+        }
+    });
+    {
+        const std::lock_guard lock(shared.mutex);
+        shared.ready = true;
+        shared.changed.notify_all();
     }
-    end();
+    loop.Run([&](int) {
+        shared.shown = window.GetPosition();
+        return false;
+    });
+    window.Destroy();
+    system->Flush();
 }
 
 } // namespace OV

@@ -28,7 +28,8 @@ public:
     SplashScreen(const SplashScreen&) = delete;
     SplashScreen& operator=(const SplashScreen&) = delete;
 
-    // Starts the thread unless it runs, and waits up to 5000 ms until its window is shown.
+    // Starts the thread unless it runs, and waits up to 5000 ms until its window is shown. Without a
+    // descriptor to wake it by, there is no thread.
     void Start();
     // Takes the bitmap's image when none is set yet; answers the one that is set.
     RCPtr<LBitmap> SetImage(const RCPtr<LBitmap>& bitmap);
@@ -43,6 +44,8 @@ public:
 private:
     struct Shared;
     static void Run(std::shared_ptr<Shared> shared);
+    // The window and its loop, until the quit.
+    static void Show(Shared& shared);
     void Post(uint32_t id, uint64_t wParam, int64_t lParam);
 
     // What the thread uses, held by it too: a late thread outlives Stop safely.

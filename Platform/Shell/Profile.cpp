@@ -115,7 +115,7 @@ bool WriteProfileBinary(const std::string& file, const std::string& section, con
         text += line + "\n";
 
     std::string temporary = file + ".tmp-XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
+    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0)
         return false;
     const bool written = WriteAll(descriptor, text) && fsync(descriptor) == 0;

@@ -129,12 +129,12 @@ namespace {
 
 // The FreeType size of the font at 96 dpi, or null.
 FT_Size LookupSize(FTC_Manager manager, const LFont& font, int32_t faceId) {
-    if (!manager)
+    if (!manager || !font.HasDrawableSize())
         return nullptr;
     FTC_ScalerRec scaler{};
     scaler.face_id = FreetypeState::ToFaceID(faceId);
     scaler.width = 0;
-    scaler.height = static_cast<FT_UInt>(std::max(font.GetSize(), 0.0f) * 64);
+    scaler.height = static_cast<FT_UInt>(font.GetSize() * 64);
     scaler.pixel = 0;
     scaler.x_res = 96;
     scaler.y_res = 96;

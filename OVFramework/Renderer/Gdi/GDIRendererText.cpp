@@ -32,7 +32,7 @@ void FontMetricsOf(const Platform::Graphics::TextEngine::Face& face, double size
 } // namespace
 
 const Platform::Graphics::TextEngine::Face* LGDIRenderer::TextFace(const ConstRCPtr<LFont>& font) {
-    if (!font)
+    if (!font || !font->HasDrawableSize())
         return nullptr;
     const int32_t style = font->GetStyle();
     return m_textEngine.GetFace(std::string(UTF8String(font->GetName()).GetView()),

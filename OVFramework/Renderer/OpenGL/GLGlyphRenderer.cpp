@@ -35,7 +35,7 @@ LGLGlyphRenderer::LCachedFont::LCachedFont(const ConstRCPtr<LFont>& font,
                                            std::shared_ptr<std::vector<uint32_t>> retired)
     : m_font(font), m_retired(std::move(retired)) {
     // The first row is as high as the font's size, so that the atlas starts with that height.
-    Reserve(0, static_cast<int32_t>(font ? font->GetSize() : 0));
+    Reserve(0, font && font->HasDrawableSize() ? static_cast<int32_t>(font->GetSize()) : 0);
 }
 
 LGLGlyphRenderer::LCachedFont::~LCachedFont() {

@@ -77,6 +77,20 @@ TEST_F(FreetypeFontRendererTest, TheFirstFamilysRegularFaceOpens) {
     EXPECT_GT(lineHeight, 0);
 }
 
+// No size in FreeType's units can be had for these: the font has no metrics and no glyphs.
+TEST_F(FreetypeFontRendererTest, AFontOfASizeNoRendererDrawsHasNoMetricsAndNoGlyphs) {
+    for (const float size : {NAN, INFINITY, -INFINITY, 0.0f, -8.0f, 49152.0f, 1e8f, 3e38f}) {
+        const RCPtr<LFont> font = LFont::Create(u"Arial", size, 0);
+        int32_t lineHeight = -1, ascent = -1, descent = -1;
+        EXPECT_EQ(renderer->GetFontMetrics(font, lineHeight, ascent, descent), E_FAIL) << size;
+        RecordingProcessor processor;
+        EXPECT_EQ(renderer->RenderString(u"Ready", font, processor, 0, 0, LGlyphProcessor::kMeasuring), 0)
+            << size;
+        EXPECT_EQ(processor.fonts, 0) << size;
+        EXPECT_TRUE(processor.glyphs.empty()) << size;
+    }
+}
+
 TEST_F(FreetypeFontRendererTest, SmallSizesRenderMonochromeLargerOnesGrey) {
     for (const float size : {7.5f, 8.0f}) {
         bool grey = false;

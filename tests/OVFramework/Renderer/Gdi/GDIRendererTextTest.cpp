@@ -231,6 +231,25 @@ TEST_F(GDIRendererTextPixels, UnderlineAndStrikeoutAreDrawnAcrossTheText) {
     EXPECT_GT(strikeout.front(), baseline - 9);
 }
 
+// Sizes that no renderer can draw: they measure zero, as a face that cannot be opened does, and draw nothing.
+TEST_F(GDIRendererTextPixels, AFontOfASizeNoRendererDrawsMeasuresZeroAndDrawsNothing) {
+    const RCPtr<LRenderContextInfo> context = Offscreen(40, 20);
+    for (const float size : {NAN, INFINITY, -INFINITY, 0.0f, -8.0f, 49152.0f, 1e9f, 3e38f}) {
+        const RCPtr<LFont> font = LFont::Create(u"Arial", size, 0);
+        int32_t lineHeight = -1, ascent = -1, descent = -1;
+        EXPECT_EQ(renderer->GetFontMetrics(font, lineHeight, ascent, descent), S_OK);
+        EXPECT_EQ(std::vector<int32_t>({lineHeight, ascent, descent}), std::vector<int32_t>({0, 0, 0}))
+            << size;
+        EXPECT_EQ(renderer->MeasureText(u"Ready", font), RectT<float>{}) << size;
+        Paint(context, [&] { renderer->DrawText(u"Ready", font, {0, 0}, kBlack); });
+        EXPECT_EQ(InkBounds(*Picture(context)), RectT<int32_t>{}) << size;
+    }
+    int32_t lineHeight = 0, ascent = 0, descent = 0;
+    renderer->GetFontMetrics(LFont::Create(u"Arial", LFont::kLargestDrawableSize, 0), lineHeight, ascent,
+                             descent);
+    EXPECT_GT(lineHeight, 65535);
+}
+
 TEST_F(GDIRendererTextPixels, DrawingWithoutAContextOrTextDrawsNothing) {
     renderer->DrawText(u"Ready", LFont::Create(u"Arial", 8.25f, 0), {0, 0}, kBlack);
     const RCPtr<LRenderContextInfo> context = Offscreen(40, 20);

@@ -7,11 +7,35 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <new>
+#include <stdexcept>
 #include <vector>
+
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 // After the test framework: Xlib's macros would break its headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+namespace {
+
+// While set, no eventfd can be had, as when the program has used up its descriptors.
+std::atomic<bool> eventfdFails{false};
+
+} // namespace
+
+// Takes the place of the C library's for the whole test program.
+extern "C" int eventfd(unsigned int count, int flags) noexcept {
+    if (eventfdFails) {
+        errno = EMFILE;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_eventfd2, count, flags));
+}
 
 namespace OV {
 namespace {
@@ -66,6 +90,80 @@ TEST(SplashScreenTest, StopWithoutStartAndPostsWithoutAThreadDoNothing) {
     const RCPtr<LBitmap> first = Image(2, 2);
     EXPECT_EQ(splash.SetImage(first), first);
     EXPECT_EQ(splash.SetImage(Image(3, 3)), first) << "the first image stays";
+}
+
+// A failing splash thread ends with one debug line and leaves the program running: Stop returns at once.
+TEST(SplashScreenTest, AnErrorOnTheThreadEndsOnlyTheThread) {
+    using Platform::Window::TwinWindowSystem;
+    std::atomic<bool> thrown{false};
+    const struct {
+        const char* what;
+        SplashScreen::WindowSystemMaker make;
+        const char* line;
+    } cases[] = {
+        {"no window system",
+         [&]() -> std::unique_ptr<Platform::Window::WindowSystem> {
+             thrown = true;
+             throw std::runtime_error("no display");
+         },
+         "Error in SplashThread: no display\n"},
+        {"out of memory while shown",
+         [&] {
+             auto system = std::make_unique<TwinWindowSystem>();
+             // The loop's first wait.
+             system->At(1, [&] {
+                 thrown = true;
+                 throw std::bad_alloc();
+             });
+             return system;
+         },
+         "Error in SplashThread: std::bad_alloc\n"},
+    };
+    for (const auto& c : cases) {
+        thrown = false;
+        testing::internal::CaptureStderr();
+        {
+            SplashScreen splash(c.make);
+            splash.SetImage(Image(20, 20));
+            splash.Start();
+            EXPECT_TRUE(TestSupport::WaitUntil([&] { return thrown.load(); })) << c.what;
+            splash.SetProgress(10);
+            const auto start = Clock::now();
+            splash.Stop();
+            EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500)) << c.what;
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.what;
+    }
+}
+
+TEST(SplashScreenTest, NoDisplayIsOneDebugLineAtOnce) {
+    SplashScreen splash([] {
+        auto system = std::make_unique<Platform::Window::TwinWindowSystem>();
+        system->SetCannotOpen(true);
+        return system;
+    });
+    splash.SetImage(Image(20, 20));
+    testing::internal::CaptureStderr();
+    splash.Start();
+    splash.Stop();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "No window: the display \"twin\" cannot be opened\nUnable to create SplashWnd\n");
+}
+
+// Without its wake the thread could never be told to end: the splash does not start.
+TEST(SplashScreenTest, NoWakeMeansNoThread) {
+    SplashScreen splash([] { return std::make_unique<Platform::Window::TwinWindowSystem>(); });
+    splash.SetImage(Image(20, 20));
+    testing::internal::CaptureStderr();
+    eventfdFails = true;
+    splash.Start();
+    eventfdFails = false;
+    splash.SetProgress(30);
+    const auto start = Clock::now();
+    splash.Stop();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(splash.GetShownProgress(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error starting SplashThread\n");
 }
 
 // The splash window as the test's own connection sees it; None when there is none.
