@@ -1,6 +1,7 @@
 #include "OVFramework/Application/FrameworkApp.h"
 
 #include "OVFramework/ControlBase/RootWindow.h"
+#include "OVFramework/Controls/Button.h"
 #include "OVFramework/Controls/Label.h"
 #include "OVFramework/Controls/Panel.h"
 #include "OVFramework/Controls/ProgressBar.h"
@@ -20,6 +21,7 @@ constexpr ErrorSite kStartupSite{"OV::LFrameworkApp::RunApplicationStartup", "Ap
 
 // The framework's control classes: a class joins the table, at its line, when it is built.
 constexpr std::array kFrameworkClasses{
+    LFrameworkApp::FrameworkClass{u"Framework.Button", &LButton::Create, 93},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollBar", &LScrollbar::Create, 102},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollChannel", &LPanel::Create, 103},
     LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},

@@ -18,9 +18,10 @@ const std::span<const char16_t* const> kFrameworkClassNames(TestSupport::kContro
                                                             TestSupport::kFrameworkClassCount);
 
 // The classes whose controls are built; each control that lands joins the table.
-const std::set<std::u16string> kBuilt{
-    u"Framework.ScrollBar", u"Framework.ScrollChannel", u"Framework.ComboSlider.DropDownPanel",
-    u"Framework.Label",     u"Framework.Panel",         u"Framework.ProgressBar"};
+const std::set<std::u16string> kBuilt{u"Framework.Button",        u"Framework.ScrollBar",
+                                      u"Framework.ScrollChannel", u"Framework.ComboSlider.DropDownPanel",
+                                      u"Framework.Label",         u"Framework.Panel",
+                                      u"Framework.ProgressBar"};
 
 // The classes whose controls are not built yet.
 const std::set<std::u16string> kNotBuiltYet = [] {
