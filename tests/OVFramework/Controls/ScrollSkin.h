@@ -146,34 +146,10 @@ struct ScrollWindow {
     TestSupport::ControlHarness harness;
 };
 
-// What the control base sends while the pointer works a part: a change of the condition bits, with the press
-// point in the part's parent's content coordinates.
-inline void SendConditions(LControl& part, const char16_t* id, int32_t before, int32_t after,
-                           const PointT<double>& press = {}) {
-    const RCPtr<LConditionsParam> param(new LConditionsParam());
-    param->oldConditions = before;
-    param->newConditions = after;
-    param->pressX = press.x;
-    param->pressY = press.y;
-    RCPtr<LNotification> notification;
-    LNotification::Create(notification, id, param);
-    part.Notify(notification);
-}
-
-// A pointer move over the part, in its own coordinates.
-inline void SendMouseMove(LControl& part, const PointT<int32_t>& point) {
-    RCPtr<LNotification> notification;
-    LNotification::Create(notification, u"NID_MOUSE_MOVE", LPointWithModifiersParam::Create(point, 0));
-    part.Notify(notification);
-}
-
-// A key that a sibling did not want, offered by the parent to its children; the result the children left.
-inline int32_t SendSiblingKey(LControl& parent, uint32_t keyWord) {
-    const RCPtr<LSiblingKeyParam> param(new LSiblingKeyParam(KeyCode(keyWord, 0, 0), RCPtr<LControl>()));
-    RCPtr<LNotification> notification;
-    LNotification::Create(notification, u"NID_SIBLING_KEY", param);
-    parent.Notify(notification);
-    return param->result;
+// A key that a sibling did not want, offered by the parent to its children as the control base does: 0 when
+// one took it, else 1.
+inline int32_t OfferSiblingKey(LControl& parent, uint32_t keyWord) {
+    return parent.OnSiblingKey(LKeyParam::Create(keyWord, 0, 0, 1));
 }
 
 // A notification without data from the part, as a step button sends its repeats.
