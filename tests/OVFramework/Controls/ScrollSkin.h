@@ -81,10 +81,9 @@ inline std::string Look(const std::string& name) {
            "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look>";
 }
 
-// The window: "view", a 200 x 150 panel over the content given; "fits", a
-// panel whose content fits; and two bars of their own, "lone" (vertical, 150 long) and "flat" (horizontal,
-// 150 long). Track grey, paging highlight blue, thumb dark, step buttons orange, corner mid grey.
-inline std::string Document(const std::string& viewContent) {
+// The colours of the fixture's skins, each a one-look list, and the channel's two looks. Track grey, paging
+// highlight blue, thumb dark, step buttons orange, corner mid grey.
+inline std::string Looks() {
     const char* colours[][2] = {{"Page", "0xFFFFFFFF"},  {"Track", "0xFFD0D0D0"}, {"Highlight", "0xFF3070D0"},
                                 {"Thumb", "0xFF303030"}, {"Step", "0xFFE08020"},  {"Corner", "0xFF909090"},
                                 {"Red", "0xFFD03030"},   {"Green", "0xFF30A040"}, {"Yellow", "0xFFE0D040"},
@@ -99,20 +98,31 @@ inline std::string Document(const std::string& viewContent) {
     }
     lists += "<LookList Name=\"Channel\" NumLooks=\"2\"><Look Name=\"Track\" Index=\"0\"/>"
              "<Look Name=\"Highlight\" Index=\"1\"/></LookList>";
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><Root><Application Name=\"Sprayline\"/><Colorizers>" +
-           colorizers + "</Colorizers><Parts>" + parts + "</Parts><Looks>" + looks + "</Looks><LookLists>" +
-           lists +
-           "</LookLists><Skins><Skin Name=\"plain\">"
-           "<SubControl Name=\"window\" Class=\"Test.Plain\" XPositionToControl=\"Screen\" "
-           "YPositionToControl=\"Screen\" XSizeAbs=\"400\" YSizeAbs=\"311\"><Skin Name=\"window\" "
-           "LookList=\"Page\"/>" +
-           ScrollingPanel("view", "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"200\" YSizeAbs=\"150\"",
-                          viewContent) +
-           ScrollingPanel("fits", "XPositionAbs=\"220\" YPositionAbs=\"10\" XSizeAbs=\"100\" YSizeAbs=\"80\"",
-                          Tile("small", 10, 10, 60, 40, "Green")) +
-           Bar("lone", true, "XPositionAbs=\"340\" YPositionAbs=\"10\" XSizeAbs=\"12\" YSizeAbs=\"150\"") +
-           Bar("flat", false, "XPositionAbs=\"220\" YPositionAbs=\"200\" XSizeAbs=\"150\" YSizeAbs=\"12\"") +
-           "</SubControl></Skin></Skins></Root>";
+    return "<Colorizers>" + colorizers + "</Colorizers><Parts>" + parts + "</Parts><Looks>" + looks +
+           "</Looks><LookLists>" + lists + "</LookLists>";
+}
+
+// A document of the application "Sprayline" with the string tables given, the fixture's looks and the skin
+// "plain" of the top-level controls given.
+inline std::string Skin(const std::string& controls, const std::string& stringTables = {}) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><Root><Application Name=\"Sprayline\"/>" +
+           stringTables + Looks() + "<Skins><Skin Name=\"plain\">" + controls + "</Skin></Skins></Root>";
+}
+
+// The window: "view", a 200 x 150 panel over the content given; "fits", a panel whose content fits; and two
+// bars of their own, "lone" (vertical, 150 long) and "flat" (horizontal, 150 long).
+inline std::string Document(const std::string& viewContent) {
+    return Skin(
+        "<SubControl Name=\"window\" Class=\"Test.Plain\" XPositionToControl=\"Screen\" "
+        "YPositionToControl=\"Screen\" XSizeAbs=\"400\" YSizeAbs=\"311\"><Skin Name=\"window\" "
+        "LookList=\"Page\"/>" +
+        ScrollingPanel("view", "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"200\" YSizeAbs=\"150\"",
+                       viewContent) +
+        ScrollingPanel("fits", "XPositionAbs=\"220\" YPositionAbs=\"10\" XSizeAbs=\"100\" YSizeAbs=\"80\"",
+                       Tile("small", 10, 10, 60, 40, "Green")) +
+        Bar("lone", true, "XPositionAbs=\"340\" YPositionAbs=\"10\" XSizeAbs=\"12\" YSizeAbs=\"150\"") +
+        Bar("flat", false, "XPositionAbs=\"220\" YPositionAbs=\"200\" XSizeAbs=\"150\" YSizeAbs=\"12\"") +
+        "</SubControl>");
 }
 
 inline std::string Quarters() {
