@@ -30,8 +30,8 @@ void BM_WheelStepWithRepaint(benchmark::State& state) {
     ThousandChildren window;
     int32_t code = 0;
     for (auto _ : state) {
-        // Down and up again, so that every step moves the content.
-        window.view.OnMouseWheelVertical(LMouseWheelParam::Create({50, 50}, 0, code));
+        // Down and up again over the content, so that every step moves it.
+        window.harness.Wheel({60, 60}, code);
         window.harness.Paint();
         code ^= 1;
     }
@@ -41,13 +41,15 @@ BENCHMARK(BM_WheelStepWithRepaint)->Unit(benchmark::kMicrosecond);
 void BM_ThumbDragMoveWithRepaint(benchmark::State& state) {
     ThousandChildren window;
     LControl& thumb = *TestSupport::ControlHarness::Find(window.harness.Find(u"vBar"), u"thumb");
-    ScrollSkin::SendConditions(thumb, u"NID_LEFT_DRAG_CONDITION_CHANGE", 0x18, 0x88,
-                               {thumb.GetRect().x + 3, thumb.GetRect().y + 3});
-    int32_t target = 40;
+    // Grabbed 3 pixels into the thumb; a pixel across starts the drag.
+    const PointT<int32_t> grab = thumb.GetPositionInRoot().GetRounded();
+    window.harness.Press({grab.x + 3, grab.y + 3});
+    window.harness.Move({grab.x + 4, grab.y + 3});
+    int32_t offset = 20;
     for (auto _ : state) {
-        ScrollSkin::SendMouseMove(thumb, {3, static_cast<int32_t>(target + 3 - thumb.GetRect().y)});
+        window.harness.Move({grab.x + 4, grab.y + 3 + offset});
         window.harness.Paint();
-        target = target == 40 ? 20 : 40;
+        offset = offset == 20 ? 0 : 20;
     }
 }
 BENCHMARK(BM_ThumbDragMoveWithRepaint)->Unit(benchmark::kMicrosecond);

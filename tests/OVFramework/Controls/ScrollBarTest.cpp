@@ -9,15 +9,6 @@ namespace OV {
 namespace {
 
 using ScrollSkin::ScrollWindow;
-using ScrollSkin::SendConditions;
-using TestSupport::ControlHarness;
-
-// Condition bits as the control base sends them.
-constexpr int32_t kPointerOver = 0x4;
-constexpr int32_t kCapture = 0x8;
-constexpr int32_t kLeftPressed = 0x10;
-constexpr int32_t kLeftDrag = 0x80;
-constexpr int32_t kHover = 0x1000;
 
 // "lone": a vertical bar 150 long, its track 126 long from y 12 of the bar.
 class ScrollBarTest : public ScrollWindow, public testing::Test {
@@ -27,30 +18,29 @@ protected:
     // Presses the track at y of the channel, the pointer staying there.
     void PressTrack(double y) {
         PointTo(y);
-        SendConditions(channel, u"NID_LEFT_DRAG_CONDITION_CHANGE", kPointerOver | kHover,
-                       kPointerOver | kHover | kCapture | kLeftPressed,
-                       {channel.GetRect().x + 6, channel.GetRect().y + y});
+        harness.Press(InChannel(y));
     }
-    void ReleaseTrack() {
-        SendConditions(channel, u"NID_LEFT_DRAG_CONDITION_CHANGE",
-                       kPointerOver | kHover | kCapture | kLeftPressed, kPointerOver | kHover);
-    }
+    void ReleaseTrack() { harness.Release(harness.services.GetCursorPos()); }
     // The pointer at y of the channel, or off the bar.
-    void PointTo(double y) {
-        const PointT<double> origin = channel.GetPositionInRoot();
-        harness.Move({static_cast<int32_t>(origin.x) + 6, static_cast<int32_t>(origin.y + y)});
-    }
+    void PointTo(double y) { harness.Move(InChannel(y)); }
     void PointAway() { harness.Move({5, 300}); }
 
-    // Grabs the thumb at y of it and drags it to y of the channel.
+    // Grabs the thumb at y of it: the press, then a pixel across the bar, which starts the drag and leaves
+    // the thumb where it is.
     void GrabThumb(double y) {
-        SendConditions(thumb, u"NID_LEFT_DRAG_CONDITION_CHANGE", kCapture | kLeftPressed,
-                       kCapture | kLeftDrag, {thumb.GetRect().x + 3, thumb.GetRect().y + y});
+        const PointT<int32_t> press = InChannel(ThumbTop() + y);
+        harness.Press(press);
+        harness.Move({press.x + 1, press.y});
     }
-    void DragTo(double y) {
-        ScrollSkin::SendMouseMove(thumb, {3, static_cast<int32_t>(y - thumb.GetRect().y)});
+    // Drags the grabbed thumb to y of the channel.
+    void DragTo(double y) { harness.Move(InChannel(y)); }
+    void DropThumb() { harness.Release(harness.services.GetCursorPos()); }
+
+    // The window's point at y of the channel, mid-way across it.
+    PointT<int32_t> InChannel(double y) const {
+        const PointT<double> origin = channel.GetPositionInRoot();
+        return {static_cast<int32_t>(origin.x) + 6, static_cast<int32_t>(origin.y + y)};
     }
-    void DropThumb() { SendConditions(thumb, u"NID_LEFT_DRAG_CONDITION_CHANGE", kCapture | kLeftDrag, 0); }
 
     LScrollbar& bar = dynamic_cast<LScrollbar&>(harness.Find(u"lone"));
     LControl& channel = Find(bar, u"channel");
@@ -184,13 +174,9 @@ TEST_F(ScrollBarTest, APressOnTheTrackPagesAtOnceAfterAPauseThenRepeatedlyUntilT
     EXPECT_NEAR(bar.GetValue(), 0.3, 1e-12);
     // Away from the track paging pauses, and the time away does not count.
     PointAway();
-    SendConditions(channel, u"NID_HOVER_CONDITION_CHANGE", kCapture | kLeftPressed | kHover,
-                   kCapture | kLeftPressed);
     harness.IdleFor(2000, 100);
     EXPECT_NEAR(bar.GetValue(), 0.3, 1e-12);
     PointTo(100);
-    SendConditions(channel, u"NID_HOVER_CONDITION_CHANGE", kCapture | kLeftPressed,
-                   kCapture | kLeftPressed | kHover);
     harness.Idle(150);
     EXPECT_NEAR(bar.GetValue(), 0.3, 1e-12);
     harness.Idle(100);
@@ -277,21 +263,26 @@ TEST_F(ScrollBarTest, KeysBySiblingsAnswerByOrientationAndMask) {
         {true, 0x22280000, 0xFF, false, 0.5},
         {true, 0x00000028, 0xFF, false, 0.5},
     };
+    // The bars of the window's panels hear the window's keys too; here only the two under test answer.
+    for (const char16_t* panel : {u"view", u"fits"}) {
+        for (const char16_t* name : {u"vBar", u"hBar"})
+            dynamic_cast<LScrollbar&>(Find(harness.Find(panel), name)).SetKeyMask(0);
+    }
     for (const Case& test : cases) {
         LScrollbar& target = test.vertical ? bar : flat;
         target.SetKeyMask(test.mask);
         (test.vertical ? flat : bar).SetKeyMask(0);
         bar.SetValue(0.5);
         flat.SetValue(0.5);
-        const int32_t result = ScrollSkin::SendSiblingKey(window, test.key);
-        EXPECT_EQ(result, test.taken ? 0 : -1) << std::hex << test.key << " " << test.mask;
+        const int32_t result = ScrollSkin::OfferSiblingKey(window, test.key);
+        EXPECT_EQ(result, test.taken ? 0 : 1) << std::hex << test.key << " " << test.mask;
         EXPECT_DOUBLE_EQ(target.GetValue(), test.value) << std::hex << test.key << " " << test.mask;
     }
     // A hidden bar answers no key.
     bar.SetKeyMask(0xFF);
     bar.SetVisible(false);
     flat.SetVisible(false);
-    EXPECT_EQ(ScrollSkin::SendSiblingKey(window, 0x20240000), -1);
+    EXPECT_EQ(ScrollSkin::OfferSiblingKey(window, 0x20240000), 1);
 }
 
 TEST_F(ScrollBarTest, AKeyMaskBeyondAByteIsRefusedAndItsLowByteKept) {

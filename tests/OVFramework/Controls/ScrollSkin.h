@@ -81,10 +81,9 @@ inline std::string Look(const std::string& name) {
            "\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look>";
 }
 
-// The window: "view", a 200 x 150 panel over the content given; "fits", a
-// panel whose content fits; and two bars of their own, "lone" (vertical, 150 long) and "flat" (horizontal,
-// 150 long). Track grey, paging highlight blue, thumb dark, step buttons orange, corner mid grey.
-inline std::string Document(const std::string& viewContent) {
+// The colours of the fixture's skins, each a one-look list, and the channel's two looks. Track grey, paging
+// highlight blue, thumb dark, step buttons orange, corner mid grey.
+inline std::string Looks() {
     const char* colours[][2] = {{"Page", "0xFFFFFFFF"},  {"Track", "0xFFD0D0D0"}, {"Highlight", "0xFF3070D0"},
                                 {"Thumb", "0xFF303030"}, {"Step", "0xFFE08020"},  {"Corner", "0xFF909090"},
                                 {"Red", "0xFFD03030"},   {"Green", "0xFF30A040"}, {"Yellow", "0xFFE0D040"},
@@ -99,20 +98,31 @@ inline std::string Document(const std::string& viewContent) {
     }
     lists += "<LookList Name=\"Channel\" NumLooks=\"2\"><Look Name=\"Track\" Index=\"0\"/>"
              "<Look Name=\"Highlight\" Index=\"1\"/></LookList>";
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><Root><Application Name=\"Sprayline\"/><Colorizers>" +
-           colorizers + "</Colorizers><Parts>" + parts + "</Parts><Looks>" + looks + "</Looks><LookLists>" +
-           lists +
-           "</LookLists><Skins><Skin Name=\"plain\">"
-           "<SubControl Name=\"window\" Class=\"Test.Plain\" XPositionToControl=\"Screen\" "
-           "YPositionToControl=\"Screen\" XSizeAbs=\"400\" YSizeAbs=\"311\"><Skin Name=\"window\" "
-           "LookList=\"Page\"/>" +
-           ScrollingPanel("view", "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"200\" YSizeAbs=\"150\"",
-                          viewContent) +
-           ScrollingPanel("fits", "XPositionAbs=\"220\" YPositionAbs=\"10\" XSizeAbs=\"100\" YSizeAbs=\"80\"",
-                          Tile("small", 10, 10, 60, 40, "Green")) +
-           Bar("lone", true, "XPositionAbs=\"340\" YPositionAbs=\"10\" XSizeAbs=\"12\" YSizeAbs=\"150\"") +
-           Bar("flat", false, "XPositionAbs=\"220\" YPositionAbs=\"200\" XSizeAbs=\"150\" YSizeAbs=\"12\"") +
-           "</SubControl></Skin></Skins></Root>";
+    return "<Colorizers>" + colorizers + "</Colorizers><Parts>" + parts + "</Parts><Looks>" + looks +
+           "</Looks><LookLists>" + lists + "</LookLists>";
+}
+
+// A document of the application "Sprayline" with the string tables given, the fixture's looks and the skin
+// "plain" of the top-level controls given.
+inline std::string Skin(const std::string& controls, const std::string& stringTables = {}) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><Root><Application Name=\"Sprayline\"/>" +
+           stringTables + Looks() + "<Skins><Skin Name=\"plain\">" + controls + "</Skin></Skins></Root>";
+}
+
+// The window: "view", a 200 x 150 panel over the content given; "fits", a panel whose content fits; and two
+// bars of their own, "lone" (vertical, 150 long) and "flat" (horizontal, 150 long).
+inline std::string Document(const std::string& viewContent) {
+    return Skin(
+        "<SubControl Name=\"window\" Class=\"Test.Plain\" XPositionToControl=\"Screen\" "
+        "YPositionToControl=\"Screen\" XSizeAbs=\"400\" YSizeAbs=\"311\"><Skin Name=\"window\" "
+        "LookList=\"Page\"/>" +
+        ScrollingPanel("view", "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"200\" YSizeAbs=\"150\"",
+                       viewContent) +
+        ScrollingPanel("fits", "XPositionAbs=\"220\" YPositionAbs=\"10\" XSizeAbs=\"100\" YSizeAbs=\"80\"",
+                       Tile("small", 10, 10, 60, 40, "Green")) +
+        Bar("lone", true, "XPositionAbs=\"340\" YPositionAbs=\"10\" XSizeAbs=\"12\" YSizeAbs=\"150\"") +
+        Bar("flat", false, "XPositionAbs=\"220\" YPositionAbs=\"200\" XSizeAbs=\"150\" YSizeAbs=\"12\"") +
+        "</SubControl>");
 }
 
 inline std::string Quarters() {
@@ -146,34 +156,10 @@ struct ScrollWindow {
     TestSupport::ControlHarness harness;
 };
 
-// What the control base sends while the pointer works a part: a change of the condition bits, with the press
-// point in the part's parent's content coordinates.
-inline void SendConditions(LControl& part, const char16_t* id, int32_t before, int32_t after,
-                           const PointT<double>& press = {}) {
-    const RCPtr<LConditionsParam> param(new LConditionsParam());
-    param->oldConditions = before;
-    param->newConditions = after;
-    param->pressX = press.x;
-    param->pressY = press.y;
-    RCPtr<LNotification> notification;
-    LNotification::Create(notification, id, param);
-    part.Notify(notification);
-}
-
-// A pointer move over the part, in its own coordinates.
-inline void SendMouseMove(LControl& part, const PointT<int32_t>& point) {
-    RCPtr<LNotification> notification;
-    LNotification::Create(notification, u"NID_MOUSE_MOVE", LPointWithModifiersParam::Create(point, 0));
-    part.Notify(notification);
-}
-
-// A key that a sibling did not want, offered by the parent to its children; the result the children left.
-inline int32_t SendSiblingKey(LControl& parent, uint32_t keyWord) {
-    const RCPtr<LSiblingKeyParam> param(new LSiblingKeyParam(KeyCode(keyWord, 0, 0), RCPtr<LControl>()));
-    RCPtr<LNotification> notification;
-    LNotification::Create(notification, u"NID_SIBLING_KEY", param);
-    parent.Notify(notification);
-    return param->result;
+// A key that a sibling did not want, offered by the parent to its children as the control base does: 0 when
+// one took it, else 1.
+inline int32_t OfferSiblingKey(LControl& parent, uint32_t keyWord) {
+    return parent.OnSiblingKey(LKeyParam::Create(keyWord, 0, 0, 1));
 }
 
 // A notification without data from the part, as a step button sends its repeats.

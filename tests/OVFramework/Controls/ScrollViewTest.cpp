@@ -266,8 +266,7 @@ TEST_F(ScrollViewTest, Pictures) {
     const PointT<int32_t> pointer{static_cast<int32_t>(channelInRoot.x) + 6,
                                   static_cast<int32_t>(channelInRoot.y) + 105};
     harness.Move(pointer);
-    ScrollSkin::SendConditions(channel, u"NID_LEFT_DRAG_CONDITION_CHANGE", 0x4, 0x4 | 0x8 | 0x10,
-                               {channel.GetRect().x + 6, channel.GetRect().y + 105});
+    harness.Press(pointer);
     harness.Paint();
     EXPECT_TRUE(TestSupport::MatchesGolden(*harness.PictureOf(view), "scroll_view_paging"));
 }
