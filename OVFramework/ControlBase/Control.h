@@ -277,9 +277,9 @@ public:
     virtual OVRESULT OnBeforeMiddleClick(const RCPtr<LMouseButtonParam>& /*param*/) { return S_OK; }
     virtual OVRESULT OnBeforeRightClick(const RCPtr<LMouseButtonParam>& /*param*/) { return S_OK; }
 
-    // Context menus (ControlMenus.cpp). A right click opens the context menu after "NID_RIGHT_CLICK". Its
-    // commands that the window's or the application's keys bind reach this control from any sender and go
-    // on to the receiver of those keys. 0.
+    // Context menus (ControlMenus.cpp). A right click opens the context menu after "NID_RIGHT_CLICK". The
+    // menu's commands that the window's or the application's keys bind, sent to this control without sender
+    // (as the popup sends the chosen one), go on to the receiver of those keys. 0.
     OVRESULT SetContextMenu(const RCPtr<LMenuDescriptor>& menu);
     virtual RCPtr<LMenuDescriptor> GetContextMenu() const { return m_contextMenu; }
     // Records (or, without registerCommands, removes) the handler of every bound command of the menu and
