@@ -3,6 +3,7 @@
 #include "OVFramework/ControlBase/ControlDescriptor.h"
 #include "OVFramework/ControlBase/InputParams.h"
 #include "OVFramework/ControlBase/Look.h"
+#include "OVFramework/ControlBase/MenuDescriptor.h"
 #include "OVFramework/ControlBase/UITarget.h"
 #include "OVFramework/Notification/NotificationCenter.h"
 #include "OVFramework/Notification/NotificationClient.h"
@@ -27,10 +28,7 @@
 
 namespace OV {
 
-class LMenuDescriptor;
-class LMenuItemUpdater;
 class LRootWindow;
-struct LMenuItemInfo;
 class LControl;
 
 // The controls that do not clip to their parents, collected while painting or repainting.
@@ -278,8 +276,26 @@ public:
     virtual OVRESULT OnBeforeLeftClick(const RCPtr<LMouseButtonParam>& /*param*/) { return S_OK; }
     virtual OVRESULT OnBeforeMiddleClick(const RCPtr<LMouseButtonParam>& /*param*/) { return S_OK; }
     virtual OVRESULT OnBeforeRightClick(const RCPtr<LMouseButtonParam>& /*param*/) { return S_OK; }
-    // Opens a popup menu for the menu; E_FAIL while there is no popup menu to open.
+
+    // Context menus (ControlMenus.cpp). A right click opens the context menu after "NID_RIGHT_CLICK". The
+    // menu's commands that the window's or the application's keys bind, sent to this control without sender
+    // (as the popup sends the chosen one), go on to the receiver of those keys. 0.
+    OVRESULT SetContextMenu(const RCPtr<LMenuDescriptor>& menu);
+    virtual RCPtr<LMenuDescriptor> GetContextMenu() const { return m_contextMenu; }
+    // Records (or, without registerCommands, removes) the handler of every bound command of the menu and
+    // its submenus. E_INVALIDARG for no menu, else 0.
+    OVRESULT RegisterMenuCommands(const RCPtr<LMenuDescriptor>& menu, bool registerCommands);
+    // Hands the command at once to the window's key receiver with its data, or else to the application's
+    // without. 1.
+    int OnMenuCommandHotKey(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
+    // Makes the skin's "contextMenu" popup as a hidden child, gives it the menu and shows it at the pointer.
+    // E_INVALIDARG for no menu; E_FAIL, showing nothing, without a "contextMenu" popup menu in the skin.
     virtual OVRESULT ShowContextMenu(const RCPtr<LMenuDescriptor>& menu);
+    // Runs after the popup got the menu, before it shows.
+    virtual OVRESULT OnContextMenuCreated(const RCPtr<LControl>& /*popup*/) { return S_OK; }
+    // Appends the menus of the string table's "CONTEXT_MENU" entries: the "CONTEXT_MENU." ones as one menu,
+    // else one menu per group ("CONTEXT_MENU0.", "CONTEXT_MENU1.", ...) in ascending group order. 1.
+    OVRESULT BuildContextMenuFromStrings(RCPtrArray<LMenuDescriptor, 1, 0>& output) const;
 
     // Keys (ControlInput.cpp). OnKey: 1 not handled.
     virtual int32_t OnKey(const RCPtr<LKeyParam>& /*key*/) { return 1; }
@@ -628,6 +644,7 @@ private:
     uintptr_t m_restoreCursor = 0;
     RCPtrArray<LControl, 1, 0> m_pendingClose;
     RCPtr<LMenuItemUpdater> m_menuItemUpdater;
+    RCPtr<LMenuDescriptor> m_contextMenu;
     ChildControlList m_children{this};
     bool m_scrollInProgress = false;
     bool m_clientRectSaved = false;

@@ -261,11 +261,9 @@ OVRESULT LControl::OnRightClick(const RCPtr<LMouseButtonParam>& param) {
     const RCPtr<LControl> self(this);
     OnBeforeRightClick(param);
     Send(*this, NID_RIGHT_CLICK, param);
+    if (const RCPtr<LMenuDescriptor> menu = GetContextMenu())
+        ShowContextMenu(menu);
     return S_OK;
-}
-
-OVRESULT LControl::ShowContextMenu(const RCPtr<LMenuDescriptor>&) {
-    return E_FAIL;
 }
 
 // The wheel.
