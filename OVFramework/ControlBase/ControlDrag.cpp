@@ -87,6 +87,9 @@ OVRESULT LControl::BeginDragMove() {
 OVRESULT LControl::ResyncDragMove() {
     m_pressPoint.x += m_dragOffset.x;
     m_pressPoint.y += m_dragOffset.y;
+    // The pointer is at the new press point: the offset counts again from there, for the next move's delta
+    // and for a resync that follows.
+    m_dragOffset = {0, 0};
     TakeDragStartValues();
     return S_OK;
 }

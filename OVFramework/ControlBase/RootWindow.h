@@ -82,7 +82,8 @@ public:
     virtual RCPtr<LControl> HitTest(const PointT<int32_t>& point, PointT<int32_t>& local, bool updateHover);
     void SetFocusControl(const RCPtr<LControl>& control);
     void ClearFocusControl();
-    const RCPtr<LControl>& GetFocusControl() const { return m_focusControl; }
+    // The focus control; one that no longer belongs to the window's tree is let go first.
+    const RCPtr<LControl>& GetFocusControl();
     OVRESULT SetCaptureControl(const RCPtr<LControl>& control);
     OVRESULT ReleaseCaptureControl();
     const RCPtr<LControl>& GetCaptureControl() const { return m_captureControl; }
@@ -120,6 +121,8 @@ private:
     // Input is taken only with services while the OS window is active.
     bool TakesInput() const;
     void HideToolTip();
+    // Whether the control belongs to this window's tree.
+    bool Holds(LControl& control) const;
 
     // Draws the control, then the controls it left for drawing above it, by Z_Order (equal ones in the
     // order they came), each in its parent's content frame.

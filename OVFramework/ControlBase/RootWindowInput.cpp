@@ -97,7 +97,7 @@ void LRootWindow::OnMouseWheel(const PointT<int32_t>& point, int32_t modifiers, 
     };
     if (deliver(*target) != 1)
         return;
-    if (const RCPtr<LControl> focus = m_focusControl)
+    if (const RCPtr<LControl> focus = GetFocusControl())
         deliver(*focus);
 }
 
@@ -106,14 +106,14 @@ void LRootWindow::DispatchKey(const RCPtr<LKeyParam>& key) {
         return;
     const RCPtr<LRootWindow> self(this);
     HideToolTip();
-    if (const RCPtr<LControl> focus = m_focusControl)
+    if (const RCPtr<LControl> focus = GetFocusControl())
         focus->OnKeyDown(key);
 }
 
 void LRootWindow::RestoreFocus() {
     const RCPtr<LRootWindow> self(this);
     const RCPtr<LControl> last = m_lastFocusControl;
-    if (!m_focusControl && last && last->GetRootControl()->GetRootWindow().Get() == this)
+    if (!GetFocusControl() && last && Holds(*last))
         last->SetFocus(true);
     else if (const RCPtr<LControl> root = m_rootControl)
         root->SetFocus(true);
@@ -133,6 +133,21 @@ void LRootWindow::NotifyCaptureLost() {
         capture->OnCaptureLost();
 }
 
+bool LRootWindow::Holds(LControl& control) const {
+    return control.GetRootControl()->GetRootWindow().Get() == this;
+}
+
+const RCPtr<LControl>& LRootWindow::GetFocusControl() {
+    // A focus control that left the tree (a skin change dropped it) is let go, and the controls that still
+    // mark the way to it as containing the focus clear the mark: else none of them could pass the focus on.
+    if (m_focusControl && !Holds(*m_focusControl)) {
+        m_focusControl = nullptr;
+        if (const RCPtr<LControl> root = m_rootControl)
+            root->OnFocusLost();
+    }
+    return m_focusControl;
+}
+
 void LRootWindow::SetFocusControl(const RCPtr<LControl>& control) {
     m_focusControl = control;
 }
@@ -145,7 +160,8 @@ void LRootWindow::ClearFocusControl() {
 OVRESULT LRootWindow::SetCaptureControl(const RCPtr<LControl>& control) {
     if (!control)
         return E_INVALIDARG;
-    if (const RCPtr<LControl> previous = m_captureControl)
+    // A control that takes its own capture again loses nothing: told of a loss, it would drop its press.
+    if (const RCPtr<LControl> previous = m_captureControl; previous && previous != control)
         previous->OnCaptureLost();
     m_captureControl = control;
     return S_OK;

@@ -64,6 +64,8 @@ struct ClipboardTest : testing::Test {
         application.rootWindows = {window.Get()};
         application.activeRootWindow = window.Get();
         application.clipboard = clipboard;
+        // The focus control is one of the window's tree.
+        window->SetRootControl(form);
         window->SetFocusControl(edit);
         ASSERT_EQ(clipboard->Initialize(), S_OK);
     }
@@ -97,7 +99,7 @@ TEST_F(ClipboardTest, EachEditRequestReachesTheFocusedControlAsItsOperation) {
 
 TEST_F(ClipboardTest, AnEditGoesToTheNearestControlThatTakesEditCommandsOrNowhere) {
     const RCPtr<LControl> inside{new TestControl(edit, u"inside")};
-    const RCPtr<LControl> plain{new TestControl(RCPtr<LControl>(), u"plain")};
+    const RCPtr<LControl> plain{new TestControl(form, u"plain")};
     enum class Arrangement { Focused, ChildFocused, NoActiveWindow, NoFocus, NoEditCommands, PasteRefused };
     const struct {
         Arrangement arrangement;

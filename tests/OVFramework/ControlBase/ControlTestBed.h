@@ -1,12 +1,15 @@
 #pragma once
 
 #include "OVFramework/ControlBase/RootWindow.h"
+#include "OVFramework/ControlBase/ToolTip.h"
 
 #include "fuzz/TestControl.h"
 #include "tests/Support/ControlHarness.h"
 #include "tests/Support/PlainControls.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace OV {
 
@@ -29,6 +32,27 @@ public:
     void Close(int32_t result) override { closedWith = result; }
 
     int32_t closedWith = -1;
+};
+
+// A tool tip, "Test.ToolTip" where a test registers it, that writes its showing and hiding into the lines
+// the test names.
+class RecordedToolTip : public TestControl, public IToolTip {
+public:
+    using TestControl::TestControl;
+    static RCPtr<LControl>& Create(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                   const RCPtr<LControlDescriptor>& descriptor) {
+        return ControlCreator<RecordedToolTip>(out, parent, descriptor);
+    }
+    void Show() override {
+        if (lines)
+            lines->push_back("tool tip shows " + std::string(GetText().ToUTF8().GetBuffer()));
+    }
+    void Hide() override {
+        if (lines)
+            lines->push_back("tool tip hides");
+    }
+
+    static inline std::vector<std::string>* lines = nullptr;
 };
 
 // The shared harness with every class of the tests made as a TestControl ("Test.Dialog" as a TestDialog).

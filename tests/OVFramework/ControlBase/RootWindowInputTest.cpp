@@ -1,7 +1,6 @@
 #include "ControlTestBed.h"
 
 #include "OVFramework/ControlBase/InputParams.h"
-#include "OVFramework/ControlBase/ToolTip.h"
 
 #include <gtest/gtest.h>
 
@@ -88,19 +87,6 @@ public:
     int32_t wheelAnswer = 0;
 };
 
-class RecordedToolTip : public TestControl, public IToolTip {
-public:
-    using TestControl::TestControl;
-    static RCPtr<LControl>& Create(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
-                                   const RCPtr<LControlDescriptor>& descriptor) {
-        return ControlCreator<RecordedToolTip>(out, parent, descriptor);
-    }
-    void Show() override {
-        record.push_back("tool tip shows " + std::string(GetText().ToUTF8().GetBuffer()));
-    }
-    void Hide() override { record.push_back("tool tip hides"); }
-};
-
 class RootWindowInput : public testing::Test {
 protected:
     RootWindowInput() {
@@ -109,8 +95,12 @@ protected:
         EXPECT_EQ(bed.window->SetRootControlByName(u"panel"), S_OK);
         ControlTestBed::SelectFirstLooks(*bed.window->GetRootControl());
         record.clear();
+        RecordedToolTip::lines = &record;
     }
-    ~RootWindowInput() override { record.clear(); }
+    ~RootWindowInput() override {
+        RecordedToolTip::lines = nullptr;
+        record.clear();
+    }
 
     RecorderControl& Get(const char16_t* name) {
         return dynamic_cast<RecorderControl&>(*ControlTestBed::Find(*bed.window->GetRootControl(), name));
