@@ -62,6 +62,12 @@ TEST_F(LabelTest, NeverFocusableThoughItsTabStopIsPositiveNorAfterANewSkin) {
     EXPECT_EQ(harness.factory->ApplySkinToControl(harness.window->GetRootControl()), S_OK);
     EXPECT_TRUE(label.IsNotFocusableFlagSet());
     EXPECT_LT(label.GetLayout()->tabStop, 0);
+    // Neither a click nor a request gives it the focus.
+    harness.Press({50, 10});
+    harness.Release({50, 10});
+    label.SetFocus(true);
+    EXPECT_FALSE(label.CanTakeFocus());
+    EXPECT_FALSE(label.HasFocus());
 }
 
 TEST_F(LabelTest, ATextTooWideForItsLookIsItsOwnToolTip) {
