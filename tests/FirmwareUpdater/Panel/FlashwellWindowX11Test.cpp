@@ -65,6 +65,9 @@ protected:
         std::filesystem::remove(m_errorFile);
     }
 
+    void UpdateThroughTheWindow(bool restartFirst);
+    void ExitAfterTheUpdate();
+
     void Start(const std::string& keyboard) {
         const int error = ::open(m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         ASSERT_GE(error, 0);
@@ -181,50 +184,95 @@ protected:
     Display* m_look = nullptr;
     ::Window m_window = 0;
     pid_t m_child = -1;
+    const Rect m_update = Place(u"buttonUpdateFirmware");
+    const Rect m_exit = Place(u"buttonExit");
+    const Rect m_bar = Place(u"progressBar");
+    // The labels from the keyboard's version at the top to the image file's line at the bottom.
+    const Rect m_top = Place(u"labelDeviceFirmwareVersion");
+    const Rect m_bottom = Place(u"labelFirmwareFileInformation");
+    const Rect m_labels{m_top.x, m_top.y, m_top.width, m_bottom.y + m_bottom.height - m_top.y};
 };
 
-TEST_F(FlashwellWindowX11Test, AClickOnUpdateFirmwareSendsTheImageWithTheBarMovingAndExitEndsTheProgram) {
-    const Rect update = Place(u"buttonUpdateFirmware");
-    const Rect exit = Place(u"buttonExit");
-    const Rect bar = Place(u"progressBar");
-    const Rect top = Place(u"labelDeviceFirmwareVersion");
-    const Rect bottom = Place(u"labelFirmwareFileInformation");
-    const Rect labels{top.x, top.y, top.width, bottom.y + bottom.height - top.y};
-    Start("update");
+// The road of an update through the window: "UPDATE FIRMWARE", for a keyboard in its normal mode the
+// screen that asks for its restart and "NEXT", then the transfer with the bar moving.
+void FlashwellWindowX11Test::UpdateThroughTheWindow(bool restartFirst) {
     ASSERT_TRUE(FindWindow()) << "the window was not shown";
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(update); })) << "no UPDATE FIRMWARE button";
-    Click(update);
-
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); })) << "no UPDATE FIRMWARE button";
+    Click(m_update);
+    if (restartFirst) {
+        // The keyboard's version goes away while it restarts; NEXT lies where UPDATE FIRMWARE was.
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return !HasText(m_top) && Settled(m_labels); }))
+            << "the restart was not asked for";
+        EXPECT_TRUE(TestSupport::MatchesGolden(*Capture(m_labels), "flashwell_window_restart_labels",
+                                               TestSupport::kTextTolerance));
+        ASSERT_TRUE(ButtonShown(m_update)) << "no NEXT button";
+        Click(m_update);
+    }
     // The bar's widths, sampled every 50 ms from the first shown track to the end of the transfer.
     std::set<int> widths;
     bool shown = false;
-    const bool ended = TestSupport::WaitUntil(
-        [&] {
-            const int width = FillWidth(bar);
-            if (width >= 0) {
-                shown = true;
-                widths.insert(width);
-            }
-            std::this_thread::sleep_for(50ms);
-            return shown && width < 0;
-        },
-        TestSupport::kPatience);
+    const bool ended = TestSupport::WaitUntil([&] {
+        const int width = FillWidth(m_bar);
+        if (width >= 0) {
+            shown = true;
+            widths.insert(width);
+        }
+        std::this_thread::sleep_for(50ms);
+        return shown && width < 0;
+    });
     ASSERT_TRUE(shown) << "the progress bar was not shown";
     ASSERT_TRUE(ended) << "the progress bar did not go away";
     const auto between =
         std::count_if(widths.begin(), widths.end(), [](int width) { return width > 0 && width < 356; });
     EXPECT_GE(between, 2) << "widths between empty and full";
+}
 
+void FlashwellWindowX11Test::ExitAfterTheUpdate() {
     // Back from its restart, the keyboard shows its new version.
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return HasText(top) && Settled(labels); }))
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return HasText(m_top) && Settled(m_labels); }))
         << "the keyboard's version was not shown";
-    ASSERT_TRUE(ButtonShown(exit)) << "no EXIT button after the update";
-    EXPECT_TRUE(TestSupport::MatchesGolden(*Capture(labels), "flashwell_window_updated_labels",
+    ASSERT_TRUE(ButtonShown(m_exit)) << "no EXIT button after the update";
+    EXPECT_TRUE(TestSupport::MatchesGolden(*Capture(m_labels), "flashwell_window_updated_labels",
                                            TestSupport::kTextTolerance));
-    Click(exit);
+    Click(m_exit);
+    EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
+    TestSupport::ExpectSampleReceived(Messages());
+}
+
+TEST_F(FlashwellWindowX11Test, AClickOnUpdateFirmwareSendsTheImageWithTheBarMovingAndExitEndsTheProgram) {
+    Start("update");
+    UpdateThroughTheWindow(false);
+    ExitAfterTheUpdate();
+}
+
+TEST_F(FlashwellWindowX11Test, AKeyboardInItsNormalModeIsRestartedAfterNextAndUpdated) {
+    Start("normal:1.0.0.5");
+    UpdateThroughTheWindow(true);
+    ExitAfterTheUpdate();
+}
+
+// The window goes with its X server; the transfer under way still ends, and the program with it.
+TEST_F(FlashwellWindowX11Test, AnXServerThatEndsDuringTheTransferLeavesTheUpdateToFinish) {
+    TestSupport::XServer own;
+    std::string reason;
+    if (!own.Start(reason))
+        GTEST_SKIP() << reason;
+    XCloseDisplay(m_look);
+    m_look = XOpenDisplay(own.GetDisplayName().c_str());
+    ASSERT_NE(m_look, nullptr);
+    const TestSupport::ScopedEnvironment display("DISPLAY", own.GetDisplayName().c_str());
+    Start("update,replyDelay=50");
+    ASSERT_TRUE(FindWindow()) << "the window was not shown";
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); })) << "no UPDATE FIRMWARE button";
+    Click(m_update);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth(m_bar) > 0; })) << "the transfer did not start";
+    XCloseDisplay(m_look);
+    m_look = nullptr;
+    own.Stop();
     EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
     const std::string messages = Messages();
-    TestSupport::ExpectSampleReceived(messages);
+    EXPECT_TRUE(TestSupport::Contains(messages, " installed, transfer installed, ")) << messages;
+    EXPECT_TRUE(TestSupport::Contains(messages, ", no violations\n")) << messages;
 }
 
 } // namespace
