@@ -37,9 +37,9 @@ FLASHWELL_FOLDER = build/release/bin
 run: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/release -j $(JOBS) --target flashwell
-	@status=0; \
+	@status=0; silent=; test -n "$$DISPLAY" || silent=-SILENT; \
 	FLASHWELL_MIDI=simulated FLASHWELL_SIM_KEYBOARD=normal:1.0.0.5,expect=$(CURDIR)/$(FLASHWELL_FOLDER)/KDSeries49.led \
-		$(FLASHWELL_FOLDER)/flashwell -SILENT || status=$$?; \
+		$(FLASHWELL_FOLDER)/flashwell $$silent || status=$$?; \
 	case $$status in \
 		1) echo "flashwell: exit code 1: the update ran to its end (or none was needed)" ;; \
 		2) echo "flashwell: exit code 2: the firmware was not updated" ;; \

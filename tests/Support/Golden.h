@@ -15,6 +15,9 @@ struct GoldenTolerance {
     double pixelShare = 0;
 };
 
+// Text drawn by another build of the font stack may differ in the antialiasing of a few pixels.
+inline constexpr GoldenTolerance kTextTolerance{8, 0.005};
+
 // Compares the picture with tests/golden/<name>.png. A missing golden fails. On a mismatch the picture and
 // a diff (differing pixels red, the rest faded) go to <build folder>/golden as <name>.actual.png and
 // <name>.diff.png. With OV_UPDATE_GOLDENS=1 in the environment the golden is (re)written instead and the

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Platform/Graphics/Image.h"
+
 #include <cstdint>
+#include <memory>
 // What a test does to the program's windows from a connection of its own. Xlib's macros (None, Status, Bool)
 // would break the test framework's headers: this goes after them.
 #include <X11/Xlib.h>
@@ -15,6 +18,23 @@ inline uint32_t WindowPixel(Display* display, ::Window window, int x, int y) {
     if (image)
         XDestroyImage(image);
     return pixel;
+}
+
+// An area of the window as the X server has it, opaque; null when it cannot be read.
+inline std::unique_ptr<Platform::Graphics::Image> WindowPicture(Display* display, ::Window window, int x,
+                                                                int y, int width, int height) {
+    XImage* image = XGetImage(display, window, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image)
+        return nullptr;
+    auto picture = std::make_unique<Platform::Graphics::Image>(width, height);
+    uint32_t* pixels = picture->WritablePixels();
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels[row * width + column] =
+                0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFF);
+    XDestroyImage(image);
+    return picture;
 }
 
 // Closes the window as a window manager does: WM_DELETE_WINDOW of WM_PROTOCOLS, sent to its owner.

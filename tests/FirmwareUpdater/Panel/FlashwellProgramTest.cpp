@@ -1,6 +1,7 @@
 #include "OVFramework/Application/ApplicationName.h"
 #include "OVFramework/Window/OSWindow.h"
 #include "Platform/Shell/SingleInstance.h"
+#include "tests/FirmwareUpdater/Panel/FlashwellRun.h"
 #include "tests/OVFramework/Application/ScriptedProcess.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/ScopedEnvironment.h"
@@ -32,6 +33,9 @@
 #include "tests/Support/XClient.h"
 
 namespace {
+
+using TestSupport::Contains;
+using TestSupport::ExpectSampleReceived;
 
 struct Outcome {
     int exitCode = -1;
@@ -71,19 +75,6 @@ protected:
     const std::string m_errorFile =
         (std::filesystem::temp_directory_path() / ("flashwell-stderr-" + std::to_string(getpid()))).string();
 };
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-// The keyboard received the whole image and installed it with its restart, which it finishes after the
-// program has ended.
-void ExpectSampleReceived(const std::string& record) {
-    EXPECT_TRUE(
-        Contains(record, "mode normal, version 1.0.0.6, 16 blocks received, installed, transfer installed, "))
-        << record;
-    EXPECT_TRUE(Contains(record, ", no violations\n")) << record;
-}
 
 TEST_F(FlashwellProgramTest, ASilentUpdateSendsTheSampleImageToAKeyboardInUpdateMode) {
     const Outcome outcome = Run("update");
@@ -238,31 +229,14 @@ TEST_F(FlashwellProgramTest, ARelativeImagePathIsTakenInTheWorkingFolder) {
     ExpectSampleReceived(outcome.error);
 }
 
-// The run is started and stopped as a user's terminal would: standard error goes where the test says.
 pid_t Start(const std::string& keyboard, int errorDescriptor) {
-    // Made before the fork: the child of a threaded process only calls what is safe there.
-    const std::string setting = "FLASHWELL_SIM_KEYBOARD=" + keyboard + ",expect=" + FLASHWELL_SAMPLE_IMAGE;
-    std::vector<char*> environment;
-    for (char** variable = environ; *variable; ++variable)
-        environment.push_back(*variable);
-    environment.push_back(const_cast<char*>("FLASHWELL_MIDI=simulated"));
-    environment.push_back(const_cast<char*>(setting.c_str()));
-    environment.push_back(nullptr);
-    const char* program = FLASHWELL_PROGRAM;
-    char* const arguments[] = {const_cast<char*>(program), const_cast<char*>("-SILENT"), nullptr};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(errorDescriptor, 2);
-        ::execve(program, arguments, environment.data());
-        ::_exit(127);
-    }
-    return child;
+    return TestSupport::StartFlashwell(keyboard, "-SILENT", errorDescriptor);
 }
 
 int ExitCode(pid_t child) {
     int status = 0;
     ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return TestSupport::ExitCodeOf(status);
 }
 
 // Whether the process catches the signal: it has installed its handler.

@@ -14,7 +14,7 @@
 namespace OV {
 namespace {
 
-const TestSupport::GoldenTolerance kTextTolerance{8, 0.005};
+using TestSupport::kTextTolerance;
 
 // The updater's window over plain test classes, painted in memory.
 class FirstSkinPaint : public testing::Test {

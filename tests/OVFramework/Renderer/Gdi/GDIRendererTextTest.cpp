@@ -280,7 +280,7 @@ TEST_F(GDIRendererTextPixels, ControlCharactersDrawNothing) {
     }
 }
 
-const TestSupport::GoldenTolerance kTextTolerance{8, 0.005};
+using TestSupport::kTextTolerance;
 
 TEST_F(GDIRendererTextPixels, GoldenWrappedCentredLabel) {
     const ApplicationMeasurerScope measurer(renderer);

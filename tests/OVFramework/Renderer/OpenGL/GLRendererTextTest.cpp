@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation2";
 const ColorT<float> kBlack{0, 0, 0, 1}, kWhite{1, 1, 1, 1}, kPaper{0.95f, 0.95f, 0.9f, 1},
     kInk{0.1f, 0.1f, 0.3f, 1};
-const TestSupport::GoldenTolerance kTextTolerance{8, 0.005};
+using TestSupport::kTextTolerance;
 
 // The type-0 chain over the installed Liberation fonts: a glyph renderer drawing and measuring for a
 // FreeType font renderer, the back end's renderer measuring for the application.

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+
+namespace TestSupport {
+
+inline bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The keyboard received the whole image and installed it with its restart, which it finishes after the
+// program has ended.
+inline void ExpectSampleReceived(const std::string& record) {
+    EXPECT_TRUE(
+        Contains(record, "mode normal, version 1.0.0.6, 16 blocks received, installed, transfer installed, "))
+        << record;
+    EXPECT_TRUE(Contains(record, ", no violations\n")) << record;
+}
+
+// `flashwell` started as a user's terminal starts it, on the simulated MIDI driver with the keyboard that the
+// setting describes expecting the sample image; standard error goes where the test says.
+inline pid_t StartFlashwell(const std::string& keyboard, const std::string& option, int errorDescriptor) {
+    // Made before the fork: the child of a threaded process only calls what is safe there.
+    const std::string setting = "FLASHWELL_SIM_KEYBOARD=" + keyboard + ",expect=" + FLASHWELL_SAMPLE_IMAGE;
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable)
+        environment.push_back(*variable);
+    environment.push_back(const_cast<char*>("FLASHWELL_MIDI=simulated"));
+    environment.push_back(const_cast<char*>(setting.c_str()));
+    environment.push_back(nullptr);
+    const char* program = FLASHWELL_PROGRAM;
+    std::vector<char*> arguments{const_cast<char*>(program)};
+    if (!option.empty())
+        arguments.push_back(const_cast<char*>(option.c_str()));
+    arguments.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(errorDescriptor, 2);
+        ::execve(program, arguments.data(), environment.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+// The exit code of an ended child, or 128 and the signal that ended it.
+inline int ExitCodeOf(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace TestSupport

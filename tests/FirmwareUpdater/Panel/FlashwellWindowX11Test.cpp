@@ -1,0 +1,278 @@
+#include "tests/FirmwareUpdater/Panel/FlashwellRun.h"
+#include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/FirstSkinWindow.h"
+#include "tests/Support/Golden.h"
+#include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+
+// After the test framework: Xlib's macros would break its headers.
+#include "tests/Support/XClient.h"
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+using Rect = Platform::Graphics::Rect;
+using namespace std::chrono_literals;
+
+// Where a child of the main control lies in the window: the program's embedded skin laid out in process.
+Rect Place(const char16_t* child) {
+    TestSupport::FirstSkinWindow skin;
+    skin.Open();
+    const OV::RectT<int32_t> place = skin.Child(child).GetRect().GetRounded();
+    return {place.x, place.y, place.width, place.height};
+}
+
+// The program's window on the tests' X server, driven through XTest from a connection of the test's own, with
+// the keyboard's record and the program's messages in a file.
+class FlashwellWindowX11Test : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        m_server = TestSupport::SharedXServer(reason);
+        if (!m_server)
+            GTEST_SKIP() << reason;
+        m_display.emplace("DISPLAY", m_server->GetDisplayName().c_str());
+        m_look = XOpenDisplay(m_server->GetDisplayName().c_str());
+        ASSERT_NE(m_look, nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(m_look, &event, &error, &major, &minor))
+            GTEST_SKIP() << "the X server has no XTest";
+        XTestFakeMotionEvent(m_look, DefaultScreen(m_look), 1000, 700, CurrentTime);
+        XSync(m_look, False);
+    }
+    void TearDown() override {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        if (m_look)
+            XCloseDisplay(m_look);
+        std::filesystem::remove(m_errorFile);
+    }
+
+    void UpdateThroughTheWindow(bool restartFirst);
+    void ExitAfterTheUpdate();
+
+    void Start(const std::string& keyboard) {
+        const int error = ::open(m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(error, 0);
+        m_child = TestSupport::StartFlashwell(keyboard, "", error);
+        ::close(error);
+        ASSERT_GT(m_child, 0);
+    }
+    // Waits for the program's window: the shown top-level window titled "Flashwell".
+    bool FindWindow() {
+        return TestSupport::WaitUntil([this] {
+            ::Window root = 0, parent = 0;
+            ::Window* children = nullptr;
+            unsigned count = 0;
+            XQueryTree(m_look, DefaultRootWindow(m_look), &root, &parent, &children, &count);
+            for (unsigned index = 0; index < count && m_window == 0; ++index) {
+                char* name = nullptr;
+                XWindowAttributes attributes{};
+                XGetWindowAttributes(m_look, children[index], &attributes);
+                if (XFetchName(m_look, children[index], &name) && name) {
+                    if (std::string(name) == "Flashwell" && attributes.map_state == IsViewable)
+                        m_window = children[index];
+                    XFree(name);
+                }
+            }
+            if (children)
+                XFree(children);
+            return m_window != 0;
+        });
+    }
+    std::unique_ptr<Platform::Graphics::Image> Capture(const Rect& area) {
+        return TestSupport::WindowPicture(m_look, m_window, area.x, area.y, area.width, area.height);
+    }
+    // Whether the button's face is shown: the blue of its fill beside its text.
+    bool ButtonShown(const Rect& button) {
+        const uint32_t pixel = TestSupport::WindowPixel(m_look, m_window, button.x + 4, button.y + 15);
+        return pixel != 0xDEAD && IsBlue(pixel);
+    }
+    static bool IsBlue(uint32_t pixel) {
+        return static_cast<int>(pixel & 255) - static_cast<int>(pixel >> 16 & 255) > 40;
+    }
+    // The bar's fill width: its blue run along the fill's last row; -1 while no track is shown.
+    int FillWidth(const Rect& bar) {
+        const std::unique_ptr<Platform::Graphics::Image> row = Capture({bar.x, bar.y + 47, bar.width, 1});
+        if (!row)
+            return -1;
+        uint32_t edge = 0;
+        row->GetPixel(0, 0, edge);
+        // The track's grey edge.
+        if ((edge & 0xFFFFFF) != 0x9AA3AE)
+            return -1;
+        int width = 0;
+        for (int32_t x = 2; x < bar.width - 2; ++x) {
+            uint32_t pixel = 0;
+            row->GetPixel(x, 0, pixel);
+            if (IsBlue(pixel))
+                width = x - 1;
+        }
+        return width;
+    }
+    // Whether the label shows text: a dark pixel.
+    bool HasText(const Rect& label) {
+        const std::unique_ptr<Platform::Graphics::Image> picture = Capture(label);
+        if (!picture)
+            return false;
+        const uint32_t* pixels = picture->GetPixels();
+        return std::any_of(pixels, pixels + label.width * label.height,
+                           [](uint32_t pixel) { return (pixel >> 8 & 255) < 128; });
+    }
+    // Whether the area shows the same for a while, as a screen does between the program's steps.
+    bool Settled(const Rect& area) {
+        const std::unique_ptr<Platform::Graphics::Image> before = Capture(area);
+        std::this_thread::sleep_for(300ms);
+        const std::unique_ptr<Platform::Graphics::Image> after = Capture(area);
+        return before && after &&
+               std::equal(before->GetPixels(), before->GetPixels() + area.width * area.height,
+                          after->GetPixels());
+    }
+    void Click(const Rect& button) {
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(m_look, m_window, DefaultRootWindow(m_look), button.x + button.width / 2,
+                              button.y + button.height / 2, &x, &y, &child);
+        XTestFakeMotionEvent(m_look, DefaultScreen(m_look), x, y, CurrentTime);
+        XTestFakeButtonEvent(m_look, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_look, 1, False, CurrentTime);
+        XSync(m_look, False);
+    }
+    // The program's exit code once it has ended; -1 when it did not end in time.
+    int WaitForExit() {
+        int status = 0;
+        const bool ended =
+            TestSupport::WaitUntil([&] { return ::waitpid(m_child, &status, WNOHANG) == m_child; });
+        if (!ended)
+            return -1;
+        m_child = -1;
+        return TestSupport::ExitCodeOf(status);
+    }
+    std::string Messages() const {
+        std::ifstream file(m_errorFile);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    // The run's settings and single-instance rule are the test's own.
+    const TestSupport::TemporaryFolder m_home;
+    const TestSupport::ScopedEnvironment m_homeVariable{"HOME", m_home.Path().c_str()};
+    const TestSupport::ScopedEnvironment m_config{"XDG_CONFIG_HOME", nullptr};
+    const TestSupport::ScopedEnvironment m_data{"XDG_DATA_HOME", nullptr};
+    const TestSupport::TemporaryFolder m_runtime;
+    const TestSupport::ScopedEnvironment m_runtimeVariable{"XDG_RUNTIME_DIR", m_runtime.Path().c_str()};
+    const std::string m_errorFile =
+        (std::filesystem::temp_directory_path() / ("flashwell-window-" + std::to_string(getpid()))).string();
+    TestSupport::XServer* m_server = nullptr;
+    std::optional<TestSupport::ScopedEnvironment> m_display;
+    Display* m_look = nullptr;
+    ::Window m_window = 0;
+    pid_t m_child = -1;
+    const Rect m_update = Place(u"buttonUpdateFirmware");
+    const Rect m_exit = Place(u"buttonExit");
+    const Rect m_bar = Place(u"progressBar");
+    // The labels from the keyboard's version at the top to the image file's line at the bottom.
+    const Rect m_top = Place(u"labelDeviceFirmwareVersion");
+    const Rect m_bottom = Place(u"labelFirmwareFileInformation");
+    const Rect m_labels{m_top.x, m_top.y, m_top.width, m_bottom.y + m_bottom.height - m_top.y};
+};
+
+// The road of an update through the window: "UPDATE FIRMWARE", for a keyboard in its normal mode the
+// screen that asks for its restart and "NEXT", then the transfer with the bar moving.
+void FlashwellWindowX11Test::UpdateThroughTheWindow(bool restartFirst) {
+    ASSERT_TRUE(FindWindow()) << "the window was not shown";
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); })) << "no UPDATE FIRMWARE button";
+    Click(m_update);
+    if (restartFirst) {
+        // The keyboard's version goes away while it restarts; NEXT lies where UPDATE FIRMWARE was.
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return !HasText(m_top) && Settled(m_labels); }))
+            << "the restart was not asked for";
+        EXPECT_TRUE(TestSupport::MatchesGolden(*Capture(m_labels), "flashwell_window_restart_labels",
+                                               TestSupport::kTextTolerance));
+        ASSERT_TRUE(ButtonShown(m_update)) << "no NEXT button";
+        Click(m_update);
+    }
+    // The bar's widths, sampled every 50 ms from the first shown track to the end of the transfer.
+    std::set<int> widths;
+    bool shown = false;
+    const bool ended = TestSupport::WaitUntil([&] {
+        const int width = FillWidth(m_bar);
+        if (width >= 0) {
+            shown = true;
+            widths.insert(width);
+        }
+        std::this_thread::sleep_for(50ms);
+        return shown && width < 0;
+    });
+    ASSERT_TRUE(shown) << "the progress bar was not shown";
+    ASSERT_TRUE(ended) << "the progress bar did not go away";
+    const auto between =
+        std::count_if(widths.begin(), widths.end(), [](int width) { return width > 0 && width < 356; });
+    EXPECT_GE(between, 2) << "widths between empty and full";
+}
+
+void FlashwellWindowX11Test::ExitAfterTheUpdate() {
+    // Back from its restart, the keyboard shows its new version.
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return HasText(m_top) && Settled(m_labels); }))
+        << "the keyboard's version was not shown";
+    ASSERT_TRUE(ButtonShown(m_exit)) << "no EXIT button after the update";
+    EXPECT_TRUE(TestSupport::MatchesGolden(*Capture(m_labels), "flashwell_window_updated_labels",
+                                           TestSupport::kTextTolerance));
+    Click(m_exit);
+    EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
+    TestSupport::ExpectSampleReceived(Messages());
+}
+
+TEST_F(FlashwellWindowX11Test, AClickOnUpdateFirmwareSendsTheImageWithTheBarMovingAndExitEndsTheProgram) {
+    Start("update");
+    UpdateThroughTheWindow(false);
+    ExitAfterTheUpdate();
+}
+
+TEST_F(FlashwellWindowX11Test, AKeyboardInItsNormalModeIsRestartedAfterNextAndUpdated) {
+    Start("normal:1.0.0.5");
+    UpdateThroughTheWindow(true);
+    ExitAfterTheUpdate();
+}
+
+// The window goes with its X server; the transfer under way still ends, and the program with it.
+TEST_F(FlashwellWindowX11Test, AnXServerThatEndsDuringTheTransferLeavesTheUpdateToFinish) {
+    TestSupport::XServer own;
+    std::string reason;
+    if (!own.Start(reason))
+        GTEST_SKIP() << reason;
+    XCloseDisplay(m_look);
+    m_look = XOpenDisplay(own.GetDisplayName().c_str());
+    ASSERT_NE(m_look, nullptr);
+    const TestSupport::ScopedEnvironment display("DISPLAY", own.GetDisplayName().c_str());
+    Start("update,replyDelay=50");
+    ASSERT_TRUE(FindWindow()) << "the window was not shown";
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); })) << "no UPDATE FIRMWARE button";
+    Click(m_update);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth(m_bar) > 0; })) << "the transfer did not start";
+    XCloseDisplay(m_look);
+    m_look = nullptr;
+    own.Stop();
+    EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
+    const std::string messages = Messages();
+    EXPECT_TRUE(TestSupport::Contains(messages, " installed, transfer installed, ")) << messages;
+    EXPECT_TRUE(TestSupport::Contains(messages, ", no violations\n")) << messages;
+}
+
+} // namespace
