@@ -6,6 +6,7 @@
 #include "OVFramework/Controls/Panel.h"
 #include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Controls/ScrollBar.h"
+#include "OVFramework/Controls/TextBox.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Window/AutoBusyCursor.h"
 
@@ -26,6 +27,7 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.ScrollChannel", &LPanel::Create, 103},
     LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},
     LFrameworkApp::FrameworkClass{u"Framework.Label", &LLabel::Create, 113},
+    LFrameworkApp::FrameworkClass{u"Framework.TextBox", &LTextBox::Create, 114},
     LFrameworkApp::FrameworkClass{u"Framework.Panel", &LPanel::Create, 116},
     LFrameworkApp::FrameworkClass{u"Framework.ProgressBar", &LProgressBar::Create, 130},
 };
