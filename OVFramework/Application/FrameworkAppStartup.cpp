@@ -3,6 +3,7 @@
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/Button.h"
 #include "OVFramework/Controls/Label.h"
+#include "OVFramework/Controls/NumericUpDown.h"
 #include "OVFramework/Controls/Panel.h"
 #include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Controls/ScrollBar.h"
@@ -28,6 +29,7 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},
     LFrameworkApp::FrameworkClass{u"Framework.Label", &LLabel::Create, 113},
     LFrameworkApp::FrameworkClass{u"Framework.TextBox", &LTextBox::Create, 114},
+    LFrameworkApp::FrameworkClass{u"Framework.NumericUpDown", &LNumericUpDown::Create, 115},
     LFrameworkApp::FrameworkClass{u"Framework.Panel", &LPanel::Create, 116},
     LFrameworkApp::FrameworkClass{u"Framework.ProgressBar", &LProgressBar::Create, 130},
 };
