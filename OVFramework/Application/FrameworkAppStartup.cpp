@@ -48,6 +48,9 @@ OVRESULT LFrameworkApp::RunApplicationStartup() {
             ThrowIfFailed(result, {kStartupSite.method, kStartupSite.source, row.line});
         }
         m_hotKeyManager->LoadBindings(m_applicationStrings, u"GHK");
+        // The framework's keys come second: a key the application binds keeps its command.
+        if (m_frameworkStrings)
+            m_hotKeyManager->LoadBindings(m_frameworkStrings, u"GHK");
         m_clipboard->Initialize();
         // A stored index out of range, negative ones included, would leave the factory without a current
         // skin.

@@ -197,6 +197,21 @@ TEST_F(TextBoxTest, CopyCutAndPasteGoThroughTheClipboard) {
     EXPECT_EQ(focused.GetCaretPosition(), 5);
 }
 
+TEST_F(TextBoxTest, ABoundCtrlCTypedIntoTheBoxCopies) {
+    harness.application.hotKeyManager =
+        LGlobalHotKeyManager::Create(GetApplicationNotificationCenter()->GetPostingReceiver());
+    harness.application.hotKeyManager->LoadBindings(
+        LStringTable::Create({{u"GHK.NID_EDIT_COPY_REQ", u"CTRL+C"}}), u"GHK");
+    LTextBox& focused = Focused(u"hello world");
+    focused.SetSelection(6, 5, 6);
+    harness.Key(kDown | 0x430000 | kCtrl);
+    harness.Character(u'\x03', ControlHarness::kCtrl);
+    LNotificationCenterManager::GetInstance()->ProcessAll(false);
+    EXPECT_EQ(system.utf8, "world");
+    EXPECT_EQ(Utf8(focused.GetText()), "hello world");
+    harness.application.hotKeyManager = nullptr;
+}
+
 TEST_F(TextBoxTest, TheContextMenuFollowsWhatCanBeDone) {
     LTextBox& focused = Focused(u"abc");
     const RCPtr<LMenuDescriptor> menu = focused.GetContextMenu();

@@ -17,7 +17,7 @@ namespace OV::TextSkin {
 
 using TestSupport::ControlHarness;
 
-// The window of the text tests, which notes the keys that reach its own hot keys.
+// The window of the text tests, which notes the keys that reach its hot keys and passes them on.
 class KeyWindow : public TestControl {
 public:
     static RCPtr<LControl>& Create(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
@@ -28,7 +28,7 @@ public:
 
     OVRESULT HandleHotKey(const RCPtr<LKeyParam>& key) override {
         hotKeys.push_back(key->key.keyWord);
-        return 1;
+        return TestControl::HandleHotKey(key);
     }
 
     std::vector<uint32_t> hotKeys;
