@@ -2,6 +2,7 @@
 
 #include "OVFramework/Notification/NotificationNames.h"
 #include "tests/OVFramework/Controls/TextSkin.h"
+#include "tests/Support/Golden.h"
 #include "tests/Support/Recorder.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +334,29 @@ TEST_F(TextBoxTest, LooksFollowFocusCueAndSelection) {
     EXPECT_EQ(plain.GetActiveLookIndex(), 0);
     plain.SetEnabled(false);
     EXPECT_EQ(plain.GetActiveLookIndex(), 6);
+}
+
+// The boxes in their looks: the cue of an empty box, a disabled one, a focused one scrolled to its caret with
+// a selection, a numeric up-down; then a box under the pointer.
+TEST_F(TextBoxTest, PicturesOfTheLooks) {
+    Get(u"plain").SetValueFromText(u"Disabled text");
+    Get(u"plain").SetEnabled(false);
+    auto& number = dynamic_cast<LNumericUpDown&>(harness.Find(u"number"));
+    number.SetValueRange(0, 127, 0);
+    number.SetValue(number.ValueToNormalized(42));
+    LTextBox& focused = Focused(WString());
+    for (const char16_t* unit = u"The quick brown fox jumps over the dog"; *unit; ++unit)
+        harness.Character(*unit);
+    for (int step = 0; step < 3; ++step)
+        harness.Key(kLeft | kShift);
+    // The focused box is "box" itself: "other" holds the cue.
+    ASSERT_TRUE(focused.GetScrollOffset().x > 0);
+    harness.Paint();
+    EXPECT_TRUE(TestSupport::MatchesGolden(*harness.PictureOf(harness.Find(u"window")), "text_box_looks",
+                                           {8, 0.005}));
+    harness.Move(InRoot(number, 10, 5));
+    harness.Paint();
+    EXPECT_TRUE(TestSupport::MatchesGolden(*harness.PictureOf(number), "text_box_hot", {8, 0.005}));
 }
 
 TEST_F(TextBoxTest, TheCaretBlinks) {

@@ -79,9 +79,9 @@ inline std::string Box(const std::string& name, int y, const std::string& lookLi
 }
 
 // A 400 x 311 window: "box" with the twelve looks (white, hot, cue base, focused, disabled, grey cue,
-// blue selection) and the cue "Type here"; "plain" with looks 0 to 8 only; "other", a second box to take the
-// focus; "number", a numeric up-down of a 64-pixel text box and two step buttons. The framework's table
-// names the four edit commands.
+// blue selection) and the cue "Type here"; "plain" with looks 0 to 8 only; "other", a second box with the cue
+// "Search" to take the focus; "number", a numeric up-down of a 64-pixel text box and two step buttons. The
+// framework's table names the four edit commands.
 inline const std::string kTextBoxSkin = [] {
     const char* colours[][2] = {{"White", "0xFFFFFFFF"}, {"Hot", "0xFFF0F4FF"}, {"Focus", "0xFFFFFFE0"},
                                 {"Grey", "0xFFD0D0D0"},  {"Ink", "0xFF1E2329"}, {"Cue", "0xFF909090"},
@@ -118,6 +118,8 @@ inline const std::string kTextBoxSkin = [] {
            "<String ID=\"EDIT_PASTE\"><Locale LCID=\"9\">Paste</Locale></String>"
            "<String ID=\"EDIT_DELETE\"><Locale LCID=\"9\">Delete</Locale></String></StringTable>"
            "<StringTable ID=\"Test.Window|box\"><String ID=\"LABEL\"><Locale LCID=\"9\">Type here</Locale>"
+           "</String></StringTable>"
+           "<StringTable ID=\"Test.Window|other\"><String ID=\"LABEL\"><Locale LCID=\"9\">Search</Locale>"
            "</String></StringTable>"
            "<StringTable ID=\"Test.Window|plain\"><String ID=\"LABEL\"><Locale LCID=\"9\">Cue</Locale>"
            "</String></StringTable>"
