@@ -313,6 +313,24 @@ TEST_F(TextBoxTest, MouseClicksDragsAndWordSelection) {
     EXPECT_EQ(focused.GetSelectionLength(), 3);
 }
 
+TEST_F(TextBoxTest, ADragSelectsAlsoWhileTheViewScrollsAndHoveringShowsTheIBeam) {
+    LTextBox& focused = Focused(u"a text much longer than the box is wide, to drag along");
+    focused.SetCaretPosition(0);
+    harness.Press(InRoot(focused, 4, 8));
+    harness.Move(InRoot(focused, 200, 8));
+    // The caret went to the edge, and the box scrolled just enough to show it.
+    const int32_t atEdge = focused.GetSelectionLength();
+    EXPECT_GT(atEdge, 0);
+    EXPECT_GT(focused.GetScrollOffset().x, 0);
+    focused.SetScrollOffset({focused.GetScrollOffset().x + 30, 0});
+    EXPECT_GT(focused.GetSelectionLength(), atEdge);
+    harness.Release(InRoot(focused, 200, 8));
+    EXPECT_EQ(focused.GetSelectionStart(), 0);
+    EXPECT_EQ(focused.GetSelectionLength(), focused.GetCaretPosition());
+    harness.Move(InRoot(Get(u"other"), 20, 8));
+    EXPECT_EQ(harness.application.cursorsAsked.back(), kCursorIBeam);
+}
+
 TEST_F(TextBoxTest, LooksFollowFocusCueAndSelection) {
     // Unfocused and empty: the cue over the rest of the box.
     LTextBox& box = Get(u"box");
