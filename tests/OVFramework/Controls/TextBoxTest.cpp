@@ -286,31 +286,37 @@ TEST_F(TextBoxTest, TypingPastTheEdgeKeepsTheCaretInView) {
 TEST_F(TextBoxTest, MouseClicksDragsAndWordSelection) {
     LTextBox& focused = Focused(u"two  words");
     const RectT<double> second = focused.GetCharRect(1);
-    const double centre = second.x + second.width / 2;
-    EXPECT_EQ(focused.GetCharIndexAtPoint({centre, 5}), 2);
-    harness.Press(InRoot(focused, focused.GetCharRect(1).x + 1, 8));
-    harness.Release(InRoot(focused, focused.GetCharRect(1).x + 1, 8));
+    EXPECT_EQ(focused.GetCharIndexAtPoint({second.x + second.width / 2, 5}), 2);
+    // Just inside the character at the index.
+    const auto at = [&](int32_t index) {
+        return InRoot(focused, focused.GetCharRect(index).x + 1, 8);
+    };
+    const auto click = [&](int32_t index, int32_t modifiers) {
+        harness.Press(at(index), ControlHarness::kLeft, modifiers);
+        harness.Release(at(index), ControlHarness::kLeft, modifiers);
+    };
+    click(1, 0);
     EXPECT_EQ(focused.GetCaretPosition(), 1);
-    harness.Press(InRoot(focused, focused.GetCharRect(8).x + 1, 8), ControlHarness::kLeft,
-                  ControlHarness::kShift);
-    harness.Release(InRoot(focused, focused.GetCharRect(8).x + 1, 8), ControlHarness::kLeft,
-                    ControlHarness::kShift);
+    click(8, ControlHarness::kShift);
     EXPECT_EQ(focused.GetSelectionStart(), 1);
     EXPECT_EQ(focused.GetSelectionLength(), 7);
     // A drag selects.
-    harness.Press(InRoot(focused, focused.GetCharRect(0).x + 1, 8));
-    harness.Move(InRoot(focused, focused.GetCharRect(3).x + 1, 8));
-    harness.Move(InRoot(focused, focused.GetCharRect(6).x + 1, 8));
-    harness.Release(InRoot(focused, focused.GetCharRect(6).x + 1, 8));
+    harness.Press(at(0));
+    harness.Move(at(3));
+    harness.Move(at(6));
+    harness.Release(at(6));
     EXPECT_EQ(focused.GetSelectionStart(), 0);
     EXPECT_EQ(focused.GetSelectionLength(), 6);
-    // A double click selects the word without its trailing blanks.
-    harness.Press(InRoot(focused, focused.GetCharRect(1).x + 1, 8));
-    harness.Release(InRoot(focused, focused.GetCharRect(1).x + 1, 8));
-    harness.DoubleClick(InRoot(focused, focused.GetCharRect(1).x + 1, 8));
-    harness.Release(InRoot(focused, focused.GetCharRect(1).x + 1, 8));
+    // A double click, and a Ctrl click, select the word without its trailing blanks.
+    click(1, 0);
+    harness.DoubleClick(at(1));
+    harness.Release(at(1));
     EXPECT_EQ(focused.GetSelectionStart(), 0);
     EXPECT_EQ(focused.GetSelectionLength(), 3);
+    click(6, 0);
+    click(6, ControlHarness::kCtrl);
+    EXPECT_EQ(focused.GetSelectionStart(), 5);
+    EXPECT_EQ(focused.GetSelectionLength(), 5);
 }
 
 TEST_F(TextBoxTest, ADragSelectsAlsoWhileTheViewScrollsAndHoveringShowsTheIBeam) {
