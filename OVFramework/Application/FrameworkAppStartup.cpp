@@ -3,9 +3,11 @@
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/Button.h"
 #include "OVFramework/Controls/Label.h"
+#include "OVFramework/Controls/NumericUpDown.h"
 #include "OVFramework/Controls/Panel.h"
 #include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Controls/ScrollBar.h"
+#include "OVFramework/Controls/TextBox.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Window/AutoBusyCursor.h"
 
@@ -26,6 +28,8 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.ScrollChannel", &LPanel::Create, 103},
     LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},
     LFrameworkApp::FrameworkClass{u"Framework.Label", &LLabel::Create, 113},
+    LFrameworkApp::FrameworkClass{u"Framework.TextBox", &LTextBox::Create, 114},
+    LFrameworkApp::FrameworkClass{u"Framework.NumericUpDown", &LNumericUpDown::Create, 115},
     LFrameworkApp::FrameworkClass{u"Framework.Panel", &LPanel::Create, 116},
     LFrameworkApp::FrameworkClass{u"Framework.ProgressBar", &LProgressBar::Create, 130},
 };
@@ -44,6 +48,9 @@ OVRESULT LFrameworkApp::RunApplicationStartup() {
             ThrowIfFailed(result, {kStartupSite.method, kStartupSite.source, row.line});
         }
         m_hotKeyManager->LoadBindings(m_applicationStrings, u"GHK");
+        // The framework's keys come second: a key the application binds keeps its command.
+        if (m_frameworkStrings)
+            m_hotKeyManager->LoadBindings(m_frameworkStrings, u"GHK");
         m_clipboard->Initialize();
         // A stored index out of range, negative ones included, would leave the factory without a current
         // skin.

@@ -461,6 +461,8 @@ public:
     // The clipping children under the look's client area, in z-order.
     virtual OVRESULT DrawChildren(LRenderer& renderer, const RectRegion& updateRegion, int32_t lookIndex,
                                   UnclippedControlList& unclipped);
+    // The labels of the looks move with the scroll offset, as the content does (a text that scrolls).
+    void SetLooksScrollWithContent(bool scroll) { m_looksScrollWithContent = scroll; }
     // Run once per update rectangle, clipped to it, under and over the children.
     virtual OVRESULT DrawUnderChildren(LRenderer& /*renderer*/) { return S_OK; }
     virtual OVRESULT DrawOverChildren(LRenderer& /*renderer*/) { return S_OK; }
@@ -647,6 +649,7 @@ private:
     RCPtr<LMenuDescriptor> m_contextMenu;
     ChildControlList m_children{this};
     bool m_scrollInProgress = false;
+    bool m_looksScrollWithContent = false;
     bool m_clientRectSaved = false;
     RectT<double> m_savedClientRect;
     bool m_hitTestExcluded = false;

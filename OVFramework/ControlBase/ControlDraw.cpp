@@ -133,7 +133,7 @@ OVRESULT LControl::Draw(LRenderer& renderer, const RectRegion& updateRegion, Unc
         drawLook(index, look, [&] { look.DrawNonClientParts(renderer, updateRegion); });
     });
     eachUpdateRect([&] { DrawUnderChildren(renderer); });
-    const PointT<int32_t> shift{0, 0};
+    const PointT<int32_t> shift = m_looksScrollWithContent ? m_scrollOffset.GetRounded() : PointT<int32_t>{};
     eachLook([&](size_t index, LLook& look) {
         drawLook(index, look, [&] { look.DrawLabelText(renderer, updateRegion, shift); });
         if (m_children.GetCount() > 0)

@@ -78,6 +78,19 @@ TEST(FrameworkAppTest, TheClipboardIsMadeWithTheApplicationTakesTheEditRequestsA
     LNotificationCenterManager::ReleaseInstance();
 }
 
+TEST(FrameworkAppTest, TheFrameworksKeysAreBoundAfterTheApplicationsOwn) {
+    const RCPtr<LStringTable> strings =
+        LStringTable::Create({{u"GHK.NID_EDIT_COPY_REQ", u"CTRL+C"}, {u"GHK.NID_EDIT_PASTE_REQ", u"CTRL+V"}});
+    RCPtr<TestApp> app = TestApp::Create(FactoryWithSkins({}), strings);
+    ASSERT_EQ(app->RunApplicationStartup(), S_OK);
+    const RCPtr<LGlobalHotKeyManager> keys = app->GetHotKeyManager();
+    EXPECT_EQ(keys->FindCommandForKey(KeyCode(u'\x03', 0, 0)), u"NID_EDIT_COPY_REQ");
+    EXPECT_EQ(keys->FindCommandForKey(KeyCode(u'\x16', 0, 0)), u"NID_EDIT_PASTE_REQ");
+    EXPECT_EQ(app->Shutdown(), S_OK);
+    app = nullptr;
+    LNotificationCenterManager::ReleaseInstance();
+}
+
 TEST(FrameworkAppTest, AStoredSkinIndexIsClampedToTheSkinsThereAre) {
     const struct {
         std::optional<int32_t> stored;
