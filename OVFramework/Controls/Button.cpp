@@ -36,10 +36,6 @@ constexpr int32_t kLeftButton = 1;
 // within half a millisecond of its end has ended.
 constexpr double kClockSlack = 0.0005;
 
-double Now() {
-    return GetApplicationServices().GetElapsedSeconds();
-}
-
 // A create parameter reads true only as the word itself, in any case.
 bool ReadFlag(const WString& text) {
     return text.ToLower() == u"true";
@@ -84,7 +80,7 @@ void LButton::SimulateClick() {
     m_simulating = true;
     SetFocus(true);
     FollowIdleParticipation(wasParticipating);
-    m_simulatedPressStart = Now();
+    m_simulatedPressStart = GetApplicationServices().GetElapsedSeconds();
     SelectLook(kPressedLook + (GetValue() >= 0.5 ? kOnStep : 0));
     const RectT<double>& rect = GetRect();
     InvalidateRect({0, 0, rect.width, rect.height}, GetLayout() && GetLayout()->clipToParent);
@@ -145,13 +141,13 @@ OVRESULT LButton::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions)
     const int32_t wentOff = conditions->oldConditions & ~conditions->newConditions;
     if (m_autoRepeat && (wentOn & kHover)) {
         // Time spent with the pointer off the button does not count.
-        m_repeatStamp = Now();
+        m_repeatStamp = GetApplicationServices().GetElapsedSeconds();
     } else if (wentOn & kLeftPressed) {
         if (m_autoRepeat && IsEnabled(true) && !m_repeating) {
             const bool wasParticipating = TakesIdlePart();
             m_repeating = true;
             FollowIdleParticipation(wasParticipating);
-            m_repeatStamp = Now();
+            m_repeatStamp = GetApplicationServices().GetElapsedSeconds();
             m_repeatCountdown = kRepeatDelay;
             SendAutoRepeat();
         }
@@ -192,10 +188,11 @@ OVRESULT LButton::OnIdle() {
     if (!IsEnabled(true))
         return S_OK;
     const RCPtr<LControl> self(this);
-    if (m_simulating && Now() - m_simulatedPressStart >= kSimulatedPressTime - kClockSlack)
+    if (m_simulating && GetApplicationServices().GetElapsedSeconds() - m_simulatedPressStart >=
+                            kSimulatedPressTime - kClockSlack)
         CompleteSimulatedClick();
     if (m_repeating && m_pointerOver) {
-        const double now = Now();
+        const double now = GetApplicationServices().GetElapsedSeconds();
         m_repeatCountdown -= now - m_repeatStamp;
         m_repeatStamp = now;
         // However long the pass took, it repeats once.

@@ -43,10 +43,6 @@ constexpr KeyAction kKeyActions[] = {
     {0x20240000, LScrollbar::kKeyHome, 0, 3},    {0x20230000, LScrollbar::kKeyEnd, 0, 4},
 };
 
-double Now() {
-    return GetApplicationServices().GetElapsedSeconds();
-}
-
 } // namespace
 
 LScrollbar::LScrollbar(const RCPtr<LControl>& parent, const WString& name) : LControl(parent, name) {
@@ -268,7 +264,7 @@ OVRESULT LScrollbar::OnIdle() {
     PointT<double> pointer;
     if (m_pagingRegion == 0 || !PointerInChannel(pointer) || HitTestChannel(pointer) != m_pagingRegion)
         return S_OK;
-    const double now = Now();
+    const double now = GetApplicationServices().GetElapsedSeconds();
     m_pagingCountdown -= now - m_pagingStamp;
     m_pagingStamp = now;
     if (m_pagingCountdown <= 0) {
@@ -292,7 +288,7 @@ int LScrollbar::OnChannelLeftDragCondition(RCPtr<LNotificationDistributor>,
         if (m_pagingRegion != 0) {
             StepPage();
             UpdatePagingHighlight();
-            m_pagingStamp = Now();
+            m_pagingStamp = GetApplicationServices().GetElapsedSeconds();
             m_pagingCountdown = m_pagingDelay;
             BeginIdleProcessing();
         }
@@ -310,7 +306,7 @@ int LScrollbar::OnChannelHoverCondition(RCPtr<LNotificationDistributor>, RCPtr<L
     const auto* param = dynamic_cast<const LConditionsParam*>(notification->GetData().Get());
     // Time spent off the track does not count.
     if (param && WentOn(*param, kHover))
-        m_pagingStamp = Now();
+        m_pagingStamp = GetApplicationServices().GetElapsedSeconds();
     if (m_pagingRegion != 0)
         UpdatePagingHighlight();
     return 1;

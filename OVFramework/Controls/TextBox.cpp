@@ -64,10 +64,6 @@ constexpr EditCommand kEditCommands[] = {{u"EDIT_CUT", u"NID_EDIT_CUT_REQ", LCli
                                          {u"EDIT_PASTE", u"NID_EDIT_PASTE_REQ", LClipboard::kPaste},
                                          {u"EDIT_DELETE", u"NID_EDIT_DELETE_REQ", LClipboard::kDelete}};
 
-double Now() {
-    return GetApplicationServices().GetElapsedSeconds();
-}
-
 bool IsHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
@@ -194,7 +190,7 @@ OVRESULT LTextBox::SetCaretPosition(int32_t index, bool force) {
     ScrollToCaret();
     UpdateLooks();
     m_caretVisible = true;
-    m_nextBlink = Now() + kShownSeconds;
+    m_nextBlink = GetApplicationServices().GetElapsedSeconds() + kShownSeconds;
     InvalidateRect({0, 0, GetRect().width, GetRect().height}, true);
     return S_OK;
 }
@@ -631,7 +627,7 @@ OVRESULT LTextBox::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions
         if (rootWindow)
             rootWindow->NotifyTextInputFocus(true, RCPtr<LControl>(this));
         UpdateLooks();
-        m_nextBlink = Now() + kShownSeconds;
+        m_nextBlink = GetApplicationServices().GetElapsedSeconds() + kShownSeconds;
         InvalidateRect({0, 0, GetRect().width, GetRect().height}, true);
         BeginIdleProcessing();
     } else if (wentOff & kHasFocus) {
@@ -656,7 +652,7 @@ OVRESULT LTextBox::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions
 }
 
 OVRESULT LTextBox::OnIdle() {
-    const double now = Now();
+    const double now = GetApplicationServices().GetElapsedSeconds();
     if (now < m_nextBlink)
         return S_OK;
     m_caretVisible = !m_caretVisible;
