@@ -21,7 +21,9 @@ const std::span<const char16_t* const> kFrameworkClassNames(TestSupport::kContro
 const std::set<std::u16string> kBuilt{u"Framework.Button",        u"Framework.ScrollBar",
                                       u"Framework.ScrollChannel", u"Framework.ComboSlider.DropDownPanel",
                                       u"Framework.Label",         u"Framework.Panel",
-                                      u"Framework.ProgressBar"};
+                                      u"Framework.ProgressBar",   u"Framework.OverlayButton",
+                                      u"Framework.ListBox",       u"Framework.listboxNoScroll",
+                                      u"Framework.ListBoxItem"};
 
 // The classes whose controls are not built yet.
 const std::set<std::u16string> kNotBuiltYet = [] {
