@@ -53,9 +53,9 @@ OVRESULT LListBox::Initialize() {
         sample->Close();
         SetItemStepMode(true, m_itemHeight);
         ConfigureScrollBars();
-        // Without string table nothing else would make the pool until the client area changes.
-        if (LoadItemsFromStringTable(GetStringTable()) != S_OK)
-            EnsureItemControls();
+        LoadItemsFromStringTable(GetStringTable());
+        // An empty list would otherwise have no pool until its client area changes.
+        EnsureItemControls();
         return result;
     }
     for (size_t number = 1;; ++number) {
@@ -182,6 +182,7 @@ OVRESULT LListBox::AddItemControl() {
     TakeOnItemControl(item);
     item->SetUseParentToolTip(true);
     m_itemControls.push_back(static_cast<uint32_t>(IndexOfChild(item.Get(), kInsertionOrder)));
+   
     UpdateItemControl(m_topIndex + GetItemControlCount() - 1);
     return S_OK;
 }
