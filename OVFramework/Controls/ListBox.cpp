@@ -182,7 +182,7 @@ OVRESULT LListBox::AddItemControl() {
     TakeOnItemControl(item);
     item->SetUseParentToolTip(true);
     m_itemControls.push_back(static_cast<uint32_t>(IndexOfChild(item.Get(), kInsertionOrder)));
-   
+
     UpdateItemControl(m_topIndex + GetItemControlCount() - 1);
     return S_OK;
 }

@@ -58,5 +58,214 @@ TEST_F(ListBoxTest, AFixedListTakesItsNumberedChildrenUpToTheFirstGap) {
     EXPECT_TRUE(fixed.GetItemControl(1)->IsEnabled(false));
 }
 
+TEST(ListBoxStringTableTest, ItemNumbersPlaceTheTextsAndNegativeOrHugeNumbersAreIgnored) {
+    ListWindow window(ListSkin::Document({"ITEM.2", "two", "ITEM.0", "zero", "ITEM.-1", "minus",
+                                          "ITEM.2000000000", "huge", "OTHER.1", "other"}));
+    EXPECT_EQ(Texts(window.List(u"table")), (std::vector<std::string>{"zero", "", "two"}));
+}
+
+TEST_F(ListBoxTest, ItemsShowThroughThePoolAndScrollingRebindsEveryControlWithoutMovingIt) {
+    for (int i = 0; i < 12; ++i)
+        table.AppendItem(
+            LListBox::MakeTextItem(WString(std::u16string(1, static_cast<char16_t>(u'a' + i)).c_str())));
+    ASSERT_EQ(table.GetItemCount(), 12);
+    EXPECT_EQ(table.GetContentHeight(), 240);
+    const int32_t pool = table.GetItemControlCount();
+    std::vector<RectT<double>> places;
+    for (int32_t k = 0; k < pool; ++k)
+        places.push_back(table.GetItemControl(k)->GetRect());
+    table.SetScrollOffset({0, 20});
+    EXPECT_EQ(table.GetTopIndex(), 1);
+    EXPECT_EQ(table.GetItemControlCount(), pool);
+    for (int32_t k = 0; k < pool; ++k) {
+        EXPECT_EQ(table.GetItemControl(k)->GetText(), table.GetItemText(1 + k)) << k;
+        // Docked, the controls keep their places in the view: their content position follows the offset.
+        RectT<double> place = table.GetItemControl(k)->GetRect();
+        place.y -= table.GetScrollOffset().y;
+        EXPECT_EQ(place, places[static_cast<size_t>(k)]) << k;
+    }
+}
+
+TEST_F(ListBoxTest, ScrollToItemKeepsTheTopWithinTheLastFullPage) {
+    Fill(table, {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h"});
+    EXPECT_EQ(table.ScrollToItem(7), S_OK);
+    // Five rows fit: the top is 3, not one past the last full page.
+    EXPECT_EQ(table.GetTopIndex(), 3);
+    EXPECT_EQ(table.ScrollToItem(0), S_OK);
+    EXPECT_EQ(table.GetTopIndex(), 0);
+    EXPECT_EQ(table.ScrollToItem(8), E_INVALIDARG);
+    // The list shrinks under a scrolled view: the top never goes below the first item.
+    table.ScrollToItem(7);
+    while (table.GetItemCount() > 2)
+        table.RemoveItem(table.GetItemCount() - 1);
+    EXPECT_EQ(table.ScrollToItem(1), S_OK);
+    EXPECT_GE(table.GetTopIndex(), 0);
+    EXPECT_LE(table.GetTopIndex(), 1);
+}
+
+TEST_F(ListBoxTest, SelectRangeSelectsAndAnnouncesOnlyChanges) {
+    Fill(table, {u"a", u"b", u"c", u"d", u"e"});
+    harness.Listen(table, {u"NID_SELECTION_CHANGE"});
+    table.SetMultipleSelection(true);
+    struct Case {
+        int32_t first, last;
+        bool exclusive;
+        std::vector<unsigned> selected;
+        size_t sent;
+    };
+    const Case cases[] = {
+        {1, 3, true, {1, 2, 3}, 1}, {4, -1, false, {1, 2, 3, 4}, 1}, {0, 0, true, {0}, 1},
+        {0, 0, true, {0}, 0},       {0, 0, false, {0}, 0},           {3, 1, false, {0, 1, 2, 3}, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(table.SelectRange(c.first, c.last, c.exclusive), c.first);
+        const Array<unsigned int>& selected = table.GetSelectedIndices();
+        EXPECT_EQ(std::vector<unsigned>(selected.GetData(), selected.GetData() + selected.GetCount()),
+                  c.selected)
+            << c.first << " " << c.last;
+        EXPECT_EQ(harness.TakeNotifications().size(), c.sent) << c.first << " " << c.last;
+        EXPECT_EQ(table.GetSelectedCount(), static_cast<int32_t>(c.selected.size()));
+    }
+    EXPECT_EQ(table.GetAnchorIndex(), 3);
+    EXPECT_EQ(table.GetCaretIndex(), 1);
+    EXPECT_EQ(table.SelectRange(5, -1, true), E_INVALIDARG);
+    EXPECT_EQ(table.SelectRange(-1, -1, true), E_INVALIDARG);
+}
+
+TEST_F(ListBoxTest, DeselectingTheCaretMovesItToASelectedNeighbour) {
+    Fill(table, {u"a", u"b", u"c", u"d"});
+    table.SelectRange(1, 3, true);
+    ASSERT_EQ(table.GetCaretIndex(), 3);
+    EXPECT_EQ(table.DeselectItem(3), S_OK);
+    EXPECT_EQ(table.GetCaretIndex(), 2);
+    EXPECT_EQ(table.DeselectItem(1), S_OK);
+    EXPECT_EQ(table.GetAnchorIndex(), 2);
+    EXPECT_EQ(table.DeselectItem(0), 1);
+    EXPECT_EQ(table.DeselectItem(2), S_OK);
+    EXPECT_EQ(table.GetAnchorIndex(), -1);
+    EXPECT_EQ(table.GetCaretIndex(), -1);
+}
+
+TEST_F(ListBoxTest, SortingMovesSelectionAndCaretWithTheItemsAndSendsNothing) {
+    Fill(table, {u"b", u"A", u"a"});
+    table.SelectRange(0, -1, true);
+    harness.Listen(table, {u"NID_SELECTION_CHANGE"});
+    EXPECT_EQ(table.Sort(), S_OK);
+    EXPECT_EQ(Ascii(table.GetItemText(2)), "b");
+    EXPECT_EQ(table.GetItemValue(2), 1.0);
+    EXPECT_EQ(table.GetCaretIndex(), 2);
+    EXPECT_EQ(table.GetAnchorIndex(), 2);
+    EXPECT_EQ(table.GetItemControl(2)->GetValue(), 1.0);
+    EXPECT_TRUE(harness.TakeNotifications().empty());
+}
+
+TEST_F(ListBoxTest, SearchesWrapGoBackwardAndNeverMatchNullItems) {
+    Fill(table, {u"x", u"Y", u"x"});
+    table.AppendItem(RCPtr<LTaggableObject>());
+    EXPECT_EQ(table.SelectItemByText(u"x", 2, true), 0);
+    EXPECT_EQ(table.SelectItemByText(u"y", 1, false), 1);
+    EXPECT_EQ(table.SelectItemByText(u"y", 1, true), -1);
+    EXPECT_EQ(table.FindItemByText(u"X", false), 2);
+    EXPECT_EQ(table.FindItemByText(u"", false), -1);
+    EXPECT_EQ(table.SelectItemByText(u"", -1, false), -1);
+}
+
+TEST_F(ListBoxTest, ClicksSelectWithCtrlAndShift) {
+    Fill(table, {u"a", u"b", u"c", u"d"});
+    table.SetMultipleSelection(true);
+    const auto click = [&](int32_t row, int32_t modifiers) {
+        harness.Press({20, 20 + row * 20}, ControlHarness::kLeft, modifiers);
+        harness.Release({20, 20 + row * 20}, ControlHarness::kLeft, modifiers);
+        const Array<unsigned int>& selected = table.GetSelectedIndices();
+        return std::vector<unsigned>(selected.GetData(), selected.GetData() + selected.GetCount());
+    };
+    // Shift without an anchor only moves the caret.
+    EXPECT_EQ(click(2, ControlHarness::kShift), (std::vector<unsigned>{}));
+    EXPECT_EQ(table.GetCaretIndex(), 2);
+    EXPECT_EQ(click(0, 0), (std::vector<unsigned>{0}));
+    EXPECT_EQ(click(2, ControlHarness::kShift), (std::vector<unsigned>{0, 1, 2}));
+    EXPECT_EQ(click(1, ControlHarness::kCtrl), (std::vector<unsigned>{0, 2}));
+    EXPECT_EQ(click(3, ControlHarness::kCtrl | ControlHarness::kShift), (std::vector<unsigned>{0, 2, 3}));
+    EXPECT_EQ(table.GetAnchorIndex(), 3);
+    table.SetMultipleSelection(false);
+    EXPECT_EQ(click(1, ControlHarness::kCtrl), (std::vector<unsigned>{1}));
+}
+
+TEST_F(ListBoxTest, ADoubleClickSelectsThenAnnouncesIt) {
+    Fill(table, {u"a", u"b"});
+    harness.Listen(table, {u"NID_SELECTION_CHANGE", u"NID_ITEM_DOUBLE_CLICKED"});
+    harness.DoubleClick({20, 40});
+    harness.Release({20, 40});
+    EXPECT_EQ(harness.TakeNotifications(),
+              (std::vector<std::string>{"table:NID_SELECTION_CHANGE", "table:NID_ITEM_DOUBLE_CLICKED"}));
+    EXPECT_EQ(table.GetItemValue(1), 1.0);
+}
+
+constexpr uint32_t Key(uint32_t virtualKey, uint32_t modifiers = 0) {
+    return KeyCode::kKeyDown | virtualKey << 16 | modifiers;
+}
+
+TEST_F(ListBoxTest, KeysMoveTheSelectionAndEnterActivates) {
+    const RCPtr<LKeyParam> up = LKeyParam::Create(Key(0x26), 0, 0, 1);
+    const RCPtr<LKeyParam> down = LKeyParam::Create(Key(0x28), 0, 0, 1);
+    const RCPtr<LKeyParam> enter = LKeyParam::Create(Key(0x0D), 0, 0, 1);
+    EXPECT_EQ(table.OnKey(up), 0);
+    EXPECT_EQ(table.OnKey(down), 0);
+    EXPECT_EQ(table.OnKey(enter), 0);
+    EXPECT_EQ(table.OnKey(LKeyParam::Create(Key(0x41), 0, 0, 1)), 1);
+    EXPECT_EQ(table.OnKey(LKeyParam::Create(Key(0x28, KeyCode::kCtrl), 0, 0, 1)), 1);
+
+    Fill(table, {u"a", u"b", u"c", u"d", u"e", u"f", u"g"});
+    harness.Listen(table, {u"NID_ITEM_ACTIVATED"});
+    EXPECT_EQ(table.OnKey(down), 0);
+    EXPECT_EQ(table.GetCaretIndex(), 0);
+    table.OnKey(down);
+    table.OnKey(down);
+    table.OnKey(up);
+    EXPECT_EQ(table.GetCaretIndex(), 1);
+    EXPECT_EQ(table.OnKey(enter), 0);
+    EXPECT_EQ(harness.TakeNotifications(), (std::vector<std::string>{"table:NID_ITEM_ACTIVATED"}));
+    // Page Down and End reach the vertical bar.
+    EXPECT_EQ(table.OnKey(LKeyParam::Create(Key(0x23), 0, 0, 1)), 0);
+    EXPECT_EQ(table.GetTopIndex(), 2);
+}
+
+TEST_F(ListBoxTest, ItemRelaysCarryIndexLookAndPointer) {
+    Fill(table, {u"a", u"b"});
+    harness.Listen(table, {u"NID_ITEM_HOVER_CONDITION_CHANGE"});
+    harness.Move({20, 30});
+    EXPECT_EQ(harness.TakeNotifications(),
+              (std::vector<std::string>{"table:NID_ITEM_HOVER_CONDITION_CHANGE"}));
+    EXPECT_EQ(table.GetItemControl(1)->GetLookIndex(), 1);
+}
+
+TEST_F(ListBoxTest, ItemLooksFollowTheState) {
+    Fill(table, {u"a", u"b"});
+    LListBoxItem& item = *table.GetItemControl(0);
+    struct Case {
+        bool separator, enabled, selected, marked;
+        int32_t look;
+    };
+    const Case cases[] = {
+        {false, true, false, false, 0}, {false, true, true, false, 7},   {false, true, false, true, 3},
+        {false, true, true, true, 10},  {false, false, false, false, 6}, {false, false, true, false, 13},
+        {true, true, true, true, 13},
+    };
+    for (const Case& c : cases) {
+        table.SetItem(0, LListBox::MakeTextItem(u"a"), c.selected ? 1.0 : 0.0, c.marked, c.separator);
+        item.SetEnabled(c.enabled);
+        EXPECT_EQ(item.GetLookIndex(), c.look) << c.separator << c.enabled << c.selected << c.marked;
+        EXPECT_EQ(item.GetActiveLookIndex(), c.look);
+    }
+    table.SetItem(0, LListBox::MakeTextItem(u"a"), 1.0, true, false);
+    harness.Move({20, 20});
+    EXPECT_EQ(item.GetLookIndex(), 11);
+    harness.Press({20, 20});
+    harness.Move({24, 24});
+    harness.Move({40, 22});
+    EXPECT_EQ(item.GetLookIndex(), 12);
+    harness.Release({40, 22});
+}
+
 } // namespace
 } // namespace OV
