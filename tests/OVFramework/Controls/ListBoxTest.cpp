@@ -267,5 +267,44 @@ TEST_F(ListBoxTest, ItemLooksFollowTheState) {
     harness.Release({40, 22});
 }
 
+TEST_F(ListBoxTest, ADropDownListSelectsUnderThePointerQuietlyAndAReleaseActivatesAndHides) {
+    Fill(table, {u"a", u"b", u"c"});
+    table.SetDropDownMode(true);
+    harness.Listen(table, {u"NID_SELECTION_CHANGE", u"NID_ITEM_ACTIVATED"});
+    harness.Move({20, 20});
+    EXPECT_EQ(table.GetCaretIndex(), 0);
+    harness.Press({20, 20});
+    // The list, not the item, holds the capture.
+    EXPECT_EQ(harness.window->GetCaptureControl().Get(), &table);
+    harness.Move({24, 24});
+    harness.Move({20, 40});
+    EXPECT_EQ(table.GetCaretIndex(), 1);
+    EXPECT_EQ(table.GetSelectedCount(), 1);
+    harness.Release({20, 40});
+    EXPECT_EQ(harness.TakeNotifications(), (std::vector<std::string>{"table:NID_ITEM_ACTIVATED"}));
+    EXPECT_FALSE(table.GetLayout()->visible);
+}
+
+TEST_F(ListBoxTest, ADropDownDragOffTheItemsDeselectsThem) {
+    Fill(table, {u"a"});
+    table.SetDropDownMode(true);
+    harness.Press({20, 20});
+    harness.Move({24, 24});
+    EXPECT_EQ(table.GetSelectedCount(), 1);
+    harness.Move({20, 90});
+    EXPECT_EQ(table.GetSelectedCount(), 0);
+    harness.Release({20, 90});
+    EXPECT_TRUE(table.GetLayout()->visible);
+}
+
+TEST_F(ListBoxTest, ActivationIsAnnouncedOnlyByAListWithAParent) {
+    const RCPtr<LListBox> lone = DynamicRCPtrCast<LListBox>(harness.Make(u"lonely"));
+    ASSERT_TRUE(lone);
+    lone->AppendItem(LListBox::MakeTextItem(u"a"));
+    harness.Listen(*lone, {u"NID_ITEM_ACTIVATED"});
+    lone->ActivateItem(0);
+    EXPECT_TRUE(harness.TakeNotifications().empty());
+}
+
 } // namespace
 } // namespace OV

@@ -81,7 +81,8 @@ inline std::string Document(const std::vector<std::string>& tableStrings = {}, i
         "<SubControl Name=\"window\" Class=\"Test.Plain\" XPositionToControl=\"Screen\" "
         "YPositionToControl=\"Screen\" XSizeAbs=\"400\" YSizeAbs=\"311\"><Skin Name=\"window\" "
         "LookList=\"Page\"/>" +
-            lists + "</SubControl>",
+            lists + "</SubControl>" +
+            List("lonely", "XSizeAbs=\"100\" YSizeAbs=\"60\"", Template(itemHeight)),
         Strings("table", tableStrings) +
             "<StringTable ID=\"Framework.ListBox|item1\"><String ID=\"LABEL\"><Locale LCID=\"9\">one</Locale>"
             "</String></StringTable><StringTable ID=\"Framework.ListBox|item2\"><String ID=\"LABEL\"><Locale "
