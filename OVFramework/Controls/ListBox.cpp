@@ -657,11 +657,27 @@ OVRESULT LListBox::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) 
     m_template = nullptr;
     const OVRESULT result = LScrollView::ApplyDescriptor(descriptor);
     m_applyingDescriptor = false;
+    if (skinChange)
+        FindItemControlsAgain();
     EnsureItemControls();
     UpdateItemControlsFrom(m_topIndex);
     if (skinChange)
         RecomputeContentWidth();
     return result;
+}
+
+void LListBox::FindItemControlsAgain() {
+    // The children were let go and attached again, which emptied the list of item controls: a template
+    // list makes a new pool, a fixed list finds its numbered children again.
+    m_itemControls.clear();
+    if (m_template)
+        return;
+    for (size_t number = 1; static_cast<int32_t>(number) <= GetItemCount(); ++number) {
+        const RCPtr<LControl> item = FindChildByName(NumberedName("item%zu", number));
+        if (!dynamic_cast<LListBoxItem*>(item.Get()))
+            break;
+        m_itemControls.push_back(static_cast<uint32_t>(IndexOfChild(item.Get(), kInsertionOrder)));
+    }
 }
 
 OVRESULT LListBox::AttachChild(const RCPtr<LControl>& child, const RCPtr<LControlDescriptor>& descriptor) {

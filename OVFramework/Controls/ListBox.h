@@ -154,6 +154,7 @@ private:
     void RelayItemConditions(const RCPtr<LNotificationDistributor>& sender,
                              const RCPtr<LNotification>& notification, NotificationID id);
     OVRESULT MeasureItemTemplate(LControl& sample);
+    void FindItemControlsAgain();
     void ToggleItem(int32_t index);
     // The next selectable item from the index in the direction; -1 for none.
     int32_t FindSelectable(int32_t from, int32_t step) const;

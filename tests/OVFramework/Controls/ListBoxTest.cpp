@@ -306,5 +306,21 @@ TEST_F(ListBoxTest, ActivationIsAnnouncedOnlyByAListWithAParent) {
     EXPECT_TRUE(harness.TakeNotifications().empty());
 }
 
+TEST_F(ListBoxTest, ASkinChangeKeepsThePoolAndTheFixedItemsInPlace) {
+    Fill(table, {u"a", u"b", u"c", u"d", u"e", u"f", u"g"});
+    table.SetScrollOffset({0, 20});
+    const int32_t pool = table.GetItemControlCount();
+    // "item4" names no entry, and "ItemControl3" reads as entry 0: neither writes outside the list.
+    EXPECT_EQ(harness.factory->ApplySkinToControl(harness.window->GetRootControl()), S_OK);
+    EXPECT_EQ(table.GetItemControlCount(), pool);
+    for (int32_t k = 0; k < pool; ++k)
+        EXPECT_EQ(table.GetItemControl(k)->GetName(),
+                  WString(u"ItemControl") + WString(std::to_string(k + 1).c_str()));
+    EXPECT_EQ(table.GetItemControl(0)->GetText(), table.GetItemText(table.GetTopIndex()));
+    ASSERT_EQ(fixed.GetItemControlCount(), 2);
+    EXPECT_EQ(fixed.GetItemControl(0)->GetName(), u"item1");
+    EXPECT_EQ(fixed.GetItemControl(1)->GetName(), u"item2");
+}
+
 } // namespace
 } // namespace OV
