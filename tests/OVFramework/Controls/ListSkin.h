@@ -100,10 +100,7 @@ inline std::string Document(const std::vector<std::string>& tableStrings = {}, i
 struct ListWindow {
     explicit ListWindow(const std::string& document = Document())
         : harness(document, TestSupport::ControlHarness::kGDIPainting) {
-        harness.Register(u"Test.Plain", &TestControl::Create);
-        harness.Register(u"Framework.ScrollChannel", &LPanel::Create);
-        harness.Register(u"Framework.ScrollBar", &LScrollbar::Create);
-        harness.Register(u"Framework.Button", &LButton::Create);
+        ScrollSkin::RegisterScrollClasses(harness);
         harness.Register(u"Framework.ListBox", &LListBox::Create);
         harness.Register(u"Framework.ListBoxItem", &LListBoxItem::Create);
         TestSupport::ControlHarness::SelectFirstLooks(harness.Show(u"window"));
