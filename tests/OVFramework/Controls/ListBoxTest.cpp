@@ -322,5 +322,54 @@ TEST_F(ListBoxTest, ASkinChangeKeepsThePoolAndTheFixedItemsInPlace) {
     EXPECT_EQ(fixed.GetItemControl(1)->GetName(), u"item2");
 }
 
+TEST_F(ListBoxTest, ThePoolGrowsWithTheClientAreaAndNeverWithScrolling) {
+    Fill(table, {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j", u"k", u"l"});
+    ASSERT_EQ(table.GetItemControlCount(), 5);
+    table.SetScrollOffset({0, 140});
+    EXPECT_EQ(table.GetItemControlCount(), 5);
+    LLayoutDescriptor::SizeRule size = table.GetLayout()->ySize;
+    size.absolute = 150;
+    table.SetAxisLayoutRules(1, table.GetLayout()->yPosition, size, table.GetLayout()->yDocked);
+    EXPECT_GE(table.GetItemControlCount(), 8);
+}
+
+TEST(ListBoxPoolTest, ATemplateOfNoHeightEndsThePoolAtOneControl) {
+    ListWindow window(ListSkin::Document({}, 0));
+    EXPECT_EQ(window.List(u"table").GetItemControlCount(), 1);
+    EXPECT_EQ(window.List(u"table").GetItemHeight(), 14);
+}
+
+TEST_F(ListBoxTest, AnItemsToolTipIsItsTextOnlyWhenTheTextIsCut) {
+    Fill(table, {u"fits", u"a text far too long for the width of its item"});
+    EXPECT_TRUE(table.GetItemControl(0)->GetToolTipText().IsEmpty());
+    EXPECT_EQ(table.GetItemControl(1)->GetToolTipText(), table.GetItemText(1));
+}
+
+TEST_F(ListBoxTest, AHeldStepButtonOfTheBarStepsAtOnceThenAfterAPauseThenSteadily) {
+    Fill(table, {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j", u"k", u"l"});
+    const PointT<int32_t> inc{124, 104};
+    harness.Press(inc);
+    EXPECT_EQ(table.GetTopIndex(), 1);
+    harness.Idle(200);
+    EXPECT_EQ(table.GetTopIndex(), 1);
+    harness.Idle(100);
+    EXPECT_EQ(table.GetTopIndex(), 2);
+    harness.Idle(100);
+    EXPECT_EQ(table.GetTopIndex(), 3);
+    harness.Release(inc);
+    harness.Idle(500);
+    EXPECT_EQ(table.GetTopIndex(), 3);
+}
+
+TEST_F(ListBoxTest, SnappingTheHeightKeepsWholeItemsAndSnappingAgainChangesNothing) {
+    LLayoutDescriptor::SizeRule size = table.GetLayout()->ySize;
+    size.absolute = 95;
+    table.SetAxisLayoutRules(1, table.GetLayout()->yPosition, size, table.GetLayout()->yDocked);
+    table.SnapHeightToItems();
+    EXPECT_EQ(table.GetRect().height, 80);
+    table.SnapHeightToItems();
+    EXPECT_EQ(table.GetRect().height, 80);
+}
+
 } // namespace
 } // namespace OV
