@@ -1,4 +1,5 @@
 #include "tests/OVFramework/Controls/ListSkin.h"
+#include "tests/Support/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,22 @@ TEST_F(ListBoxTest, SnappingTheHeightKeepsWholeItemsAndSnappingAgainChangesNothi
     EXPECT_EQ(table.GetRect().height, 80);
     table.SnapHeightToItems();
     EXPECT_EQ(table.GetRect().height, 80);
+}
+
+// Items in their states under a bar: hovered, marked, selected, selected and marked, a separator, a text cut
+// at the item's edge, and plain items.
+TEST_F(ListBoxTest, Picture) {
+    Fill(table, {u"hovered", u"marked", u"selected", u"both", u"separator", u"a text too long for the item",
+                 u"plain"});
+    table.SetMultipleSelection(true);
+    table.SetItemMarked(1, true);
+    table.SetItemMarked(3, true);
+    table.SelectRange(2, 3, false);
+    table.SetItemSeparator(4, true);
+    harness.Move({20, 20});
+    harness.Paint();
+    EXPECT_TRUE(TestSupport::MatchesGolden(*harness.PictureOf(table), "list_box_states",
+                                           {.channel = 64, .pixelShare = 0.02}));
 }
 
 } // namespace
