@@ -101,8 +101,6 @@ bool LListBox::IsTemplateExpanding() const {
 
 OVRESULT LListBox::MeasureItemTemplate(LControl& sample) {
     const double width = GetRect().width;
-    const auto nonClientHeight = static_cast<int32_t>(GetRect().height - GetClientRect(-1).height);
-    (void)nonClientHeight;
     const LLayoutDescriptor::SizeLimitRule minimum = sample.GetLayout()->xMinimum;
     const LLayoutDescriptor::SizeLimitRule maximum = sample.GetLayout()->xMaximum;
     sample.SetSizeLimitRules(0, LLayoutDescriptor::SizeLimitRule{}, maximum);
