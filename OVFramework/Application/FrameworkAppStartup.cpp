@@ -3,6 +3,7 @@
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/Button.h"
 #include "OVFramework/Controls/Label.h"
+#include "OVFramework/Controls/ListBox.h"
 #include "OVFramework/Controls/NumericUpDown.h"
 #include "OVFramework/Controls/Panel.h"
 #include "OVFramework/Controls/ProgressBar.h"
@@ -24,6 +25,10 @@ constexpr ErrorSite kStartupSite{"OV::LFrameworkApp::RunApplicationStartup", "Ap
 // The framework's control classes: a class joins the table, at its line, when it is built.
 constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.Button", &LButton::Create, 93},
+    LFrameworkApp::FrameworkClass{u"Framework.OverlayButton", &LListBoxItem::Create, 94},
+    LFrameworkApp::FrameworkClass{u"Framework.ListBox", &LListBox::Create, 95},
+    LFrameworkApp::FrameworkClass{u"Framework.listboxNoScroll", &LListBox::Create, 96},
+    LFrameworkApp::FrameworkClass{u"Framework.ListBoxItem", &LListBoxItem::Create, 97},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollBar", &LScrollbar::Create, 102},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollChannel", &LPanel::Create, 103},
     LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},

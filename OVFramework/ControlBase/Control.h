@@ -45,6 +45,15 @@ public:
     double pressY = 0;
 };
 
+// The data of the item condition notifications of a list box: the item control's conditions, the item it
+// shows, its active look (-1 for none) and whether the pointer is over it.
+class LItemConditionsParam : public LConditionsParam {
+public:
+    int32_t itemIndex = 0;
+    int32_t lookIndex = -1;
+    bool pointerOver = false;
+};
+
 // The data of a value notification: the value 0..1 and the value in the control's range.
 class LValueParam : public virtual LRefCountedObject, public ReuseAllocated<LValueParam, 64, false> {
 public:
@@ -130,6 +139,8 @@ public:
     bool IsNotFocusableFlagSet() const { return m_notFocusable; }
     bool WantsTab() const { return m_wantsTab; }
     bool UsesParentToolTip() const { return m_useParentToolTip; }
+    // Owners that make controls themselves (a list box's item controls) give them the parent's tool tip.
+    void SetUseParentToolTip(bool use) { m_useParentToolTip = use; }
     int32_t GetUnclippedDescendantCount() const { return m_unclippedDescendants; }
     const ChildControlList& GetChildren() const { return m_children; }
     // The keys of the control's own commands ("LHK" of its string table); they send nothing by themselves.

@@ -88,6 +88,7 @@ public:
     OVRESULT ReleaseCaptureControl();
     const RCPtr<LControl>& GetCaptureControl() const { return m_captureControl; }
     void SetHoverControl(const RCPtr<LControl>& control);
+    const RCPtr<LControl>& GetHoverControl() const { return m_hoverControl; }
     // The hover moves to the control now under the pointer: after what was there hid or scrolled away.
     void UpdateHover();
     void CycleFocus(const RCPtr<LKeyParam>& key);

@@ -22,7 +22,9 @@ const std::set<std::u16string> kBuilt{u"Framework.Button",        u"Framework.Sc
                                       u"Framework.ScrollChannel", u"Framework.ComboSlider.DropDownPanel",
                                       u"Framework.Label",         u"Framework.Panel",
                                       u"Framework.ProgressBar",   u"Framework.TextBox",
-                                      u"Framework.NumericUpDown"};
+                                      u"Framework.NumericUpDown", u"Framework.OverlayButton",
+                                      u"Framework.ListBox",       u"Framework.listboxNoScroll",
+                                      u"Framework.ListBoxItem"};
 
 // The classes whose controls are not built yet.
 const std::set<std::u16string> kNotBuiltYet = [] {

@@ -134,15 +134,20 @@ inline const std::string kDocument = Document(Quarters());
 
 // The fixture's window, painted through the GDI+ back end, with the classes under test; the corner and the
 // content are plain controls. Every control shows its first look.
+// The plain controls and the classes a scrolling control is made of.
+inline void RegisterScrollClasses(TestSupport::ControlHarness& harness) {
+    harness.Register(u"Test.Plain", &TestControl::Create);
+    harness.Register(u"Framework.Panel", &LPanel::Create);
+    harness.Register(u"Framework.ScrollChannel", &LPanel::Create);
+    harness.Register(u"Framework.ScrollBar", &LScrollbar::Create);
+    // The button is not in the table yet: the tests register it themselves.
+    harness.Register(u"Framework.Button", &LButton::Create);
+}
+
 struct ScrollWindow {
     explicit ScrollWindow(const std::string& document = kDocument)
         : harness(document, TestSupport::ControlHarness::kGDIPainting) {
-        harness.Register(u"Test.Plain", &TestControl::Create);
-        harness.Register(u"Framework.Panel", &LPanel::Create);
-        harness.Register(u"Framework.ScrollChannel", &LPanel::Create);
-        harness.Register(u"Framework.ScrollBar", &LScrollbar::Create);
-        // The button is not in the table yet: the tests register it themselves.
-        harness.Register(u"Framework.Button", &LButton::Create);
+        RegisterScrollClasses(harness);
         TestSupport::ControlHarness::SelectFirstLooks(harness.Show(u"window"));
     }
 

@@ -1,0 +1,219 @@
+#include "OVFramework/ControlBase/InputParams.h"
+#include "OVFramework/Controls/ListBox.h"
+#include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/System/KeyCode.h"
+#include "OVFramework/Utilities/Graphics/Rounding.h"
+
+namespace OV {
+
+namespace {
+
+constexpr int32_t kCtrl = 0x01;
+constexpr int32_t kShift = 0x08;
+constexpr int32_t kLeftButton = 1;
+constexpr int32_t kCapture = 0x8;
+constexpr int32_t kLeftDrag = 0x80;
+constexpr int32_t kHover = 0x1000;
+
+constexpr uint32_t VirtualKey(uint32_t key, uint32_t modifiers = 0) {
+    return KeyCode::kKeyDown | key << 16 | modifiers;
+}
+constexpr uint32_t kUp = VirtualKey(0x26);
+constexpr uint32_t kShiftUp = VirtualKey(0x26, KeyCode::kShift);
+constexpr uint32_t kDown = VirtualKey(0x28);
+constexpr uint32_t kShiftDown = VirtualKey(0x28, KeyCode::kShift);
+constexpr uint32_t kLeft = VirtualKey(0x25);
+constexpr uint32_t kRight = VirtualKey(0x27);
+constexpr uint32_t kPageUp = VirtualKey(0x21);
+constexpr uint32_t kPageDown = VirtualKey(0x22);
+constexpr uint32_t kHome = VirtualKey(0x24);
+constexpr uint32_t kEnd = VirtualKey(0x23);
+constexpr uint32_t kEnter = VirtualKey(0x0D);
+
+} // namespace
+
+void LListBox::ActivateItem(int32_t index) {
+    if (index < 0 || index >= GetItemCount() || !IsItemSelectable(index))
+        return;
+    const RCPtr<LControl> self(this);
+    OnItemActivated();
+    if (m_dropDown)
+        SetVisible(false);
+    RCPtr<LNotification> notification;
+    if (GetParent() && LNotification::Create(notification, NID_ITEM_ACTIVATED))
+        Notify(notification);
+}
+
+int LListBox::OnItemMouseDown(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification) {
+    const RCPtr<LListBoxItem> item = DynamicRCPtrCast<LListBoxItem>(RCPtr<LRefCountedObject>(sender.Get()));
+    auto* press = notification ? dynamic_cast<LMouseButtonParam*>(notification->GetData().Get()) : nullptr;
+    if (!item || !press || press->button != kLeftButton)
+        return 0;
+    const PointT<int32_t> point{press->x + RoundToLong(item->GetRect().x - GetScrollOffset().x),
+                                press->y + RoundToLong(item->GetRect().y - GetScrollOffset().y)};
+    OnItemClicked(item, LMouseButtonParam::Create(press->button, point, press->modifiers, press->doubleClick,
+                                                  press->heldButtons));
+    return 0;
+}
+
+OVRESULT LListBox::OnItemClicked(const RCPtr<LListBoxItem>& item, const RCPtr<LMouseButtonParam>& param) {
+    const int32_t index = GetItemIndexOfControl(item.Get());
+    if (index < 0 || !param)
+        return S_OK;
+    const RCPtr<LControl> self(this);
+    const bool ctrl = (param->modifiers & kCtrl) != 0;
+    const bool shift = (param->modifiers & kShift) != 0;
+    if (!m_multipleSelection) {
+        SelectRange(index, index, true);
+    } else if (m_selectionMode != 1 || (ctrl && !shift)) {
+        ToggleItem(index);
+    } else if (!ctrl && !shift) {
+        SelectRange(index, index, true);
+    } else if (shift && !ctrl) {
+        m_caret = index;
+        SelectRange(m_anchor, index, true);
+    } else {
+        m_anchor = m_caret = index;
+        SelectRange(index, index, false);
+    }
+    RCPtr<LNotification> notification;
+    if (param->doubleClick && LNotification::Create(notification, NID_ITEM_DOUBLE_CLICKED))
+        Notify(notification);
+    return S_OK;
+}
+
+void LListBox::ToggleItem(int32_t index) {
+    const RCPtr<LListBoxItem> item = GetItemControl(GetItemControlIndex(index));
+    if (item && item->GetValue() < 0.5)
+        SelectRange(index, index, false);
+    else
+        DeselectItem(index);
+}
+
+int32_t LListBox::FindSelectable(int32_t from, int32_t step) const {
+    for (int32_t index = from; index >= 0 && index < GetItemCount(); index += step) {
+        if (IsItemSelectable(index))
+            return index;
+    }
+    return -1;
+}
+
+bool LListBox::PassKeyToBar(int32_t axis, const RCPtr<LKeyParam>& key) {
+    const RCPtr<LScrollbar>& bar = GetScrollBar(axis);
+    if (!bar)
+        return false;
+    const RCPtr<LControl> self(this);
+    const RCPtr<LSiblingKeyParam> sibling(new LSiblingKeyParam(key->key, self));
+    RCPtr<LNotification> notification;
+    if (LNotification::Create(notification, NID_SIBLING_KEY, sibling))
+        bar->Receive(self, notification);
+    return true;
+}
+
+int32_t LListBox::OnKey(const RCPtr<LKeyParam>& key) {
+    if (!key)
+        return 1;
+    const RCPtr<LControl> self(this);
+    const uint32_t word = key->key.keyWord;
+    const bool shift = word == kShiftUp || word == kShiftDown;
+    if (word == kUp || word == kShiftUp || word == kDown || word == kShiftDown) {
+        const bool up = word == kUp || word == kShiftUp;
+        const int32_t item = up ? FindSelectable(m_caret - 1, -1) : FindSelectable(m_caret + 1, 1);
+        if (item < 0)
+            return 0;
+        if (!shift || !m_multipleSelection)
+            SelectRange(item, -1, true);
+        else
+            SelectRange(m_anchor, item, false);
+        return 0;
+    }
+    if (word == kLeft || word == kRight) {
+        PassKeyToBar(kHorizontal, key);
+        return 0;
+    }
+    if (word == kPageUp || word == kPageDown) {
+        PassKeyToBar(kVertical, key);
+        return 0;
+    }
+    if (word == kHome || word == kEnd) {
+        PassKeyToBar(kHorizontal, key);
+        PassKeyToBar(kVertical, key);
+        return 0;
+    }
+    if (word == kEnter) {
+        if (m_caret >= 0)
+            ActivateItem(m_caret);
+        return 0;
+    }
+    return 1;
+}
+
+void LListBox::RelayItemConditions(const RCPtr<LNotificationDistributor>& sender,
+                                   const RCPtr<LNotification>& notification, NotificationID id) {
+    auto* item = dynamic_cast<LListBoxItem*>(sender.Get());
+    auto* conditions =
+        notification ? dynamic_cast<LConditionsParam*>(notification->GetData().Get()) : nullptr;
+    if (!item || !conditions || !item->IsEnabled(true))
+        return;
+    const RCPtr<LControl> self(this);
+    const int32_t index = GetItemIndexOfControl(item);
+    if (id == NID_ITEM_HOVER_CONDITION_CHANGE && m_dropDown && index >= 0 &&
+        (conditions->newConditions & kHover) && !(conditions->oldConditions & kHover))
+        SelectRange(index, -1, true);
+    const RCPtr<LItemConditionsParam> param(new LItemConditionsParam());
+    param->oldConditions = conditions->oldConditions;
+    param->newConditions = conditions->newConditions;
+    param->pressX = conditions->pressX;
+    param->pressY = conditions->pressY;
+    param->itemIndex = index;
+    param->lookIndex = item->GetActiveLookIndex();
+    param->pointerOver = (item->ComputeConditions() & 0x4) != 0;
+    RCPtr<LNotification> relay;
+    if (LNotification::Create(relay, id, param))
+        Notify(relay);
+}
+
+int LListBox::OnItemHoverConditionChange(RCPtr<LNotificationDistributor> sender,
+                                         RCPtr<LNotification> notification) {
+    RelayItemConditions(sender, notification, NID_ITEM_HOVER_CONDITION_CHANGE);
+    return 0;
+}
+
+int LListBox::OnItemLeftDragConditionChange(RCPtr<LNotificationDistributor> sender,
+                                            RCPtr<LNotification> notification) {
+    RelayItemConditions(sender, notification, NID_ITEM_LEFT_DRAG_CONDITION_CHANGE);
+    return 0;
+}
+
+OVRESULT LListBox::OnMouseMoved(const RCPtr<LPointWithModifiersParam>& param) {
+    const int32_t conditions = ComputeConditions();
+    if (!m_dropDown || !param || (conditions & (kCapture | kLeftDrag)) != (kCapture | kLeftDrag))
+        return S_OK;
+    const RCPtr<LControl> self(this);
+    const int32_t index = GetItemIndexAtPoint({param->x, param->y});
+    if (index >= 0 && IsItemSelectable(index))
+        SelectRange(index, -1, true);
+    else if (index < 0)
+        DeselectAll();
+    return S_OK;
+}
+
+OVRESULT LListBox::OnLeftButtonUp(const RCPtr<LMouseButtonParam>& param) {
+    if (!m_dropDown || !param)
+        return S_OK;
+    const RCPtr<LControl> self(this);
+    const int32_t index = GetItemIndexAtPoint({param->x, param->y});
+    if (index >= 0 && GetParent())
+        ActivateItem(index);
+    else if (IsDropDownOwner()) {
+        const LControl& parent = *GetParent();
+        const RectT<double> client = GetClientRect(-1);
+        const double x = GetRect().x - parent.GetScrollOffset().x + RoundToLong(client.x) + param->x;
+        const double y = GetRect().y - parent.GetScrollOffset().y + RoundToLong(client.y) + param->y;
+        if (x < 0 || y < 0 || x >= parent.GetRect().width || y >= parent.GetRect().height)
+            SetVisible(false);
+    }
+    return S_OK;
+}
+
+} // namespace OV
