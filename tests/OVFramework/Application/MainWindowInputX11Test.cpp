@@ -1,32 +1,20 @@
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/InputParams.h"
-#include "OVFramework/Window/OSWindow.h"
-#include "tests/OVFramework/Application/ScriptedProcess.h"
-#include "tests/Support/Deadline/Deadline.h"
-#include "tests/Support/ScopedEnvironment.h"
-#include "tests/Support/TemporaryFolder.h"
-#include "tests/Support/XServer.h"
+#include "tests/OVFramework/Application/XInputTest.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-// After the test framework: Xlib's macros would break its headers.
-#include "tests/Support/XClient.h"
 
-#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 namespace OV::Testing {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // What the main control heard, in order.
 std::vector<std::string> record;
@@ -95,116 +83,34 @@ private:
     bool captured = false;
 };
 
-// The main window of a whole run on the tests' X server, its main control the recorder, driven through XTest
-// from a connection of the test's own.
-struct MainWindowInputX11Test : testing::Test {
-    TestSupport::TemporaryFolder home;
-    TestSupport::ScopedEnvironment config{"XDG_CONFIG_HOME", home.Path().c_str()};
-    std::optional<TestSupport::ScopedEnvironment> display;
-    Display* look = nullptr;
+// The main window of a whole run, its main control the recorder.
+struct MainWindowInputX11Test : XInputTest {
     ::KeyCode spare = 0;
 
     void SetUp() override {
         record.clear();
-        std::string reason;
-        TestSupport::XServer* server = TestSupport::SharedXServer(reason);
-        if (!server)
-            GTEST_SKIP() << reason;
-        display.emplace("DISPLAY", server->GetDisplayName().c_str());
-        look = XOpenDisplay(server->GetDisplayName().c_str());
-        ASSERT_NE(look, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        if (!XTestQueryExtension(look, &event, &error, &major, &minor))
-            GTEST_SKIP() << "the X server has no XTest";
-        // The window opens with the pointer away from it.
-        MoveTo(1000, 700);
-        XSync(look, False);
+        XInputTest::SetUp();
     }
     void TearDown() override {
         record.clear();
-        if (!look)
-            return;
-        // The server is shared by the test program: a test that failed half-way leaves no key down.
-        char keymap[32] = {};
-        XQueryKeymap(look, keymap);
-        for (unsigned keycode = 8; keycode < 256; ++keycode)
-            if (keymap[keycode / 8] & (1 << (keycode % 8)))
-                XTestFakeKeyEvent(look, keycode, False, CurrentTime);
-        XCloseDisplay(look);
+        XInputTest::TearDown();
     }
 
-    void Key(KeySym keysym, bool press) {
-        XTestFakeKeyEvent(look, XKeysymToKeycode(look, keysym), press, CurrentTime);
-    }
-    void Type(std::initializer_list<KeySym> chord) {
-        for (const KeySym keysym : chord)
-            Key(keysym, true);
-        for (auto keysym = std::rbegin(chord); keysym != std::rend(chord); ++keysym)
-            Key(*keysym, false);
-    }
-    // A key code without symbols, 0 when there is none.
-    ::KeyCode SpareKeycode() {
-        int first = 0, last = 0, perKeycode = 0;
-        XDisplayKeycodes(look, &first, &last);
-        KeySym* symbols =
-            XGetKeyboardMapping(look, static_cast<::KeyCode>(first), last - first + 1, &perKeycode);
-        ::KeyCode found = 0;
-        for (int keycode = last; keycode >= first && found == 0; --keycode)
-            if (std::all_of(symbols + (keycode - first) * perKeycode,
-                            symbols + (keycode - first + 1) * perKeycode,
-                            [](KeySym symbol) { return symbol == NoSymbol; }))
-                found = static_cast<::KeyCode>(keycode);
-        XFree(symbols);
-        return found;
-    }
-    void MoveTo(int x, int y) { XTestFakeMotionEvent(look, DefaultScreen(look), x, y, CurrentTime); }
-    void Button(unsigned button, bool press) { XTestFakeButtonEvent(look, button, press, CurrentTime); }
-    void Click(unsigned button) {
-        Button(button, true);
-        Button(button, false);
-    }
-
-    // What the test sends at an idle period, and what the record holds once the run has handled it.
-    struct Step {
-        std::function<void(OSWindow&)> send;
-        std::function<bool()> done;
-    };
     static std::function<bool()> Lines(size_t count) {
         return [count] {
             return record.size() >= count;
         };
     }
 
-    // Runs the process until the window and its recorder take input, then each step once the one before it
-    // is done; false when the patience ran out first.
+    // The steps start once the recorder has the focus.
     bool RunSteps(ScriptedProcess& process, const std::vector<Step>& steps) {
-        const auto deadline = Clock::now() + TestSupport::kPatience;
-        size_t next = 0;
-        bool waiting = false;
-        bool ending = false;
-        process.app->onFirstPass = [&] {
-            OSWindow* window = process.app->GetMainWindow();
-            if (ending || !window)
-                return;
-            auto* recorder = dynamic_cast<InputRecorder*>(window->GetRootWindow()->GetRootControl().Get());
-            const bool ready = recorder && recorder->focused && window->IsActive();
-            if (ready && waiting && steps[next].done()) {
-                waiting = false;
-                ++next;
-            }
-            if (ready && !waiting && next < steps.size()) {
-                steps[next].send(*window);
-                XSync(look, False);
-                waiting = true;
-            }
-            if (next == steps.size() || Clock::now() > deadline) {
-                ending = true;
-                Post(u"NID_APP_EXIT_REQ");
-            }
-        };
-        const Ended ended = RunProcess(process);
-        EXPECT_EQ(ended.exitCode, 1) << ended.error;
-        return next == steps.size();
+        return XInputTest::RunSteps(
+            process,
+            [](OSWindow& window) {
+                auto* recorder = dynamic_cast<InputRecorder*>(window.GetRootWindow()->GetRootControl().Get());
+                return recorder && recorder->focused;
+            },
+            steps);
     }
 };
 

@@ -15,8 +15,9 @@ namespace OV::Testing {
 // asked of it.
 class ScriptedApp final : public LApplicationBase {
 public:
-    static RCPtr<ScriptedApp> Create(const RCPtr<LControlFactory>& factory) {
-        return RCPtr<ScriptedApp>(new ScriptedApp(factory));
+    static RCPtr<ScriptedApp> Create(const RCPtr<LControlFactory>& factory,
+                                     const RCPtr<LStringTable>& frameworkStrings = nullptr) {
+        return RCPtr<ScriptedApp>(new ScriptedApp(factory, frameworkStrings));
     }
 
     OVRESULT RunApplicationStartup() override {
@@ -66,16 +67,19 @@ public:
     std::vector<std::string> handedOver;
 
 private:
-    explicit ScriptedApp(const RCPtr<LControlFactory>& factory)
-        : LApplicationBase(factory, nullptr, UTF8String("test"), LApplicationBase::SystemFontSource()) {}
+    ScriptedApp(const RCPtr<LControlFactory>& factory, const RCPtr<LStringTable>& frameworkStrings)
+        : LApplicationBase(factory, frameworkStrings, UTF8String("test"),
+                           LApplicationBase::SystemFontSource()) {}
 };
 
-// The process around a ScriptedApp; quiet exits answer 7 and failed runs 9, so that the test sees which
-// path ended the run.
+// The process around a ScriptedApp, with the framework's strings given; quiet exits answer 7 and failed runs
+// 9, so that the test sees which path ended the run.
 class ScriptedProcess final : public MFCFrameworkAppCore {
 public:
-    explicit ScriptedProcess(const RCPtr<LControlFactory>& factory = FactoryWithSkins({"Skin"}))
-        : MFCFrameworkAppCore(UTF8String("/opt/flashwell/flashwell")), app(ScriptedApp::Create(factory)) {}
+    explicit ScriptedProcess(const RCPtr<LControlFactory>& factory = FactoryWithSkins({"Skin"}),
+                             const RCPtr<LStringTable>& frameworkStrings = nullptr)
+        : MFCFrameworkAppCore(UTF8String("/opt/flashwell/flashwell")),
+          app(ScriptedApp::Create(factory, frameworkStrings)) {}
 
     using MFCFrameworkAppCore::SetCurrentApplication;
 

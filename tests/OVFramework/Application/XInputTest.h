@@ -1,0 +1,132 @@
+#pragma once
+
+#include "OVFramework/Window/OSWindow.h"
+#include "tests/OVFramework/Application/ScriptedProcess.h"
+#include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/XServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+// After the test framework: Xlib's macros would break its headers.
+#include "tests/Support/XClient.h"
+
+#include <X11/extensions/XTest.h>
+
+namespace OV::Testing {
+
+// A whole run of a scripted application on the tests' X server, its main window driven through XTest from a
+// connection of the test's own.
+struct XInputTest : testing::Test {
+    TestSupport::TemporaryFolder home;
+    TestSupport::ScopedEnvironment config{"XDG_CONFIG_HOME", home.Path().c_str()};
+    std::optional<TestSupport::ScopedEnvironment> display;
+    Display* look = nullptr;
+
+    void SetUp() override {
+        std::string reason;
+        TestSupport::XServer* server = TestSupport::SharedXServer(reason);
+        if (!server)
+            GTEST_SKIP() << reason;
+        display.emplace("DISPLAY", server->GetDisplayName().c_str());
+        look = XOpenDisplay(server->GetDisplayName().c_str());
+        ASSERT_NE(look, nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(look, &event, &error, &major, &minor))
+            GTEST_SKIP() << "the X server has no XTest";
+        // The window opens with the pointer away from it.
+        MoveTo(1000, 700);
+        XSync(look, False);
+    }
+    void TearDown() override {
+        if (!look)
+            return;
+        // The server is shared by the test program: a test that failed half-way leaves no key down.
+        char keymap[32] = {};
+        XQueryKeymap(look, keymap);
+        for (unsigned keycode = 8; keycode < 256; ++keycode)
+            if (keymap[keycode / 8] & (1 << (keycode % 8)))
+                XTestFakeKeyEvent(look, keycode, False, CurrentTime);
+        XCloseDisplay(look);
+    }
+
+    void Key(KeySym keysym, bool press) {
+        XTestFakeKeyEvent(look, XKeysymToKeycode(look, keysym), press, CurrentTime);
+    }
+    void Type(std::initializer_list<KeySym> chord) {
+        for (const KeySym keysym : chord)
+            Key(keysym, true);
+        for (auto keysym = std::rbegin(chord); keysym != std::rend(chord); ++keysym)
+            Key(*keysym, false);
+    }
+    // A key code without symbols, 0 when there is none.
+    ::KeyCode SpareKeycode() {
+        int first = 0, last = 0, perKeycode = 0;
+        XDisplayKeycodes(look, &first, &last);
+        KeySym* symbols =
+            XGetKeyboardMapping(look, static_cast<::KeyCode>(first), last - first + 1, &perKeycode);
+        ::KeyCode found = 0;
+        for (int keycode = last; keycode >= first && found == 0; --keycode)
+            if (std::all_of(symbols + (keycode - first) * perKeycode,
+                            symbols + (keycode - first + 1) * perKeycode,
+                            [](KeySym symbol) { return symbol == NoSymbol; }))
+                found = static_cast<::KeyCode>(keycode);
+        XFree(symbols);
+        return found;
+    }
+    void MoveTo(int x, int y) { XTestFakeMotionEvent(look, DefaultScreen(look), x, y, CurrentTime); }
+    void Button(unsigned button, bool press) { XTestFakeButtonEvent(look, button, press, CurrentTime); }
+    void Click(unsigned button) {
+        Button(button, true);
+        Button(button, false);
+    }
+
+    // What the test sends at an idle period, and when the run has handled it.
+    struct Step {
+        std::function<void(OSWindow&)> send;
+        std::function<bool()> done;
+    };
+
+    // Runs the process until its window is active and `ready` holds, then each step once the one before it
+    // is done; false when the patience ran out first.
+    bool RunSteps(ScriptedProcess& process, const std::function<bool(OSWindow&)>& ready,
+                  const std::vector<Step>& steps) {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + TestSupport::kPatience;
+        size_t next = 0;
+        bool waiting = false;
+        bool ending = false;
+        process.app->onFirstPass = [&] {
+            OSWindow* window = process.app->GetMainWindow();
+            if (ending || !window)
+                return;
+            const bool takesInput = window->IsActive() && ready(*window);
+            if (takesInput && waiting && steps[next].done()) {
+                waiting = false;
+                ++next;
+            }
+            if (takesInput && !waiting && next < steps.size()) {
+                steps[next].send(*window);
+                XSync(look, False);
+                waiting = true;
+            }
+            if (next == steps.size() || Clock::now() > deadline) {
+                ending = true;
+                Post(u"NID_APP_EXIT_REQ");
+            }
+        };
+        const Ended ended = RunProcess(process);
+        EXPECT_EQ(ended.exitCode, 1) << ended.error;
+        return next == steps.size();
+    }
+};
+
+} // namespace OV::Testing
