@@ -251,18 +251,20 @@ TEST_F(EngineTransferTest, TheResultIsStoredBeforeTheStateItEndsIn) {
         void (*set)(Settings&);
         Engine::DeviceState state;
         Engine::UpdateResult result;
+        // Only the wait meant to run out is short: under load a short one would also end a good transfer.
+        bool shortWaits;
     } rows[] = {
         {"block not acknowledged", [](Settings& s) { s.faults.noAckAfterBlock = 0; }, Engine::CannotUpdate,
-         Engine::UpdateFailed},
+         Engine::UpdateFailed, true},
         {"abort during the last block", [](Settings& s) { s.faults.abortDuringBlock = 1; },
-         Engine::ReadyToUpdate, Engine::UpdateAborted},
+         Engine::ReadyToUpdate, Engine::UpdateAborted, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const ImageFile image(kTwoBlocks);
         Settings settings;
         row.set(settings);
-        ReadyToUpdate(image, settings, ShortWaits());
+        ReadyToUpdate(image, settings, row.shortWaits ? ShortWaits() : LUpdateEngine::Timings{});
         std::atomic<int> resultAtState{-1};
         engine->onStateSet = [&](Engine::DeviceState state) {
             if (state == row.state)
