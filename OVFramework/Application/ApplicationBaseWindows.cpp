@@ -75,18 +75,18 @@ OVRESULT LApplicationBase::CreateMainWindow(int32_t rendererType) {
     if (!descriptor || !descriptor->GetLayout())
         Raise(ErrorKind::Runtime, {"Null Pointer", "Invalid Control Name"}, kSite);
     const LLayoutDescriptor& layout = *descriptor->GetLayout();
-    Platform::Window::WindowSpec spec;
-    spec.className = GetApplicationName().ToUTF8().GetBuffer();
+    Platform::Window::WindowDescription description;
+    description.className = GetApplicationName().ToUTF8().GetBuffer();
     // The root control later puts its own text in the title.
-    spec.title = GetCompanyName().ToUTF8().GetBuffer();
-    spec.client = {Truncate(layout.xPosition.absolute), Truncate(layout.yPosition.absolute),
-                   std::max(Truncate(layout.xSize.absolute), 1),
-                   std::max(Truncate(layout.ySize.absolute), 1)};
-    spec.style = MainWindowStyle(layout);
+    description.title = GetCompanyName().ToUTF8().GetBuffer();
+    description.client = {Truncate(layout.xPosition.absolute), Truncate(layout.yPosition.absolute),
+                          std::max(Truncate(layout.xSize.absolute), 1),
+                          std::max(Truncate(layout.ySize.absolute), 1)};
+    description.style = MainWindowStyle(layout);
     // Nobody gives the focus where no window manager runs: the main window takes it when it is shown.
-    spec.focusWhenMapped = true;
+    description.focusWhenMapped = true;
     m_mainWindow = new OSWindow(*this, GetMessageLoop());
-    if (!m_mainWindow->Create(spec)) {
+    if (!m_mainWindow->Create(description)) {
         delete m_mainWindow;
         return E_FAIL;
     }

@@ -12,11 +12,11 @@ namespace OV {
 namespace {
 
 // The image's rectangle of the named bitmap; null when the name is empty or nothing could be loaded.
-RCPtr<LBitmap> LoadImage(const ImageSpec& spec) {
-    if (spec.reference.IsEmpty())
+RCPtr<LBitmap> LoadImage(const ImageSpec& image) {
+    if (image.reference.IsEmpty())
         return RCPtr<LBitmap>();
-    const RCPtr<LBitmap> whole = LBitmap::Load(spec.reference);
-    return whole ? whole->CreateSubBitmap(spec.x, spec.y, spec.width, spec.height) : RCPtr<LBitmap>();
+    const RCPtr<LBitmap> whole = LBitmap::Load(image.reference);
+    return whole ? whole->CreateSubBitmap(image.x, image.y, image.width, image.height) : RCPtr<LBitmap>();
 }
 
 constexpr const char* kSource = "ControlBase\\VisualPart";

@@ -51,11 +51,11 @@ OSWindow::~OSWindow() {
     m_rootWindow = nullptr;
 }
 
-bool OSWindow::Create(const WindowSpec& spec) {
-    m_window = System().CreateWindow(spec);
+bool OSWindow::Create(const WindowDescription& description) {
+    m_window = System().CreateWindow(description);
     if (m_window == 0)
         return false;
-    m_owner = spec.owner;
+    m_owner = description.owner;
     m_input.SetWindow(m_window);
     m_loop.AddWindow(m_window, *this);
     return true;

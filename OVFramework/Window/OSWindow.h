@@ -28,7 +28,7 @@ public:
     OSWindow& operator=(const OSWindow&) = delete;
 
     // Makes the (unmapped) window; false when the window system cannot.
-    bool Create(const Platform::Window::WindowSpec& spec);
+    bool Create(const Platform::Window::WindowDescription& description);
     // Keeps the renderer, makes the render context for the client area and the root window, which joins the
     // application's list; 0.
     OVRESULT AttachRenderer(const RCPtr<LRenderer>& renderer);

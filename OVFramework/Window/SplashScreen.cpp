@@ -47,13 +47,13 @@ public:
         const Rect work = system.GetWorkArea();
         const int32_t width = m_image.GetWidth();
         const int32_t height = m_image.GetHeight();
-        WindowSpec spec{
+        WindowDescription description{
             "SplashWnd",
             "",
             {work.x + (work.width - width) / 2, work.y + (work.height - height) / 2, width, height}};
-        spec.style = WS_POPUP;
-        spec.splash = true;
-        m_window = system.CreateWindow(spec);
+        description.style = WS_POPUP;
+        description.splash = true;
+        m_window = system.CreateWindow(description);
         if (m_window == 0)
             return false;
         m_loop.AddWindow(m_window, *this);

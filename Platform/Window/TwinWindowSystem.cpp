@@ -30,17 +30,17 @@ void TwinWindowSystem::Record(std::string line) {
     m_requests.push_back(std::move(line));
 }
 
-WindowId TwinWindowSystem::CreateWindow(const WindowSpec& spec) {
+WindowId TwinWindowSystem::CreateWindow(const WindowDescription& description) {
     if (m_cannotOpen || m_gone) {
         WriteLogLine("No window: the display \"twin\" cannot be opened");
         return 0;
     }
     const WindowId id = m_nextId++;
-    m_windows[id] = {spec};
+    m_windows[id] = {description};
     char style[16];
-    std::snprintf(style, sizeof style, "0x%08X", spec.style);
-    Record("create " + std::to_string(id) + " class=" + spec.className + " title=" + spec.title +
-           " client=" + Describe(spec.client) + " style=" + style);
+    std::snprintf(style, sizeof style, "0x%08X", description.style);
+    Record("create " + std::to_string(id) + " class=" + description.className +
+           " title=" + description.title + " client=" + Describe(description.client) + " style=" + style);
     return id;
 }
 
@@ -55,7 +55,7 @@ void TwinWindowSystem::DestroyWindow(WindowId window) {
 
 void TwinWindowSystem::SetTitle(WindowId window, const std::string& title) {
     if (Window* found = Find(window)) {
-        found->spec.title = title;
+        found->description.title = title;
         Record("title " + std::to_string(window) + " " + title);
     }
 }
@@ -77,7 +77,7 @@ bool TwinWindowSystem::Show(WindowId window, int command) {
     Record("show " + std::to_string(window) + " " + std::to_string(command));
     found->minimized = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
     found->visible = command != SW_HIDE && !found->minimized;
-    if (found->visible && found->spec.focusWhenMapped)
+    if (found->visible && found->description.focusWhenMapped)
         MoveFocus(window);
     return wasVisible;
 }
@@ -98,8 +98,8 @@ void TwinWindowSystem::SetClientArea(WindowId window, const Rect& client) {
         return;
     Record("client " + std::to_string(window) + " " + Describe(client));
     // As the server does, the new configuration comes back as messages.
-    const Rect old = found->spec.client;
-    found->spec.client = client;
+    const Rect old = found->description.client;
+    found->description.client = client;
     if (client.width != old.width || client.height != old.height)
         Inject({window, WM_SIZE, SIZE_RESTORED, MakeLParam(client.width, client.height)});
     if (client.x != old.x || client.y != old.y)
@@ -108,7 +108,7 @@ void TwinWindowSystem::SetClientArea(WindowId window, const Rect& client) {
 
 Rect TwinWindowSystem::GetClientArea(WindowId window) const {
     const Window* found = Find(window);
-    return found ? found->spec.client : Rect{};
+    return found ? found->description.client : Rect{};
 }
 
 FrameExtents TwinWindowSystem::GetFrameExtents(WindowId window) {

@@ -16,7 +16,7 @@ class TwinWindowSystem final : public WindowSystem {
 public:
     TwinWindowSystem() = default;
 
-    WindowId CreateWindow(const WindowSpec& spec) override;
+    WindowId CreateWindow(const WindowDescription& description) override;
     void DestroyWindow(WindowId window) override;
     void SetTitle(WindowId window, const std::string& title) override;
     void SetIcons(WindowId window, std::span<const Graphics::Image* const> icons) override;
@@ -58,7 +58,7 @@ public:
 
 private:
     struct Window {
-        WindowSpec spec;
+        WindowDescription description;
         bool visible = false;
         bool minimized = false;
         bool focus = false;

@@ -24,7 +24,7 @@ struct Point {
 };
 
 // A top-level window to create.
-struct WindowSpec {
+struct WindowDescription {
     // The window's class (WM_CLASS), the application's name.
     std::string className;
     std::string title;
@@ -75,7 +75,7 @@ public:
     virtual ~WindowSystem() = default;
 
     // A new unmapped window; 0 when it cannot be made (one line says why).
-    virtual WindowId CreateWindow(const WindowSpec& spec) = 0;
+    virtual WindowId CreateWindow(const WindowDescription& description) = 0;
     // Destroys the window once; a second destroy of the same window is told in one line and sends nothing.
     virtual void DestroyWindow(WindowId window) = 0;
     virtual void SetTitle(WindowId window, const std::string& title) = 0;

@@ -334,16 +334,16 @@ X11WindowSystem::Connection* X11WindowSystem::Live() const {
     return m_connection && !m_connection->gone ? m_connection.get() : nullptr;
 }
 
-WindowId X11WindowSystem::CreateWindow(const WindowSpec& spec) {
+WindowId X11WindowSystem::CreateWindow(const WindowDescription& description) {
     Connection* x = Open();
     if (!x)
         return 0;
     Connection::State state;
-    state.style = spec.style;
-    state.modal = spec.modal;
-    state.focusWhenMapped = spec.focusWhenMapped;
-    state.client = {spec.client.x, spec.client.y, std::max(spec.client.width, 1),
-                    std::max(spec.client.height, 1)};
+    state.style = description.style;
+    state.modal = description.modal;
+    state.focusWhenMapped = description.focusWhenMapped;
+    state.client = {description.client.x, description.client.y, std::max(description.client.width, 1),
+                    std::max(description.client.height, 1)};
 
     XSetWindowAttributes attributes{};
     // No background: the server does not clear exposed areas, the window paints them.
@@ -360,19 +360,19 @@ WindowId X11WindowSystem::CreateWindow(const WindowSpec& spec) {
         return 0;
     x->windows[window] = state;
 
-    std::string className = spec.className;
+    std::string className = description.className;
     XClassHint classHint{className.data(), className.data()};
     XSetClassHint(x->display, window, &classHint);
     Atom deleteWindow = x->atoms[kWmDeleteWindow];
     XSetWMProtocols(x->display, window, &deleteWindow, 1);
     XWMHints wmHints{};
     wmHints.flags = InputHint | StateHint;
-    wmHints.input = spec.splash ? False : True;
+    wmHints.input = description.splash ? False : True;
     wmHints.initial_state = NormalState;
     XSetWMHints(x->display, window, &wmHints);
     x->SetSizeHints(window, state);
-    MotifHints motif = MotifHintsForStyle(spec.style);
-    if (spec.splash) {
+    MotifHints motif = MotifHintsForStyle(description.style);
+    if (description.splash) {
         motif.decorations = 0;
         Atom type = x->atoms[kNetWmWindowTypeSplash];
         XChangeProperty(x->display, window, x->atoms[kNetWmWindowType], XA_ATOM, 32, PropModeReplace,
@@ -381,11 +381,11 @@ WindowId X11WindowSystem::CreateWindow(const WindowSpec& spec) {
     long motifWords[5] = {motif.flags, motif.functions, motif.decorations, 0, 0};
     XChangeProperty(x->display, window, x->atoms[kMotifWmHints], x->atoms[kMotifWmHints], 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(motifWords), 5);
-    if (spec.owner)
-        XSetTransientForHint(x->display, window, spec.owner);
-    if (spec.modal)
+    if (description.owner)
+        XSetTransientForHint(x->display, window, description.owner);
+    if (description.modal)
         x->SetStateList(window, state);
-    SetTitle(window, spec.title);
+    SetTitle(window, description.title);
     return window;
 }
 

@@ -19,7 +19,7 @@ public:
     X11WindowSystem(const X11WindowSystem&) = delete;
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
 
-    WindowId CreateWindow(const WindowSpec& spec) override;
+    WindowId CreateWindow(const WindowDescription& description) override;
     void DestroyWindow(WindowId window) override;
     void SetTitle(WindowId window, const std::string& title) override;
     void SetIcons(WindowId window, std::span<const Graphics::Image* const> icons) override;

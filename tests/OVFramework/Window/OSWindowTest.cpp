@@ -22,14 +22,14 @@ public:
     int count = 0;
 };
 
-WindowSpec MainWindowSpec() {
-    WindowSpec spec;
-    spec.className = "Flashwell";
-    spec.title = "Tandrel";
-    spec.client = {100, 50, 400, 311};
-    spec.style = 0x00CA0000;
-    spec.focusWhenMapped = true;
-    return spec;
+WindowDescription MainWindowDescription() {
+    WindowDescription description;
+    description.className = "Flashwell";
+    description.title = "Tandrel";
+    description.client = {100, 50, 400, 311};
+    description.style = 0x00CA0000;
+    description.focusWhenMapped = true;
+    return description;
 }
 
 // OS windows on the in-process window system, with a loop whose idle passes are the application's (at most
@@ -58,10 +58,10 @@ struct OSWindowTest : testing::Test {
 
     // A window with its root window, painted by the recording renderer.
     OSWindow*
-    Make(const WindowSpec& spec = MainWindowSpec(),
+    Make(const WindowDescription& description = MainWindowDescription(),
          const RCPtr<TestSupport::RecordingRenderer>& renderer = TestSupport::RecordingRenderer::Create()) {
         auto* window = new OSWindow(host, loop);
-        EXPECT_TRUE(window->Create(spec));
+        EXPECT_TRUE(window->Create(description));
         EXPECT_EQ(window->AttachRenderer(renderer), S_OK);
         return window;
     }
@@ -83,7 +83,7 @@ struct OSWindowTest : testing::Test {
 
 TEST_F(OSWindowTest, TheRenderersTimerBringsAnIdlePeriodEvery33Milliseconds) {
     auto* window = new OSWindow(host, loop);
-    ASSERT_TRUE(window->Create(MainWindowSpec()));
+    ASSERT_TRUE(window->Create(MainWindowDescription()));
     ASSERT_EQ(window->CreateRenderer(LRenderer::kGDIPlus), S_OK);
     ASSERT_EQ(host.rootWindows.size(), 1u);
     EXPECT_EQ(host.rootWindows[0]->GetServices(), window);
@@ -112,7 +112,7 @@ TEST_F(OSWindowTest, TheSystemCloseOfTheMainWindowOnlyAsksTheApplicationToExit) 
 
 TEST_F(OSWindowTest, TheSystemCloseOfAnotherRootWindowClosesItThroughItsRootWindow) {
     OSWindow* main = Make();
-    WindowSpec second = MainWindowSpec();
+    WindowDescription second = MainWindowDescription();
     second.owner = main->GetWindowId();
     OSWindow* other = Make(second);
     twin.Inject({other->GetWindowId(), WM_SYSCOMMAND, SC_CLOSE, 0});
@@ -148,7 +148,7 @@ TEST_F(OSWindowTest, ACloseDestroysTheWindowOnceKeepsItsPlacementAndLeavesAHeldR
 
 TEST_F(OSWindowTest, AnInvalidatedAreaIsPaintedOnceAndAQuietTickPaintsNothing) {
     const RCPtr<TestSupport::RecordingRenderer> renderer = TestSupport::RecordingRenderer::Create();
-    OSWindow* window = Make(MainWindowSpec(), renderer);
+    OSWindow* window = Make(MainWindowDescription(), renderer);
     RunFor(50);
     renderer->TakeLog();
     EXPECT_EQ(window->InvalidateRect({10, 10, 20, 20}), S_OK);
@@ -166,7 +166,7 @@ TEST_F(OSWindowTest, AnInvalidatedAreaIsPaintedOnceAndAQuietTickPaintsNothing) {
 // small change paints only itself.
 TEST_F(OSWindowTest, AResizeRepaintsOnceAndLeavesNothingForTheNextPaint) {
     const RCPtr<TestSupport::RecordingRenderer> renderer = TestSupport::RecordingRenderer::Create();
-    OSWindow* window = Make(MainWindowSpec(), renderer);
+    OSWindow* window = Make(MainWindowDescription(), renderer);
     RunFor(50);
     renderer->TakeLog();
     twin.SetClientArea(window->GetWindowId(), {100, 50, 300, 200});
@@ -179,7 +179,7 @@ TEST_F(OSWindowTest, AResizeRepaintsOnceAndLeavesNothingForTheNextPaint) {
 
 TEST_F(OSWindowTest, OnceTheDisplayIsGoneNothingIsPaintedNorAPlacementKept) {
     const RCPtr<TestSupport::RecordingRenderer> renderer = TestSupport::RecordingRenderer::Create();
-    OSWindow* window = Make(MainWindowSpec(), renderer);
+    OSWindow* window = Make(MainWindowDescription(), renderer);
     twin.At(200, [&] {
         window->InvalidateAll();
         twin.LoseDisplay();
@@ -241,9 +241,9 @@ TEST_F(OSWindowTest, AHandedOverCommandLineBringsTheWindowBackAndReachesTheAppli
 
 TEST_F(OSWindowTest, AModalLoopRunsIdlePassesDropsInputToItsOwnerAndEndsWithTheResult) {
     OSWindow* main = Make();
-    WindowSpec dialogSpec = MainWindowSpec();
-    dialogSpec.owner = main->GetWindowId();
-    OSWindow* dialog = Make(dialogSpec);
+    WindowDescription dialogDescription = MainWindowDescription();
+    dialogDescription.owner = main->GetWindowId();
+    OSWindow* dialog = Make(dialogDescription);
     const RCPtr<ExitRequests> requests = ExitRequests::Create();
     requests->Subscribe(LNotificationCenterManager::GetInstance()->GetCenter(u"application"),
                         u"NID_APP_EXIT_REQ", 0);
