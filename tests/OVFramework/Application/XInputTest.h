@@ -1,11 +1,6 @@
 #pragma once
 
-#include "OVFramework/Window/OSWindow.h"
-#include "tests/OVFramework/Application/ScriptedProcess.h"
-#include "tests/Support/Deadline/Deadline.h"
-#include "tests/Support/ScopedEnvironment.h"
-#include "tests/Support/TemporaryFolder.h"
-#include "tests/Support/XServer.h"
+#include "tests/OVFramework/Application/MainWindowX11Fixture.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,20 +20,11 @@ namespace OV::Testing {
 
 // A whole run of a scripted application on the tests' X server, its main window driven through XTest from a
 // connection of the test's own.
-struct XInputTest : testing::Test {
-    TestSupport::TemporaryFolder home;
-    TestSupport::ScopedEnvironment config{"XDG_CONFIG_HOME", home.Path().c_str()};
-    std::optional<TestSupport::ScopedEnvironment> display;
-    Display* look = nullptr;
-
+struct XInputTest : MainWindowX11Fixture {
     void SetUp() override {
-        std::string reason;
-        TestSupport::XServer* server = TestSupport::SharedXServer(reason);
-        if (!server)
-            GTEST_SKIP() << reason;
-        display.emplace("DISPLAY", server->GetDisplayName().c_str());
-        look = XOpenDisplay(server->GetDisplayName().c_str());
-        ASSERT_NE(look, nullptr);
+        MainWindowX11Fixture::SetUp();
+        if (!look)
+            return;
         int event = 0, error = 0, major = 0, minor = 0;
         if (!XTestQueryExtension(look, &event, &error, &major, &minor))
             GTEST_SKIP() << "the X server has no XTest";
@@ -47,15 +33,17 @@ struct XInputTest : testing::Test {
         XSync(look, False);
     }
     void TearDown() override {
-        if (!look)
-            return;
-        // The server is shared by the test program: a test that failed half-way leaves no key down.
+        if (look)
+            ReleaseHeldKeys();
+        MainWindowX11Fixture::TearDown();
+    }
+    // The server is shared by the test program: a test that failed half-way leaves no key down.
+    void ReleaseHeldKeys() {
         char keymap[32] = {};
         XQueryKeymap(look, keymap);
         for (unsigned keycode = 8; keycode < 256; ++keycode)
             if (keymap[keycode / 8] & (1 << (keycode % 8)))
                 XTestFakeKeyEvent(look, keycode, False, CurrentTime);
-        XCloseDisplay(look);
     }
 
     void Key(KeySym keysym, bool press) {
