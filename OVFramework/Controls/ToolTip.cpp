@@ -81,10 +81,8 @@ void LToolTip::Hide() {
     // One still waiting was never seen, so it does not let the next one show at once.
     if (IsShowing(false))
         g_lastHideTime = Now();
-    if (const RCPtr<LControl> parent = GetParent(); parent && !m_closeRequested) {
-        m_closeRequested = true;
+    if (const RCPtr<LControl> parent = GetParent())
         parent->CloseChildDeferred(self);
-    }
 }
 
 void LToolTip::PlaceAtPointer() {
@@ -112,12 +110,10 @@ void LToolTip::PlaceAtPointer() {
         rule.reference = LLayoutDescriptor::kPositionFrame0;
         rule.referenceName = WString();
         rule.relative = 0;
-        // The rule counts from the parent's corner before its scrolling, which an undocked axis undoes so
+        // The rule counts from the parent's corner before its scrolling, which an undocked axis undoes, so
         // that the tool tip stays at the pointer.
-        rule.absolute = position - (axis == 0 ? origin.x : origin.y) +
-                        (docked      ? 0
-                         : axis == 0 ? scroll.x
-                                     : scroll.y);
+        const double scrolled = docked ? 0 : axis == 0 ? scroll.x : scroll.y;
+        rule.absolute = position - (axis == 0 ? origin.x : origin.y) + scrolled;
         SetAxisLayoutRules(axis, rule, sizeRule, docked);
     }
 }

@@ -44,8 +44,6 @@ private:
 
     int32_t m_showState = kHidden;
     uint32_t m_timeStamp = 0;
-    // Hide asks the owner once to close the tool tip; the owner may hide it again before that.
-    bool m_closeRequested = false;
 };
 
 } // namespace OV
