@@ -1,18 +1,20 @@
 #include "OVFramework/Controls/ToolTip.h"
 
 #include "fuzz/TestControl.h"
+#include "tests/OVFramework/Controls/ScrollSkin.h"
 #include "tests/Support/ControlHarness.h"
 #include "tests/Support/Golden.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace OV {
 namespace {
 
 std::string Tip(const std::string& control, const std::string& text) {
-    return "<StringTable ID=\"Test.Window|" + control + "\"><String ID=\"TOOLTIP\"><Locale LCID=\"9\">" +
+    return "<StringTable ID=\"Test.Plain|" + control + "\"><String ID=\"TOOLTIP\"><Locale LCID=\"9\">" +
            text + "</Locale></String></StringTable>";
 }
 
@@ -24,59 +26,46 @@ std::string TallText() {
     return text;
 }
 
-std::string Tile(const std::string& name, int x, int y, int width, int height) {
-    return "<SubControl Name=\"" + name + "\" Class=\"Test.Plain\" XPositionAbs=\"" + std::to_string(x) +
-           "\" YPositionAbs=\"" + std::to_string(y) + "\" XSizeAbs=\"" + std::to_string(width) +
-           "\" YSizeAbs=\"" + std::to_string(height) + "\"><Skin Name=\"" + name +
-           "\" LookList=\"Tile\"/></SubControl>";
-}
-
 // A 400 x 311 window of tiles: "left" and "right" side by side with tips, "bare" without one, "wide" and
 // "tall" with texts too long for the window, "scrolled" (its content scrolled by the tests) and "corner"
-// in the bottom right corner. The skin's "toolTip" grows with its text from 22 pixels high, above all else.
-const std::string kDocument =
-    R"(<?xml version="1.0" encoding="utf-8"?><Root><Application Name="Sprayline"/>)" +
-    Tip("left", "Left tip") + Tip("right", "Right tip") +
-    Tip("wide", "A tool tip text that is far too long to stand on one line in a window only four hundred "
-                "pixels wide") +
-    Tip("tall", TallText()) + Tip("scrolled", "Scrolled tip") + Tip("corner", "Corner tip") +
-    R"(<Colorizers>
-    <Colorizer Name="Page" ColorType="SolidFill" Color="0xFFF4F6F8"/>
-    <Colorizer Name="Tile" ColorType="SolidFill" Color="0xFFC8D4E0"/>
-    <Colorizer Name="Tip" ColorType="SolidFill" Color="0xFFFFF6D0"/>
-    <Colorizer Name="TipText" ColorType="SolidFill" Color="0xFF1E2329"/>
-  </Colorizers>
-  <Parts>
-    <Part Name="Page" Width="64" Height="64" ResizeType="Tile" ColorizerName="Page" ColorizerAlphaMod="1"/>
-    <Part Name="Tile" Width="64" Height="64" ResizeType="Tile" ColorizerName="Tile" ColorizerAlphaMod="1"/>
-    <Part Name="Tip" Width="64" Height="64" ResizeType="Tile" ColorizerName="Tip" ColorizerAlphaMod="1"/>
-    <Part Name="TipText" Width="64" Height="64" ResizeType="Tile" ColorizerName="TipText" ColorizerAlphaMod="1"/>
-  </Parts>
-  <Looks>
-    <Look Name="Page"><ClientPart Name="Page" OffsetLeft="0" OffsetTop="0" OffsetRight="0" OffsetBottom="0"/></Look>
-    <Look Name="Tile"><ClientPart Name="Tile" OffsetLeft="0" OffsetTop="0" OffsetRight="0" OffsetBottom="0"/></Look>
-    <Look Name="Tip">
-      <ClientPart Name="Tip" OffsetLeft="0" OffsetTop="0" OffsetRight="0" OffsetBottom="0"/>
-      <TextProperties TextLeftRel="0" TextLeftAbs="5" TextRightRel="1" TextRightAbs="-5" TextTopRel="0" TextTopAbs="4" TextBottomRel="1" TextBottomAbs="-4" TextHAlign="0" TextVAlign="1" TextForegroundPart="TipText"/>
-    </Look>
-  </Looks>
-  <LookLists>
-    <LookList Name="Page" NumLooks="1"><Look Name="Page" Index="0"/></LookList>
-    <LookList Name="Tile" NumLooks="1"><Look Name="Tile" Index="0"/></LookList>
-    <LookList Name="Tip" NumLooks="1"><Look Name="Tip" Index="0"/></LookList>
-  </LookLists>
-  <Skins><Skin Name="tips">
-    <SubControl Name="window" Class="Test.Window" XPositionToControl="Screen" YPositionToControl="Screen" XSizeAbs="400" YSizeAbs="311"><Skin Name="window" LookList="Page"/>)" +
-    Tile("left", 10, 10, 100, 30) + Tile("right", 110, 10, 100, 30) + Tile("bare", 10, 50, 100, 30) +
-    Tile("wide", 10, 90, 100, 30) + Tile("tall", 10, 130, 100, 30) + Tile("scrolled", 10, 170, 100, 30) +
-    Tile("corner", 300, 200, 100, 111) + R"(</SubControl>
-    <SubControl Name="toolTip" Class="Framework.ToolTip" Z_Order="9999" ClipToParent="False" XSizeAbs="0" YSizeAbs="22" TextOverflowXType="Expand" TextOverflowYType="Expand"><Skin Name="toolTip" LookList="Tip"/></SubControl>
-  </Skin></Skins></Root>)";
+// in the bottom right corner. The skin's "toolTip", pale yellow under dark text, grows with its text from
+// 22 pixels high, above all else.
+std::string Document() {
+    using ScrollSkin::Tile;
+    std::string document = ScrollSkin::Skin(
+        "<SubControl Name=\"window\" Class=\"Test.Plain\" XPositionToControl=\"Screen\" "
+        "YPositionToControl=\"Screen\" XSizeAbs=\"400\" YSizeAbs=\"311\"><Skin Name=\"window\" "
+        "LookList=\"Page\"/>" +
+            Tile("left", 10, 10, 100, 30, "Track") + Tile("right", 110, 10, 100, 30, "Corner") +
+            Tile("bare", 10, 50, 100, 30, "Track") + Tile("wide", 10, 90, 100, 30, "Track") +
+            Tile("tall", 10, 130, 100, 30, "Track") + Tile("scrolled", 10, 170, 100, 30, "Track") +
+            Tile("corner", 300, 200, 100, 111, "Track") +
+            "</SubControl><SubControl Name=\"toolTip\" Class=\"Framework.ToolTip\" Z_Order=\"9999\" "
+            "ClipToParent=\"False\" XSizeAbs=\"0\" YSizeAbs=\"22\" TextOverflowXType=\"Expand\" "
+            "TextOverflowYType=\"Expand\"><Skin Name=\"toolTip\" LookList=\"Tip\"/></SubControl>",
+        Tip("left", "Left tip") + Tip("right", "Right tip") +
+            Tip("wide", "A tool tip text that is far too long to stand on one line in a window only four "
+                        "hundred pixels wide") +
+            Tip("tall", TallText()) + Tip("scrolled", "Scrolled tip") + Tip("corner", "Corner tip"));
+    const std::pair<const char*, std::string> tipLook[] = {
+        {"</Colorizers>",
+         ScrollSkin::Colour("Tip", "0xFFFFF6D0") + ScrollSkin::Colour("TipText", "0xFF1E2329")},
+        {"</Parts>", ScrollSkin::Fill("Tip") + ScrollSkin::Fill("TipText")},
+        {"</Looks>",
+         "<Look Name=\"Tip\"><ClientPart Name=\"Tip\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" "
+         "OffsetBottom=\"0\"/><TextProperties TextLeftRel=\"0\" TextLeftAbs=\"5\" TextRightRel=\"1\" "
+         "TextRightAbs=\"-5\" TextTopRel=\"0\" TextTopAbs=\"4\" TextBottomRel=\"1\" TextBottomAbs=\"-4\" "
+         "TextHAlign=\"0\" TextVAlign=\"1\" TextForegroundPart=\"TipText\"/></Look>"},
+        {"</LookLists>", "<LookList Name=\"Tip\" NumLooks=\"1\"><Look Name=\"Tip\" Index=\"0\"/></LookList>"},
+    };
+    for (const auto& [end, text] : tipLook)
+        document.insert(document.find(end), text);
+    return document;
+}
 
 class ToolTipTest : public testing::Test {
 protected:
     ToolTipTest() {
-        harness.Register(u"Test.Window", &TestControl::Create);
         harness.Register(u"Test.Plain", &TestControl::Create);
         harness.Register(u"Framework.ToolTip", &LToolTip::Create);
         TestSupport::ControlHarness::SelectFirstLooks(harness.Show(u"window"));
@@ -101,7 +90,7 @@ protected:
         harness.Idle(501);
     }
 
-    TestSupport::ControlHarness harness{kDocument, TestSupport::ControlHarness::kGDIPainting};
+    TestSupport::ControlHarness harness{Document(), TestSupport::ControlHarness::kGDIPainting};
     static inline uint32_t s_clockBase = 0;
 };
 
