@@ -9,6 +9,7 @@
 #include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Controls/ScrollBar.h"
 #include "OVFramework/Controls/TextBox.h"
+#include "OVFramework/Controls/ToolTip.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Window/AutoBusyCursor.h"
 
@@ -36,6 +37,7 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.TextBox", &LTextBox::Create, 114},
     LFrameworkApp::FrameworkClass{u"Framework.NumericUpDown", &LNumericUpDown::Create, 115},
     LFrameworkApp::FrameworkClass{u"Framework.Panel", &LPanel::Create, 116},
+    LFrameworkApp::FrameworkClass{u"Framework.ToolTip", &LToolTip::Create, 117},
     LFrameworkApp::FrameworkClass{u"Framework.ProgressBar", &LProgressBar::Create, 130},
 };
 
