@@ -10,8 +10,8 @@ namespace OV {
 namespace {
 
 using TestSupport::ControlHarness;
+using ValueSkin::Strings;
 using ValueSkin::ValueWindow;
-using Strings = std::vector<std::string>;
 
 constexpr uint32_t kUpDown = KeyCode::kKeyDown | 0x26 << 16;
 constexpr uint32_t kUpUp = 0x26 << 16;
@@ -37,14 +37,8 @@ protected:
         }
         return true;
     }
-    Strings Taken() {
-        Strings taken;
-        taken.swap(log);
-        return taken;
-    }
 
     LKnob& knob = Knob(u"knob");
-    DeliveryLog log;
 };
 
 TEST_F(KnobTest, SettingsFramesAndRangesOutOfTheSkin) {
@@ -153,7 +147,7 @@ TEST_F(KnobTest, ARadialDragTakesTheAngleAroundTheCentre) {
 }
 
 TEST_F(KnobTest, AnOwnersValueDuringADragWaitsForItsEndAndTheCaptureIsTold) {
-    const RCPtr<LRecorder> watch = ValueSkin::WatchValue(knob, log);
+    const RCPtr<LRecorder> watch = WatchValue(knob);
     BeginDrag(knob, 20, 20);
     EXPECT_EQ(knob.SetValue(0.25), 1 / 127.0);
     EXPECT_EQ(knob.GetValue(), 1 / 127.0);
@@ -174,7 +168,7 @@ TEST_F(KnobTest, OneWheelStepIsOneUnitEitherWay) {
 
 TEST_F(KnobTest, ArrowKeysStepAndTellTheirDownAndUp) {
     knob.SetFocus(true);
-    const RCPtr<LRecorder> watch = ValueSkin::WatchValue(knob, log);
+    const RCPtr<LRecorder> watch = WatchValue(knob);
     harness.Key(kUpDown);
     harness.Key(kUpDown);
     harness.Key(kUpUp);

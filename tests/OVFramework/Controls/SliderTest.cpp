@@ -10,8 +10,8 @@
 namespace OV {
 namespace {
 
+using ValueSkin::Strings;
 using ValueSkin::ValueWindow;
-using Strings = std::vector<std::string>;
 
 constexpr uint32_t kRightDown = KeyCode::kKeyDown | 0x27 << 16;
 constexpr uint32_t kRightUp = 0x27 << 16;
@@ -34,16 +34,10 @@ protected:
         harness.Release(At(slider, x, y));
     }
     void ReleaseHere() { harness.Release(harness.services.GetCursorPos()); }
-    Strings Taken() {
-        Strings taken;
-        taken.swap(log);
-        return taken;
-    }
 
     LSlider& vertical = Slider(u"vertical");
     LSlider& horizontal = Slider(u"horizontal");
     LSlider& diagonal = Slider(u"diagonal");
-    DeliveryLog log;
 };
 
 TEST_F(SliderTest, MakesItsThumbFromTheStartMarkerAndHidesTheMarkers) {
@@ -111,7 +105,7 @@ TEST_F(SliderTest, ThePointerProjectsOntoTheTrackAndStopsAtItsEnds) {
 }
 
 TEST_F(SliderTest, DraggingTheThumbFollowsThePointerAndTellsTheCaptureAroundIt) {
-    const RCPtr<LRecorder> watch = ValueSkin::WatchValue(diagonal, log);
+    const RCPtr<LRecorder> watch = WatchValue(diagonal);
     GrabThumb(diagonal, 5, 5);
     MoveTo(diagonal, 75, 35);
     EXPECT_TRUE(diagonal.IsDragging());
@@ -175,7 +169,7 @@ TEST_F(SliderTest, AHeldPressOnTheTrackStepsAfterAPauseThenRegularlyUntilRelease
 
 TEST_F(SliderTest, HeldArrowKeysTellTheirDownAndUpOnceAndStepByOneUnit) {
     horizontal.GetThumb()->SetFocus(true);
-    const RCPtr<LRecorder> watch = ValueSkin::WatchValue(horizontal, log);
+    const RCPtr<LRecorder> watch = WatchValue(horizontal);
     for (int repeat = 0; repeat < 3; ++repeat)
         harness.Key(kRightDown);
     harness.Key(kRightUp);
@@ -191,7 +185,7 @@ TEST_F(SliderTest, HeldArrowKeysTellTheirDownAndUpOnceAndStepByOneUnit) {
 
 TEST_F(SliderTest, TheFocusLeavingWhileAKeyIsDownEndsTheKeyWithoutData) {
     horizontal.GetThumb()->SetFocus(true);
-    const RCPtr<LRecorder> watch = ValueSkin::WatchValue(horizontal, log);
+    const RCPtr<LRecorder> watch = WatchValue(horizontal);
     harness.Key(kLeftDown);
     vertical.GetThumb()->SetFocus(true);
     EXPECT_EQ(Taken(), (Strings{"NID_VALUE_CHANGE_KEY_DOWN(key)", "NID_VALUE_CHANGE_KEY_UP()"}));
@@ -200,7 +194,7 @@ TEST_F(SliderTest, TheFocusLeavingWhileAKeyIsDownEndsTheKeyWithoutData) {
 TEST_F(SliderTest, AtTheTopARightKeyLeavesTheValue) {
     horizontal.SetValue(1);
     horizontal.GetThumb()->SetFocus(true);
-    const RCPtr<LRecorder> watch = ValueSkin::WatchValue(horizontal, log);
+    const RCPtr<LRecorder> watch = WatchValue(horizontal);
     harness.Key(kRightDown);
     EXPECT_EQ(horizontal.NormalizedToValue(horizontal.GetValue()), 127);
     EXPECT_EQ(Taken(), Strings{"NID_VALUE_CHANGE_KEY_DOWN(key)"});

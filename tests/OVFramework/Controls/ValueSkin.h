@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace OV::ValueSkin {
 
@@ -129,6 +130,8 @@ inline std::string Document() {
            controls + "</SubControl></Skin></Skins></Root>";
 }
 
+using Strings = std::vector<std::string>;
+
 // Notes the value notifications of the control with their data: "<id>(true)" or "(false)" for the capture,
 // "(key)" for a key parameter, "()" without data; every value change as "NID_VALUE_CHANGE".
 inline RCPtr<LRecorder> WatchValue(LControl& control, DeliveryLog& log) {
@@ -168,7 +171,17 @@ struct ValueWindow {
         return {origin.x + x, origin.y + y};
     }
 
+    // The value notifications of the control from now on, for Taken.
+    RCPtr<LRecorder> WatchValue(LControl& control) { return ValueSkin::WatchValue(control, log); }
+    // What was noted since the last call.
+    Strings Taken() {
+        Strings taken;
+        taken.swap(log);
+        return taken;
+    }
+
     TestSupport::ControlHarness harness;
+    DeliveryLog log;
 };
 
 } // namespace OV::ValueSkin
