@@ -2,12 +2,14 @@
 
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/Button.h"
+#include "OVFramework/Controls/Knob.h"
 #include "OVFramework/Controls/Label.h"
 #include "OVFramework/Controls/ListBox.h"
 #include "OVFramework/Controls/NumericUpDown.h"
 #include "OVFramework/Controls/Panel.h"
 #include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Controls/ScrollBar.h"
+#include "OVFramework/Controls/Slider.h"
 #include "OVFramework/Controls/TextBox.h"
 #include "OVFramework/Controls/ToolTip.h"
 #include "OVFramework/Notification/Notification.h"
@@ -33,6 +35,8 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.ScrollBar", &LScrollbar::Create, 102},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollChannel", &LPanel::Create, 103},
     LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},
+    LFrameworkApp::FrameworkClass{u"Framework.Slider", &LSlider::Create, 110},
+    LFrameworkApp::FrameworkClass{u"Framework.Knob", &LKnob::Create, 111},
     LFrameworkApp::FrameworkClass{u"Framework.Label", &LLabel::Create, 113},
     LFrameworkApp::FrameworkClass{u"Framework.TextBox", &LTextBox::Create, 114},
     LFrameworkApp::FrameworkClass{u"Framework.NumericUpDown", &LNumericUpDown::Create, 115},
