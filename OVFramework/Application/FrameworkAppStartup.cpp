@@ -2,6 +2,7 @@
 
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/Button.h"
+#include "OVFramework/Controls/CheckedListBox.h"
 #include "OVFramework/Controls/Knob.h"
 #include "OVFramework/Controls/Label.h"
 #include "OVFramework/Controls/ListBox.h"
@@ -32,6 +33,9 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.ListBox", &LListBox::Create, 95},
     LFrameworkApp::FrameworkClass{u"Framework.listboxNoScroll", &LListBox::Create, 96},
     LFrameworkApp::FrameworkClass{u"Framework.ListBoxItem", &LListBoxItem::Create, 97},
+    LFrameworkApp::FrameworkClass{u"Framework.CheckedListBox", &LCheckedListBox::Create, 98},
+    LFrameworkApp::FrameworkClass{u"Framework.CheckedListBoxItem", &LCheckedListBoxItem::Create, 99},
+    LFrameworkApp::FrameworkClass{u"Framework.ListBoxWithIcons", &LCheckedListBox::Create, 100},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollBar", &LScrollbar::Create, 102},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollChannel", &LPanel::Create, 103},
     LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},

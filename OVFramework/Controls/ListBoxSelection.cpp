@@ -140,7 +140,7 @@ bool SameText(const WString& a, const WString& b, bool caseSensitive) {
 } // namespace
 
 bool LListBox::TextMatches(int32_t index, const WString& text, bool caseSensitive) const {
-    const RCPtr<LTaggableObject>& object = m_items[static_cast<size_t>(index)].object;
+    const RCPtr<LTaggableObject>& object = GetItem(index).object;
     return object && SameText(object->ToString(), text, caseSensitive);
 }
 

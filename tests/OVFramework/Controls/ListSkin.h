@@ -1,10 +1,16 @@
 #pragma once
 
+#include "OVFramework/Controls/CheckedListBox.h"
 #include "OVFramework/Controls/ListBox.h"
 #include "OVFramework/Controls/ListBoxItem.h"
+#include "Platform/Graphics/Png.h"
 #include "tests/OVFramework/Controls/ScrollSkin.h"
+#include "tests/Support/EmbeddedResourceFinder.h"
 
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -109,6 +115,153 @@ struct ListWindow {
     LListBox& List(const char16_t* name) const { return dynamic_cast<LListBox&>(harness.Find(name)); }
 
     TestSupport::ControlHarness harness;
+};
+
+// ---- Check lists and icon lists ----
+
+// The fixture's item looks with the text moved right of a 12-pixel check box 4 pixels in: the list
+// "CheckItem". The check box shows "Check": a dark frame round a white hole, or round a dark mark from look 7
+// on. The icon boxes show "IconBox", a magenta slot that only a missing icon would leave visible.
+inline Sections CheckLooks() {
+    Sections items = ItemLooks();
+    const auto replaceAll = [](std::string& text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    };
+    replaceAll(items.looks, "<Look Name=\"Item", "<Look Name=\"CheckItem");
+    replaceAll(items.looks, "TextLeftAbs=\"4\"", "TextLeftAbs=\"20\"");
+    replaceAll(items.lists, "Name=\"Item", "Name=\"CheckItem");
+    Sections out{{}, {}, items.looks, items.lists};
+    for (const auto& [name, argb] :
+         {std::pair{"CheckFrame", "0xFF404850"}, std::pair{"CheckHole", "0xFFFFFFFF"},
+          std::pair{"CheckMark", "0xFF1E2329"}, std::pair{"IconSlot", "0xFFFF00FF"}}) {
+        out.colorizers += ScrollSkin::Colour(name, argb);
+        out.parts += ScrollSkin::Fill(name);
+    }
+    // The icons: two 12 x 12 pictures side by side in one image.
+    for (const auto& [name, x] : {std::pair{"IconA", "0"}, std::pair{"IconB", "12"}})
+        out.parts +=
+            std::string("<Part Name=\"") + name +
+            "\" Width=\"12\" Height=\"12\" ResizeType=\"Stretch\" ImageFile=\"::CheckListIcons.png\" "
+            "ImageLocX=\"" +
+            x + "\" ImageLocY=\"0\"/>";
+    // The frame is four bars round the client part, which the non-client parts would cover.
+    std::string frame;
+    for (const char* edges : {"OffsetLeft=\"0\" OffsetTop=\"0\" OffsetBottom=\"0\" Width=\"2\"",
+                              "OffsetRight=\"0\" OffsetTop=\"0\" OffsetBottom=\"0\" Width=\"2\"",
+                              "OffsetLeft=\"0\" OffsetRight=\"0\" OffsetTop=\"0\" Height=\"2\"",
+                              "OffsetLeft=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\" Height=\"2\""})
+        frame += std::string("<NonClientPart Name=\"CheckFrame\" ") + edges + "/>";
+    for (const char* name : {"CheckHole", "CheckMark"})
+        out.looks += std::string("<Look Name=\"") + name + "\">" + frame + "<ClientPart Name=\"" + name +
+                     "\" OffsetLeft=\"2\" OffsetTop=\"2\" OffsetRight=\"-2\" OffsetBottom=\"-2\"/></Look>";
+    out.looks += ScrollSkin::Look("IconSlot") +
+                 "<Look Name=\"Icons\"><NonClientPart Name=\"IconA\"/><NonClientPart Name=\"IconB\"/></Look>";
+    out.lists += "<LookList Name=\"Check\" NumLooks=\"14\">";
+    std::string icons = "<LookList Name=\"IconBox\" NumLooks=\"14\">";
+    for (int index = 0; index < 14; ++index) {
+        out.lists += std::string("<Look Name=\"") + (index < 7 ? "CheckHole" : "CheckMark") + "\" Index=\"" +
+                     std::to_string(index) + "\"/>";
+        icons += "<Look Name=\"IconSlot\" Index=\"" + std::to_string(index) + "\"/>";
+    }
+    out.lists +=
+        "</LookList>" + icons +
+        "</LookList><LookList Name=\"IconPage\" NumLooks=\"4\"><Look Name=\"Page\" Index=\"0\"/><Look "
+        "Name=\"Page\" Index=\"1\"/><Look Name=\"Page\" Index=\"2\"/><Look Name=\"Icons\" "
+        "Index=\"3\"/></LookList>";
+    return out;
+}
+
+// A template list of 20-pixel checked items whose "checkBox" shows the looks given, as a control of the class
+// given over the list looks given.
+inline std::string CheckedList(const std::string& name, const std::string& className,
+                               const std::string& lookList, const std::string& placement,
+                               const std::string& boxLooks) {
+    std::string item = Template(20);
+    item.replace(item.find("Framework.ListBoxItem"), 21, "Framework.CheckedListBoxItem");
+    item.replace(item.find("LookList=\"Item\""), 15, "LookList=\"CheckItem\"");
+    item.insert(
+        item.rfind("</SubControl>"),
+        "<SubControl Name=\"checkBox\" Class=\"Framework.Button\" XPositionAbs=\"4\" YPositionRel=\"0.5\" "
+        "YPlacementAnchor=\"0.5\" XSizeAbs=\"12\" YSizeAbs=\"12\"><Skin Name=\"checkBox\" LookList=\"" +
+            boxLooks + "\"/></SubControl>");
+    std::string list = List(name, placement, item);
+    list.replace(list.find("Framework.ListBox"), 17, className);
+    list.replace(list.find("LookList=\"Page\""), 15, "LookList=\"" + lookList + "\"");
+    return list;
+}
+
+// The fixture with a second window, "checkWindow": in its panel "pair", "checks", a check list, and "icons",
+// an icon list with the two icons in its look 3, both 120 x 100; "standIn", an icon list of a class made from
+// the checked list box.
+inline std::string CheckDocument() {
+    std::string document = Document();
+    const Sections looks = CheckLooks();
+    for (const auto& [end, text] :
+         {std::pair{"</Colorizers>", looks.colorizers}, std::pair{"</Parts>", looks.parts},
+          std::pair{"</Looks>", looks.looks}, std::pair{"</LookLists>", looks.lists},
+          std::pair{
+              "</Skin></Skins>",
+              "<SubControl Name=\"checkWindow\" Class=\"Test.Plain\" XPositionToControl=\"Screen\" "
+              "YPositionToControl=\"Screen\" XSizeAbs=\"400\" YSizeAbs=\"311\"><Skin Name=\"checkWindow\" "
+              "LookList=\"Page\"/><SubControl Name=\"pair\" Class=\"Test.Plain\" XPositionAbs=\"10\" "
+              "YPositionAbs=\"10\" XSizeAbs=\"270\" YSizeAbs=\"120\"><Skin Name=\"pair\" "
+              "LookList=\"Track\"/>" +
+                  CheckedList("checks", "Framework.CheckedListBox", "Page",
+                              "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"120\" YSizeAbs=\"100\"",
+                              "Check") +
+                  CheckedList("icons", "Framework.ListBoxWithIcons", "IconPage",
+                              "XPositionAbs=\"140\" YPositionAbs=\"10\" XSizeAbs=\"120\" YSizeAbs=\"100\"",
+                              "IconBox") +
+                  "</SubControl>" +
+                  CheckedList("standIn", "Test.CheckedStandIn", "IconPage",
+                              "XPositionAbs=\"10\" YPositionAbs=\"150\" XSizeAbs=\"120\" YSizeAbs=\"100\"",
+                              "IconBox") +
+                  "</SubControl>"}})
+        document.insert(document.find(end), text);
+    return document;
+}
+
+// The icons' image: an orange disc and a teal diamond, each 12 x 12 on a clear ground.
+inline std::unique_ptr<Platform::Graphics::Image> CheckListIcons() {
+    auto image = std::make_unique<Platform::Graphics::Image>(24, 12);
+    for (int32_t y = 0; y < 12; ++y) {
+        for (int32_t x = 0; x < 12; ++x) {
+            const double dx = x - 5.5;
+            const double dy = y - 5.5;
+            if (dx * dx + dy * dy <= 25)
+                image->SetPixel(x, y, 0xFFE08020);
+            if ((dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy) <= 6)
+                image->SetPixel(12 + x, y, 0xFF20A0A0);
+        }
+    }
+    return image;
+}
+
+// The test program's resources and the icons' image.
+inline std::optional<std::span<const unsigned char>> FindCheckListResource(std::string_view type,
+                                                                           std::string_view name) {
+    static const std::vector<unsigned char> icons = Platform::Graphics::EncodePng(*CheckListIcons());
+    if (type == "GDIPLUS" && name == "::checklisticons.png")
+        return std::span<const unsigned char>(icons);
+    return TestSupport::FindEmbeddedResource(type, name);
+}
+
+// The fixture's window with the check window shown in its place, the icons found and the checked classes
+// registered besides a class of the program's own that is made from the checked list box.
+struct CheckListWindow : ListWindow {
+    explicit CheckListWindow(ControlCreateFunction standIn) : ListWindow(CheckDocument()) {
+        LBitmap::SetResourceFinder(&FindCheckListResource);
+        harness.Register(u"Framework.CheckedListBox", &LCheckedListBox::Create);
+        harness.Register(u"Framework.ListBoxWithIcons", &LCheckedListBox::Create);
+        harness.Register(u"Framework.CheckedListBoxItem", &LCheckedListBoxItem::Create);
+        harness.Register(u"Test.CheckedStandIn", standIn);
+        TestSupport::ControlHarness::SelectFirstLooks(harness.Show(u"checkWindow"));
+    }
+
+    LCheckedListBox& CheckedList(const char16_t* name) const {
+        return dynamic_cast<LCheckedListBox&>(harness.Find(name));
+    }
 };
 
 } // namespace OV::ListSkin
