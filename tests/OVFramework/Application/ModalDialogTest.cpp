@@ -1,7 +1,7 @@
-#include "OVFramework/Controls/Dialog.h"
 #include "OVFramework/Window/OSWindow.h"
 #include "Platform/Window/TwinWindowSystem.h"
 #include "tests/OVFramework/Application/TestApp.h"
+#include "tests/OVFramework/Controls/NotingDialog.h"
 #include "tests/Support/Recorder.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -15,21 +15,6 @@ namespace OV::Testing {
 namespace {
 
 using Platform::Window::TwinWindowSystem;
-
-DeliveryLog g_log;
-
-// A dialog whose closed hook writes into the log.
-class NotingDialog : public LDialog {
-public:
-    static RCPtr<LControl>& Create(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
-                                   const RCPtr<LControlDescriptor>& descriptor) {
-        return ControlCreator<NotingDialog>(out, parent, descriptor);
-    }
-    NotingDialog(const RCPtr<LControl>& parent, const WString& name) : LDialog(parent, name) {}
-
-protected:
-    void OnClosed() override { g_log.push_back("dialog:OnClosed"); }
-};
 
 // The main window on the in-process window system and a skin with the 200 x 100 dialog "dialog".
 struct ModalDialogTest : testing::Test {
@@ -52,13 +37,13 @@ struct ModalDialogTest : testing::Test {
         app->UseWindowSystem(std::move(system));
         EXPECT_EQ(app->RunApplicationStartup(), S_OK);
         EXPECT_EQ(app->CreateMainWindow(1), S_OK);
-        g_log.clear();
     }
 
     // A new dialog whose closing and closed notifications go to the log.
     RCPtr<LControl> MakeDialog() {
         RCPtr<LControl> dialog;
         app->GetControlFactory()->CreateControlByName(dialog, u"dialog", RCPtr<LRootWindow>());
+        dynamic_cast<NotingDialog&>(*dialog).log = &log;
         listener->Subscribe(dialog, u"NID_DIALOG_CLOSING", 0);
         listener->Subscribe(dialog, u"NID_DIALOG_CLOSED", 0);
         return dialog;
@@ -68,7 +53,8 @@ struct ModalDialogTest : testing::Test {
     TestSupport::ScopedEnvironment config{"XDG_CONFIG_HOME", home.Path().c_str()};
     TwinWindowSystem* twin = nullptr;
     RCPtr<TestApp> app;
-    RCPtr<LRecorder> listener = LRecorder::Create("listener", &g_log);
+    DeliveryLog log;
+    RCPtr<LRecorder> listener = LRecorder::Create("listener", &log);
 };
 
 TEST_F(ModalDialogTest, TheSystemCloseEndsAModalDialogWith2AndItsOwnCloseWithItsResultTheHookLast) {
@@ -80,14 +66,14 @@ TEST_F(ModalDialogTest, TheSystemCloseEndsAModalDialogWith2AndItsOwnCloseWithIts
         twin->Inject({window->GetWindowId(), Platform::Window::WM_SYSCOMMAND, Platform::Window::SC_CLOSE, 0});
     });
     EXPECT_EQ(app->RunModalRootWindow(first, true), 2);
-    EXPECT_EQ(g_log, closed);
+    EXPECT_EQ(log, closed);
     EXPECT_EQ(app->GetRootWindowCount(), 1) << "the dialog's window is gone";
 
-    g_log.clear();
+    log.clear();
     const RCPtr<LControl> second = MakeDialog();
     twin->At(twin->Now() + 100, [&] { dynamic_cast<LDialog&>(*second).Close(7); });
     EXPECT_EQ(app->RunModalRootWindow(second, true), 7);
-    EXPECT_EQ(g_log, closed);
+    EXPECT_EQ(log, closed);
     listener->UnsubscribeAll();
 }
 

@@ -1,6 +1,5 @@
-#include "OVFramework/Controls/Dialog.h"
-
 #include "OVFramework/ObjectBase/DebugReport.h"
+#include "tests/OVFramework/Controls/NotingDialog.h"
 #include "tests/OVFramework/Controls/ScrollSkin.h"
 #include "tests/Support/ControlHarness.h"
 #include "tests/Support/Recorder.h"
@@ -13,24 +12,6 @@
 
 namespace OV {
 namespace {
-
-// A dialog whose closed hook writes into the log the test gives it.
-class NotingDialog : public LDialog {
-public:
-    static RCPtr<LControl>& Create(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
-                                   const RCPtr<LControlDescriptor>& descriptor) {
-        return ControlCreator<NotingDialog>(out, parent, descriptor);
-    }
-    NotingDialog(const RCPtr<LControl>& parent, const WString& name) : LDialog(parent, name) {}
-
-    DeliveryLog* log = nullptr;
-
-protected:
-    void OnClosed() override {
-        if (log)
-            log->push_back("dialog:OnClosed");
-    }
-};
 
 std::vector<std::string> g_debugLines;
 
