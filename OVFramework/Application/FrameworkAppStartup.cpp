@@ -11,6 +11,8 @@
 #include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Controls/ScrollBar.h"
 #include "OVFramework/Controls/Slider.h"
+#include "OVFramework/Controls/StatusBar.h"
+#include "OVFramework/Controls/TabControl.h"
 #include "OVFramework/Controls/TextBox.h"
 #include "OVFramework/Controls/ToolTip.h"
 #include "OVFramework/Notification/Notification.h"
@@ -41,11 +43,13 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},
     LFrameworkApp::FrameworkClass{u"Framework.Slider", &LSlider::Create, 110},
     LFrameworkApp::FrameworkClass{u"Framework.Knob", &LKnob::Create, 111},
+    LFrameworkApp::FrameworkClass{u"Framework.TabControl", &LTabControl::Create, 112},
     LFrameworkApp::FrameworkClass{u"Framework.Label", &LLabel::Create, 113},
     LFrameworkApp::FrameworkClass{u"Framework.TextBox", &LTextBox::Create, 114},
     LFrameworkApp::FrameworkClass{u"Framework.NumericUpDown", &LNumericUpDown::Create, 115},
     LFrameworkApp::FrameworkClass{u"Framework.Panel", &LPanel::Create, 116},
     LFrameworkApp::FrameworkClass{u"Framework.ToolTip", &LToolTip::Create, 117},
+    LFrameworkApp::FrameworkClass{u"Framework.StatusBar", &LStatusBar::Create, 123},
     LFrameworkApp::FrameworkClass{u"Framework.ProgressBar", &LProgressBar::Create, 130},
 };
 

@@ -18,16 +18,27 @@ const std::span<const char16_t* const> kFrameworkClassNames(TestSupport::kContro
                                                             TestSupport::kFrameworkClassCount);
 
 // The classes whose controls are built; each control that lands joins the table.
-const std::set<std::u16string> kBuilt{u"Framework.Button",          u"Framework.ScrollBar",
-                                      u"Framework.ScrollChannel",   u"Framework.ComboSlider.DropDownPanel",
-                                      u"Framework.Label",           u"Framework.Panel",
-                                      u"Framework.ProgressBar",     u"Framework.TextBox",
-                                      u"Framework.NumericUpDown",   u"Framework.OverlayButton",
-                                      u"Framework.ListBox",         u"Framework.listboxNoScroll",
-                                      u"Framework.ListBoxItem",     u"Framework.ToolTip",
-                                      u"Framework.Slider",          u"Framework.Knob",
-                                      u"Framework.CheckedListBox",  u"Framework.CheckedListBoxItem",
-                                      u"Framework.ListBoxWithIcons"};
+const std::set<std::u16string> kBuilt{u"Framework.Button",
+                                      u"Framework.ScrollBar",
+                                      u"Framework.ScrollChannel",
+                                      u"Framework.ComboSlider.DropDownPanel",
+                                      u"Framework.Label",
+                                      u"Framework.Panel",
+                                      u"Framework.ProgressBar",
+                                      u"Framework.TextBox",
+                                      u"Framework.NumericUpDown",
+                                      u"Framework.OverlayButton",
+                                      u"Framework.ListBox",
+                                      u"Framework.listboxNoScroll",
+                                      u"Framework.ListBoxItem",
+                                      u"Framework.ToolTip",
+                                      u"Framework.Slider",
+                                      u"Framework.Knob",
+                                      u"Framework.CheckedListBox",
+                                      u"Framework.CheckedListBoxItem",
+                                      u"Framework.ListBoxWithIcons",
+                                      u"Framework.TabControl",
+                                      u"Framework.StatusBar"};
 
 // The classes whose controls are not built yet.
 const std::set<std::u16string> kNotBuiltYet = [] {

@@ -46,6 +46,14 @@ inline Sections ItemLooks() {
     return out;
 }
 
+// Adds the sections to those of a fixture document.
+inline void JoinSections(std::string& document, const Sections& sections) {
+    for (const auto& [end, text] :
+         {std::pair{"</Colorizers>", sections.colorizers}, std::pair{"</Parts>", sections.parts},
+          std::pair{"</Looks>", sections.looks}, std::pair{"</LookLists>", sections.lists}})
+        document.insert(document.find(end), text);
+}
+
 inline std::string Item(const std::string& name, const std::string& placement) {
     return "<SubControl Name=\"" + name + "\" Class=\"Framework.ListBoxItem\" " + placement +
            "><Skin Name=\"" + name + "\" LookList=\"Item\"/></SubControl>";
@@ -94,11 +102,7 @@ inline std::string Document(const std::vector<std::string>& tableStrings = {}, i
             "</String></StringTable><StringTable ID=\"Framework.ListBox|item2\"><String ID=\"LABEL\"><Locale "
             "LCID=\"9\">two</Locale></String></StringTable>");
     // The item looks join the fixture's.
-    const Sections items = ItemLooks();
-    for (const auto& [end, text] :
-         {std::pair{"</Colorizers>", items.colorizers}, std::pair{"</Parts>", items.parts},
-          std::pair{"</Looks>", items.looks}, std::pair{"</LookLists>", items.lists}})
-        document.insert(document.find(end), text);
+    JoinSections(document, ItemLooks());
     return document;
 }
 
