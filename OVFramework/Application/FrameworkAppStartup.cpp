@@ -4,6 +4,7 @@
 #include "OVFramework/Controls/Button.h"
 #include "OVFramework/Controls/Label.h"
 #include "OVFramework/Controls/ListBox.h"
+#include "OVFramework/Controls/MultiColumnListBox.h"
 #include "OVFramework/Controls/NumericUpDown.h"
 #include "OVFramework/Controls/Panel.h"
 #include "OVFramework/Controls/ProgressBar.h"
@@ -29,6 +30,7 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.ListBox", &LListBox::Create, 95},
     LFrameworkApp::FrameworkClass{u"Framework.listboxNoScroll", &LListBox::Create, 96},
     LFrameworkApp::FrameworkClass{u"Framework.ListBoxItem", &LListBoxItem::Create, 97},
+    LFrameworkApp::FrameworkClass{u"Framework.listbox2ColumnSortable", &LMultiColumnListBox::Create, 101},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollBar", &LScrollbar::Create, 102},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollChannel", &LPanel::Create, 103},
     LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},

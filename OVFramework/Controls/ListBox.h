@@ -32,6 +32,8 @@ public:
         int32_t index = 0;
         WString text;
     };
+    // The ascending order of the sort: texts compared without case; a text shared by both is equal.
+    static bool SortsBefore(const SortEntry& a, const SortEntry& b);
 
     static RCPtr<LControl>& Create(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
                                    const RCPtr<LControlDescriptor>& descriptor) {
@@ -111,6 +113,7 @@ public:
     void NotifySelectionChange();
     // The program keeps the constructor's settings; tests reach the other behaviours through these.
     void SetMultipleSelection(bool multiple) { m_multipleSelection = multiple; }
+    bool IsMultipleSelection() const { return m_multipleSelection; }
     void SetSelectionMode(int32_t mode) { m_selectionMode = mode; }
     void SetSorted(bool sorted) { m_sorted = sorted; }
     void SetItemMode(int32_t mode) { m_itemMode = mode; }
