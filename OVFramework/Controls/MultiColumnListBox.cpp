@@ -1,5 +1,6 @@
 #include "OVFramework/Controls/MultiColumnListBox.h"
 
+#include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/ObjectBase/Exception.h"
@@ -142,10 +143,28 @@ OVRESULT LMultiColumnListBox::ScrollContent(const PointT<double>& oldOffset,
         std::optional<CAutoNotificationDisabler<LMultiColumnListBox>> quiet;
         if (m_columnHandler->HasHandler(m_columns.front(), NID_SCROLL_OFFSET_CHANGE))
             quiet.emplace(m_columnHandler, m_columns.front(), NID_SCROLL_OFFSET_CHANGE);
+        m_scrollingColumns = true;
         for (const RCPtr<LListBox>& column : m_columns)
             column->SetScrollOffset({column->GetScrollOffset().x, newOffset.y});
+        m_scrollingColumns = false;
+        if (m_rowMode == kRowMode)
+            ShowPointerRowHovered();
     }
     return LPanel::ScrollContent(oldOffset, newOffset);
+}
+
+void LMultiColumnListBox::ShowPointerRowHovered() {
+    const RCPtr<LRootWindow>& window = GetRootWindowRef();
+    const LControl* pointed = window ? window->GetHoverControl().Get() : nullptr;
+    int32_t row = -1;
+    for (auto column = m_columns.begin(); row < 0 && column != m_columns.end(); ++column)
+        row = (*column)->GetItemIndexOfControl(pointed);
+    for (const RCPtr<LListBox>& column : m_columns) {
+        for (int32_t k = 0; k < column->GetItemControlCount(); ++k) {
+            const RCPtr<LListBoxItem> item = column->GetItemControl(k);
+            item->SetHoverOverride(row >= 0 && column->GetTopIndex() + k == row && item.Get() != pointed);
+        }
+    }
 }
 
 int LMultiColumnListBox::OnColumnScrollOffsetChange(RCPtr<LNotificationDistributor>, RCPtr<LNotification>) {
@@ -217,7 +236,7 @@ int LMultiColumnListBox::OnColumnItemHoverConditionChange(RCPtr<LNotificationDis
                                                           RCPtr<LNotification> notification) {
     const int32_t source = FindColumn(sender.Get());
     auto* param = notification ? dynamic_cast<LItemConditionsParam*>(notification->GetData().Get()) : nullptr;
-    if (m_rowMode != kRowMode || source < 0 || !param)
+    if (m_rowMode != kRowMode || m_scrollingColumns || source < 0 || !param)
         return 1;
     const RCPtr<LControl> self(this);
     const bool wasHovered = (param->oldConditions & kHover) != 0;

@@ -72,6 +72,8 @@ private:
     // The column's index, or -1 when the sender is none of the columns.
     int32_t FindColumn(const LNotificationDistributor* sender) const;
     void SendPlain(NotificationID id);
+    // The row of the item under the pointer shows hovered in every column, and no other row does.
+    void ShowPointerRowHovered();
     // The sort's setting aside and following again of the columns' selection changes.
     void StopFollowingSelections();
     void FollowSelectionsAgain();
@@ -82,6 +84,8 @@ private:
     // Per column, whether its next sort is ascending.
     std::vector<bool> m_ascending;
     int32_t m_rowMode = 1;
+    // While the columns scroll one after the other, their rows do not line up and hover is not passed on.
+    bool m_scrollingColumns = false;
 };
 
 } // namespace OV

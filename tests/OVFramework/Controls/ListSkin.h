@@ -117,13 +117,15 @@ inline std::string ColumnHeaderStrings() {
            "LCID=\"9\">Size</Locale></String></StringTable>";
 }
 
-// A window of lists: "table", a template list of 20-pixel items, 120 x 100, from the string table given;
+// A window of lists: "table", a template list of 20-pixel items, 120 x 100, from the string table given,
+// its template with the extra attributes given;
 // "fixed", a fixed list of the children "item1", "item2" and "item4"; "columns", a two-column table with
 // header buttons, 180 x 96 (four rows); and, outside the window, "oneHeader", two columns under one header.
-inline std::string Document(const std::vector<std::string>& tableStrings = {}, int itemHeight = 20) {
+inline std::string Document(const std::vector<std::string>& tableStrings = {}, int itemHeight = 20,
+                            const std::string& tableTemplateExtra = {}) {
     const std::string lists =
         List("table", "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"120\" YSizeAbs=\"100\"",
-             Template(itemHeight)) +
+             Template(itemHeight, tableTemplateExtra)) +
         List("fixed", "XPositionAbs=\"150\" YPositionAbs=\"10\" XSizeAbs=\"120\" YSizeAbs=\"100\"",
              Item("item1", "XSizeAbs=\"100\" YSizeAbs=\"20\"") +
                  Item("item2", "YPositionAbs=\"20\" XSizeAbs=\"100\" YSizeAbs=\"20\"") +

@@ -158,6 +158,28 @@ TEST_F(MultiColumnListBoxTest, AHoveredCellHoversItsRowAndLeavingClearsIt) {
     }
 }
 
+TEST_F(MultiColumnListBoxTest, AfterAScrollTheRowUnderThePointerAloneIsHovered) {
+    Fill({{"a", "0"}, {"b", "1"}, {"c", "2"}, {"d", "3"}, {"e", "4"}, {"f", "5"}});
+    const auto hovered = [&](int32_t column) {
+        std::vector<int32_t> rows;
+        for (int32_t k = 0; k < table.GetColumn(column).GetItemControlCount(); ++k) {
+            if (table.GetColumn(column).GetItemControl(k)->GetActiveLookIndex() == 1)
+                rows.push_back(table.GetColumn(column).GetTopIndex() + k);
+        }
+        return rows;
+    };
+    for (int32_t column = 0; column < 2; ++column) {
+        harness.Move(Cell(column, 1));
+        // By the table's bar (the wheel) and by the first column's own scrolling (the keys).
+        table.SetScrollOffset({0, 20});
+        EXPECT_EQ(hovered(0), (std::vector<int32_t>{2})) << column;
+        EXPECT_EQ(hovered(1), (std::vector<int32_t>{2})) << column;
+        table.GetColumn(0).ScrollToItem(0);
+        EXPECT_EQ(hovered(0), (std::vector<int32_t>{1})) << column;
+        EXPECT_EQ(hovered(1), (std::vector<int32_t>{1})) << column;
+    }
+}
+
 TEST_F(MultiColumnListBoxTest, ThePanelsScrollMovesEveryColumnWhileTheHeadersStay) {
     std::vector<Row> rows;
     for (char c = 'a'; c < 'a' + 10; ++c)
