@@ -88,6 +88,19 @@ OVRESULT LMultiColumnListBox::LayoutParts() {
     return S_OK;
 }
 
+OVRESULT LMultiColumnListBox::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
+    const bool skinChange = IsDescriptorApplied();
+    const OVRESULT result = LPanel::ApplyDescriptor(descriptor);
+    if (skinChange) {
+        for (const RCPtr<LListBox>& column : m_columns)
+            DockVertically(*column);
+        for (const RCPtr<LButton>& header : m_headers)
+            DockVertically(*header);
+        LayoutParts();
+    }
+    return result;
+}
+
 void LMultiColumnListBox::ApplyColumnSizeLimits() {
     for (auto column = m_columns.rbegin(); column != m_columns.rend(); ++column) {
         LListBox& list = **column;

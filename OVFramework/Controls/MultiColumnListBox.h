@@ -35,6 +35,8 @@ public:
     // not; else the panel's result.
     static OVRESULT InitializeAnswer(OVRESULT panelResult, int32_t headers, int32_t columns);
     OVRESULT LayoutParts() override;
+    // A new skin's rules would let the columns and headers scroll away vertically: they are docked again.
+    OVRESULT ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) override;
 
     // Sorts the rows by the texts of the column, ascending and descending in turn; the objects, marks and
     // selection move with their rows, and nothing announces a selection change. Raises "Failed Result"

@@ -203,6 +203,17 @@ TEST_F(MultiColumnListBoxTest, ThePanelsScrollMovesEveryColumnWhileTheHeadersSta
     EXPECT_EQ(table.GetColumn(1).GetTopIndex(), 6);
 }
 
+TEST_F(MultiColumnListBoxTest, AfterASkinChangeTheHeadersStayAndTheColumnsScrollTheirItems) {
+    Fill({{"a", "0"}, {"b", "1"}, {"c", "2"}, {"d", "3"}, {"e", "4"}, {"f", "5"}});
+    const PointT<double> header = harness.Find(u"buttonColumnHeader2").GetPositionInRoot();
+    const PointT<double> column = table.GetColumn(1).GetPositionInRoot();
+    ASSERT_EQ(harness.factory->ApplySkinToControl(harness.window->GetRootControl()), S_OK);
+    table.SetScrollOffset({0, 40});
+    EXPECT_EQ(harness.Find(u"buttonColumnHeader2").GetPositionInRoot(), header);
+    EXPECT_EQ(table.GetColumn(1).GetPositionInRoot(), column);
+    EXPECT_EQ(Ascii(table.GetColumn(1).GetItemControl(0)->GetText()), "2");
+}
+
 TEST_F(MultiColumnListBoxTest, WithFewerHeadersThanColumnsAHeaderSortsItsOwnColumn) {
     const RCPtr<LMultiColumnListBox> lone = DynamicRCPtrCast<LMultiColumnListBox>(harness.Make(u"oneHeader"));
     ASSERT_TRUE(lone);
