@@ -24,8 +24,7 @@ const std::set<std::u16string> kBuilt{u"Framework.Button",        u"Framework.Sc
                                       u"Framework.ProgressBar",   u"Framework.TextBox",
                                       u"Framework.NumericUpDown", u"Framework.OverlayButton",
                                       u"Framework.ListBox",       u"Framework.listboxNoScroll",
-                                      u"Framework.ListBoxItem",
-                                      u"Framework.listbox2ColumnSortable"};
+                                      u"Framework.ListBoxItem",   u"Framework.listbox2ColumnSortable"};
 
 // The classes whose controls are not built yet.
 const std::set<std::u16string> kNotBuiltYet = [] {
