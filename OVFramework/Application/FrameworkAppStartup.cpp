@@ -6,6 +6,7 @@
 #include "OVFramework/Controls/Knob.h"
 #include "OVFramework/Controls/Label.h"
 #include "OVFramework/Controls/ListBox.h"
+#include "OVFramework/Controls/MultiColumnListBox.h"
 #include "OVFramework/Controls/NumericUpDown.h"
 #include "OVFramework/Controls/Panel.h"
 #include "OVFramework/Controls/ProgressBar.h"
@@ -38,6 +39,7 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.CheckedListBox", &LCheckedListBox::Create, 98},
     LFrameworkApp::FrameworkClass{u"Framework.CheckedListBoxItem", &LCheckedListBoxItem::Create, 99},
     LFrameworkApp::FrameworkClass{u"Framework.ListBoxWithIcons", &LCheckedListBox::Create, 100},
+    LFrameworkApp::FrameworkClass{u"Framework.listbox2ColumnSortable", &LMultiColumnListBox::Create, 101},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollBar", &LScrollbar::Create, 102},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollChannel", &LPanel::Create, 103},
     LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},

@@ -611,7 +611,7 @@ OVRESULT LListBox::ScrollContent(const PointT<double>& oldOffset, const PointT<d
         if (top != m_topIndex) {
             m_topIndex = top;
             UpdateItemControlsFrom(top);
-            const RCPtr<LRootWindow>& window = GetRootWindow();
+            const RCPtr<LRootWindow>& window = GetRootWindowRef();
             const RCPtr<LControl> hover = window ? window->GetHoverControl() : RCPtr<LControl>();
             // The hover state follows the item now under the pointer.
             if (hover && GetItemIndexOfControl(hover.Get()) >= 0) {

@@ -32,6 +32,8 @@ public:
         int32_t index = 0;
         WString text;
     };
+    // The ascending order of the sort: texts compared without case; a text shared by both is equal.
+    static bool SortsBefore(const SortEntry& a, const SortEntry& b);
 
     static RCPtr<LControl>& Create(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
                                    const RCPtr<LControlDescriptor>& descriptor) {

@@ -3,6 +3,7 @@
 #include "OVFramework/Controls/CheckedListBox.h"
 #include "OVFramework/Controls/ListBox.h"
 #include "OVFramework/Controls/ListBoxItem.h"
+#include "OVFramework/Controls/MultiColumnListBox.h"
 #include "Platform/Graphics/Png.h"
 #include "tests/OVFramework/Controls/ScrollSkin.h"
 #include "tests/Support/EmbeddedResourceFinder.h"
@@ -81,28 +82,86 @@ inline std::string Strings(const std::string& control, const std::vector<std::st
     return table + "</StringTable>";
 }
 
-// A window of lists: "table", a template list of 20-pixel items, 120 x 100, from the string table given;
-// "fixed", a fixed list of the children "item1", "item2" and "item4".
-inline std::string Document(const std::vector<std::string>& tableStrings = {}, int itemHeight = 20) {
+// The table's header buttons: one look, light grey-blue under the item text.
+inline Sections HeaderLooks() {
+    return {ScrollSkin::Colour("Header", "0xFFC8D0DC"), ScrollSkin::Fill("Header"),
+            "<Look Name=\"Header\"><ClientPart Name=\"Header\" OffsetLeft=\"0\" OffsetTop=\"0\" "
+            "OffsetRight=\"0\" "
+            "OffsetBottom=\"0\"/><TextProperties TextLeftRel=\"0\" TextLeftAbs=\"4\" TextRightRel=\"1\" "
+            "TextRightAbs=\"-4\" TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" TextBottomAbs=\"0\" "
+            "TextHAlign=\"0\" TextVAlign=\"1\" TextForegroundPart=\"ItemText\"/></Look>",
+            "<LookList Name=\"Header\" NumLooks=\"1\"><Look Name=\"Header\" Index=\"0\"/></LookList>"};
+}
+
+// A table of the columns given, 84 wide, of 20-pixel items under 16-pixel header buttons (as many as given),
+// with a vertical bar beside the columns.
+inline std::string ColumnTable(const std::string& name, const std::string& placement, int columns,
+                               int headers) {
+    std::string content =
+        ScrollSkin::Bar("vBar", true,
+                        "XIsDocked=\"True\" YIsDocked=\"True\" XPositionRel=\"1\" XPlacementAnchor=\"1\" "
+                        "XSizeAbs=\"12\" YPositionAbs=\"16\" YSizeToControl=\"Client\" YSizeRel=\"1\" "
+                        "YSizeAbs=\"0\"");
+    for (int n = 1; n <= columns; ++n) {
+        const std::string column = "listboxNoScroll" + std::to_string(n);
+        content +=
+            "<SubControl Name=\"" + column + "\" Class=\"Framework.listboxNoScroll\" XPositionAbs=\"" +
+            std::to_string(84 * (n - 1)) +
+            "\" YPositionAbs=\"16\" XSizeAbs=\"84\" YSizeToControl=\"Client\" YSizeRel=\"1\" "
+            "YSizeAbs=\"0\"><Skin Name=\"" +
+            column + "\" LookList=\"Page\"/>" +
+            Item("templateItem", "XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"0\" YSizeAbs=\"20\"") +
+            "</SubControl>";
+    }
+    for (int n = 1; n <= headers; ++n) {
+        const std::string header = "buttonColumnHeader" + std::to_string(n);
+        content += "<SubControl Name=\"" + header + "\" Class=\"Framework.Button\" XPositionAbs=\"" +
+                   std::to_string(84 * (n - 1)) + "\" XSizeAbs=\"84\" YSizeAbs=\"16\"><Skin Name=\"" +
+                   header + "\" LookList=\"Header\"/></SubControl>";
+    }
+    return "<SubControl Name=\"" + name + "\" Class=\"Framework.listbox2ColumnSortable\" " + placement +
+           "><Skin Name=\"" + name + "\" LookList=\"Page\"/>" + content + "</SubControl>";
+}
+
+inline std::string ColumnHeaderStrings() {
+    return "<StringTable ID=\"Framework.listbox2ColumnSortable|buttonColumnHeader1\"><String "
+           "ID=\"LABEL\"><Locale "
+           "LCID=\"9\">Name</Locale></String></StringTable><StringTable "
+           "ID=\"Framework.listbox2ColumnSortable|buttonColumnHeader2\"><String ID=\"LABEL\"><Locale "
+           "LCID=\"9\">Size</Locale></String></StringTable>";
+}
+
+// A window of lists: "table", a template list of 20-pixel items, 120 x 100, from the string table given,
+// its template with the extra attributes given;
+// "fixed", a fixed list of the children "item1", "item2" and "item4"; "columns", a two-column table with
+// header buttons, 180 x 96 (four rows); and, outside the window, "oneHeader", two columns under one header.
+inline std::string Document(const std::vector<std::string>& tableStrings = {}, int itemHeight = 20,
+                            const std::string& tableTemplateExtra = {}) {
     const std::string lists =
         List("table", "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"120\" YSizeAbs=\"100\"",
-             Template(itemHeight)) +
+             Template(itemHeight, tableTemplateExtra)) +
         List("fixed", "XPositionAbs=\"150\" YPositionAbs=\"10\" XSizeAbs=\"120\" YSizeAbs=\"100\"",
              Item("item1", "XSizeAbs=\"100\" YSizeAbs=\"20\"") +
                  Item("item2", "YPositionAbs=\"20\" XSizeAbs=\"100\" YSizeAbs=\"20\"") +
-                 Item("item4", "YPositionAbs=\"40\" XSizeAbs=\"100\" YSizeAbs=\"20\""));
+                 Item("item4", "YPositionAbs=\"40\" XSizeAbs=\"100\" YSizeAbs=\"20\"")) +
+        // The two-column table.
+        ColumnTable("columns", "XPositionAbs=\"200\" YPositionAbs=\"200\" XSizeAbs=\"180\" YSizeAbs=\"96\"",
+                    2, 2);
     std::string document = ScrollSkin::Skin(
         "<SubControl Name=\"window\" Class=\"Test.Plain\" XPositionToControl=\"Screen\" "
         "YPositionToControl=\"Screen\" XSizeAbs=\"400\" YSizeAbs=\"311\"><Skin Name=\"window\" "
         "LookList=\"Page\"/>" +
             lists + "</SubControl>" +
-            List("lonely", "XSizeAbs=\"100\" YSizeAbs=\"60\"", Template(itemHeight)),
+            List("lonely", "XSizeAbs=\"100\" YSizeAbs=\"60\"", Template(itemHeight)) +
+            ColumnTable("oneHeader", "XSizeAbs=\"180\" YSizeAbs=\"96\"", 2, 1),
         Strings("table", tableStrings) +
             "<StringTable ID=\"Framework.ListBox|item1\"><String ID=\"LABEL\"><Locale LCID=\"9\">one</Locale>"
             "</String></StringTable><StringTable ID=\"Framework.ListBox|item2\"><String ID=\"LABEL\"><Locale "
-            "LCID=\"9\">two</Locale></String></StringTable>");
+            "LCID=\"9\">two</Locale></String></StringTable>" +
+            ColumnHeaderStrings());
     // The item looks join the fixture's.
     JoinSections(document, ItemLooks());
+    JoinSections(document, HeaderLooks());
     return document;
 }
 
@@ -113,6 +172,8 @@ struct ListWindow {
         ScrollSkin::RegisterScrollClasses(harness);
         harness.Register(u"Framework.ListBox", &LListBox::Create);
         harness.Register(u"Framework.ListBoxItem", &LListBoxItem::Create);
+        harness.Register(u"Framework.listboxNoScroll", &LListBox::Create);
+        harness.Register(u"Framework.listbox2ColumnSortable", &LMultiColumnListBox::Create);
         TestSupport::ControlHarness::SelectFirstLooks(harness.Show(u"window"));
     }
 
