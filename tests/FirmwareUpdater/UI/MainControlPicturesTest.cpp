@@ -9,7 +9,6 @@
 namespace OV::Testing {
 namespace {
 
-using namespace std::chrono_literals;
 using Engine = LUpdateEngineInterface;
 
 // One screen of the window: how the bed gets there, and its golden. A transfer under way waits for release.
@@ -20,23 +19,6 @@ struct Picture {
 
 void Open(MainWindowBed& bed, std::atomic<bool>&) {
     bed.Open();
-}
-
-// The transfer stands at 42 % with 75 seconds to go until the test lets it finish.
-void Transferring(MainWindowBed& bed, std::atomic<bool>& release) {
-    bed.connected = {ScriptedEngine::Device(true, Engine::NoReason, S_OK, MainWindowBed::Version(5))};
-    bed.Open();
-    bed.engine->transfer = [&release](ScriptedEngine& engine) {
-        engine.PostFirmwareUpdateProgress(0, 0.42, false, 75, false);
-        TestSupport::WaitUntil([&release] { return release.load(); }, 10s);
-        engine.SetUpdateResult(Engine::UpdateSent);
-        return S_OK;
-    };
-    bed.Click(u"buttonUpdateFirmware");
-    EXPECT_TRUE(TestSupport::WaitUntil([&] {
-        bed.Pump();
-        return bed.control->FindChildByName(u"progressBar")->GetValue() == 0.42;
-    })) << "no progress";
 }
 
 const Picture kPictures[] = {
@@ -58,7 +40,10 @@ const Picture kPictures[] = {
          bed.Click(u"buttonUpdateFirmware");
          bed.Pump();
      }},
-    {"updater_s7_transferring", &Transferring},
+    {"updater_s7_transferring",
+     [](MainWindowBed& bed, std::atomic<bool>& release) {
+         bed.OpenTransferring(0.42, 75, release);
+     }},
     {"updater_s9_success",
      [](MainWindowBed& bed, std::atomic<bool>&) {
          bed.Open();
@@ -88,6 +73,27 @@ TEST(MainControlPictures, EachScreenLooksAsItsGolden) {
         EXPECT_TRUE(TestSupport::MatchesGolden(*bed.Picture(), picture.golden, TestSupport::kTextTolerance));
         release = true;
     }
+}
+
+// A step of the transfer repaints the bar and nothing else.
+TEST(MainControlPictures, AProgressStepRepaintsOnlyTheBar) {
+    std::atomic<bool> release{false};
+    MainWindowBed bed;
+    bed.OpenTransferring(0.42, 75, release);
+    bed.ShowWindow();
+    bed.Paint();
+    bed.engine->PostFirmwareUpdateProgress(0, 0.5, false, 60, false);
+    bed.Pump();
+    RectRegion dirty;
+    bed.window->CollectDirtyRegion(dirty);
+    RectRegion::Rect bounds{};
+    ASSERT_TRUE(dirty.GetBounds(bounds)) << "nothing to repaint";
+    const RectT<int32_t> bar = bed.Place("progressBar").GetRounded();
+    EXPECT_GE(bounds.left, bar.x);
+    EXPECT_GE(bounds.top, bar.y);
+    EXPECT_LE(bounds.right, bar.x + bar.width);
+    EXPECT_LE(bounds.bottom, bar.y + bar.height);
+    release = true;
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -151,6 +152,23 @@ public:
         LNotification::Create(command, id);
         window->Post(command);
         Pump();
+    }
+    // The keyboard found in its update mode, the window open and the transfer started; the transfer stands at
+    // the fraction with the seconds to go, as its progress says, until release.
+    void OpenTransferring(double fraction, int32_t seconds, std::atomic<bool>& release) {
+        connected = {ScriptedEngine::Device(true, Engine::NoReason, S_OK, Version(5))};
+        Open();
+        engine->transfer = [fraction, seconds, &release](ScriptedEngine& self) {
+            self.PostFirmwareUpdateProgress(0, fraction, false, seconds, false);
+            TestSupport::WaitUntil([&release] { return release.load(); });
+            self.SetUpdateResult(Engine::UpdateSent);
+            return S_OK;
+        };
+        Click(u"buttonUpdateFirmware");
+        EXPECT_TRUE(TestSupport::WaitUntil([&] {
+            Pump();
+            return control->FindChildByName(u"progressBar")->GetValue() == fraction;
+        })) << "no progress";
     }
     // The transfer has ended and its completion is delivered.
     void FinishTransfer() {
