@@ -2,6 +2,7 @@
 
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/Button.h"
+#include "OVFramework/Controls/ComboBox.h"
 #include "OVFramework/Controls/Label.h"
 #include "OVFramework/Controls/ListBox.h"
 #include "OVFramework/Controls/NumericUpDown.h"
@@ -31,6 +32,8 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.ListBoxItem", &LListBoxItem::Create, 97},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollBar", &LScrollbar::Create, 102},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollChannel", &LPanel::Create, 103},
+    LFrameworkApp::FrameworkClass{u"Framework.ComboBox", &LComboBox::Create, 104},
+    LFrameworkApp::FrameworkClass{u"Framework.ComboTextBox", &LComboBox::Create, 105},
     LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},
     LFrameworkApp::FrameworkClass{u"Framework.Label", &LLabel::Create, 113},
     LFrameworkApp::FrameworkClass{u"Framework.TextBox", &LTextBox::Create, 114},

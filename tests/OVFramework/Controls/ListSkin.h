@@ -10,22 +10,17 @@
 
 namespace OV::ListSkin {
 
-// Fourteen item looks, each its own colour under dark text 4 pixels in: 0 normal, 1 hot, 2 pressed, 3 to 5
-// the same marked, 6 disabled, 7 to 12 the same selected, 13 disabled-selected and separator.
 struct Sections {
     std::string colorizers, parts, looks, lists;
 };
 
-inline Sections ItemLooks() {
-    const char* colours[] = {"0xFFFFFFFF", "0xFFE0F0FF", "0xFFB0D0F0", "0xFFFFF0C0", "0xFFFFE090",
-                             "0xFFF0C060", "0xFFE0E0E0", "0xFF3070D0", "0xFF4080E0", "0xFF2050A0",
-                             "0xFF30A040", "0xFF40C050", "0xFF208030", "0xFF909090"};
-    Sections out{ScrollSkin::Colour("ItemText", "0xFF1E2329"),
-                 ScrollSkin::Fill("ItemText"),
-                 {},
-                 "<LookList Name=\"Item\" NumLooks=\"14\">"};
-    for (int index = 0; index < 14; ++index) {
-        const std::string name = "Item" + std::to_string(index);
+// A look list of the name with one look per colour, named after the list and numbered, each its own colour
+// under the dark text of the item looks 4 pixels in.
+inline Sections LabelledLooks(const std::string& list, const std::vector<std::string>& colours) {
+    Sections out{
+        {}, {}, {}, "<LookList Name=\"" + list + "\" NumLooks=\"" + std::to_string(colours.size()) + "\">"};
+    for (size_t index = 0; index < colours.size(); ++index) {
+        const std::string name = list + std::to_string(index);
         out.colorizers += ScrollSkin::Colour(name, colours[index]);
         out.parts += ScrollSkin::Fill(name);
         out.looks +=
@@ -38,6 +33,27 @@ inline Sections ItemLooks() {
     }
     out.lists += "</LookList>";
     return out;
+}
+
+// Fourteen item looks: 0 normal, 1 hot, 2 pressed, 3 to 5 the same marked, 6 disabled, 7 to 12 the same
+// selected, 13 disabled-selected and separator.
+inline Sections ItemLooks() {
+    Sections out =
+        LabelledLooks("Item", {"0xFFFFFFFF", "0xFFE0F0FF", "0xFFB0D0F0", "0xFFFFF0C0", "0xFFFFE090",
+                               "0xFFF0C060", "0xFFE0E0E0", "0xFF3070D0", "0xFF4080E0", "0xFF2050A0",
+                               "0xFF30A040", "0xFF40C050", "0xFF208030", "0xFF909090"});
+    out.colorizers += ScrollSkin::Colour("ItemText", "0xFF1E2329");
+    out.parts += ScrollSkin::Fill("ItemText");
+    return out;
+}
+
+// The document with the looks' sections joined to the fixture's own.
+inline std::string JoinLooks(std::string document, const Sections& looks) {
+    for (const auto& [end, text] :
+         {std::pair{"</Colorizers>", looks.colorizers}, std::pair{"</Parts>", looks.parts},
+          std::pair{"</Looks>", looks.looks}, std::pair{"</LookLists>", looks.lists}})
+        document.insert(document.find(end), text);
+    return document;
 }
 
 inline std::string Item(const std::string& name, const std::string& placement) {
@@ -77,7 +93,7 @@ inline std::string Document(const std::vector<std::string>& tableStrings = {}, i
              Item("item1", "XSizeAbs=\"100\" YSizeAbs=\"20\"") +
                  Item("item2", "YPositionAbs=\"20\" XSizeAbs=\"100\" YSizeAbs=\"20\"") +
                  Item("item4", "YPositionAbs=\"40\" XSizeAbs=\"100\" YSizeAbs=\"20\""));
-    std::string document = ScrollSkin::Skin(
+    const std::string document = ScrollSkin::Skin(
         "<SubControl Name=\"window\" Class=\"Test.Plain\" XPositionToControl=\"Screen\" "
         "YPositionToControl=\"Screen\" XSizeAbs=\"400\" YSizeAbs=\"311\"><Skin Name=\"window\" "
         "LookList=\"Page\"/>" +
@@ -87,13 +103,7 @@ inline std::string Document(const std::vector<std::string>& tableStrings = {}, i
             "<StringTable ID=\"Framework.ListBox|item1\"><String ID=\"LABEL\"><Locale LCID=\"9\">one</Locale>"
             "</String></StringTable><StringTable ID=\"Framework.ListBox|item2\"><String ID=\"LABEL\"><Locale "
             "LCID=\"9\">two</Locale></String></StringTable>");
-    // The item looks join the fixture's.
-    const Sections items = ItemLooks();
-    for (const auto& [end, text] :
-         {std::pair{"</Colorizers>", items.colorizers}, std::pair{"</Parts>", items.parts},
-          std::pair{"</Looks>", items.looks}, std::pair{"</LookLists>", items.lists}})
-        document.insert(document.find(end), text);
-    return document;
+    return JoinLooks(document, ItemLooks());
 }
 
 // The fixture's window, painted through the GDI+ back end, with the list classes registered.
