@@ -1,5 +1,6 @@
 #include "OVFramework/Controls/ComboBox.h"
 
+#include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/InputParams.h"
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/HandlerChain.h"
@@ -112,6 +113,7 @@ OVRESULT LComboBox::LayoutParts() {
     }
     if (list->GetLayout()->yMaximum.absolute > 0)
         list->SnapHeightToItems();
+    BoundClosedList(*list);
     UpdateLooks();
     return result;
 }
@@ -221,6 +223,8 @@ OVRESULT LComboBox::ShowDropDown(bool open) {
         PlaceList(*list);
     }
     list->SetVisible(open);
+    if (!open)
+        BoundClosedList(*list);
     if (open) {
         if (list->IsDropDownMode() && m_leftPressed) {
             const PointT<double> at = list->MapPointToControl(*this, m_pressPoint);
@@ -269,6 +273,21 @@ void LComboBox::PlaceList(LListBox& list) {
     // One selection and one scroll: the first item of the box's text, else the first item.
     if (list.SelectItemByText(GetText(), -1, m_matchCaseForward) < 0 && list.GetItemCount() > 0)
         list.SelectRange(0, -1, true);
+}
+
+void LComboBox::BoundClosedList(LListBox& list) {
+    const RCPtr<LControlDescriptor>& descriptor = list.GetDescriptor();
+    if (!descriptor || !descriptor->GetLayout() || descriptor->GetLayout()->yMaximum.absolute > 0)
+        return;
+    RectT<int32_t> area;
+    if (const RCPtr<LRootWindow>& window = GetRootWindowRef())
+        area.height = window->GetSize().y;
+    else
+        GetApplicationServices().GetWorkArea(area);
+    const RCPtr<LLayoutDescriptor> layout = list.GetLayout();
+    LLayoutDescriptor::SizeLimitRule maximum = layout->yMaximum;
+    maximum.absolute = std::max(area.height, 1);
+    list.SetSizeLimitRules(1, layout->yMinimum, maximum);
 }
 
 void LComboBox::KeepListInsideWindow(LListBox& list) {
@@ -335,12 +354,6 @@ const WString& LComboBox::GetToolTipText() const {
     return IsLabelTextTooWide() ? GetText() : LControl::GetToolTipText();
 }
 
-void LComboBox::SendOn(NotificationID id, const RCPtr<LNotification>& received) {
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, id, received ? received->GetData() : RCPtr<LRefCountedObject>()))
-        Notify(notification);
-}
-
 int LComboBox::OnListVisibilityChange(RCPtr<LNotificationDistributor>, RCPtr<LNotification>) {
     UpdateLooks();
     return 0;
@@ -353,7 +366,7 @@ int LComboBox::OnItemActivated(RCPtr<LNotificationDistributor>, RCPtr<LNotificat
 }
 
 int LComboBox::OnTextBoxValidating(RCPtr<LNotificationDistributor>, RCPtr<LNotification> notification) {
-    SendOn(NID_TEXTBOX_VALIDATING, notification);
+    SendOn(*this, NID_TEXTBOX_VALIDATING, notification);
     return 1;
 }
 
@@ -363,12 +376,12 @@ int LComboBox::OnTextBoxValidated(RCPtr<LNotificationDistributor>, RCPtr<LNotifi
         notification ? dynamic_cast<LTextValidationParams*>(notification->GetData().Get()) : nullptr;
     const RCPtr<LListBox> list = m_listBox;
     SetSelectedIndex(params && list ? list->SelectItemByText(params->GetText(), -1, m_matchCaseForward) : -1);
-    SendOn(NID_TEXTBOX_VALIDATED, notification);
+    SendOn(*this, NID_TEXTBOX_VALIDATED, notification);
     return 1;
 }
 
 int LComboBox::OnTextBoxTextChange(RCPtr<LNotificationDistributor>, RCPtr<LNotification> notification) {
-    SendOn(NID_TEXTBOX_TEXT_CHANGE, notification);
+    SendOn(*this, NID_TEXTBOX_TEXT_CHANGE, notification);
     return 1;
 }
 

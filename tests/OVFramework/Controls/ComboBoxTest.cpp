@@ -137,6 +137,17 @@ TEST(ComboBoxPlacementTest, AListPastTheRightEdgeMovesLeftIntoTheWindow) {
     EXPECT_EQ(list.GetPositionInRoot().x + list.GetRect().width, 200);
 }
 
+// Before the box has a window, the screen's work area bounds the list.
+TEST_F(ComboBoxTest, AClosedListOfManyItemsKeepsNoMoreItemControlsThanTheScreenShows) {
+    combo.SetItemCount(1000);
+    combo.ShowDropDown(true);
+    combo.ShowDropDown(false);
+    combo.SetItemCount(2000);
+    RectT<int32_t> area;
+    harness.application.GetWorkArea(area);
+    EXPECT_LE(list.GetItemControlCount(), area.height / 16 + 2);
+}
+
 TEST_F(ComboBoxTest, OpeningSelectsTheFirstItemOfTheTextAndShowsIt) {
     for (int i = 0; i < 20; ++i)
         combo.AddItem(u"same");
