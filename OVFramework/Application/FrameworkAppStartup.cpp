@@ -3,6 +3,7 @@
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/Button.h"
 #include "OVFramework/Controls/CheckedListBox.h"
+#include "OVFramework/Controls/ComboBox.h"
 #include "OVFramework/Controls/Knob.h"
 #include "OVFramework/Controls/Label.h"
 #include "OVFramework/Controls/ListBox.h"
@@ -42,6 +43,8 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.listbox2ColumnSortable", &LMultiColumnListBox::Create, 101},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollBar", &LScrollbar::Create, 102},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollChannel", &LPanel::Create, 103},
+    LFrameworkApp::FrameworkClass{u"Framework.ComboBox", &LComboBox::Create, 104},
+    LFrameworkApp::FrameworkClass{u"Framework.ComboTextBox", &LComboBox::Create, 105},
     LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},
     LFrameworkApp::FrameworkClass{u"Framework.Slider", &LSlider::Create, 110},
     LFrameworkApp::FrameworkClass{u"Framework.Knob", &LKnob::Create, 111},

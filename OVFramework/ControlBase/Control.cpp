@@ -14,22 +14,6 @@
 
 namespace OV {
 
-namespace {
-
-// The leading decimal number of the text, read the same whatever the locale; 0 when it has none. Infinity
-// and NaN are no decimal numbers.
-double LeadingNumber(const WString& text) {
-    const std::string ascii = text.Trim().ToUTF8().GetBuffer();
-    const char* first = ascii.c_str();
-    if (*first == '+')
-        ++first;
-    double value = 0;
-    const auto [end, error] = std::from_chars(first, ascii.c_str() + ascii.size(), value);
-    return error == std::errc() && end != first && std::isfinite(value) ? value : 0;
-}
-
-} // namespace
-
 LControl::LControl(const RCPtr<LControl>& parent, const WString& name)
     : m_name(name), m_conditionsParam(new LConditionsParam()) {
     // The table first: once the parent holds the control nothing may raise, or the parent would keep a
@@ -307,10 +291,20 @@ OVRESULT LControl::Initialize() {
     return S_OK;
 }
 
+double LControl::ReadCreateParamNumber(const WString& text) {
+    const std::string ascii = text.Trim().ToUTF8().GetBuffer();
+    const char* first = ascii.c_str();
+    if (*first == '+')
+        ++first;
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, ascii.c_str() + ascii.size(), value);
+    return error == std::errc() && end != first && std::isfinite(value) ? value : 0;
+}
+
 OVRESULT LControl::ApplyCreateParams() {
     WString text;
     if (GetCreateParam(u"INITIAL_VALUE", text))
-        SetValue(LeadingNumber(text));
+        SetValue(ReadCreateParamNumber(text));
     ApplyFocusableState();
     if (GetCreateParam(u"USE_PARENT_TOOLTIP", text))
         m_useParentToolTip = IsCreateParamTrue(text);

@@ -559,6 +559,9 @@ public:
 
     // Whether a create parameter's text is "true", ignoring case and surrounding blanks.
     static bool IsCreateParamTrue(const WString& text);
+    // The leading decimal number of a create parameter's text, read the same whatever the locale; 0 when it
+    // has none. Infinity and NaN are no decimal numbers.
+    static double ReadCreateParamNumber(const WString& text);
 
     // Tool tips (ControlToolTip.cpp). The control whose tool tip shows for the control hovered: going up
     // while a control without text uses its parent's; none when the control reached has no text.

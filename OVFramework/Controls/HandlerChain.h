@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OVFramework/ControlBase/Control.h"
+#include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Notification/NotificationHandler.h"
 
 namespace OV {
@@ -22,6 +23,14 @@ void ForgetClassHandlerEntry(const RCPtr<LNotificationHandler<T>>& handler,
                              const RCPtr<LNotificationDistributor>& sender, NotificationID id) {
     if (handler)
         handler->UnregisterHandler(sender, id);
+}
+
+// Sends a notification of the id from the control with the data of the one received, as a control passes on
+// what its parts announce.
+inline void SendOn(LControl& control, NotificationID id, const RCPtr<LNotification>& received) {
+    RCPtr<LNotification> notification;
+    if (LNotification::Create(notification, id, received ? received->GetData() : RCPtr<LRefCountedObject>()))
+        control.Notify(notification);
 }
 
 } // namespace OV

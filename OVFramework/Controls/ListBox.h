@@ -167,7 +167,8 @@ private:
     // Item controls of fixed mode are one per item: the list never scrolls its items.
     bool IsFixedMode() const { return !m_template; }
     bool PassKeyToBar(int32_t axis, const RCPtr<LKeyParam>& key);
-    bool IsDropDownOwner() const { return false; }
+    // Whether the parent opens the list as its drop-down, so that a release outside the parent closes it.
+    bool IsDropDownOwner() const;
 
     RCPtr<LNotificationHandler<LListBox>> m_listHandler;
     int32_t m_emptyItemWidth = 0;

@@ -1,4 +1,5 @@
 #include "OVFramework/ControlBase/InputParams.h"
+#include "OVFramework/Controls/DropDownControl.h"
 #include "OVFramework/Controls/ListBox.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/System/KeyCode.h"
@@ -196,6 +197,10 @@ OVRESULT LListBox::OnMouseMoved(const RCPtr<LPointWithModifiersParam>& param) {
     else if (index < 0)
         DeselectAll();
     return S_OK;
+}
+
+bool LListBox::IsDropDownOwner() const {
+    return dynamic_cast<const LDropDownControl*>(GetParent().Get()) != nullptr;
 }
 
 OVRESULT LListBox::OnLeftButtonUp(const RCPtr<LMouseButtonParam>& param) {

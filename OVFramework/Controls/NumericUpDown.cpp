@@ -14,13 +14,6 @@ namespace {
 constexpr uint32_t kUpKey = KeyCode::kKeyDown | (0x26u << 16);
 constexpr uint32_t kDownKey = KeyCode::kKeyDown | (0x28u << 16);
 
-// Forwards a notification of the id with the same data from the control.
-void SendOn(LControl& control, const char16_t* id, const RCPtr<LNotification>& received) {
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, id, received ? received->GetData() : RCPtr<LRefCountedObject>()))
-        control.Notify(notification);
-}
-
 } // namespace
 
 WString LNumericUpDown::FormatValue(double value) {

@@ -39,7 +39,9 @@ const std::set<std::u16string> kBuilt{u"Framework.Button",
                                       u"Framework.ListBoxWithIcons",
                                       u"Framework.TabControl",
                                       u"Framework.StatusBar",
-                                      u"Framework.listbox2ColumnSortable"};
+                                      u"Framework.listbox2ColumnSortable",
+                                      u"Framework.ComboBox",
+                                      u"Framework.ComboTextBox"};
 
 // The classes whose controls are not built yet.
 const std::set<std::u16string> kNotBuiltYet = [] {

@@ -17,22 +17,17 @@
 
 namespace OV::ListSkin {
 
-// Fourteen item looks, each its own colour under dark text 4 pixels in: 0 normal, 1 hot, 2 pressed, 3 to 5
-// the same marked, 6 disabled, 7 to 12 the same selected, 13 disabled-selected and separator.
 struct Sections {
     std::string colorizers, parts, looks, lists;
 };
 
-inline Sections ItemLooks() {
-    const char* colours[] = {"0xFFFFFFFF", "0xFFE0F0FF", "0xFFB0D0F0", "0xFFFFF0C0", "0xFFFFE090",
-                             "0xFFF0C060", "0xFFE0E0E0", "0xFF3070D0", "0xFF4080E0", "0xFF2050A0",
-                             "0xFF30A040", "0xFF40C050", "0xFF208030", "0xFF909090"};
-    Sections out{ScrollSkin::Colour("ItemText", "0xFF1E2329"),
-                 ScrollSkin::Fill("ItemText"),
-                 {},
-                 "<LookList Name=\"Item\" NumLooks=\"14\">"};
-    for (int index = 0; index < 14; ++index) {
-        const std::string name = "Item" + std::to_string(index);
+// A look list of the name with one look per colour, named after the list and numbered, each its own colour
+// under the dark text of the item looks 4 pixels in.
+inline Sections LabelledLooks(const std::string& list, const std::vector<std::string>& colours) {
+    Sections out{
+        {}, {}, {}, "<LookList Name=\"" + list + "\" NumLooks=\"" + std::to_string(colours.size()) + "\">"};
+    for (size_t index = 0; index < colours.size(); ++index) {
+        const std::string name = list + std::to_string(index);
         out.colorizers += ScrollSkin::Colour(name, colours[index]);
         out.parts += ScrollSkin::Fill(name);
         out.looks +=
@@ -44,6 +39,18 @@ inline Sections ItemLooks() {
         out.lists += "<Look Name=\"" + name + "\" Index=\"" + std::to_string(index) + "\"/>";
     }
     out.lists += "</LookList>";
+    return out;
+}
+
+// Fourteen item looks: 0 normal, 1 hot, 2 pressed, 3 to 5 the same marked, 6 disabled, 7 to 12 the same
+// selected, 13 disabled-selected and separator.
+inline Sections ItemLooks() {
+    Sections out =
+        LabelledLooks("Item", {"0xFFFFFFFF", "0xFFE0F0FF", "0xFFB0D0F0", "0xFFFFF0C0", "0xFFFFE090",
+                               "0xFFF0C060", "0xFFE0E0E0", "0xFF3070D0", "0xFF4080E0", "0xFF2050A0",
+                               "0xFF30A040", "0xFF40C050", "0xFF208030", "0xFF909090"});
+    out.colorizers += ScrollSkin::Colour("ItemText", "0xFF1E2329");
+    out.parts += ScrollSkin::Fill("ItemText");
     return out;
 }
 

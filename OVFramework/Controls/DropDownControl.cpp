@@ -1,0 +1,68 @@
+#include "OVFramework/Controls/DropDownControl.h"
+
+#include "OVFramework/Controls/HandlerChain.h"
+#include "OVFramework/Notification/NotificationNames.h"
+
+namespace OV {
+
+namespace {
+
+constexpr int32_t kLeftPressed = 0x10;
+
+} // namespace
+
+OVRESULT LDropDownControl::SetFocus(bool forward) {
+    const RCPtr<LDropDownControl> self(this);
+    const OVRESULT result = LControl::SetFocus(forward);
+    if (IsDroppedDown()) {
+        ShowDropDown(false);
+        m_closedByFocus = true;
+    } else {
+        m_closedByFocus = false;
+    }
+    return result;
+}
+
+OVRESULT LDropDownControl::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
+    const OVRESULT result = LControl::OnConditionsChanged(conditions);
+    if (conditions && (conditions->newConditions & ~conditions->oldConditions & kLeftPressed)) {
+        if (m_closingPress)
+            m_closingPress = false;
+        else
+            ShowDropDown(true);
+    }
+    return result;
+}
+
+OVRESULT LDropDownControl::Initialize() {
+    const OVRESULT result = LControl::Initialize();
+    m_dropDownHandler = LNotificationHandler<LDropDownControl>::Create(this);
+    const OVRESULT subscribed = m_dropDownHandler->RegisterHandler(
+        &LDropDownControl::OnOwnMouseDown, RCPtr<LDropDownControl>(this), NID_MOUSE_DOWN);
+    return Failed(subscribed) ? subscribed : result;
+}
+
+int LDropDownControl::OnOwnMouseDown(RCPtr<LNotificationDistributor>, RCPtr<LNotification>) {
+    if (m_closedByFocus)
+        m_closingPress = true;
+    return 0;
+}
+
+int32_t LDropDownControl::OnFocusLost() {
+    const RCPtr<LDropDownControl> self(this);
+    ShowDropDown(false);
+    return LControl::OnFocusLost();
+}
+
+void LDropDownControl::Receive(const RCPtr<LNotificationDistributor>& sender,
+                               const RCPtr<LNotification>& notification) {
+    if (!OfferToClassHandler(*this, m_dropDownHandler, sender, notification))
+        LControl::Receive(sender, notification);
+}
+
+int32_t LDropDownControl::Unsubscribe(const RCPtr<LNotificationDistributor>& sender, NotificationID id) {
+    ForgetClassHandlerEntry(m_dropDownHandler, sender, id);
+    return LControl::Unsubscribe(sender, id);
+}
+
+} // namespace OV
