@@ -2,12 +2,15 @@
 
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/Button.h"
+#include "OVFramework/Controls/FileDropper.h"
 #include "OVFramework/Controls/Label.h"
+#include "OVFramework/Controls/LevelMeter.h"
 #include "OVFramework/Controls/ListBox.h"
 #include "OVFramework/Controls/NumericUpDown.h"
 #include "OVFramework/Controls/Panel.h"
 #include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Controls/ScrollBar.h"
+#include "OVFramework/Controls/Splitter.h"
 #include "OVFramework/Controls/TextBox.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Window/AutoBusyCursor.h"
@@ -36,6 +39,10 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.TextBox", &LTextBox::Create, 114},
     LFrameworkApp::FrameworkClass{u"Framework.NumericUpDown", &LNumericUpDown::Create, 115},
     LFrameworkApp::FrameworkClass{u"Framework.Panel", &LPanel::Create, 116},
+    LFrameworkApp::FrameworkClass{u"Framework.FileDropper", &LFileDropper::Create, 125},
+    LFrameworkApp::FrameworkClass{u"Framework.SplitterH", &LSplitterH::Create, 127},
+    LFrameworkApp::FrameworkClass{u"Framework.SplitterV", &LSplitterV::Create, 128},
+    LFrameworkApp::FrameworkClass{u"Framework.LevelMeter", &LLevelMeter::Create, 129},
     LFrameworkApp::FrameworkClass{u"Framework.ProgressBar", &LProgressBar::Create, 130},
 };
 

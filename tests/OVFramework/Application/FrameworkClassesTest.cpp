@@ -24,7 +24,9 @@ const std::set<std::u16string> kBuilt{u"Framework.Button",        u"Framework.Sc
                                       u"Framework.ProgressBar",   u"Framework.TextBox",
                                       u"Framework.NumericUpDown", u"Framework.OverlayButton",
                                       u"Framework.ListBox",       u"Framework.listboxNoScroll",
-                                      u"Framework.ListBoxItem"};
+                                      u"Framework.ListBoxItem",   u"Framework.FileDropper",
+                                      u"Framework.SplitterH",     u"Framework.SplitterV",
+                                      u"Framework.LevelMeter"};
 
 // The classes whose controls are not built yet.
 const std::set<std::u16string> kNotBuiltYet = [] {
