@@ -111,17 +111,17 @@ inline std::string Marker(const std::string& name, const std::string& rules) {
 // "tall": 16 x 120, dark cover from the top over green, markers 2 high from y 116 (rest) to y 2;
 // "bare": no "peakHi" and no clip light.
 inline std::string Meters() {
-    return Control("wide", "Framework.LevelMeter", Box(220, 10, 160, 16), "Thumb",
+    return Control("wide", "Framework.LevelMeter", Box(220, 130, 160, 16), "Thumb",
                    Control("activeOverlay", "Test.Plain",
                            "XSizeAbs=\"0\" YSizeToControl=\"Client\" YSizeRel=\"1\"", "Green") +
                        Marker("peakLo", Box(4, 0, 2, 16)) + Marker("peakHi", Box(150, 0, 2, 16)) +
                        ClipButton("XPositionAbs=\"146\" YPositionAbs=\"2\"")) +
-           Control("tall", "Framework.LevelMeter", Box(220, 40, 16, 120), "Green",
+           Control("tall", "Framework.LevelMeter", Box(220, 160, 16, 120), "Green",
                    Control("activeOverlay", "Test.Plain",
                            "XSizeToControl=\"Client\" XSizeRel=\"1\" YSizeAbs=\"0\"", "Thumb") +
                        Marker("peakLo", Box(0, 116, 16, 2)) + Marker("peakHi", Box(0, 2, 16, 2)) +
                        ClipButton("XPositionAbs=\"2\" YPositionAbs=\"-14\" YPositionRel=\"1\"")) +
-           Control("bare", "Framework.LevelMeter", Box(250, 40, 100, 10), "Thumb",
+           Control("bare", "Framework.LevelMeter", Box(250, 160, 100, 10), "Thumb",
                    Control("activeOverlay", "Test.Plain",
                            "XSizeAbs=\"0\" YSizeToControl=\"Client\" YSizeRel=\"1\"", "Green") +
                        Marker("peakLo", Box(0, 0, 2, 10)));
@@ -141,7 +141,7 @@ inline std::string Document(const Limits& limits = {}) {
         "YPositionToControl=\"Screen\" XSizeAbs=\"400\" YSizeAbs=\"311\"><Skin Name=\"window\" "
         "LookList=\"Page\"/>" +
         Splitters(limits) + Meters() + Dropping() + "</SubControl>");
-    const char* splitterLooks[] = {"Track", "Highlight", "Thumb", "Yellow", "Green", "Violet", "Corner"};
+    const char* splitterLooks[] = {"Thumb", "Highlight", "Step", "Corner", "Track", "Violet", "Page"};
     std::string lists = "<LookList Name=\"Splitter\" NumLooks=\"7\">";
     for (int index = 0; index < 7; ++index)
         lists += "<Look Name=\"" + std::string(splitterLooks[index]) + "\" Index=\"" + std::to_string(index) +
