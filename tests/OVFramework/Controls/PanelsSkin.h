@@ -133,14 +133,14 @@ inline std::string Dropping() {
            Control("bin", "Test.DropBin", Box(250, 250, 60, 50), "Red");
 }
 
-// The window with the groups, on the fixture's looks with the bars' seven looks (normal, hover, dragged,
+// A window of the content given, on the fixture's looks with the bars' seven looks (normal, hover, dragged,
 // the same focused, disabled) and the light's fourteen (off, then on).
-inline std::string Document(const Limits& limits = {}) {
+inline std::string Window(const std::string& content) {
     std::string document = ScrollSkin::Skin(
         "<SubControl Name=\"window\" Class=\"Test.Plain\" XPositionToControl=\"Screen\" "
         "YPositionToControl=\"Screen\" XSizeAbs=\"400\" YSizeAbs=\"311\"><Skin Name=\"window\" "
         "LookList=\"Page\"/>" +
-        Splitters(limits) + Meters() + Dropping() + "</SubControl>");
+        content + "</SubControl>");
     const char* splitterLooks[] = {"Thumb", "Highlight", "Step", "Corner", "Track", "Violet", "Page"};
     std::string lists = "<LookList Name=\"Splitter\" NumLooks=\"7\">";
     for (int index = 0; index < 7; ++index)
@@ -154,10 +154,15 @@ inline std::string Document(const Limits& limits = {}) {
     return document;
 }
 
+// The window with the bars, the meters and the token.
+inline std::string Document(const Limits& limits = {}) {
+    return Window(Splitters(limits) + Meters() + Dropping());
+}
+
 // The fixture's window, painted through the GDI+ back end, with the classes under test.
 struct PanelsWindow {
-    explicit PanelsWindow(const Limits& limits = {})
-        : harness(Document(limits), ControlHarness::kGDIPainting) {
+    explicit PanelsWindow(const Limits& limits = {}) : PanelsWindow(Document(limits)) {}
+    explicit PanelsWindow(const std::string& document) : harness(document, ControlHarness::kGDIPainting) {
         ScrollSkin::RegisterScrollClasses(harness);
         harness.Register(u"Framework.SplitterH", &LSplitterH::Create);
         harness.Register(u"Framework.SplitterV", &LSplitterV::Create);
