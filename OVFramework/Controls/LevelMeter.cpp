@@ -16,10 +16,6 @@ double Normalized(double value) {
     return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0);
 }
 
-double Along(const PointT<double>& point, int32_t axis) {
-    return axis == 0 ? point.x : point.y;
-}
-
 } // namespace
 
 OVRESULT LLevelMeter::Initialize() {
@@ -56,7 +52,7 @@ OVRESULT LLevelMeter::LayoutParts() {
     if (m_clipButton)
         m_clipButton->SetNotFocusable(true);
     SetNotFocusable(true);
-    LLevelMeter::OnValueChanged();
+    OnValueChanged();
     return S_OK;
 }
 
@@ -114,7 +110,8 @@ void LLevelMeter::ShowPeak(double peak) {
     if (!marker || !marker->GetLayout())
         return;
     const int32_t axis = m_vertical ? 1 : 0;
-    const double offset = RoundHalfAwayFromZero((Along(m_peakHigh, axis) - Along(m_peakLow, axis)) * peak);
+    const double offset =
+        RoundHalfAwayFromZero((m_peakHigh.GetCoordinate(axis) - m_peakLow.GetCoordinate(axis)) * peak);
     if (offset == 0) {
         marker->SetVisible(false);
         return;

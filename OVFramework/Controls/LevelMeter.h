@@ -9,10 +9,10 @@
 namespace OV {
 
 // A level shown as a bar ("Framework.LevelMeter"), with a peak marker and a clip light, driven by its owner,
-// which reports level, peak (both 0..1) and a clip counter. The skin supplies "activeOverlay" (in a wide meter
-// the lit bar from the left, as long as the level; in a tall one the cover from the top of what the level
-// leaves dark, over a lit bar drawn beneath), the button "clipButton", lit at a value of 0.5 or more, and
-// optionally the markers "peakLo" (peak 0) and "peakHi" (peak 1): "peakLo" travels towards the place of
+// which reports level, peak (both 0..1) and a clip counter. The skin supplies "activeOverlay" (in a wide
+// meter the lit bar from the left, as long as the level; in a tall one the cover from the top of what the
+// level leaves dark, over a lit bar drawn beneath), the button "clipButton", lit at a value of 0.5 or more,
+// and optionally the markers "peakLo" (peak 0) and "peakHi" (peak 1): "peakLo" travels towards the place of
 // "peakHi" with the peak. The light goes on at a report with a changed clip count and off at the next
 // unchanged one; latching, it stays on until it is clicked.
 class LLevelMeter : public LControl {

@@ -37,10 +37,6 @@ SizeLimits GetSizeLimits(const LControl& control, int32_t axis) {
     return {minimum.named ? 0 : minimum.absolute, maximum.named ? 0 : maximum.absolute};
 }
 
-double Along(const PointT<double>& point, int32_t axis) {
-    return axis == 0 ? point.x : point.y;
-}
-
 double Extent(const LControl& control, int32_t axis) {
     return axis == 0 ? control.GetRect().width : control.GetRect().height;
 }
@@ -63,7 +59,7 @@ OVRESULT LSplitterBase::BeginDragMove() {
     m_dragMinimum = 0;
     m_dragMaximum = 0x1p52;
     m_linked = nullptr;
-    m_grabOffset = Along(m_pressPoint, axis) - position;
+    m_grabOffset = m_pressPoint.GetCoordinate(axis) - position;
     const RCPtr<LControl> parent = GetParent();
     const RCPtr<LLayoutDescriptor>& layout = GetLayout();
     if (parent && layout) {
@@ -73,7 +69,7 @@ OVRESULT LSplitterBase::BeginDragMove() {
         layout->GetAxisSpecs(axis, rule, size, docked);
         if (rule.reference == LLayoutDescriptor::kPositionSibling)
             m_linked = parent->FindChildByName(rule.referenceName);
-        if (m_linked && !m_linked->GetLayout())
+        if (m_linked && (m_linked.Get() == this || !m_linked->GetLayout()))
             m_linked = nullptr;
         if (m_linked) {
             m_savedRelative = rule.relative;
@@ -82,7 +78,7 @@ OVRESULT LSplitterBase::BeginDragMove() {
             rule.reference = LLayoutDescriptor::kPositionFrame1;
             rule.referenceName = WString();
             rule.relative = 0;
-            rule.absolute = position - (docked ? Along(parent->GetScrollOffset(), axis) : 0);
+            rule.absolute = position - (docked ? parent->GetScrollOffset().GetCoordinate(axis) : 0);
             SetAxisLayoutRules(axis, rule, size, docked);
 
             LLayoutDescriptor::PositionRule linkedPosition;
@@ -148,7 +144,7 @@ OVRESULT LSplitterBase::OnDragMoved(const RCPtr<LPointWithModifiersParam>& /*par
     LLayoutDescriptor::SizeRule size;
     bool docked = false;
     linked->GetLayout()->GetAxisSpecs(axis, rule, size, docked);
-    size.absolute = m_linkedSize + Along(GetDragOffset(), axis);
+    size.absolute = m_linkedSize + GetDragOffset().GetCoordinate(axis);
     linked->SetAxisLayoutRules(axis, rule, size, docked);
     return S_OK;
 }
