@@ -1,5 +1,6 @@
 // A list box of 10,000 items: a page scrolled with its repaint and a full repaint (goal under 2 ms a frame);
-// appending and clearing them and a sort (goal under 100 ms each).
+// appending and clearing them, a sort, and a sort of a two-column table by its first column (goal under 100
+// ms each).
 #include "tests/OVFramework/Controls/ListSkin.h"
 
 #include <benchmark/benchmark.h>
@@ -75,6 +76,33 @@ void BM_Sort(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond);
+
+// Rows of the table: the text of the first column and the row's number in the second.
+void SetRows(LMultiColumnListBox& table) {
+    for (int index = 0; index < kItems; ++index) {
+        table.GetColumn(0).SetItem(index, LListBox::MakeTextItem(ItemText(index)), 0, false, false);
+        table.GetColumn(1).SetItem(index, LListBox::MakeTextItem(WString(std::to_string(index).c_str())), 0,
+                                   false, false);
+    }
+}
+
+void BM_TwoColumnSort(benchmark::State& state) {
+    ListSkin::ListWindow window;
+    auto& table = dynamic_cast<LMultiColumnListBox&>(window.harness.Find(u"columns"));
+    for (int index = 0; index < kItems; ++index) {
+        table.GetColumn(0).AppendItem(RCPtr<LTaggableObject>());
+        table.GetColumn(1).AppendItem(RCPtr<LTaggableObject>());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetRows(table);
+        table.GetColumn(0).SelectRange(kItems / 2, -1, true);
+        state.ResumeTiming();
+        // Up and down in turn.
+        table.PerformSort(0);
+    }
+}
+BENCHMARK(BM_TwoColumnSort)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/MenuItemUpdater.h"
 #include "OVFramework/ControlBase/RootWindow.h"
+#include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/ObjectBase/DebugReport.h"
@@ -257,8 +258,14 @@ int LMainControl::OnFirmwareUpdateProgressNotification(RCPtr<LNotificationDistri
                                                        RCPtr<LNotification> notification) {
     const RCPtr<LFirmwareUpdateProgressNotificationData> data =
         DynamicRCPtrCast<LFirmwareUpdateProgressNotificationData>(notification->GetData());
-    if (data)
-        m_progressBar->SetValue(data->GetFraction());
+    if (!data)
+        return 1;
+    m_progressBar->SetValue(data->GetFraction());
+    if (auto* bar = dynamic_cast<LProgressBar*>(m_progressBar.Get())) {
+        if (!data->GetEstimate())
+            bar->SetTimeRemaining(data->GetSecondsRemaining());
+        bar->SetEstimating(data->GetEstimate());
+    }
     return 1;
 }
 
@@ -309,6 +316,8 @@ int LMainControl::OnUpdateFirmwareClicked(RCPtr<LNotificationDistributor>, RCPtr
     if (engine->GetDeviceState() == Engine::ReadyToUpdate) {
         m_updateStarted = true;
         m_progressBar->SetValue(0.0);
+        if (auto* bar = dynamic_cast<LProgressBar*>(m_progressBar.Get()))
+            bar->SetEstimating(false);
         engine->StartUpdate();
     }
     RefreshFromEngine();

@@ -117,6 +117,7 @@ private:
     RCPtr<LControl> m_labelFileFirmwareVersion;
     RCPtr<LControl> m_labelDeviceFirmwareVersion;
     RCPtr<LControl> m_labelDeviceCannotUpdateError;
+    // One of the framework's progress bars also shows the time remaining.
     RCPtr<LControl> m_progressBar;
     RCPtr<LUpdateProcessor> m_updateProcessor;
     FileChooser m_chooseFile;

@@ -55,6 +55,16 @@ public:
     // from the control's position and size, at the placement of the last run. E_FAIL when the window cannot
     // be made; raises when the skin has no main control.
     virtual OVRESULT CreateMainWindow(int32_t rendererType);
+    // A further window whose root control is the control (which must have its description), over the active
+    // root window (else the first): at the control's place in that window's client area, kept inside the work
+    // area, titled with the control's text. A modal window belongs to that window and cannot be resized; a
+    // modeless one stands alone, resizable as the main window's rule says. The new root window's index, or
+    // E_FAIL without a root window to place it over or when the window cannot be made.
+    int32_t CreateRootWindow(const RCPtr<LControl>& control, bool modeless, bool systemMenu, bool minimizeBox,
+                             bool maximizeBox);
+    // Runs a modal window of the control until it closes; the result it closed with, or E_FAIL when it
+    // could not be made.
+    OVRESULT RunModalRootWindow(const RCPtr<LControl>& control, bool systemMenu);
     // Puts the main window where the last run left it, restored and on the desktop.
     void RestoreWindowPlacement();
     // Whether the exit may be granted now; the updater refuses it while a transfer runs.

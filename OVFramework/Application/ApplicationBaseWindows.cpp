@@ -4,6 +4,7 @@
 #include "OVFramework/Application/WindowRules.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/Window/OSWindow.h"
+#include "Platform/Window/WindowStyle.h"
 #include "Platform/Window/X11Clipboard.h"
 #include "Platform/Window/X11WindowSystem.h"
 
@@ -94,6 +95,73 @@ OVRESULT LApplicationBase::CreateMainWindow(int32_t rendererType) {
     const OVRESULT result = m_mainWindow->CreateRenderer(rendererType);
     RestoreWindowPlacement();
     return result;
+}
+
+int32_t LApplicationBase::CreateRootWindow(const RCPtr<LControl>& control, bool modeless, bool systemMenu,
+                                           bool minimizeBox, bool maximizeBox) {
+    using namespace Platform::Window;
+    const RCPtr<LControlDescriptor> descriptor = control ? control->GetDescriptor() : nullptr;
+    if (!descriptor)
+        Raise(ErrorKind::Runtime, {"Null Pointer", "Control descriptor is null"},
+              {"OV::LApplicationBase<LApplication>::CreateRootWindow", "Application\\ApplicationBaseWin", 0});
+    const int32_t index = GetRootWindowCount();
+    const bool resizable = modeless && descriptor->GetLayout() && IsResizableLayout(*descriptor->GetLayout());
+    uint32_t style = WS_POPUP | WS_CAPTION;
+    if (systemMenu || minimizeBox || maximizeBox)
+        style |= WS_SYSMENU | (maximizeBox ? WS_MAXIMIZEBOX : 0) | (minimizeBox ? WS_MINIMIZEBOX : 0);
+    if (resizable)
+        style |= WS_THICKFRAME;
+    LRootWindow* owner = GetActiveRootWindow();
+    if (!owner)
+        owner = GetRootWindow(0);
+    if (!owner || !owner->GetServices())
+        return E_FAIL;
+    // A control that was never laid out in a window has no size yet: its size rules' own values give it.
+    RectT<double> rect = control->GetRect();
+    if (const RCPtr<LLayoutDescriptor>& layout = descriptor->GetLayout(); layout && rect.width <= 0)
+        rect.width = layout->xSize.absolute;
+    if (const RCPtr<LLayoutDescriptor>& layout = descriptor->GetLayout(); layout && rect.height <= 0)
+        rect.height = layout->ySize.absolute;
+    const PointT<int32_t> origin = owner->GetServices()->ClientToScreen({Truncate(rect.x), Truncate(rect.y)});
+    WindowDescription description;
+    description.className = "OVFrameworkWindow";
+    description.title = control->GetText().ToUTF8().GetBuffer();
+    description.client = {origin.x, origin.y, std::max(Truncate(rect.width), 1),
+                          std::max(Truncate(rect.height), 1)};
+    description.style = style;
+    description.modal = !modeless;
+    description.owner = modeless ? 0 : static_cast<WindowId>(owner->GetServices()->GetHWND());
+    description.focusWhenMapped = true;
+    auto* window = new OSWindow(*this, GetMessageLoop());
+    if (!window->Create(description)) {
+        delete window;
+        return E_FAIL;
+    }
+    // Inside the work area: moved right (down) past its left (top) edge, else left (up) to its right (bottom)
+    // edge.
+    RectT<int32_t> area;
+    GetWorkArea(area);
+    RectT<int32_t> placed = window->GetWindowRect();
+    placed.x = std::max(placed.x, area.x);
+    placed.y = std::max(placed.y, area.y);
+    placed.x -= std::max(0, placed.x + placed.width - (area.x + area.width));
+    placed.y -= std::max(0, placed.y + placed.height - (area.y + area.height));
+    window->SetWindowRect(placed);
+    window->SetIcon(LoadIcon());
+    window->AttachRenderer(owner->GetRenderer());
+    if (GetRootWindowCount() != index + 1) {
+        delete window;
+        return E_FAIL;
+    }
+    GetRootWindow(index)->SetRootControl(control);
+    return index;
+}
+
+OVRESULT LApplicationBase::RunModalRootWindow(const RCPtr<LControl>& control, bool systemMenu) {
+    const int32_t index = CreateRootWindow(control, false, systemMenu, false, false);
+    if (index < 0)
+        return E_FAIL;
+    return GetRootWindow(index)->GetServices()->RunModalLoop();
 }
 
 void LApplicationBase::RestoreWindowPlacement() {

@@ -35,6 +35,8 @@ LFrameworkApp::LFrameworkApp(const RCPtr<LControlFactory>& factory,
 
 LFrameworkApp::~LFrameworkApp() {
     SetApplicationServices(nullptr);
+    // A control dies on the UI thread, not at the process's exit.
+    s_statusBar = nullptr;
     if (!m_rootWindows.empty())
         SetApplicationMeasurementRenderer(nullptr);
     m_rootWindows.clear();
@@ -88,12 +90,28 @@ uint32_t LFrameworkApp::GetDesktopMouseButtons() {
     return buttons;
 }
 
-OVRESULT LFrameworkApp::SetStatusText(const WString&, bool) {
-    return E_FAIL;
+RCPtr<LStatusBar> LFrameworkApp::s_statusBar;
+
+void LFrameworkApp::SetStatusBar(const RCPtr<LStatusBar>& statusBar) {
+    s_statusBar = statusBar;
 }
 
-OVRESULT LFrameworkApp::ResetStatusText(bool) {
-    return E_FAIL;
+const RCPtr<LStatusBar>& LFrameworkApp::GetStatusBar() {
+    return s_statusBar;
+}
+
+OVRESULT LFrameworkApp::SetStatusText(const WString& text, bool now) {
+    const RCPtr<LStatusBar> statusBar = s_statusBar;
+    if (m_rootWindows.empty() || !statusBar)
+        return E_FAIL;
+    return now ? statusBar->SetStatusText(text) : statusBar->PostStatusText(text);
+}
+
+OVRESULT LFrameworkApp::ResetStatusText(bool now) {
+    const RCPtr<LStatusBar> statusBar = s_statusBar;
+    if (!statusBar)
+        return E_FAIL;
+    return SetStatusText(statusBar->GetStatusText(), now);
 }
 
 RCPtr<LMeasurementRenderer> LFrameworkApp::GetMeasurementRenderer() {

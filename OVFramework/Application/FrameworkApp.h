@@ -3,6 +3,7 @@
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/Clipboard.h"
 #include "OVFramework/ControlBase/ControlFactory.h"
+#include "OVFramework/Controls/StatusBar.h"
 #include "OVFramework/Notification/NotificationCenterManager.h"
 #include "OVFramework/Notification/NotificationClient.h"
 #include "OVFramework/Renderer/Font.h"
@@ -88,7 +89,12 @@ public:
     void GetCursorPos(PointT<int32_t>& position) override;
     uint32_t GetMouseButtons() override;
 
-    // No status bar: both answer E_FAIL.
+    // The status bar of every application of the process; none unless one is set (the updater sets none).
+    // The application lets go of it when it goes.
+    static void SetStatusBar(const RCPtr<LStatusBar>& statusBar);
+    static const RCPtr<LStatusBar>& GetStatusBar();
+    // With a first root window and a status bar: the text shown at once (with a repaint) or posted for the
+    // next idle pass, and the status bar's own "LABEL" text back. E_FAIL otherwise.
     OVRESULT SetStatusText(const WString& text, bool now) override;
     OVRESULT ResetStatusText(bool now) override;
 
@@ -140,6 +146,9 @@ private:
     // The desktop's pointer and mouse buttons, for when no root window is active.
     static void GetDesktopCursorPos(PointT<int32_t>& position);
     static uint32_t GetDesktopMouseButtons();
+
+    // The status bar the text operations act on, class-wide.
+    static RCPtr<LStatusBar> s_statusBar;
 
     RCPtr<LControlFactory> m_factory;
     UTF8String m_commandLine;

@@ -2,16 +2,23 @@
 
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/Button.h"
+#include "OVFramework/Controls/CheckedListBox.h"
 #include "OVFramework/Controls/FileDropper.h"
+#include "OVFramework/Controls/Knob.h"
 #include "OVFramework/Controls/Label.h"
 #include "OVFramework/Controls/LevelMeter.h"
 #include "OVFramework/Controls/ListBox.h"
+#include "OVFramework/Controls/MultiColumnListBox.h"
 #include "OVFramework/Controls/NumericUpDown.h"
 #include "OVFramework/Controls/Panel.h"
 #include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Controls/ScrollBar.h"
+#include "OVFramework/Controls/Slider.h"
 #include "OVFramework/Controls/Splitter.h"
+#include "OVFramework/Controls/StatusBar.h"
+#include "OVFramework/Controls/TabControl.h"
 #include "OVFramework/Controls/TextBox.h"
+#include "OVFramework/Controls/ToolTip.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Window/AutoBusyCursor.h"
 
@@ -32,17 +39,26 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.ListBox", &LListBox::Create, 95},
     LFrameworkApp::FrameworkClass{u"Framework.listboxNoScroll", &LListBox::Create, 96},
     LFrameworkApp::FrameworkClass{u"Framework.ListBoxItem", &LListBoxItem::Create, 97},
+    LFrameworkApp::FrameworkClass{u"Framework.CheckedListBox", &LCheckedListBox::Create, 98},
+    LFrameworkApp::FrameworkClass{u"Framework.CheckedListBoxItem", &LCheckedListBoxItem::Create, 99},
+    LFrameworkApp::FrameworkClass{u"Framework.ListBoxWithIcons", &LCheckedListBox::Create, 100},
+    LFrameworkApp::FrameworkClass{u"Framework.listbox2ColumnSortable", &LMultiColumnListBox::Create, 101},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollBar", &LScrollbar::Create, 102},
     LFrameworkApp::FrameworkClass{u"Framework.ScrollChannel", &LPanel::Create, 103},
     LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},
+    LFrameworkApp::FrameworkClass{u"Framework.Slider", &LSlider::Create, 110},
+    LFrameworkApp::FrameworkClass{u"Framework.Knob", &LKnob::Create, 111},
+    LFrameworkApp::FrameworkClass{u"Framework.TabControl", &LTabControl::Create, 112},
     LFrameworkApp::FrameworkClass{u"Framework.Label", &LLabel::Create, 113},
     LFrameworkApp::FrameworkClass{u"Framework.TextBox", &LTextBox::Create, 114},
     LFrameworkApp::FrameworkClass{u"Framework.NumericUpDown", &LNumericUpDown::Create, 115},
     LFrameworkApp::FrameworkClass{u"Framework.Panel", &LPanel::Create, 116},
-    LFrameworkApp::FrameworkClass{u"Framework.FileDropper", &LFileDropper::Create, 125},
-    LFrameworkApp::FrameworkClass{u"Framework.SplitterH", &LSplitterH::Create, 127},
-    LFrameworkApp::FrameworkClass{u"Framework.SplitterV", &LSplitterV::Create, 128},
-    LFrameworkApp::FrameworkClass{u"Framework.LevelMeter", &LLevelMeter::Create, 129},
+    LFrameworkApp::FrameworkClass{u"Framework.ToolTip", &LToolTip::Create, 117},
+    LFrameworkApp::FrameworkClass{u"Framework.FileDropper", &LFileDropper::Create, 122},
+    LFrameworkApp::FrameworkClass{u"Framework.StatusBar", &LStatusBar::Create, 123},
+    LFrameworkApp::FrameworkClass{u"Framework.SplitterH", &LSplitterH::Create, 124},
+    LFrameworkApp::FrameworkClass{u"Framework.SplitterV", &LSplitterV::Create, 125},
+    LFrameworkApp::FrameworkClass{u"Framework.LevelMeter", &LLevelMeter::Create, 126},
     LFrameworkApp::FrameworkClass{u"Framework.ProgressBar", &LProgressBar::Create, 130},
 };
 

@@ -135,6 +135,14 @@ RCPtr<LClipboard> NoApplicationServices::GetClipboard() {
     return nullptr;
 }
 
+OVRESULT NoApplicationServices::SetStatusText(const WString&, bool) {
+    return E_FAIL;
+}
+
+OVRESULT NoApplicationServices::ResetStatusText(bool) {
+    return E_FAIL;
+}
+
 uintptr_t LoadCursorByName(const char16_t* name) {
     return GetApplicationServices().LoadCursor(name);
 }

@@ -59,14 +59,18 @@ public:
     // The clipboard service: what the text box cuts, copies and pastes; the OS window drops its content
     // when another program takes the system clipboard.
     virtual RCPtr<LClipboard> GetClipboard() = 0;
+    // The application's status bar: the text shown at once (now) or with its next idle pass, and its own
+    // text back. E_FAIL without a status bar.
+    virtual OVRESULT SetStatusText(const WString& text, bool now) = 0;
+    virtual OVRESULT ResetStatusText(bool now) = 0;
 
 protected:
     ~IApplicationServices() = default;
 };
 
 // Services whose clocks run and that answer "none" to everything else (no font, no cursor, an empty work
-// area, nothing down, no root window, 0 from a message box): what GetApplicationServices gives while nothing
-// is installed, and the base of a stand-in that answers a few operations of its own.
+// area, nothing down, no root window, 0 from a message box, no status bar): what GetApplicationServices gives
+// while nothing is installed, and the base of a stand-in that answers a few operations of its own.
 class NoApplicationServices : public IApplicationServices {
 public:
     virtual ~NoApplicationServices() = default;
@@ -89,6 +93,8 @@ public:
     RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override;
     RCPtr<LControlFactory> GetControlFactory() override;
     RCPtr<LClipboard> GetClipboard() override;
+    OVRESULT SetStatusText(const WString& text, bool now) override;
+    OVRESULT ResetStatusText(bool now) override;
 
 private:
     std::mutex m_mutex;

@@ -549,6 +549,10 @@ public:
     // The look's client part from the description (none removes it), over the main part or instead of it.
     // E_FAIL without the look, 1 when nothing changed; repaints when the look is the active one.
     OVRESULT ReplaceLookPart(const RCPtr<LVisualPartDescriptor>& part, bool replaceMainPart, int32_t index);
+    // The image in place of every look's client part, from the last look to the first; without an image
+    // each look draws the client part its description names again. 1 when no look changed; repaints when
+    // the active look did.
+    OVRESULT ShowImageInLooks(const RCPtr<LBitmap>& image);
     // Whether the first line of the current look's label is wider than its text box.
     bool IsLabelTextTooWide() const;
 
@@ -620,6 +624,8 @@ private:
     PointT<double> GetNonClientBorder() const;
     // Repaints the whole control as it clips.
     void InvalidateWhole();
+    // The look's client part replaced, repainting when the look is the active one; 1 when nothing changed.
+    OVRESULT PutLookClientPart(LLook& look, const RCPtr<LVisualPart>& part, bool replaceMainPart);
 
     WString m_name;
     RCPtr<LControlDescriptor> m_descriptor;

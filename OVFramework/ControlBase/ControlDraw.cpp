@@ -447,10 +447,26 @@ OVRESULT LControl::ReplaceLookPart(const RCPtr<LVisualPartDescriptor>& part, boo
     const RCPtr<LLook> look = GetLook(index);
     if (!look)
         return E_FAIL;
-    if (look->SetClientPart(part, replaceMainPart) == S_FALSE)
+    return PutLookClientPart(*look, part ? LVisualPart::CreateUnshared(*part) : RCPtr<LVisualPart>(),
+                             replaceMainPart);
+}
+
+OVRESULT LControl::ShowImageInLooks(const RCPtr<LBitmap>& image) {
+    // One part serves every look.
+    const RCPtr<LVisualPart> part = image ? LVisualPart::CreateFromBitmap(image) : RCPtr<LVisualPart>();
+    OVRESULT result = S_FALSE;
+    for (int32_t index = static_cast<int32_t>(GetLookCount()) - 1; index >= 0; --index) {
+        if (const RCPtr<LLook> look = GetLook(index); look && PutLookClientPart(*look, part, true) == S_OK)
+            result = S_OK;
+    }
+    return result;
+}
+
+OVRESULT LControl::PutLookClientPart(LLook& look, const RCPtr<LVisualPart>& part, bool replaceMainPart) {
+    if (look.SetClientPart(part, replaceMainPart) == S_FALSE)
         return S_FALSE;
     const int32_t active = GetActiveLookIndex();
-    if (active >= 0 && GetLook(active) == look)
+    if (active >= 0 && GetLook(active).Get() == &look)
         InvalidateWhole();
     return S_OK;
 }

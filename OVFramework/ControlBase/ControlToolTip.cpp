@@ -20,6 +20,11 @@ RCPtr<LControl> LControl::FindToolTipProvider(const RCPtr<LControl>& control) {
 
 OVRESULT LControl::ShowToolTip(bool show) {
     const RCPtr<LControl> self(this);
+    if (show) {
+        // A tool tip hidden since the last idle pass still holds the name until then: it goes now, so that
+        // a pointer that left and came back meets no tool tip on its way out.
+        OnIdleCloseDeferred();
+    }
     RCPtr<LControl> tip = FindChildByName(kToolTipName);
     if (!show) {
         if (auto* toolTip = dynamic_cast<IToolTip*>(tip.Get()))

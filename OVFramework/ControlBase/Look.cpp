@@ -83,13 +83,18 @@ OVRESULT LLook::SetFont(const RCPtr<LFont>& font) {
 }
 
 OVRESULT LLook::SetClientPart(const RCPtr<LVisualPartDescriptor>& descriptor, bool replaceMainPart) {
-    if (!descriptor) {
+    return SetClientPart(descriptor ? LVisualPart::CreateUnshared(*descriptor) : RCPtr<LVisualPart>(),
+                         replaceMainPart);
+}
+
+OVRESULT LLook::SetClientPart(const RCPtr<LVisualPart>& part, bool replaceMainPart) {
+    if (!part) {
         if (!m_clientPart)
             return S_FALSE;
         m_clientPart = nullptr;
         return S_OK;
     }
-    m_clientPart = LVisualPart::CreateUnshared(*descriptor);
+    m_clientPart = part;
     m_clientPartReplacesMainPart = replaceMainPart;
     return S_OK;
 }

@@ -44,6 +44,8 @@ public:
     // A part over the main part, or instead of it with replaceMainPart; an unshared part of the description.
     // Without a description the part there is removed. 1 when nothing changed, else 0.
     OVRESULT SetClientPart(const RCPtr<LVisualPartDescriptor>& descriptor, bool replaceMainPart);
+    // The same with a part made already; none removes the part there, so that the main part shows again.
+    OVRESULT SetClientPart(const RCPtr<LVisualPart>& part, bool replaceMainPart);
     const RCPtr<LVisualPart>& GetClientPart() const { return m_clientPart; }
     void SetMainPart(const RCPtr<LVisualPart>& part) { m_mainPart = part; }
     // Where the look draws, in its own coordinates; empty means everywhere.

@@ -58,6 +58,14 @@ RCPtr<LVisualPart> LVisualPart::CreateUnshared(LVisualPartDescriptor& descriptor
     return part;
 }
 
+RCPtr<LVisualPart> LVisualPart::CreateFromBitmap(const RCPtr<LBitmap>& bitmap) {
+    return RCPtr<LVisualPart>(new LVisualPart(bitmap));
+}
+
+LVisualPart::LVisualPart(const RCPtr<LBitmap>& bitmap)
+    : m_bitmap(bitmap), m_width(bitmap ? bitmap->GetWidth() : 0), m_height(bitmap ? bitmap->GetHeight() : 0),
+      m_descriptor(nullptr) {}
+
 LVisualPart::LVisualPart(LVisualPartDescriptor& descriptor, float alphaFactor)
     : m_name(descriptor.name), m_bitmap(LoadImage(descriptor.image)), m_width(descriptor.width),
       m_height(descriptor.height), m_resizeType(descriptor.resizeType), m_colorizer(descriptor.colorizer),

@@ -16,6 +16,9 @@ public:
     // A part of its own, not the description's shared one, at full alpha: what a control lays over a look's
     // main part at run time.
     static RCPtr<LVisualPart> CreateUnshared(LVisualPartDescriptor& descriptor);
+    // A part of its own that stretches the bitmap over its place: a picture, such as an item's icon, that a
+    // control shows in its looks at run time.
+    static RCPtr<LVisualPart> CreateFromBitmap(const RCPtr<LBitmap>& bitmap);
 
     // Draws the part at the size, rounded to whole pixels, at the origin. A colour fill without colorizer
     // raises a runtime error. 0.
@@ -42,6 +45,7 @@ private:
     friend class LVisualPartDescriptor;
 
     LVisualPart(LVisualPartDescriptor& descriptor, float alphaFactor);
+    explicit LVisualPart(const RCPtr<LBitmap>& bitmap);
 
     WString m_name;
     RCPtr<LBitmap> m_bitmap;

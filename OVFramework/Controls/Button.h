@@ -61,6 +61,8 @@ public:
     // A passive button takes no pointer hits and leaves its look to its owner.
     void SetPassive(bool passive);
     bool IsPassive() const { return m_passive; }
+    // Whether a click toggles the value; the skin's "AUTO_VALUE_SET" unless an owner decides.
+    void SetAutoValueSet(bool autoValueSet) { m_autoValueSet = autoValueSet; }
     bool IsAutoValueSet() const { return m_autoValueSet; }
     bool IsRadio() const { return m_radio; }
     bool IsRepeating() const { return m_repeating; }

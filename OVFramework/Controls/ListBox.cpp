@@ -71,7 +71,7 @@ OVRESULT LListBox::Initialize() {
         SetItemObject(index, MakeTextItem(item->GetText()));
         TakeOnItemControl(item);
     }
-    if (!m_items.empty()) {
+    if (GetItemCount() > 0) {
         UpdateItemControlsFrom(0);
         if (m_dropDown)
             FitHeightToContent(GetContentHeight());
@@ -300,7 +300,7 @@ OVRESULT LListBox::SetItemValue(int32_t index, double value) {
 }
 
 double LListBox::GetItemValue(int32_t index) const {
-    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].value : 0.0;
+    return index >= 0 && index < GetItemCount() ? GetItem(index).value : 0.0;
 }
 
 bool LListBox::SetItemMarked(int32_t index, bool marked) {
@@ -312,7 +312,7 @@ bool LListBox::SetItemMarked(int32_t index, bool marked) {
 }
 
 bool LListBox::IsItemMarked(int32_t index) const {
-    return index >= 0 && index < GetItemCount() && m_items[static_cast<size_t>(index)].marked;
+    return index >= 0 && index < GetItemCount() && GetItem(index).marked;
 }
 
 bool LListBox::SetItemSeparator(int32_t index, bool separator) {
@@ -382,7 +382,7 @@ int32_t LListBox::SetItemCount(int32_t count) {
 WString LListBox::GetItemText(int32_t index) const {
     if (index < 0 || index >= GetItemCount())
         return WString();
-    const RCPtr<LTaggableObject>& object = m_items[static_cast<size_t>(index)].object;
+    const RCPtr<LTaggableObject>& object = GetItem(index).object;
     return object ? object->ToString() : WString();
 }
 
@@ -611,7 +611,7 @@ OVRESULT LListBox::ScrollContent(const PointT<double>& oldOffset, const PointT<d
         if (top != m_topIndex) {
             m_topIndex = top;
             UpdateItemControlsFrom(top);
-            const RCPtr<LRootWindow>& window = GetRootWindow();
+            const RCPtr<LRootWindow>& window = GetRootWindowRef();
             const RCPtr<LControl> hover = window ? window->GetHoverControl() : RCPtr<LControl>();
             // The hover state follows the item now under the pointer.
             if (hover && GetItemIndexOfControl(hover.Get()) >= 0) {

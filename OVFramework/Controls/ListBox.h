@@ -32,6 +32,8 @@ public:
         int32_t index = 0;
         WString text;
     };
+    // The ascending order of the sort: texts compared without case; a text shared by both is equal.
+    static bool SortsBefore(const SortEntry& a, const SortEntry& b);
 
     static RCPtr<LControl>& Create(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
                                    const RCPtr<LControlDescriptor>& descriptor) {
@@ -52,6 +54,8 @@ public:
     virtual bool IsItemSelectable(int32_t /*index*/) const { return true; }
     virtual void SwapItems(int32_t a, int32_t b);
     virtual ItemRecord& GetItem(int32_t index) { return m_items[static_cast<size_t>(index)]; }
+    // Readers, too, reach the records through the operation above, whose records a subclass may keep.
+    const ItemRecord& GetItem(int32_t index) const { return const_cast<LListBox*>(this)->GetItem(index); }
     virtual void InsertItemRecord(int32_t index);
     virtual void RemoveItemRecord(int32_t index);
 
@@ -111,6 +115,7 @@ public:
     void NotifySelectionChange();
     // The program keeps the constructor's settings; tests reach the other behaviours through these.
     void SetMultipleSelection(bool multiple) { m_multipleSelection = multiple; }
+    bool IsMultipleSelection() const { return m_multipleSelection; }
     void SetSelectionMode(int32_t mode) { m_selectionMode = mode; }
     void SetSorted(bool sorted) { m_sorted = sorted; }
     void SetItemMode(int32_t mode) { m_itemMode = mode; }

@@ -70,8 +70,10 @@ const WString& LListBoxItem::GetToolTipText() const {
 
 int32_t LListBoxItem::BeginButtonCapture(int32_t button, int32_t x, int32_t y) {
     const RCPtr<LControl>& parent = GetParent();
+    // The item's place in the list's content less the list's scroll offset: where the list itself sees it.
     if (m_dropDown && parent)
-        return parent->BeginButtonCapture(button, x + RoundToLong(GetRect().x), y + RoundToLong(GetRect().y));
+        return parent->BeginButtonCapture(button, x + RoundToLong(GetRect().x - parent->GetScrollOffset().x),
+                                          y + RoundToLong(GetRect().y - parent->GetScrollOffset().y));
     return LControl::BeginButtonCapture(button, x, y);
 }
 

@@ -37,6 +37,7 @@ public:
     OVRESULT LayoutParts() override;
     // The whole text when it is cut, else the ordinary tool tip.
     const WString& GetToolTipText() const override;
+    // In drop-down mode the list takes the press, at the point where the list sees the pointer.
     int32_t BeginButtonCapture(int32_t button, int32_t x, int32_t y) override;
 
 protected:

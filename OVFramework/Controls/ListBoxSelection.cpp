@@ -140,7 +140,7 @@ bool SameText(const WString& a, const WString& b, bool caseSensitive) {
 } // namespace
 
 bool LListBox::TextMatches(int32_t index, const WString& text, bool caseSensitive) const {
-    const RCPtr<LTaggableObject>& object = m_items[static_cast<size_t>(index)].object;
+    const RCPtr<LTaggableObject>& object = GetItem(index).object;
     return object && SameText(object->ToString(), text, caseSensitive);
 }
 
@@ -166,14 +166,16 @@ int32_t LListBox::SelectItemByText(const WString& text, int32_t start, bool case
     return -1;
 }
 
+bool LListBox::SortsBefore(const SortEntry& a, const SortEntry& b) {
+    return a.text.GetBuffer() != b.text.GetBuffer() && a.text.CompareWithoutCase(b.text) < 0;
+}
+
 OVRESULT LListBox::Sort() {
     const int32_t count = GetItemCount();
     Array<SortEntry> entries;
     for (int32_t index = 0; index < count; ++index)
         entries.Add(SortEntry{index, GetItemText(index)});
-    ArrayUtils::Sort(entries, 0, entries.GetCount(), [](const SortEntry& a, const SortEntry& b) {
-        return a.text.GetBuffer() != b.text.GetBuffer() && a.text.CompareWithoutCase(b.text) < 0;
-    });
+    ArrayUtils::Sort(entries, 0, entries.GetCount(), &LListBox::SortsBefore);
     std::vector<int32_t> source(static_cast<size_t>(count));
     std::vector<int32_t> position(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {

@@ -30,8 +30,10 @@ RCPtr<LRenderer> CreateGDIRenderer() {
 
 } // namespace
 
-ControlHarness::ControlHarness(std::string_view document, const RCPtr<LRenderer>& renderer)
-    : window(LRootWindow::Create(renderer, &services)) {
+ControlHarness::ControlHarness(std::string_view document, const RCPtr<LRenderer>& renderer,
+                               std::unique_ptr<FakeApplication> standIn)
+    : m_application(standIn ? std::move(standIn) : std::make_unique<FakeApplication>()),
+      application(*m_application), window(LRootWindow::Create(renderer, &services)) {
     if (!document.empty()) {
         const XMLDocument fixture{u"fixture", std::vector<char>(document.begin(), document.end())};
         factory->LoadStringTableDocuments(&fixture, nullptr, 0x0409);
@@ -41,8 +43,9 @@ ControlHarness::ControlHarness(std::string_view document, const RCPtr<LRenderer>
     application.frameworkStrings = factory->GetFrameworkStringTable();
 }
 
-ControlHarness::ControlHarness(std::string_view document, GDIPainting)
-    : ControlHarness(document, CreateGDIRenderer()) {
+ControlHarness::ControlHarness(std::string_view document, GDIPainting,
+                               std::unique_ptr<FakeApplication> standIn)
+    : ControlHarness(document, CreateGDIRenderer(), std::move(standIn)) {
     m_gdiRenderer = DynamicRCPtrCast<LGDIRenderer>(window->GetRenderer());
     LBitmap::SetResourceFinder(&FindEmbeddedResource);
     SetApplicationMeasurementRenderer(m_gdiRenderer);

@@ -40,9 +40,11 @@ public:
     struct GDIPainting {};
     static constexpr GDIPainting kGDIPainting{};
 
-    // A window that draws with the renderer given, if any.
-    explicit ControlHarness(std::string_view document = {}, const OV::RCPtr<OV::LRenderer>& renderer = {});
-    ControlHarness(std::string_view document, GDIPainting);
+    // A window that draws with the renderer given, if any. An application of more services than the fake
+    // one's stands in for it when given.
+    explicit ControlHarness(std::string_view document = {}, const OV::RCPtr<OV::LRenderer>& renderer = {},
+                            std::unique_ptr<FakeApplication> standIn = {});
+    ControlHarness(std::string_view document, GDIPainting, std::unique_ptr<FakeApplication> standIn = {});
     ~ControlHarness();
     ControlHarness(const ControlHarness&) = delete;
     ControlHarness& operator=(const ControlHarness&) = delete;
@@ -96,9 +98,14 @@ public:
     std::unique_ptr<Platform::Graphics::Image> Picture() const;
     std::unique_ptr<Platform::Graphics::Image> PictureOf(const OV::LControl& control) const;
 
+private:
+    // Made first and gone last: everything below may ask the application.
+    std::unique_ptr<FakeApplication> m_application;
+
+public:
     OV::DeliveryLog notifications;
     OV::RCPtr<OV::LControlFactory> factory{new OV::LControlFactory(u"Sprayline")};
-    FakeApplication application;
+    FakeApplication& application;
     RecordingWindowServices services;
     OV::RCPtr<OV::LRootWindow> window;
 

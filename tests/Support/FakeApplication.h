@@ -59,6 +59,15 @@ public:
     OV::RCPtr<OV::LMeasurementRenderer> GetMeasurementRenderer() override { return measurementRenderer; }
     OV::RCPtr<OV::LControlFactory> GetControlFactory() override { return factory; }
     OV::RCPtr<OV::LClipboard> GetClipboard() override { return clipboard; }
+    // The status line: the last text set, empty again after a reset.
+    OV::OVRESULT SetStatusText(const OV::WString& text, bool) override {
+        statusText = text;
+        return OV::S_OK;
+    }
+    OV::OVRESULT ResetStatusText(bool) override {
+        statusText = OV::WString();
+        return OV::S_OK;
+    }
 
     uint32_t ticks = 0;
     std::vector<const char16_t*> cursorsAsked;
@@ -66,6 +75,7 @@ public:
     OV::LRootWindow* activeRootWindow = nullptr;
     std::vector<MessageBox> messageBoxes;
     int32_t messageBoxAnswer = 1; // IDOK
+    OV::WString statusText;
 
     OV::RCPtr<OV::LFont> defaultFont;
     OV::RectT<int32_t> workArea{0, 0, 1024, 768};

@@ -1,6 +1,11 @@
 #include "tests/Support/FirstSkinWindow.h"
 
-#include "tests/Support/PlainControls.h"
+#include "OVFramework/Controls/Button.h"
+#include "OVFramework/Controls/Label.h"
+#include "OVFramework/Controls/Panel.h"
+#include "OVFramework/Controls/ProgressBar.h"
+
+#include "fuzz/TestControl.h"
 
 #include <stdexcept>
 #include <string>
@@ -8,7 +13,11 @@
 namespace TestSupport {
 
 FirstSkinWindow::FirstSkinWindow() : ControlHarness({}, kGDIPainting) {
-    RegisterPlainControlClasses(*factory);
+    Register(u"Framework.Panel", &OV::LPanel::Create);
+    Register(u"Framework.Label", &OV::LLabel::Create);
+    Register(u"Framework.Button", &OV::LButton::Create);
+    Register(u"Framework.ProgressBar", &OV::LProgressBar::Create);
+    Register(u"FirmwareUpdater.MainControl", &OV::TestControl::Create);
     if (LoadDocuments(u"::") != OV::S_OK)
         throw std::runtime_error("the first skin's window: the program's strings and skins cannot be read");
 }
@@ -57,15 +66,7 @@ void FirstSkinWindow::Running() {
          {u"labelFirmwareFileInformation", u"labelDeviceInformation", u"buttonUpdateFirmware", u"buttonExit"})
         SetShown(name, false);
     SetShown(u"progressBar", true);
-    OV::LControl& overlay = Child(u"activeOverlay");
-    OV::LLayoutDescriptor::PositionRule position;
-    OV::LLayoutDescriptor::SizeRule size;
-    bool docked = false;
-    overlay.GetLayout()->GetAxisSpecs(0, position, size, docked);
-    size.absolute = 0.4 * 356;
-    overlay.SetAxisLayoutRules(0, position, size, docked);
-    overlay.SetVisible(true);
-    Child(u"percentCompleteLabel").SetText(u"40", true);
+    Child(u"progressBar").SetValue(0.4);
 }
 
 } // namespace TestSupport

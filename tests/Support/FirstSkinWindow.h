@@ -5,8 +5,9 @@
 namespace TestSupport {
 
 // The updater's window from the program's own skin, its strings and its sprite sheet (the program's
-// resources, embedded in the caller's table), over plain test classes, painted by the harness's GDI+ back
-// end into a window kept in memory.
+// resources, embedded in the caller's table): the framework's own buttons, labels, panels and progress bar
+// in a main control that is a plain test control, so that the test sets what each screen shows; painted by
+// the harness's GDI+ back end into a window kept in memory.
 class FirstSkinWindow : public ControlHarness {
 public:
     // Raises when the program's documents cannot be read.

@@ -40,12 +40,55 @@ std::unique_ptr<Image> DiffImage(const Image& picture, const Image& golden) {
     return diff;
 }
 
+std::filesystem::path GoldenPath(const std::string& name) {
+    return std::filesystem::path(OV_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
+}
+
+// How two pictures of one size differ: in how many pixels, where first, and by how much at most.
+struct Difference {
+    int64_t differing = 0;
+    int worst = 0;
+    int32_t firstX = 0;
+    int32_t firstY = 0;
+
+    bool Within(const GoldenTolerance& tolerance, int64_t pixels) const {
+        return worst <= tolerance.channel && static_cast<double>(differing) <= tolerance.pixelShare * pixels;
+    }
+};
+
+Difference Compare(const Image& picture, const Image& expected) {
+    Difference difference;
+    for (int32_t y = 0; y < picture.GetHeight(); ++y) {
+        for (int32_t x = 0; x < picture.GetWidth(); ++x) {
+            uint32_t a = 0, b = 0;
+            picture.GetPixel(x, y, a);
+            expected.GetPixel(x, y, b);
+            if (a == b)
+                continue;
+            if (difference.differing++ == 0) {
+                difference.firstX = x;
+                difference.firstY = y;
+            }
+            difference.worst = std::max(difference.worst, ChannelDistance(a, b));
+        }
+    }
+    return difference;
+}
+
 } // namespace
+
+bool LooksLike(const Image& picture, const Image& expected, const GoldenTolerance& tolerance) {
+    return picture.GetWidth() == expected.GetWidth() && picture.GetHeight() == expected.GetHeight() &&
+           Compare(picture, expected).Within(tolerance, int64_t{picture.GetWidth()} * picture.GetHeight());
+}
+
+std::unique_ptr<Image> ReadGolden(const std::string& name) {
+    return Platform::Graphics::DecodePngFile(GoldenPath(name).string());
+}
 
 testing::AssertionResult MatchesGolden(const Image& picture, const std::string& name,
                                        const GoldenTolerance& tolerance) {
-    const std::filesystem::path golden =
-        std::filesystem::path(OV_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
+    const std::filesystem::path golden = GoldenPath(name);
     if (UpdateRequested()) {
         std::filesystem::create_directories(golden.parent_path());
         if (!Platform::Graphics::WritePngFile(picture, golden.string()))
@@ -55,7 +98,7 @@ testing::AssertionResult MatchesGolden(const Image& picture, const std::string& 
     const std::filesystem::path output = std::filesystem::path(OV_BINARY_DIR) / "golden";
     std::filesystem::create_directories(output);
     const std::string actualPath = (output / (name + ".actual.png")).string();
-    const std::unique_ptr<Image> expected = Platform::Graphics::DecodePngFile(golden.string());
+    const std::unique_ptr<Image> expected = ReadGolden(name);
     if (!expected) {
         Platform::Graphics::WritePngFile(picture, actualPath);
         return testing::AssertionFailure() << "no golden " << golden << " (the picture is in " << actualPath
@@ -67,36 +110,17 @@ testing::AssertionResult MatchesGolden(const Image& picture, const std::string& 
                                            << picture.GetHeight() << ", the golden " << expected->GetWidth()
                                            << " x " << expected->GetHeight() << " (see " << actualPath << ")";
     }
-    int64_t differing = 0;
-    int worst = 0;
-    std::string first;
-    for (int32_t y = 0; y < picture.GetHeight(); ++y) {
-        for (int32_t x = 0; x < picture.GetWidth(); ++x) {
-            uint32_t a = 0, b = 0;
-            picture.GetPixel(x, y, a);
-            expected->GetPixel(x, y, b);
-            if (a == b)
-                continue;
-            if (differing++ == 0)
-                // Appended, not added: g++ 12 warns falsely (-Wrestrict) on a literal plus a temporary
-                // string.
-                first = std::string("(")
-                            .append(std::to_string(x))
-                            .append(", ")
-                            .append(std::to_string(y))
-                            .append(")");
-            worst = std::max(worst, ChannelDistance(a, b));
-        }
-    }
+    const Difference difference = Compare(picture, *expected);
     const int64_t pixels = int64_t{picture.GetWidth()} * picture.GetHeight();
-    if (worst <= tolerance.channel && static_cast<double>(differing) <= tolerance.pixelShare * pixels)
+    if (difference.Within(tolerance, pixels))
         return testing::AssertionSuccess();
     const std::string diffPath = (output / (name + ".diff.png")).string();
     Platform::Graphics::WritePngFile(picture, actualPath);
     Platform::Graphics::WritePngFile(*DiffImage(picture, *expected), diffPath);
     return testing::AssertionFailure()
-           << name << ": " << differing << " of " << pixels << " pixels differ, first at " << first
-           << ", by up to " << worst << " (see " << actualPath << " and " << diffPath << ")";
+           << name << ": " << difference.differing << " of " << pixels << " pixels differ, first at ("
+           << difference.firstX << ", " << difference.firstY << "), by up to " << difference.worst << " (see "
+           << actualPath << " and " << diffPath << ")";
 }
 
 } // namespace TestSupport

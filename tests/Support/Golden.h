@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace TestSupport {
@@ -17,6 +18,13 @@ struct GoldenTolerance {
 
 // Text drawn by another build of the font stack may differ in the antialiasing of a few pixels.
 inline constexpr GoldenTolerance kTextTolerance{8, 0.005};
+
+// Whether the picture is the expected one within the tolerance; pictures of other sizes are not.
+bool LooksLike(const Platform::Graphics::Image& picture, const Platform::Graphics::Image& expected,
+               const GoldenTolerance& tolerance);
+
+// The golden tests/golden/<name>.png; null when there is none.
+std::unique_ptr<Platform::Graphics::Image> ReadGolden(const std::string& name);
 
 // Compares the picture with tests/golden/<name>.png. A missing golden fails. On a mismatch the picture and
 // a diff (differing pixels red, the rest faded) go to <build folder>/golden as <name>.actual.png and

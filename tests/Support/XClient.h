@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 // What a test does to the program's windows from a connection of its own. Xlib's macros (None, Status, Bool)
 // would break the test framework's headers: this goes after them.
 #include <X11/Xlib.h>
@@ -35,6 +36,27 @@ inline std::unique_ptr<Platform::Graphics::Image> WindowPicture(Display* display
                 0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFF);
     XDestroyImage(image);
     return picture;
+}
+
+// The shown top-level window of that title; 0 while there is none.
+inline ::Window FindShownWindow(Display* display, const std::string& title) {
+    ::Window root = 0, parent = 0, found = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned index = 0; index < count && found == 0; ++index) {
+        char* name = nullptr;
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, children[index], &attributes);
+        if (XFetchName(display, children[index], &name) && name) {
+            if (title == name && attributes.map_state == IsViewable)
+                found = children[index];
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
 }
 
 // Closes the window as a window manager does: WM_DELETE_WINDOW of WM_PROTOCOLS, sent to its owner.

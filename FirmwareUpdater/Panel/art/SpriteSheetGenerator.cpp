@@ -65,6 +65,22 @@ constexpr uint32_t kTrackEdge = 0xFF9AA3AE;
 constexpr uint32_t kFillTop = 0xFFB5D3F2;
 constexpr uint32_t kFillBottom = 0xFF93BDE8;
 
+// The menu: a bar in the panel's light tone over a faint rule, the open title in the buttons' blue for white
+// text, a white popup whose hovered item is a clear light blue, and marks in the label text's colour. A fill
+// of no rule has no rule row.
+struct Column {
+    uint32_t top;
+    uint32_t bottom;
+    uint32_t rule;
+};
+
+constexpr Column kMenuBar{kPanelTop, 0xFFF0F2F5, kRule};
+constexpr Column kTitleHover{0xFFE7F0FA, 0xFFDBE7F5, kRule};
+constexpr Column kTitleOpen{kNormal.top, kNormal.bottom, 0};
+constexpr Column kMenuWhite{0xFFFFFFFF, 0xFFFFFFFF, 0};
+constexpr Column kItemHover{0xFFD3E3F5, 0xFFD3E3F5, 0};
+constexpr uint32_t kMark = 0xFF1E2329;
+
 // The opaque colour step / steps of the way from one colour to the other.
 uint32_t Mix(uint32_t from, uint32_t to, int32_t step, int32_t steps) {
     if (steps <= 0)
@@ -148,6 +164,69 @@ void DrawOverlay(Surface& surface, const Rect& size) {
     FillVerticalGradient(surface, size, kFillTop, kFillBottom);
 }
 
+// One column of a menu fill, its rule, if any, along the bottom.
+template <const Column& column>
+void DrawColumn(Surface& surface, const Rect& size) {
+    const int32_t fill = size.height - (column.rule != 0 ? 1 : 0);
+    FillVerticalGradient(surface, {0, 0, size.width, fill}, column.top, column.bottom);
+    if (column.rule != 0)
+        surface.FillRect({0, fill, size.width, 1}, column.rule);
+}
+
+// The popup's white with the rule across its middle row.
+void DrawSeparator(Surface& surface, const Rect& size) {
+    surface.FillRect(size, kMenuWhite.top);
+    surface.FillRect({0, size.height / 2, size.width, 1}, kRule);
+}
+
+// The marks are drawn pixel by pixel: at their size a shape without antialiasing would come out ragged. "#"
+// is the mark's colour; the rest stays clear.
+using PixelArt = const char* const[SpriteSheet::kMenuMarkSize];
+
+// clang-format off
+// A tick, for a checked item.
+constexpr PixelArt kCheckMark{
+    "............",
+    "............",
+    "............",
+    "..........##",
+    ".........##.",
+    "........##..",
+    ".##....##...",
+    "..##..##....",
+    "...####.....",
+    "....##......",
+    "............",
+    "............",
+};
+
+// A small triangle pointing right, for an item that opens a submenu.
+constexpr PixelArt kSubmenuMark{
+    "............",
+    "............",
+    "....#.......",
+    "....##......",
+    "....###.....",
+    "....####....",
+    "....####....",
+    "....###.....",
+    "....##......",
+    "....#.......",
+    "............",
+    "............",
+};
+// clang-format on
+
+template <const PixelArt& art>
+void DrawMark(Surface& surface, const Rect& /*size*/) {
+    for (int32_t y = 0; y < SpriteSheet::kMenuMarkSize; ++y) {
+        for (int32_t x = 0; x < SpriteSheet::kMenuMarkSize; ++x) {
+            if (art[y][x] == '#')
+                surface.FillRect({x, y, 1, 1}, kMark);
+        }
+    }
+}
+
 // The icon: a keyboard's white and black keys on the header's blue, on a square of the given side.
 void DrawIcon(Surface& surface, int32_t side) {
     const int32_t edge = side / 16;
@@ -187,6 +266,18 @@ constexpr DrawSprite kDrawings[] = {
     &DrawButton<kDisabled, false>,
     &DrawTrack,
     &DrawOverlay,
+    &DrawColumn<kMenuBar>,
+    &DrawColumn<kMenuBar>,
+    &DrawColumn<kTitleHover>,
+    &DrawColumn<kTitleOpen>,
+    &DrawColumn<kMenuBar>,
+    &DrawColumn<kMenuWhite>,
+    &DrawColumn<kMenuWhite>,
+    &DrawColumn<kItemHover>,
+    &DrawColumn<kMenuWhite>,
+    &DrawSeparator,
+    &DrawMark<kCheckMark>,
+    &DrawMark<kSubmenuMark>,
 };
 static_assert(std::size(kDrawings) == std::size(kSprites), "every sprite of the layout is drawn");
 

@@ -28,6 +28,22 @@ constexpr int32_t kButtonTop = 311 + kGap;
 constexpr int32_t kButtonStep = kButtonHeight + kGap;
 constexpr int32_t kTrackTop = kButtonTop + 7 * kButtonStep;
 
+// The menu's sprites stand in one row beside the buttons, one slot each. Fills are narrow columns whose rows
+// do not change across, so that a part of any width tiles or stretches them without a seam; the marks keep
+// their size and stand centred in their box.
+constexpr int32_t kMenuLeft = kButtonWidth + kGap;
+constexpr int32_t kMenuTop = kButtonTop;
+constexpr int32_t kMenuSlot = 12 + kGap;
+constexpr int32_t kMenuColumn = 8;
+constexpr int32_t kMenuBarHeight = 24;
+constexpr int32_t kMenuItemHeight = 22;
+constexpr int32_t kMenuSeparatorHeight = 7;
+constexpr int32_t kMenuMarkSize = 12;
+
+constexpr int32_t MenuSlot(int32_t slot) {
+    return kMenuLeft + slot * kMenuSlot;
+}
+
 constexpr SpriteRect kSprites[] = {
     {"Sprayline.BackgroundImage", 0, 0, 400, 311},
     {"Sprayline.Button.Normal", 0, kButtonTop + 0 * kButtonStep, kButtonWidth, kButtonHeight},
@@ -40,6 +56,20 @@ constexpr SpriteRect kSprites[] = {
     {"Sprayline.ProgressBar.Track", 0, kTrackTop, 360, 50},
     // One column of the bar's fill, tiled across the bar; as tall as the fill.
     {"Sprayline.ProgressBar.Overlay", 360 + kGap, kTrackTop, 8, 46},
+    // The menu bar and its titles' looks 0 to 3; a title's face continues the bar under it.
+    {"Sprayline.Menu.Bar", MenuSlot(0), kMenuTop, kMenuColumn, kMenuBarHeight},
+    {"Sprayline.Menu.Title.Normal", MenuSlot(1), kMenuTop, kMenuColumn, kMenuBarHeight},
+    {"Sprayline.Menu.Title.Hover", MenuSlot(2), kMenuTop, kMenuColumn, kMenuBarHeight},
+    {"Sprayline.Menu.Title.Open", MenuSlot(3), kMenuTop, kMenuColumn, kMenuBarHeight},
+    {"Sprayline.Menu.Title.Disabled", MenuSlot(4), kMenuTop, kMenuColumn, kMenuBarHeight},
+    // The popup's background, its items' looks (normal, hovered, disabled), the separator and the marks.
+    {"Sprayline.Menu.Popup", MenuSlot(5), kMenuTop, kMenuColumn, kMenuColumn},
+    {"Sprayline.Menu.Item.Normal", MenuSlot(6), kMenuTop, kMenuColumn, kMenuItemHeight},
+    {"Sprayline.Menu.Item.Hover", MenuSlot(7), kMenuTop, kMenuColumn, kMenuItemHeight},
+    {"Sprayline.Menu.Item.Disabled", MenuSlot(8), kMenuTop, kMenuColumn, kMenuItemHeight},
+    {"Sprayline.Menu.Separator", MenuSlot(9), kMenuTop, kMenuColumn, kMenuSeparatorHeight},
+    {"Sprayline.Menu.CheckMark", MenuSlot(10), kMenuTop, kMenuMarkSize, kMenuMarkSize},
+    {"Sprayline.Menu.SubmenuMark", MenuSlot(11), kMenuTop, kMenuMarkSize, kMenuMarkSize},
 };
 
 } // namespace SpriteSheet

@@ -5,7 +5,6 @@
 #include "OVFramework/Notification/Notification.h"
 #include "Platform/Shell/LanguageId.h"
 #include "Platform/Window/TwinWindowSystem.h"
-#include "fuzz/TestControl.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/RecordingWindowServices.h"
 #include "tests/Support/ScopedEnvironment.h"
@@ -225,14 +224,11 @@ TEST_F(ApplicationTest, TheMainWindowCarriesTheProgramsIcon) {
         << testing::PrintToString(requests);
 }
 
-// The window of the skin with plain controls for the classes that are not the updater's own.
+// The window of the program's skin over the classes that start-up registers.
 TEST_F(ApplicationTest, AnExitRequestIsDroppedWhileTheMainControlTransfers) {
     std::atomic<bool> release{false};
     const RCPtr<LControlFactory> factory =
         MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId);
-    for (const char16_t* name :
-         {u"Framework.Panel", u"Framework.Label", u"Framework.Button", u"Framework.ProgressBar"})
-        factory->RegisterControlCreateFunction(name, &TestControl::Create);
     const RCPtr<LApplication> application =
         LApplication::Create(factory, UTF8String(("flashwell" + kImage).c_str()), [&release] {
             RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();

@@ -78,22 +78,7 @@ protected:
     // Waits for the program's window: the shown top-level window titled "Flashwell".
     bool FindWindow() {
         return TestSupport::WaitUntil([this] {
-            ::Window root = 0, parent = 0;
-            ::Window* children = nullptr;
-            unsigned count = 0;
-            XQueryTree(m_look, DefaultRootWindow(m_look), &root, &parent, &children, &count);
-            for (unsigned index = 0; index < count && m_window == 0; ++index) {
-                char* name = nullptr;
-                XWindowAttributes attributes{};
-                XGetWindowAttributes(m_look, children[index], &attributes);
-                if (XFetchName(m_look, children[index], &name) && name) {
-                    if (std::string(name) == "Flashwell" && attributes.map_state == IsViewable)
-                        m_window = children[index];
-                    XFree(name);
-                }
-            }
-            if (children)
-                XFree(children);
+            m_window = TestSupport::FindShownWindow(m_look, "Flashwell");
             return m_window != 0;
         });
     }

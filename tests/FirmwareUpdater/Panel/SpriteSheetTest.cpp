@@ -13,7 +13,10 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace OV {
@@ -41,6 +44,35 @@ RCPtr<LControlFactory> LoadEmbeddedSkin() {
     RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
     EXPECT_EQ(factory->LoadStringsAndSkins(u"::", 0x0409), S_OK);
     return factory;
+}
+
+// The sprites the skin does not cut yet: the menu's, until the menu bar joins the skin.
+const std::set<std::string_view> kNotInTheSkinYet{
+    "Sprayline.Menu.Bar",         "Sprayline.Menu.Title.Normal",   "Sprayline.Menu.Title.Hover",
+    "Sprayline.Menu.Title.Open",  "Sprayline.Menu.Title.Disabled", "Sprayline.Menu.Popup",
+    "Sprayline.Menu.Item.Normal", "Sprayline.Menu.Item.Hover",     "Sprayline.Menu.Item.Disabled",
+    "Sprayline.Menu.Separator",   "Sprayline.Menu.CheckMark",      "Sprayline.Menu.SubmenuMark"};
+
+const SpriteSheet::SpriteRect& Sprite(std::string_view name) {
+    for (const SpriteSheet::SpriteRect& sprite : SpriteSheet::kSprites) {
+        if (sprite.part == name)
+            return sprite;
+    }
+    throw std::invalid_argument("no such sprite");
+}
+
+// Every pixel of the sprite on the sheet.
+std::vector<uint32_t> PixelsOf(const Platform::Graphics::Image& sheet, std::string_view name) {
+    const SpriteSheet::SpriteRect& sprite = Sprite(name);
+    std::vector<uint32_t> pixels;
+    for (int32_t y = sprite.y; y < sprite.y + sprite.height; ++y) {
+        for (int32_t x = sprite.x; x < sprite.x + sprite.width; ++x) {
+            uint32_t argb = 0;
+            sheet.GetPixel(x, y, argb);
+            pixels.push_back(argb);
+        }
+    }
+    return pixels;
 }
 
 // Inside one of the layout's sprites.
@@ -92,6 +124,10 @@ TEST(SpriteSheetTest, TheSkinsImagePartsAreTheLayoutsSpritesInsideTheSheet) {
     for (const SpriteSheet::SpriteRect& sprite : SpriteSheet::kSprites) {
         const std::string name(sprite.part);
         const RCPtr<LVisualPartDescriptor> part = factory->FindPart(WString(name.c_str()));
+        if (kNotInTheSkinYet.contains(sprite.part)) {
+            EXPECT_FALSE(part) << name << " is cut by the skin, so no longer waiting";
+            continue;
+        }
         ASSERT_TRUE(part) << name;
         EXPECT_EQ(part->image.reference, u"::spraylinespritesheet.png") << name;
         EXPECT_EQ((std::vector<int32_t>{part->image.x, part->image.y, part->image.width, part->image.height,
@@ -110,7 +146,7 @@ TEST(SpriteSheetTest, TheSkinsImagePartsAreTheLayoutsSpritesInsideTheSheet) {
     size_t images = 0;
     for (size_t at = skin.find("ImageFile="); at != std::string::npos; at = skin.find("ImageFile=", at + 1))
         ++images;
-    EXPECT_EQ(images, std::size(SpriteSheet::kSprites));
+    EXPECT_EQ(images, std::size(SpriteSheet::kSprites) - kNotInTheSkinYet.size());
 }
 
 // The build draws the sheet and the icons again from nothing: two runs give the same bytes, those the build
@@ -145,6 +181,50 @@ TEST(SpriteSheetTest, TheLabelsTextReadsWellEverywhereOnTheBackground) {
     }
     // The strongest level of the accessibility guidelines for body text.
     EXPECT_GE(lowest, 7.0);
+}
+
+// Each menu look's text, in the skin's text colours, reads at 4.5:1 or better on every pixel of its sprite,
+// and the marks, where they are solid, as well on the items they stand in.
+TEST(SpriteSheetTest, TheMenusTextAndMarksReadWellOnItsLooks) {
+    const RCPtr<LControlFactory> factory = LoadEmbeddedSkin();
+    const std::unique_ptr<Platform::Graphics::Image> sheet = Platform::Graphics::DecodePng(EmbeddedSheet());
+    ASSERT_TRUE(sheet);
+    struct Case {
+        std::string_view sprite;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {"Sprayline.Menu.Bar", u"Text"},
+        {"Sprayline.Menu.Title.Normal", u"Text"},
+        {"Sprayline.Menu.Title.Hover", u"Text"},
+        {"Sprayline.Menu.Title.Open", u"White"},
+        {"Sprayline.Menu.Title.Disabled", u"DisabledText"},
+        {"Sprayline.Menu.Popup", u"Text"},
+        {"Sprayline.Menu.Item.Normal", u"Text"},
+        {"Sprayline.Menu.Item.Hover", u"Text"},
+        {"Sprayline.Menu.Item.Disabled", u"DisabledText"},
+    };
+    for (const Case& test : cases) {
+        const RCPtr<LColorizer> text = factory->FindColorizer(test.text);
+        ASSERT_TRUE(text) << test.sprite;
+        double lowest = 100;
+        for (uint32_t argb : PixelsOf(*sheet, test.sprite)) {
+            EXPECT_EQ(argb >> 24, 255u) << test.sprite;
+            lowest = std::min(lowest, Contrast(argb, text->color.ToARGB()));
+        }
+        EXPECT_GE(lowest, 4.5) << test.sprite;
+    }
+    for (std::string_view mark : {"Sprayline.Menu.CheckMark", "Sprayline.Menu.SubmenuMark"}) {
+        int solid = 0;
+        for (uint32_t argb : PixelsOf(*sheet, mark)) {
+            if ((argb >> 24) != 255)
+                continue;
+            ++solid;
+            for (std::string_view item : {"Sprayline.Menu.Item.Normal", "Sprayline.Menu.Item.Hover"})
+                EXPECT_GE(Contrast(argb, PixelsOf(*sheet, item).front()), 4.5) << mark << " on " << item;
+        }
+        EXPECT_GT(solid, 6) << mark;
+    }
 }
 
 // The skin's reference names the sheet in lower case after the document source prefix; both ways of finding

@@ -358,10 +358,7 @@ TEST(MainControlScreens, EveryScreenShowsItsControlsAndTexts) {
                 ->SetString(u"LABEL", screen.deviceVersionLabel);
         if (screen.d == Engine::NoDeviceFound)
             bed.engine->connected.clear();
-        bed.engine->SetDeviceState(static_cast<Engine::DeviceState>(screen.d));
-        bed.engine->SetFirmwareFileState(static_cast<Engine::FirmwareFileState>(screen.f));
-        bed.engine->SetUpdateResult(static_cast<Engine::UpdateResult>(screen.r));
-        bed.control->RefreshAll(screen.r, screen.d, screen.f);
+        bed.ShowState(screen.r, screen.d, screen.f);
 
         std::set<std::string> expected;
         for (const auto& [name, text] : screen.shown) {

@@ -130,7 +130,7 @@ TEST(MainControl, StartingTheUpdateAutomaticallyOpensOnTheTransfer) {
     MainWindowBed bed;
     bed.connected = {ScriptedEngine::Device(true, Engine::NoReason, S_OK, MainWindowBed::Version(5))};
     std::atomic<bool> release{false};
-    bed.application.processor = LUpdateProcessor::Create([&] {
+    bed.updater.processor = LUpdateProcessor::Create([&] {
         RCPtr<ScriptedEngine> engine = bed.NewEngine();
         HoldTransfer(bed, release);
         return RCPtr<Engine>(engine);
@@ -264,7 +264,7 @@ TEST(MainControl, AMissingRequiredChildIsNamedWithItsLine) {
     for (const auto& [name, line] : required) {
         SCOPED_TRACE(name);
         MainWindowBed bed(name);
-        bed.application.processor->Initialize(u"flashwell");
+        bed.updater.processor->Initialize(u"flashwell");
         try {
             bed.Build();
             ADD_FAILURE() << "built without " << name;
@@ -280,7 +280,7 @@ TEST(MainControl, AMissingRequiredChildIsNamedWithItsLine) {
 TEST(MainControl, WithoutRootWindowTheMenusCannotBeReached) {
     MainWindowBed bed;
     bed.Open();
-    const RCPtr<LControl> parent(new TestControl(RCPtr<LControl>(), u"parent"));
+    const RCPtr<LControl> parent(new LPanel(RCPtr<LControl>(), u"parent"));
     bed.control->Close();
     bed.control->SetParent(parent);
     try {

@@ -9,18 +9,23 @@
 #include "OVFramework/Notification/NotificationCenterManager.h"
 #include "OVFramework/Notification/NotificationNames.h"
 
-#include "fuzz/TestControl.h"
+#include "OVFramework/Controls/Button.h"
+#include "OVFramework/Controls/Label.h"
+#include "OVFramework/Controls/Panel.h"
+#include "OVFramework/Controls/ProgressBar.h"
+#include "tests/Support/ControlHarness.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/FakeApplication.h"
 #include "tests/Support/Recorder.h"
-#include "tests/Support/RecordingWindowServices.h"
 #include "tests/Support/ScriptedEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,66 +40,77 @@ public:
     RCPtr<LUpdateProcessor> processor;
 };
 
-// The updater's window over the program's skin and string tables: every framework class a plain test control,
-// the main control itself, a root window over recording services, and an update processor whose engines are
-// scripted by `connected`, `updateNeeded` and the keyboard's answers below. The polling's clock is the bed's
-// own: a sleep advances it, and so does every probe by `probeTime`.
-class MainWindowBed {
+// The updater's window over the program's skin and string tables: the framework's own button, label, panel
+// and progress bar classes, the main control itself, the shared harness's root window painting through the
+// GDI+ back end, and an update processor whose engines are scripted by `connected`, `updateNeeded` and the
+// keyboard's answers below. The polling's clock is the bed's own: a sleep advances it, and so does every
+// probe by `probeTime`.
+class MainWindowBed : public TestSupport::ControlHarness {
 public:
     using Engine = LUpdateEngineInterface;
 
     // Without a control name, the program's skin; with one, the skin without that child of the main control.
-    explicit MainWindowBed(const std::string& leftOut = {}) {
-        const std::string folder = OV_PANEL_SOURCE_FOLDER;
-        factory->LoadStringTables(WString((folder + "/StringTables.xml").c_str()),
-                                  WString((folder + "/FrameworkStrings.xml").c_str()), 0x0409);
-        std::ifstream file(folder + "/Skins.xml");
-        std::string skin{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        if (!leftOut.empty()) {
-            const size_t start = skin.rfind("<SubControl", skin.find("Name=\"" + leftOut + "\""));
-            // The element with the children it has.
-            size_t end = start + 1;
-            for (int depth = 1; depth > 0;) {
-                const size_t open = skin.find("<SubControl", end);
-                end = skin.find("</SubControl>", end);
-                if (open < end) {
-                    ++depth;
-                    end = open + 1;
-                } else {
-                    --depth;
-                    end += std::string_view("</SubControl>").size();
-                }
-            }
-            skin.erase(start, end - start);
-        }
-        factory->LoadSkinDocument(XMLDocument{u"skin", std::vector<char>(skin.begin(), skin.end())});
-        for (const char16_t* name : {u"Framework.Panel", u"Framework.Label", u"Framework.Button",
-                                     u"Framework.ProgressBar", u"Framework.MainMenu"})
-            factory->RegisterControlCreateFunction(name, &TestControl::Create);
-        factory->RegisterControlCreateFunction(u"FirmwareUpdater.MainControl", &LMainControl::Create);
-        application.factory = factory;
+    explicit MainWindowBed(const std::string& leftOut = {})
+        : ControlHarness({}, kGDIPainting, std::make_unique<UpdaterFakeApplication>()),
+          updater(static_cast<UpdaterFakeApplication&>(application)) {
+        if (leftOut.empty())
+            EXPECT_EQ(LoadDocuments(u"::"), S_OK) << "the program's embedded documents";
+        else
+            LoadWithout(leftOut);
+        Register(u"Framework.Panel", &LPanel::Create);
+        Register(u"Framework.Label", &LLabel::Create);
+        Register(u"Framework.Button", &LButton::Create);
+        Register(u"Framework.ProgressBar", &LProgressBar::Create);
+        Register(u"FirmwareUpdater.MainControl", &LMainControl::Create);
         application.applicationStrings = factory->GetApplicationStringTable();
-        application.processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); });
+        updater.processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); });
     }
     ~MainWindowBed() {
-        if (engine)
-            engine->WaitForUpdateEnd(10000);
+        if (const RCPtr<Engine> running =
+                updater.processor ? updater.processor->GetEngine() : RCPtr<Engine>())
+            running->WaitForUpdateEnd(10000);
         if (control)
             control->Close();
         control = nullptr;
         window->ReleaseInternalReferences();
-        application.processor = nullptr;
+        updater.processor = nullptr;
         engine = nullptr;
         LNotificationCenterManager::ReleaseInstance();
     }
     MainWindowBed(const MainWindowBed&) = delete;
     MainWindowBed& operator=(const MainWindowBed&) = delete;
 
+    // The documents from their sources, the skin without the child of that name; no images are found.
+    void LoadWithout(const std::string& leftOut) {
+        const std::string folder = OV_PANEL_SOURCE_FOLDER;
+        factory->LoadStringTables(WString((folder + "/StringTables.xml").c_str()),
+                                  WString((folder + "/FrameworkStrings.xml").c_str()), 0x0409);
+        std::ifstream file(folder + "/Skins.xml");
+        std::string skin{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const size_t start = skin.rfind("<SubControl", skin.find("Name=\"" + leftOut + "\""));
+        // The element with the children it has.
+        size_t end = start + 1;
+        for (int depth = 1; depth > 0;) {
+            const size_t open = skin.find("<SubControl", end);
+            end = skin.find("</SubControl>", end);
+            if (open < end) {
+                ++depth;
+                end = open + 1;
+            } else {
+                --depth;
+                end += std::string_view("</SubControl>").size();
+            }
+        }
+        skin.erase(start, end - start);
+        factory->LoadSkinDocument(XMLDocument{u"skin", std::vector<char>(skin.begin(), skin.end())});
+        application.frameworkStrings = factory->GetFrameworkStringTable();
+    }
+
     // Start-up with the sample image (this program's file) and the options, then the window, then what
     // start-up posted.
     void Open(const std::u16string& options = u"", const std::u16string& image = u"/proc/self/exe") {
         const std::u16string line = u"flashwell -ABSOLUTE_FIRMWARE_FILE_PATH=" + image + u" " + options;
-        application.processor->Initialize(WString(line.c_str()));
+        updater.processor->Initialize(WString(line.c_str()));
         Build();
         Pump();
     }
@@ -103,6 +119,8 @@ public:
         factory->CreateControlByName(made, u"mainControl", window);
         control = DynamicRCPtrCast<LMainControl>(made);
         ASSERT_TRUE(control);
+        if (realWaits)
+            return;
         control->SetWaits({[this](std::chrono::milliseconds time) {
                                ++sleeps;
                                now += time;
@@ -135,6 +153,23 @@ public:
         window->Post(command);
         Pump();
     }
+    // The keyboard found in its update mode, the window open and the transfer started; the transfer stands at
+    // the fraction with the seconds to go, as its progress says, until release.
+    void OpenTransferring(double fraction, int32_t seconds, std::atomic<bool>& release) {
+        connected = {ScriptedEngine::Device(true, Engine::NoReason, S_OK, Version(5))};
+        Open();
+        engine->transfer = [fraction, seconds, &release](ScriptedEngine& self) {
+            self.PostFirmwareUpdateProgress(0, fraction, false, seconds, false);
+            TestSupport::WaitUntil([&release] { return release.load(); });
+            self.SetUpdateResult(Engine::UpdateSent);
+            return S_OK;
+        };
+        Click(u"buttonUpdateFirmware");
+        EXPECT_TRUE(TestSupport::WaitUntil([&] {
+            Pump();
+            return control->FindChildByName(u"progressBar")->GetValue() == fraction;
+        })) << "no progress";
+    }
     // The transfer has ended and its completion is delivered.
     void FinishTransfer() {
         DeliveryLog log;
@@ -157,11 +192,22 @@ public:
         }
         return names;
     }
-    // Where the child lies in the main control once the window has laid the control out at its size, as it
-    // does when it shows it.
-    RectT<double> Place(const std::string& child) const {
+    // The engine brought to the update result r, the device state d and the file state f, and the window
+    // refreshed as the engine's notifications would.
+    void ShowState(int32_t r, int32_t d, int32_t f) {
+        engine->SetDeviceState(static_cast<Engine::DeviceState>(d));
+        engine->SetFirmwareFileState(static_cast<Engine::FirmwareFileState>(f));
+        engine->SetUpdateResult(static_cast<Engine::UpdateResult>(r));
+        control->RefreshAll(r, d, f);
+    }
+    // The window laid out at the control's size, as it is when shown.
+    void ShowWindow() {
         if (window->GetRootControl() != control)
             window->SetRootControl(control);
+    }
+    // Where the child lies in the main control once the window has laid the control out.
+    RectT<double> Place(const std::string& child) {
+        ShowWindow();
         return control->FindChildByName(WString(UTF8String(child.c_str())))->GetRect();
     }
     std::string Text(const std::string& child) const {
@@ -214,10 +260,10 @@ public:
     int sleeps = 0;
     std::chrono::steady_clock::time_point now{};
 
-    RCPtr<LControlFactory> factory{new LControlFactory(u"Sprayline")};
-    UpdaterFakeApplication application;
-    TestSupport::RecordingWindowServices services;
-    RCPtr<LRootWindow> window = LRootWindow::Create(RCPtr<LRenderer>(), &services);
+    // Real sleeps and the steady clock in the polling, as the program has them.
+    bool realWaits = false;
+
+    UpdaterFakeApplication& updater;
     RCPtr<ScriptedEngine> engine;
     RCPtr<LMainControl> control;
 };

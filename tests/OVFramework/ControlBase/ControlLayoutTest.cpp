@@ -470,7 +470,7 @@ TEST(ProgramSkinLayoutTest, TheFirstSkinLaysOutInTheWindow) {
     const std::vector<std::pair<const char16_t*, RectT<double>>> barRows = {
         {u"activeOverlay", {2, 2, 0, 46}},
         {u"percentCompleteLabel", {130, 4, 50, 20}},
-        {u"labelPercentComplete", {180, 4, 50, 20}},
+        {u"labelPercentComplete", {179, 4, 50, 20}},
         {u"timeRemainingLabel", {10, 26, 340, 20}},
     };
     for (const auto& [name, rect] : barRows)

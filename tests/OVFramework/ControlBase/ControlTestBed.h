@@ -5,7 +5,6 @@
 
 #include "fuzz/TestControl.h"
 #include "tests/Support/ControlHarness.h"
-#include "tests/Support/PlainControls.h"
 
 #include <string>
 #include <string_view>
@@ -55,7 +54,8 @@ public:
     static inline std::vector<std::string>* lines = nullptr;
 };
 
-// The shared harness with every class of the tests made as a TestControl ("Test.Dialog" as a TestDialog).
+// The shared harness with every class of the tests made as a TestControl ("Test.Dialog" as a TestDialog): the
+// skins build their trees without the classes' own behaviour.
 class ControlTestBed : public TestSupport::ControlHarness {
 public:
     explicit ControlTestBed(std::string_view document = {}, const RCPtr<LRenderer>& renderer = {})
@@ -77,7 +77,9 @@ public:
 
 private:
     void RegisterTestClasses() {
-        TestSupport::RegisterPlainControlClasses(*factory);
+        for (const char16_t* name : {u"Framework.Panel", u"Framework.Label", u"Framework.Button",
+                                     u"Framework.ProgressBar", u"FirmwareUpdater.MainControl"})
+            Register(name, &TestControl::Create);
         Register(u"Test.Dialog", &TestDialog::Create);
     }
 };

@@ -372,6 +372,76 @@ TEST_F(ListBoxTest, SnappingTheHeightKeepsWholeItemsAndSnappingAgainChangesNothi
     EXPECT_EQ(table.GetRect().height, 80);
 }
 
+TEST(ListBoxExpandTest, AnExpandingListHoldsItsWidestItemBesideTheBar) {
+    ListWindow window(ListSkin::Document({}, 20, "TextOverflowXType=\"Expand\""));
+    LListBox& list = window.List(u"table");
+    list.AppendItem(LListBox::MakeTextItem(u"a"));
+    list.AppendItem(LListBox::MakeTextItem(u"a text wider than the list was"));
+    const int32_t widest = list.GetContentWidth();
+    ASSERT_GT(widest, 120);
+    EXPECT_EQ(list.GetRect().width, widest);
+    for (const char16_t* text : {u"b", u"c", u"d", u"e", u"f"})
+        list.AppendItem(LListBox::MakeTextItem(text));
+    ASSERT_TRUE(list.IsScrollBarShown(LScrollView::kVertical));
+    EXPECT_EQ(list.GetContentWidth(), widest);
+    EXPECT_EQ(list.GetRect().width, widest + 12);
+    EXPECT_EQ(list.GetItemControl(1)->GetRect().width, widest);
+    EXPECT_TRUE(list.GetItemControl(1)->GetToolTipText().IsEmpty());
+    // Without its widest item the list narrows to the next.
+    list.RemoveItem(1);
+    EXPECT_LT(list.GetContentWidth(), widest);
+    EXPECT_EQ(list.GetRect().width, list.GetContentWidth() + 12);
+}
+
+TEST_F(ListBoxTest, AfterAOneItemScrollTheHoverFollowsTheItemNowUnderThePointer) {
+    Fill(table, {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h"});
+    harness.Move({20, 40});
+    ASSERT_EQ(table.GetItemControl(1)->GetActiveLookIndex(), 1);
+    harness.Listen(table, {u"NID_ITEM_HOVER_CONDITION_CHANGE"});
+    table.SetScrollOffset({0, 20});
+    // The control under the pointer now shows the next item, and the hover is announced for it anew.
+    EXPECT_EQ(table.GetItemControl(1)->GetText(), u"c");
+    EXPECT_EQ(table.GetItemControl(1)->GetActiveLookIndex(), 1);
+    EXPECT_EQ(table.GetItemControl(0)->GetActiveLookIndex(), 0);
+    EXPECT_EQ(harness.TakeNotifications(),
+              (std::vector<std::string>(2, "table:NID_ITEM_HOVER_CONDITION_CHANGE")));
+}
+
+TEST_F(ListBoxTest, ADropDownListTakesThePressWhereThePointerIsOverAnItem) {
+    Fill(table, {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h"});
+    table.SetDropDownMode(true);
+    for (const double offset : {0.0, 40.0}) {
+        table.SetScrollOffset({0, offset});
+        harness.Press({27, 38});
+        // The list's press point is in its parent's coordinates, as the pointer is.
+        EXPECT_EQ(table.GetConditionsParam()->pressX, 27) << offset;
+        EXPECT_EQ(table.GetConditionsParam()->pressY, 38) << offset;
+        EXPECT_EQ(harness.window->GetCaptureControl().Get(), &table);
+        harness.Release({27, 38});
+        table.SetVisible(true);
+    }
+}
+
+TEST_F(ListBoxTest, TheListShowsItsDisabledAndFocusedLooksWhenItHasThem) {
+    // One look: every state shows it.
+    table.SetEnabled(false);
+    EXPECT_EQ(table.GetActiveLookIndex(), 0);
+    table.SetEnabled(true);
+    table.AddLook(table.GetLook(0));
+    table.AddLook(table.GetLook(0));
+    struct Case {
+        bool enabled, focused;
+        int32_t look;
+    };
+    const Case cases[] = {{false, false, 1}, {true, false, 0}, {true, true, 2}, {false, false, 1}};
+    for (const Case& c : cases) {
+        table.SetEnabled(c.enabled);
+        if (c.focused)
+            table.SetFocus(true);
+        EXPECT_EQ(table.GetActiveLookIndex(), c.look) << c.enabled << c.focused;
+    }
+}
+
 // Items in their states under a bar: hovered, marked, selected, selected and marked, a separator, a text cut
 // at the item's edge, and plain items.
 TEST_F(ListBoxTest, Picture) {
