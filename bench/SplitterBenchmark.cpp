@@ -15,19 +15,17 @@ constexpr int kFollowers = 10;
 // "left", the bar "split" after it, and ten panels 20 wide, each placed after the one before it.
 std::string Relay() {
     std::string content =
-        PanelsSkin::Control("left", "Framework.Panel", PanelsSkin::Box(10, 10, 100, 200), "Yellow") +
-        PanelsSkin::Control("split", "Framework.SplitterV",
-                            "XPositionToControl=\"left\" XPositionRel=\"1\" YPositionAbs=\"10\" "
-                            "XSizeAbs=\"4\" YSizeAbs=\"200\"",
-                            "Splitter");
+        TabStatusSkin::Control("left", "Framework.Panel", "Yellow", ValueSkin::Place(10, 10, 100, 200)) +
+        TabStatusSkin::Control("split", "Framework.SplitterV", "Splitter",
+                               "XPositionToControl=\"left\" XPositionRel=\"1\" YPositionAbs=\"10\" "
+                               "XSizeAbs=\"4\" YSizeAbs=\"200\"");
     std::string before = "split";
     for (int index = 0; index < kFollowers; ++index) {
         const std::string name = "follower" + std::to_string(index);
-        content += PanelsSkin::Control(
-            name, "Framework.Panel",
+        content += TabStatusSkin::Control(
+            name, "Framework.Panel", index % 2 ? "Green" : "Violet",
             "XPositionToControl=\"" + before +
-                "\" XPositionRel=\"1\" YPositionAbs=\"10\" XSizeAbs=\"20\" YSizeAbs=\"200\"",
-            index % 2 ? "Green" : "Violet");
+                "\" XPositionRel=\"1\" YPositionAbs=\"10\" XSizeAbs=\"20\" YSizeAbs=\"200\"");
         before = name;
     }
     return PanelsSkin::Window(content);

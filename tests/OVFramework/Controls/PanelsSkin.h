@@ -5,6 +5,8 @@
 #include "OVFramework/Controls/Splitter.h"
 #include "fuzz/TestControl.h"
 #include "tests/OVFramework/Controls/ScrollSkin.h"
+#include "tests/OVFramework/Controls/TabStatusSkin.h"
+#include "tests/OVFramework/Controls/ValueSkin.h"
 
 #include <string>
 #include <vector>
@@ -40,17 +42,6 @@ protected:
     ~DropBin() override = default;
 };
 
-inline std::string Control(const std::string& name, const std::string& className, const std::string& rules,
-                           const std::string& lookList, const std::string& children = {}) {
-    return "<SubControl Name=\"" + name + "\" Class=\"" + className + "\" " + rules + "><Skin Name=\"" +
-           name + "\" LookList=\"" + lookList + "\"/>" + children + "</SubControl>";
-}
-
-inline std::string Box(int x, int y, int width, int height) {
-    return "XPositionAbs=\"" + std::to_string(x) + "\" YPositionAbs=\"" + std::to_string(y) +
-           "\" XSizeAbs=\"" + std::to_string(width) + "\" YSizeAbs=\"" + std::to_string(height) + "\"";
-}
-
 // The limits of the panels beside the bars; 0 leaves a limit out.
 struct Limits {
     int leftMinimum = 60;
@@ -69,68 +60,75 @@ inline std::string Limit(const char* attribute, int value) {
 // "hsplit" (6 high), "bottom" from the bar to 11 above the window's bottom edge, and beside them "side",
 // which ends where the bar begins.
 inline std::string Splitters(const Limits& limits) {
-    return Control("left", "Framework.Panel",
-                   Box(10, 10, 120, 100) + Limit("XMinSizeAbs", limits.leftMinimum), "Yellow") +
-           Control("split", "Framework.SplitterV",
-                   "XPositionToControl=\"left\" XPositionRel=\"1\" YPositionAbs=\"10\" XSizeAbs=\"6\" "
-                   "YSizeAbs=\"100\"",
-                   "Splitter") +
-           Control("right", "Framework.Panel",
-                   "XPositionToControl=\"split\" XPositionRel=\"1\" YPositionAbs=\"10\" "
-                   "XSizeToControl=\"Client\" "
-                   "XSizeRel=\"1\" XSizeAbs=\"-10\" YSizeAbs=\"100\"" +
-                       Limit("XMinSizeAbs", limits.rightMinimum) + Limit("XMaxSizeAbs", limits.rightMaximum),
-                   "Violet") +
-           Control("top", "Framework.Panel", Box(10, 130, 150, 60), "Green") +
-           Control("hsplit", "Framework.SplitterH",
-                   "XPositionAbs=\"10\" YPositionToControl=\"top\" YPositionRel=\"1\" XSizeAbs=\"150\" "
-                   "YSizeAbs=\"6\"",
-                   "Splitter") +
-           Control("bottom", "Framework.Panel",
-                   "XPositionAbs=\"10\" YPositionToControl=\"hsplit\" YPositionRel=\"1\" XSizeAbs=\"150\" "
-                   "YSizeToControl=\"Client\" YSizeRel=\"1\" YSizeAbs=\"-11\"",
-                   "Red") +
-           Control("side", "Framework.Panel",
-                   "XPositionAbs=\"170\" YPositionAbs=\"130\" XSizeAbs=\"30\" YSizeToControl=\"hsplit\" "
-                   "YSizeRel=\"0\" YSizeAbs=\"0\"" +
-                       Limit("YMinSizeAbs", limits.sideMinimum) + Limit("YMaxSizeAbs", limits.sideMaximum),
-                   "Highlight");
+    return TabStatusSkin::Control("left", "Framework.Panel", "Yellow",
+                                  ValueSkin::Place(10, 10, 120, 100) +
+                                      Limit("XMinSizeAbs", limits.leftMinimum)) +
+           TabStatusSkin::Control(
+               "split", "Framework.SplitterV", "Splitter",
+               "XPositionToControl=\"left\" XPositionRel=\"1\" YPositionAbs=\"10\" XSizeAbs=\"6\" "
+               "YSizeAbs=\"100\"") +
+           TabStatusSkin::Control("right", "Framework.Panel", "Violet",
+                                  "XPositionToControl=\"split\" XPositionRel=\"1\" YPositionAbs=\"10\" "
+                                  "XSizeToControl=\"Client\" "
+                                  "XSizeRel=\"1\" XSizeAbs=\"-10\" YSizeAbs=\"100\"" +
+                                      Limit("XMinSizeAbs", limits.rightMinimum) +
+                                      Limit("XMaxSizeAbs", limits.rightMaximum)) +
+           TabStatusSkin::Control("top", "Framework.Panel", "Green", ValueSkin::Place(10, 130, 150, 60)) +
+           TabStatusSkin::Control(
+               "hsplit", "Framework.SplitterH", "Splitter",
+               "XPositionAbs=\"10\" YPositionToControl=\"top\" YPositionRel=\"1\" XSizeAbs=\"150\" "
+               "YSizeAbs=\"6\"") +
+           TabStatusSkin::Control(
+               "bottom", "Framework.Panel", "Red",
+               "XPositionAbs=\"10\" YPositionToControl=\"hsplit\" YPositionRel=\"1\" XSizeAbs=\"150\" "
+               "YSizeToControl=\"Client\" YSizeRel=\"1\" YSizeAbs=\"-11\"") +
+           TabStatusSkin::Control(
+               "side", "Framework.Panel", "Highlight",
+               "XPositionAbs=\"170\" YPositionAbs=\"130\" XSizeAbs=\"30\" YSizeToControl=\"hsplit\" "
+               "YSizeRel=\"0\" YSizeAbs=\"0\"" +
+                   Limit("YMinSizeAbs", limits.sideMinimum) + Limit("YMaxSizeAbs", limits.sideMaximum));
 }
 
 // The clip light, 12 x 12, dark while off and red while on, above the bar.
 inline std::string ClipButton(const std::string& rules) {
-    return Control("clipButton", "Framework.Button", rules + " XSizeAbs=\"12\" YSizeAbs=\"12\" Z_Order=\"1\"",
-                   "Clip");
+    return TabStatusSkin::Control("clipButton", "Framework.Button", "Clip",
+                                  rules + " XSizeAbs=\"12\" YSizeAbs=\"12\" Z_Order=\"1\"");
 }
 
 inline std::string Marker(const std::string& name, const std::string& rules) {
-    return Control(name, "Test.Plain", rules, "Yellow");
+    return TabStatusSkin::Control(name, "Test.Plain", "Yellow", rules);
 }
 
 // "wide": 160 x 16, a green bar from the left over dark, markers 2 wide from x 4 (rest) to x 150;
 // "tall": 16 x 120, dark cover from the top over green, markers 2 high from y 116 (rest) to y 2;
 // "bare": no "peakHi" and no clip light.
 inline std::string Meters() {
-    return Control("wide", "Framework.LevelMeter", Box(220, 130, 160, 16), "Thumb",
-                   Control("activeOverlay", "Test.Plain",
-                           "XSizeAbs=\"0\" YSizeToControl=\"Client\" YSizeRel=\"1\"", "Green") +
-                       Marker("peakLo", Box(4, 0, 2, 16)) + Marker("peakHi", Box(150, 0, 2, 16)) +
-                       ClipButton("XPositionAbs=\"146\" YPositionAbs=\"2\"")) +
-           Control("tall", "Framework.LevelMeter", Box(220, 160, 16, 120), "Green",
-                   Control("activeOverlay", "Test.Plain",
-                           "XSizeToControl=\"Client\" XSizeRel=\"1\" YSizeAbs=\"0\"", "Thumb") +
-                       Marker("peakLo", Box(0, 116, 16, 2)) + Marker("peakHi", Box(0, 2, 16, 2)) +
-                       ClipButton("XPositionAbs=\"2\" YPositionAbs=\"-14\" YPositionRel=\"1\"")) +
-           Control("bare", "Framework.LevelMeter", Box(250, 160, 100, 10), "Thumb",
-                   Control("activeOverlay", "Test.Plain",
-                           "XSizeAbs=\"0\" YSizeToControl=\"Client\" YSizeRel=\"1\"", "Green") +
-                       Marker("peakLo", Box(0, 0, 2, 10)));
+    return TabStatusSkin::Control(
+               "wide", "Framework.LevelMeter", "Thumb", ValueSkin::Place(220, 130, 160, 16),
+               TabStatusSkin::Control("activeOverlay", "Test.Plain", "Green",
+                                      "XSizeAbs=\"0\" YSizeToControl=\"Client\" YSizeRel=\"1\"") +
+                   Marker("peakLo", ValueSkin::Place(4, 0, 2, 16)) +
+                   Marker("peakHi", ValueSkin::Place(150, 0, 2, 16)) +
+                   ClipButton("XPositionAbs=\"146\" YPositionAbs=\"2\"")) +
+           TabStatusSkin::Control(
+               "tall", "Framework.LevelMeter", "Green", ValueSkin::Place(220, 160, 16, 120),
+               TabStatusSkin::Control("activeOverlay", "Test.Plain", "Thumb",
+                                      "XSizeToControl=\"Client\" XSizeRel=\"1\" YSizeAbs=\"0\"") +
+                   Marker("peakLo", ValueSkin::Place(0, 116, 16, 2)) +
+                   Marker("peakHi", ValueSkin::Place(0, 2, 16, 2)) +
+                   ClipButton("XPositionAbs=\"2\" YPositionAbs=\"-14\" YPositionRel=\"1\"")) +
+           TabStatusSkin::Control(
+               "bare", "Framework.LevelMeter", "Thumb", ValueSkin::Place(250, 160, 100, 10),
+               TabStatusSkin::Control("activeOverlay", "Test.Plain", "Green",
+                                      "XSizeAbs=\"0\" YSizeToControl=\"Client\" YSizeRel=\"1\"") +
+                   Marker("peakLo", ValueSkin::Place(0, 0, 2, 10)));
 }
 
 // A token, 20 x 20, and a bin that takes it.
 inline std::string Dropping() {
-    return Control("token", "Framework.FileDropper", Box(300, 220, 20, 20), "Violet") +
-           Control("bin", "Test.DropBin", Box(250, 250, 60, 50), "Red");
+    return TabStatusSkin::Control("token", "Framework.FileDropper", "Violet",
+                                  ValueSkin::Place(300, 220, 20, 20)) +
+           TabStatusSkin::Control("bin", "Test.DropBin", "Red", ValueSkin::Place(250, 250, 60, 50));
 }
 
 // A window of the content given, on the fixture's looks with the bars' seven looks (normal, hover, dragged,
