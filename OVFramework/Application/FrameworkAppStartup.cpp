@@ -4,8 +4,10 @@
 #include "OVFramework/Controls/Button.h"
 #include "OVFramework/Controls/CheckedListBox.h"
 #include "OVFramework/Controls/ComboBox.h"
+#include "OVFramework/Controls/FileDropper.h"
 #include "OVFramework/Controls/Knob.h"
 #include "OVFramework/Controls/Label.h"
+#include "OVFramework/Controls/LevelMeter.h"
 #include "OVFramework/Controls/ListBox.h"
 #include "OVFramework/Controls/MultiColumnListBox.h"
 #include "OVFramework/Controls/NumericUpDown.h"
@@ -13,6 +15,7 @@
 #include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Controls/ScrollBar.h"
 #include "OVFramework/Controls/Slider.h"
+#include "OVFramework/Controls/Splitter.h"
 #include "OVFramework/Controls/StatusBar.h"
 #include "OVFramework/Controls/TabControl.h"
 #include "OVFramework/Controls/TextBox.h"
@@ -54,7 +57,11 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.NumericUpDown", &LNumericUpDown::Create, 115},
     LFrameworkApp::FrameworkClass{u"Framework.Panel", &LPanel::Create, 116},
     LFrameworkApp::FrameworkClass{u"Framework.ToolTip", &LToolTip::Create, 117},
+    LFrameworkApp::FrameworkClass{u"Framework.FileDropper", &LFileDropper::Create, 122},
     LFrameworkApp::FrameworkClass{u"Framework.StatusBar", &LStatusBar::Create, 123},
+    LFrameworkApp::FrameworkClass{u"Framework.SplitterH", &LSplitterH::Create, 124},
+    LFrameworkApp::FrameworkClass{u"Framework.SplitterV", &LSplitterV::Create, 125},
+    LFrameworkApp::FrameworkClass{u"Framework.LevelMeter", &LLevelMeter::Create, 126},
     LFrameworkApp::FrameworkClass{u"Framework.ProgressBar", &LProgressBar::Create, 130},
 };
 

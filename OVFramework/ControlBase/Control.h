@@ -348,6 +348,8 @@ public:
     virtual void OnDragLeave(const RCPtr<LControl>& /*dragged*/) {}
     virtual OVRESULT OnDrop(const RCPtr<LControl>& /*dragged*/) { return E_FAIL; }
     const RCPtr<LControl>& GetDropTarget() const { return m_dropTarget; }
+    // The pointer's displacement since the press as the last drag step applied it (parent coordinates).
+    const PointT<double>& GetDragOffset() const { return m_dragOffset; }
     // Whether TrackDragMove is under way: a change of the control's own place then comes from the drag.
     bool IsTrackingDrag() const { return m_inTrack; }
 

@@ -34,6 +34,7 @@ struct PointT {
     }
     // The layout code walks both axes through this: 0 is x, any other axis y.
     T& GetCoordinate(int axis) { return axis == 0 ? x : y; }
+    const T& GetCoordinate(int axis) const { return axis == 0 ? x : y; }
 };
 
 } // namespace OV

@@ -41,7 +41,11 @@ const std::set<std::u16string> kBuilt{u"Framework.Button",
                                       u"Framework.StatusBar",
                                       u"Framework.listbox2ColumnSortable",
                                       u"Framework.ComboBox",
-                                      u"Framework.ComboTextBox"};
+                                      u"Framework.ComboTextBox",
+                                      u"Framework.FileDropper",
+                                      u"Framework.SplitterH",
+                                      u"Framework.SplitterV",
+                                      u"Framework.LevelMeter"};
 
 // The classes whose controls are not built yet.
 const std::set<std::u16string> kNotBuiltYet = [] {
