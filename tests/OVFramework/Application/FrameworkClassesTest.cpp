@@ -38,7 +38,9 @@ const std::set<std::u16string> kBuilt{u"Framework.Button",
                                       u"Framework.CheckedListBoxItem",
                                       u"Framework.ListBoxWithIcons",
                                       u"Framework.TabControl",
-                                      u"Framework.StatusBar"};
+                                      u"Framework.StatusBar",
+                                      u"Framework.PopupMenu",
+                                      u"Framework.MenuItem"};
 
 // The classes whose controls are not built yet.
 const std::set<std::u16string> kNotBuiltYet = [] {
