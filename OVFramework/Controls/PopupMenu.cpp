@@ -11,6 +11,7 @@
 #include "OVFramework/Utilities/Graphics/Rounding.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace OV {
 
@@ -67,11 +68,20 @@ OVRESULT LPopupMenu::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor
 }
 
 OVRESULT LPopupMenu::AddItemControl() {
+    // A new item control hands back the focus it took as it joined: no request to close.
+    const bool returning = std::exchange(m_focusReturning, true);
     const OVRESULT result = LCheckedListBox::AddItemControl();
-    if (m_popupHandler && result >= 0 && GetItemControlCount() > 0)
-        m_popupHandler->RegisterHandler(&LPopupMenu::OnItemHoverConditionChange,
-                                        GetItemControl(GetItemControlCount() - 1),
+    m_focusReturning = returning;
+    const RCPtr<LListBoxItem> item = GetItemControl(GetItemControlCount() - 1);
+    if (result < 0 || !item)
+        return result;
+    if (m_popupHandler)
+        m_popupHandler->RegisterHandler(&LPopupMenu::OnItemHoverConditionChange, item,
                                         NID_HOVER_CONDITION_CHANGE);
+    // The label shows its text through its first look, which nothing else chooses for a control made now.
+    if (const RCPtr<LLabel> hotKeyLabel = GetHotKeyLabel(item);
+        hotKeyLabel && hotKeyLabel->GetActiveLookIndex() < 0)
+        hotKeyLabel->SelectLook(0);
     return result;
 }
 
@@ -389,7 +399,9 @@ OVRESULT LPopupMenu::OpenSubmenu(int32_t index) {
     factory->CloneControlDescriptor(descriptor, GetDescriptor(), GetDescriptor()->GetLayout()->Copy(),
                                     kSubmenuName);
     RCPtr<LControl> created;
+    const bool returning = std::exchange(m_focusReturning, true);
     factory->CreateControl(created, descriptor, self);
+    m_focusReturning = returning;
     const RCPtr<LPopupMenu> subPopup = DynamicRCPtrCast<LPopupMenu>(created);
     if (!subPopup || subPopup->GetParent() != self) {
         if (created)

@@ -97,8 +97,12 @@ OVRESULT LPopupMenu::OnLeftButtonUp(const RCPtr<LMouseButtonParam>& param) {
 void LPopupMenu::EnterSubmenu(int32_t index, bool reopen) {
     if (!reopen && m_openSubmenuItem && m_openSubmenuItem == GetMenuItem(index))
         return;
-    if (OpenSubmenu(index) >= 0 && m_openSubPopup)
-        m_openSubPopup->SelectRange(0, -1, true);
+    if (OpenSubmenu(index) < 0 || !m_openSubPopup)
+        return;
+    const RCPtr<LPopupMenu> subPopup = m_openSubPopup;
+    subPopup->SelectRange(0, -1, true);
+    // The keys go on in the submenu: Up and Down move there, Left closes it.
+    subPopup->SetFocus(true);
 }
 
 OVRESULT LPopupMenu::OnMouseMoved(const RCPtr<LPointWithModifiersParam>& param) {
