@@ -16,7 +16,8 @@ RCPtr<LMenuDescriptor> BigMenu() {
     const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::Create();
     for (int index = 0; index < kItems; ++index) {
         const std::string text = "Command number " + std::to_string(index);
-        menu->AddItem(static_cast<uint32_t>(index), WString(text.c_str()), WString(u"NID_COMMAND"), true, false);
+        menu->AddItem(static_cast<uint32_t>(index), WString(text.c_str()), WString(u"NID_COMMAND"), true,
+                      false);
     }
     return menu;
 }

@@ -102,7 +102,8 @@ void LPopupMenu::EnterSubmenu(int32_t index, bool reopen) {
     const RCPtr<LPopupMenu> subPopup = m_openSubPopup;
     subPopup->SelectRange(0, -1, true);
     // The keys go on in the submenu: Up and Down move there, Left closes it.
-    subPopup->SetFocus(true);
+    if (!subPopup->HasFocus() && !subPopup->ContainsFocus())
+        subPopup->SetFocus(true);
 }
 
 OVRESULT LPopupMenu::OnMouseMoved(const RCPtr<LPointWithModifiersParam>& param) {

@@ -33,9 +33,10 @@ inline std::string Looks() {
         // The parts lie under the client part, so the ground is one of them, the client part clear.
         return "<Look Name=\"" + name + "\"><NonClientPart Name=\"" + back +
                "\" OffsetLeft=\"0\" OffsetRight=\"0\" OffsetTop=\"0\" OffsetBottom=\"0\"/>" +
-               (mark.empty() ? std::string()
-                             : "<NonClientPart Name=\"" + mark +
-                                   "\" OffsetRight=\"-8\" OffsetTop=\"6\" OffsetBottom=\"-6\" Width=\"4\"/>") +
+               (mark.empty()
+                    ? std::string()
+                    : "<NonClientPart Name=\"" + mark +
+                          "\" OffsetRight=\"-8\" OffsetTop=\"6\" OffsetBottom=\"-6\" Width=\"4\"/>") +
                "<ClientPart Name=\"Clear\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" "
                "OffsetBottom=\"0\"/>"
                "<TextProperties TextLeftRel=\"0\" TextLeftAbs=\"20\" TextRightRel=\"1\" TextRightAbs=\"-24\" "
@@ -54,12 +55,13 @@ inline std::string Looks() {
          {std::pair{"CheckDark", "MenuText"}, std::pair{"CheckLight", "MenuTextLight"}})
         looks += std::string("<Look Name=\"") + name + "\"><ClientPart Name=\"" + mark +
                  "\" OffsetLeft=\"2\" OffsetTop=\"2\" OffsetRight=\"-2\" OffsetBottom=\"-2\"/></Look>";
-    looks +=
-        ScrollSkin::Look("Clear") +
-        "<Look Name=\"HotKeyText\"><ClientPart Name=\"Clear\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/><TextProperties TextLeftRel=\"0\" TextLeftAbs=\"0\" TextRightRel=\"1\" "
-        "TextRightAbs=\"0\" TextTopRel=\"0\" TextTopAbs=\"3\" TextBottomRel=\"1\" TextBottomAbs=\"-3\" "
-        "TextHAlign=\"1\" TextVAlign=\"0.5\" TextForegroundPart=\"MenuText\"/></Look>"
-        "<Look Name=\"MenuPopup\">";
+    looks += ScrollSkin::Look("Clear") +
+             "<Look Name=\"HotKeyText\"><ClientPart Name=\"Clear\" OffsetLeft=\"0\" OffsetTop=\"0\" "
+             "OffsetRight=\"0\" OffsetBottom=\"0\"/><TextProperties TextLeftRel=\"0\" TextLeftAbs=\"0\" "
+             "TextRightRel=\"1\" "
+             "TextRightAbs=\"0\" TextTopRel=\"0\" TextTopAbs=\"3\" TextBottomRel=\"1\" TextBottomAbs=\"-3\" "
+             "TextHAlign=\"1\" TextVAlign=\"0.5\" TextForegroundPart=\"MenuText\"/></Look>"
+             "<Look Name=\"MenuPopup\">";
     for (const char* edges : {"OffsetLeft=\"0\" OffsetTop=\"0\" OffsetBottom=\"0\" Width=\"1\"",
                               "OffsetRight=\"0\" OffsetTop=\"0\" OffsetBottom=\"0\" Width=\"1\"",
                               "OffsetLeft=\"0\" OffsetRight=\"0\" OffsetTop=\"0\" Height=\"1\"",

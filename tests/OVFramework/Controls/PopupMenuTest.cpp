@@ -40,6 +40,112 @@ TEST(PopupMenuTest, ShowsTheOwnersMenuWithHotKeysStatesAndHeight) {
     EXPECT_EQ(popup.GetItemRect(3).height, 7);
 }
 
+TEST(PopupMenuTest, AChosenCommandReachesTheOwnerOnceAndTheMenuCloses) {
+    MenuWindow window;
+    LPopupMenu& popup = window.Open({40, 20});
+    const PointT<int32_t> copy = window.ItemPoint(popup, 1);
+    window.harness.Move(copy);
+    window.harness.Press(copy);
+    window.harness.Release(copy);
+    window.harness.Idle();
+    EXPECT_EQ(window.Owner().commands, std::vector<std::string>{"NID_COPY in Cut at 1"});
+    EXPECT_FALSE(window.Owner().FindChildByName(u"contextMenu"));
+}
+
+TEST(PopupMenuTest, KeysOpenAndCloseSubmenusAndEscapeClosesTheChain) {
+    MenuWindow window;
+    LPopupMenu& popup = window.Open({40, 20});
+    // Down passes the separator.
+    for (int step = 0; step < 5; ++step)
+        window.harness.Key(kDown);
+    ASSERT_EQ(popup.GetCaretIndex(), 5);
+    // Enter on an item with sub-items opens its submenu, as Right does, and nothing closes.
+    window.harness.Key(kEnter);
+    ASSERT_TRUE(popup.GetOpenSubPopup());
+    EXPECT_TRUE(popup.IsShowing(true));
+    EXPECT_EQ(popup.GetOpenSubPopup()->GetCaretIndex(), 0);
+    EXPECT_TRUE(window.Owner().commands.empty());
+    window.harness.Key(kLeft);
+    EXPECT_FALSE(popup.GetOpenSubPopup());
+    EXPECT_TRUE(popup.IsShowing(true));
+    window.harness.Key(kRight);
+    ASSERT_TRUE(popup.GetOpenSubPopup());
+    window.harness.Key(kEscape);
+    window.harness.Idle();
+    EXPECT_FALSE(window.Owner().FindChildByName(u"contextMenu"));
+    EXPECT_TRUE(window.Owner().commands.empty());
+}
+
+TEST(PopupMenuTest, HoverOpensASubmenuAfter250MillisecondsAndClosesItAsLate) {
+    MenuWindow window;
+    LPopupMenu& popup = window.Open({40, 20});
+    window.harness.Move(window.ItemPoint(popup, 5));
+    window.harness.Idle(250);
+    EXPECT_FALSE(popup.GetOpenSubPopup());
+    window.harness.Idle(1);
+    ASSERT_TRUE(popup.GetOpenSubPopup());
+    // Onto a plain item: the submenu stays 250 ms; coming back stops the timer.
+    window.harness.Move(window.ItemPoint(popup, 4));
+    window.harness.Idle(200);
+    EXPECT_TRUE(popup.GetOpenSubPopup());
+    window.harness.Move(window.ItemPoint(popup, 5));
+    window.harness.Idle(300);
+    EXPECT_TRUE(popup.GetOpenSubPopup());
+    window.harness.Move(window.ItemPoint(popup, 4));
+    window.harness.Idle(251);
+    EXPECT_FALSE(popup.GetOpenSubPopup());
+}
+
+TEST(PopupMenuTest, AHoveredItemsStatusTextReachesTheApplication) {
+    MenuWindow window;
+    LPopupMenu& popup = window.Open({40, 20});
+    window.harness.Move(window.ItemPoint(popup, 4));
+    EXPECT_EQ(Text(window.harness.application.statusText), "Looks for a text");
+    window.harness.Move(window.ItemPoint(popup, 2));
+    EXPECT_EQ(Text(window.harness.application.statusText), "");
+}
+
+TEST(PopupMenuTest, TheOwnersChangedLabelWidensThePopup) {
+    MenuWindow window;
+    const double narrow = window.Open({40, 20}).GetRect().width;
+    window.harness.Key(kEscape);
+    window.harness.Idle();
+    window.Owner().cutLabel = u"Cut the whole selection away";
+    LPopupMenu& popup = window.Open({40, 20});
+    EXPECT_EQ(Text(popup.GetItemText(0)), "Cut the whole selection away");
+    EXPECT_GT(popup.GetRect().width, narrow);
+}
+
+TEST(PopupMenuTest, AtTheWindowsEdgesThePopupStaysInsideAndItsSubmenuOpensLeft) {
+    MenuWindow window;
+    LPopupMenu& popup = window.Open({380, 220}, u"edge");
+    const PointT<double> origin = popup.GetPositionInRoot();
+    EXPECT_EQ(origin.x + popup.GetRect().width, 400);
+    EXPECT_EQ(origin.y + popup.GetRect().height, 311);
+    window.harness.Move(window.ItemPoint(popup, 5));
+    window.harness.Idle(300);
+    ASSERT_TRUE(popup.GetOpenSubPopup());
+    const LPopupMenu& view = *popup.GetOpenSubPopup();
+    EXPECT_EQ(view.GetPositionInRoot().x + view.GetRect().width, origin.x);
+    EXPECT_LE(view.GetPositionInRoot().y + view.GetRect().height, 311);
+}
+
+TEST(PopupMenuTest, WithoutAnOwnerAnItemClosesThePopupAndDeliversNothing) {
+    MenuWindow window;
+    const RCPtr<LControl> made = window.harness.Make(u"contextMenu");
+    auto& popup = dynamic_cast<LPopupMenu&>(*made);
+    // Without a window it has no item controls to lay out: 1.
+    ASSERT_GE(popup.SetMenu(window.Owner().GetContextMenu()), S_OK);
+    EXPECT_FALSE(popup.GetOwner());
+    EXPECT_EQ(popup.SetMenu(RCPtr<LMenuDescriptor>()), E_INVALIDARG);
+    EXPECT_EQ(popup.OpenSubmenu(0), E_INVALIDARG);
+    popup.SelectRange(1, -1, true);
+    popup.OnKey(LKeyParam::Create(kEnter, 0, 0, 1));
+    EXPECT_TRUE(popup.IsClosing());
+    EXPECT_FALSE(popup.IsShowing(false));
+    EXPECT_TRUE(window.Owner().commands.empty());
+}
+
 TEST(PopupMenuTest, PaintsHoveredCheckedAndSeparatedItemsWithSubmenusBothWays) {
     MenuWindow window;
     LPopupMenu& popup = window.Open({60, 30});
@@ -52,7 +158,8 @@ TEST(PopupMenuTest, PaintsHoveredCheckedAndSeparatedItemsWithSubmenusBothWays) {
     LPopupMenu& more = *view.GetOpenSubPopup();
     window.harness.Move(window.ItemPoint(more, 1));
     window.harness.Paint();
-    EXPECT_TRUE(TestSupport::MatchesGolden(*window.harness.Picture(), "popup_menu_open", TestSupport::kTextTolerance));
+    EXPECT_TRUE(TestSupport::MatchesGolden(*window.harness.Picture(), "popup_menu_open",
+                                           TestSupport::kTextTolerance));
 }
 
 } // namespace
