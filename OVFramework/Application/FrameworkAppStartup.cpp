@@ -12,6 +12,7 @@
 #include "OVFramework/Controls/MultiColumnListBox.h"
 #include "OVFramework/Controls/NumericUpDown.h"
 #include "OVFramework/Controls/Panel.h"
+#include "OVFramework/Controls/PopupMenu.h"
 #include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Controls/ScrollBar.h"
 #include "OVFramework/Controls/Slider.h"
@@ -57,6 +58,8 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.NumericUpDown", &LNumericUpDown::Create, 115},
     LFrameworkApp::FrameworkClass{u"Framework.Panel", &LPanel::Create, 116},
     LFrameworkApp::FrameworkClass{u"Framework.ToolTip", &LToolTip::Create, 117},
+    LFrameworkApp::FrameworkClass{u"Framework.PopupMenu", &LPopupMenu::Create, 118},
+    LFrameworkApp::FrameworkClass{u"Framework.MenuItem", &LMenuListBoxItem::Create, 119},
     LFrameworkApp::FrameworkClass{u"Framework.FileDropper", &LFileDropper::Create, 122},
     LFrameworkApp::FrameworkClass{u"Framework.StatusBar", &LStatusBar::Create, 123},
     LFrameworkApp::FrameworkClass{u"Framework.SplitterH", &LSplitterH::Create, 124},

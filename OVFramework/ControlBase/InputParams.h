@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OVFramework/ControlBase/MenuDescriptor.h"
 #include "OVFramework/ObjectBase/RefCountedObject.h"
 #include "OVFramework/System/KeyCode.h"
 #include "OVFramework/Utilities/Graphics/PointT.h"
@@ -78,14 +79,16 @@ protected:
     ~LKeyParam() override;
 };
 
-// The data of an activated menu item.
+// The data of a menu's command: the menu in which the item was chosen (for a submenu its parent item) and
+// the item's index there.
 class LMenuActivationParam : public virtual LRefCountedObject,
                              public ReuseAllocated<LMenuActivationParam, 64, false> {
 public:
-    LMenuActivationParam(const RCPtr<LRefCountedObject>& item, int32_t value) : item(item), value(value) {}
+    LMenuActivationParam(const RCPtr<LMenuDescriptor>& menu, int32_t itemIndex)
+        : menu(menu), itemIndex(itemIndex) {}
 
-    RCPtr<LRefCountedObject> item;
-    int32_t value = 0;
+    RCPtr<LMenuDescriptor> menu;
+    int32_t itemIndex = 0;
 };
 
 // The modifier bits (0x01 Ctrl, 0x08 Shift, 0x40 Alt) from the application's key states.

@@ -61,6 +61,8 @@ public:
     const RCPtr<LVisualPart>& GetNonClientPart(uint32_t index) const { return m_nonClientParts.at(index); }
     const RCPtr<LVisualPart>& GetMainPart() const { return m_mainPart; }
     const RCPtr<LVisualPart>& GetTextForegroundPart() const { return m_textForegroundPart; }
+    // The part whose colour the label's text takes in place of the description's.
+    void SetTextForegroundPart(const RCPtr<LVisualPart>& part) { m_textForegroundPart = part; }
     // Null when the description has no text properties.
     const RCPtr<LFontText>& GetLabel() const { return m_label; }
     const PointT<int32_t>& GetLabelOrigin() const { return m_labelOrigin; }

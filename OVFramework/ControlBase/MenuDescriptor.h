@@ -73,6 +73,7 @@ public:
     WString ToString() const override { return m_text; }
 
     const WString& GetText() const { return m_text; }
+    void SetText(const WString& text) { m_text = text; }
     // Shown at the right of the item; the popup menu fills it from the key bindings while it is empty.
     const WString& GetHotKeyText() const { return m_hotKeyText; }
     void SetHotKeyText(const WString& text) { m_hotKeyText = text; }

@@ -45,7 +45,9 @@ const std::set<std::u16string> kBuilt{u"Framework.Button",
                                       u"Framework.FileDropper",
                                       u"Framework.SplitterH",
                                       u"Framework.SplitterV",
-                                      u"Framework.LevelMeter"};
+                                      u"Framework.LevelMeter",
+                                      u"Framework.PopupMenu",
+                                      u"Framework.MenuItem"};
 
 // The classes whose controls are not built yet.
 const std::set<std::u16string> kNotBuiltYet = [] {

@@ -1,0 +1,166 @@
+#include "OVFramework/Controls/PopupMenu.h"
+#include "OVFramework/Notification/Notification.h"
+#include "OVFramework/System/GlobalHotKeyManager.h"
+#include "tests/OVFramework/Controls/MenuSkin.h"
+#include "tests/Support/Golden.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace OV {
+namespace {
+
+using MenuSkin::MenuOwner;
+using MenuSkin::MenuWindow;
+using MenuSkin::Text;
+
+constexpr uint32_t kDown = 0x20280000;
+constexpr uint32_t kLeft = 0x20250000;
+constexpr uint32_t kRight = 0x20270000;
+constexpr uint32_t kEscape = 0x201B0000;
+constexpr uint32_t kEnter = 0x200D0000;
+
+TEST(PopupMenuTest, ShowsTheOwnersMenuWithHotKeysStatesAndHeight) {
+    MenuWindow window;
+    LPopupMenu& popup = window.Open({40, 20});
+    ASSERT_TRUE(popup.IsShowing(true));
+    ASSERT_EQ(popup.GetItemCount(), 8);
+    const char* hotKeys[] = {"", "Ctrl+C", "Ctrl+V", "", "Ctrl+F", "", "", ""};
+    for (int32_t index = 0; index < 8; ++index)
+        EXPECT_EQ(Text(popup.GetMenu()->GetItem(index)->GetHotKeyText()), hotKeys[index]) << index;
+    // The separator and the item the owner disabled are never the caret; the checked one shows its mark.
+    EXPECT_FALSE(popup.IsItemSelectable(3));
+    EXPECT_FALSE(popup.IsItemSelectable(7));
+    EXPECT_TRUE(popup.IsItemChecked(6));
+    EXPECT_TRUE(popup.IsItemMarked(5));
+    const double nonClient = popup.GetRect().height - popup.GetClientRect(-1).height;
+    EXPECT_EQ(popup.GetRect().height - nonClient, 7 * popup.GetItemHeight() + 7);
+    EXPECT_EQ(popup.GetItemRect(3).height, 7);
+}
+
+TEST(PopupMenuTest, AChosenCommandReachesTheOwnerOnceAndTheMenuCloses) {
+    MenuWindow window;
+    LPopupMenu& popup = window.Open({40, 20});
+    const PointT<int32_t> copy = window.ItemPoint(popup, 1);
+    window.harness.Move(copy);
+    window.harness.Press(copy);
+    window.harness.Release(copy);
+    window.harness.Idle();
+    EXPECT_EQ(window.Owner().commands, std::vector<std::string>{"NID_COPY in Cut at 1"});
+    EXPECT_FALSE(window.Owner().FindChildByName(u"contextMenu"));
+}
+
+TEST(PopupMenuTest, KeysOpenAndCloseSubmenusAndEscapeClosesTheChain) {
+    MenuWindow window;
+    LPopupMenu& popup = window.Open({40, 20});
+    // Down passes the separator.
+    for (int step = 0; step < 5; ++step)
+        window.harness.Key(kDown);
+    ASSERT_EQ(popup.GetCaretIndex(), 5);
+    // Enter on an item with sub-items opens its submenu, as Right does, and nothing closes.
+    window.harness.Key(kEnter);
+    ASSERT_TRUE(popup.GetOpenSubPopup());
+    EXPECT_TRUE(popup.IsShowing(true));
+    EXPECT_EQ(popup.GetOpenSubPopup()->GetCaretIndex(), 0);
+    EXPECT_TRUE(window.Owner().commands.empty());
+    window.harness.Key(kLeft);
+    EXPECT_FALSE(popup.GetOpenSubPopup());
+    EXPECT_TRUE(popup.IsShowing(true));
+    window.harness.Key(kRight);
+    ASSERT_TRUE(popup.GetOpenSubPopup());
+    window.harness.Key(kEscape);
+    window.harness.Idle();
+    EXPECT_FALSE(window.Owner().FindChildByName(u"contextMenu"));
+    EXPECT_TRUE(window.Owner().commands.empty());
+}
+
+TEST(PopupMenuTest, HoverOpensASubmenuAfter250MillisecondsAndClosesItAsLate) {
+    MenuWindow window;
+    LPopupMenu& popup = window.Open({40, 20});
+    window.harness.Move(window.ItemPoint(popup, 5));
+    window.harness.Idle(250);
+    EXPECT_FALSE(popup.GetOpenSubPopup());
+    window.harness.Idle(1);
+    ASSERT_TRUE(popup.GetOpenSubPopup());
+    // Onto a plain item: the submenu stays 250 ms; coming back stops the timer.
+    window.harness.Move(window.ItemPoint(popup, 4));
+    window.harness.Idle(200);
+    EXPECT_TRUE(popup.GetOpenSubPopup());
+    window.harness.Move(window.ItemPoint(popup, 5));
+    window.harness.Idle(300);
+    EXPECT_TRUE(popup.GetOpenSubPopup());
+    window.harness.Move(window.ItemPoint(popup, 4));
+    window.harness.Idle(251);
+    EXPECT_FALSE(popup.GetOpenSubPopup());
+}
+
+TEST(PopupMenuTest, AHoveredItemsStatusTextReachesTheApplication) {
+    MenuWindow window;
+    LPopupMenu& popup = window.Open({40, 20});
+    window.harness.Move(window.ItemPoint(popup, 4));
+    EXPECT_EQ(Text(window.harness.application.statusText), "Looks for a text");
+    window.harness.Move(window.ItemPoint(popup, 2));
+    EXPECT_EQ(Text(window.harness.application.statusText), "");
+}
+
+TEST(PopupMenuTest, TheOwnersChangedLabelWidensThePopup) {
+    MenuWindow window;
+    const double narrow = window.Open({40, 20}).GetRect().width;
+    window.harness.Key(kEscape);
+    window.harness.Idle();
+    window.Owner().cutLabel = u"Cut the whole selection away";
+    LPopupMenu& popup = window.Open({40, 20});
+    EXPECT_EQ(Text(popup.GetItemText(0)), "Cut the whole selection away");
+    EXPECT_GT(popup.GetRect().width, narrow);
+}
+
+TEST(PopupMenuTest, AtTheWindowsEdgesThePopupStaysInsideAndItsSubmenuOpensLeft) {
+    MenuWindow window;
+    LPopupMenu& popup = window.Open({380, 220}, u"edge");
+    const PointT<double> origin = popup.GetPositionInRoot();
+    EXPECT_EQ(origin.x + popup.GetRect().width, 400);
+    EXPECT_EQ(origin.y + popup.GetRect().height, 311);
+    window.harness.Move(window.ItemPoint(popup, 5));
+    window.harness.Idle(300);
+    ASSERT_TRUE(popup.GetOpenSubPopup());
+    const LPopupMenu& view = *popup.GetOpenSubPopup();
+    EXPECT_EQ(view.GetPositionInRoot().x + view.GetRect().width, origin.x);
+    EXPECT_LE(view.GetPositionInRoot().y + view.GetRect().height, 311);
+}
+
+TEST(PopupMenuTest, WithoutAnOwnerAnItemClosesThePopupAndDeliversNothing) {
+    MenuWindow window;
+    const RCPtr<LControl> made = window.harness.Make(u"contextMenu");
+    auto& popup = dynamic_cast<LPopupMenu&>(*made);
+    // Without a window it has no item controls to lay out: 1.
+    ASSERT_GE(popup.SetMenu(window.Owner().GetContextMenu()), S_OK);
+    EXPECT_FALSE(popup.GetOwner());
+    EXPECT_EQ(popup.SetMenu(RCPtr<LMenuDescriptor>()), E_INVALIDARG);
+    EXPECT_EQ(popup.OpenSubmenu(0), E_INVALIDARG);
+    popup.SelectRange(1, -1, true);
+    popup.OnKey(LKeyParam::Create(kEnter, 0, 0, 1));
+    EXPECT_TRUE(popup.IsClosing());
+    EXPECT_FALSE(popup.IsShowing(false));
+    EXPECT_TRUE(window.Owner().commands.empty());
+}
+
+TEST(PopupMenuTest, PaintsHoveredCheckedAndSeparatedItemsWithSubmenusBothWays) {
+    MenuWindow window;
+    LPopupMenu& popup = window.Open({60, 30});
+    window.harness.Key(kDown);
+    window.harness.Move(window.ItemPoint(popup, 5));
+    window.harness.Idle(300);
+    LPopupMenu& view = *popup.GetOpenSubPopup();
+    window.harness.Move(window.ItemPoint(view, 2));
+    window.harness.Idle(300);
+    LPopupMenu& more = *view.GetOpenSubPopup();
+    window.harness.Move(window.ItemPoint(more, 1));
+    window.harness.Paint();
+    EXPECT_TRUE(TestSupport::MatchesGolden(*window.harness.Picture(), "popup_menu_open",
+                                           TestSupport::kTextTolerance));
+}
+
+} // namespace
+} // namespace OV
