@@ -226,6 +226,14 @@ public:
     WString cutLabel;
 };
 
+// The classes a popup menu is made of.
+inline void RegisterMenuClasses(TestSupport::ControlHarness& harness) {
+    ScrollSkin::RegisterScrollClasses(harness);
+    harness.Register(u"Framework.Label", &LLabel::Create);
+    harness.Register(u"Framework.PopupMenu", &LPopupMenu::Create);
+    harness.Register(u"Framework.MenuItem", &LMenuListBoxItem::Create);
+}
+
 // The middle of the item's control, in window coordinates.
 inline PointT<int32_t> ItemPoint(const LPopupMenu& popup, int32_t index) {
     const RectT<double> rect = popup.GetItemRect(index);
@@ -237,10 +245,7 @@ inline PointT<int32_t> ItemPoint(const LPopupMenu& popup, int32_t index) {
 
 struct MenuWindow {
     MenuWindow() : harness(MenuSkin::Document(), TestSupport::ControlHarness::kGDIPainting) {
-        ScrollSkin::RegisterScrollClasses(harness);
-        harness.Register(u"Framework.Label", &LLabel::Create);
-        harness.Register(u"Framework.PopupMenu", &LPopupMenu::Create);
-        harness.Register(u"Framework.MenuItem", &LMenuListBoxItem::Create);
+        RegisterMenuClasses(harness);
         harness.Register(u"Test.MenuOwner", &MenuOwner::Create);
         harness.application.hotKeyManager = LGlobalHotKeyManager::Create(RCPtr<LNotificationReceiver>());
         harness.application.hotKeyManager->LoadBindings(LStringTable::Create({{u"GHK.NID_FIND", u"CTRL+F"}}),
@@ -365,10 +370,7 @@ public:
 struct BarWindow {
     explicit BarWindow(const std::vector<std::pair<std::string, std::string>>& menus = BarMenus())
         : harness(BarDocument(menus), TestSupport::ControlHarness::kGDIPainting) {
-        ScrollSkin::RegisterScrollClasses(harness);
-        harness.Register(u"Framework.Label", &LLabel::Create);
-        harness.Register(u"Framework.PopupMenu", &LPopupMenu::Create);
-        harness.Register(u"Framework.MenuItem", &LMenuListBoxItem::Create);
+        RegisterMenuClasses(harness);
         harness.Register(u"Framework.ComboMenu", &LComboMenu::Create);
         harness.Register(u"Framework.MainMenu", &LMainMenu::Create);
         harness.Register(u"Test.Editor", &Editor::Create);
