@@ -214,5 +214,30 @@ TEST_F(CheckedComboBoxTest, AComboBoxOverAPlainListFailsToInitialize) {
     EXPECT_EQ(box->LayoutParts(), S_OK);
 }
 
+// A checked combo box whose chosen item is checked (the looks from 7 on), one over an icon list showing the
+// chosen item's diamond, and below them an open combo slider at half its range.
+TEST(CheckedComboBoxPictureTest, Picture) {
+    ComboWindow window(ComboSkin::ChoiceDocument(CheckedCombo("checks", 20, 20, false) +
+                                                 CheckedCombo("icons", 20, 60, true) +
+                                                 ComboSkin::ComboSlider("level", 20, 100, 157)),
+                       &ComboSkin::RegisterChoiceClasses);
+    auto& checks = dynamic_cast<LCheckedComboBox&>(window.harness.Find(u"checks"));
+    auto& icons = dynamic_cast<LCheckedComboBox&>(window.harness.Find(u"icons"));
+    auto& level = dynamic_cast<LComboSlider&>(window.harness.Find(u"level"));
+    for (LCheckedComboBox* box : {&checks, &icons}) {
+        for (const char16_t* text : {u"first", u"second", u"third"})
+            box->AddItem(text);
+    }
+    checks.GetCheckedListBox()->SetItemChecked(1, true);
+    checks.SetSelectedIndex(1);
+    checks.UpdateLooks();
+    icons.SetSelectedIndex(1);
+    level.SetValue(0.5);
+    level.ShowDropDown(true);
+    window.harness.Paint();
+    EXPECT_TRUE(TestSupport::MatchesGolden(*window.harness.Picture(), "checked_combo_and_combo_slider",
+                                           {.channel = 64, .pixelShare = 0.02}));
+}
+
 } // namespace
 } // namespace OV
