@@ -56,8 +56,7 @@ void LComboSlider::ShowValue() {
 }
 
 bool LComboSlider::IsDroppedDown() const {
-    return m_dropDownPanel && m_dropDownPanel->GetLayout() && m_dropDownPanel->GetLayout()->visible &&
-           m_dropDownPanel->GetRect().width > 0 && m_dropDownPanel->GetRect().height > 0;
+    return m_dropDownPanel && m_dropDownPanel->IsShowing(false);
 }
 
 OVRESULT LComboSlider::ShowDropDown(bool open) {

@@ -69,32 +69,10 @@ TEST_F(CheckedComboBoxTest, BothNamesMakeACheckedComboBoxOverACheckedList) {
 
 // Seven looks of the combo box while nothing is checked, the same seven plus 7 while something is.
 TEST_F(CheckedComboBoxTest, TheLooksFollowTheStateAndWhetherAnItemIsChecked) {
-    struct Row {
-        bool focused, over, open, disabled;
-        int32_t look;
-    };
-    LCheckedListBox& list = *checks.GetCheckedListBox();
     for (const bool anyChecked : {false, true}) {
-        list.SetItemChecked(1, anyChecked);
-        for (const Row& row : {Row{false, false, false, false, 0}, Row{true, false, false, false, 1},
-                               Row{false, true, false, false, 2}, Row{true, true, false, false, 3},
-                               Row{false, false, true, false, 4}, Row{false, true, true, false, 5},
-                               Row{true, true, false, true, 6}}) {
-            SCOPED_TRACE(row.look);
-            harness.Move({190, 290});
-            checks.ShowDropDown(false);
-            checks.SetEnabled(true);
-            Box(u"other").SetFocus(true);
-            if (row.focused)
-                checks.SetFocus(true);
-            if (row.over)
-                harness.Move({80, 30});
-            if (row.open)
-                checks.ShowDropDown(true);
-            if (row.disabled)
-                checks.SetEnabled(false);
-            EXPECT_EQ(checks.GetActiveLookIndex(), row.look + (anyChecked ? 7 : 0));
-        }
+        SCOPED_TRACE(anyChecked);
+        checks.GetCheckedListBox()->SetItemChecked(1, anyChecked);
+        ComboSkin::ExpectDropDownLooks(harness, checks, {80, 30}, Box(u"other"), anyChecked ? 7 : 0);
     }
 }
 
@@ -116,15 +94,16 @@ TEST_F(CheckedComboBoxTest, TheFirstCheckAndTheLastUncheckSwitchTheLooksAndEvery
     struct Step {
         int32_t row;
         int32_t checked;
-        int32_t look;
     };
-    for (const Step& step : {Step{0, 1, 7}, Step{2, 2, 7}, Step{0, 1, 7}, Step{2, 0, 0}}) {
+    for (const Step& step : {Step{0, 1}, Step{2, 2}, Step{0, 1}, Step{2, 0}}) {
         ClickCheck(checks, step.row);
         EXPECT_EQ(list.GetCheckedCount(), step.checked);
+        // At once, whatever else changes the look afterwards.
+        EXPECT_EQ(checks.GetActiveLookIndex() >= 7, step.checked > 0) << step.row;
         checks.ShowDropDown(false);
         harness.Move({190, 290});
         Box(u"other").SetFocus(true);
-        EXPECT_EQ(checks.GetActiveLookIndex(), step.look) << step.row;
+        EXPECT_EQ(checks.GetActiveLookIndex(), step.checked > 0 ? 7 : 0) << step.row;
     }
     ASSERT_EQ(fromBox.size(), 4u);
     EXPECT_EQ(fromBox, fromList);
@@ -132,10 +111,9 @@ TEST_F(CheckedComboBoxTest, TheFirstCheckAndTheLastUncheckSwitchTheLooksAndEvery
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->GetIndex(), 2);
     EXPECT_EQ(last->GetValue(), 0.0);
-    for (LControl* from : {static_cast<LControl*>(&list), static_cast<LControl*>(&checks)})
-        (from == &checks ? boxWatch : listWatch)
-            ->Unsubscribe(RCPtr<LNotificationDistributor>(from),
-                          InternNotificationID(u"NID_ITEM_CHECK_CHANGE"));
+    const NotificationID checkChange = InternNotificationID(u"NID_ITEM_CHECK_CHANGE");
+    listWatch->Unsubscribe(RCPtr<LNotificationDistributor>(&list), checkChange);
+    boxWatch->Unsubscribe(RCPtr<LNotificationDistributor>(&checks), checkChange);
 }
 
 TEST_F(CheckedComboBoxTest, TheCheckBoxFollowsTheChosenItem) {
@@ -204,11 +182,8 @@ TEST_F(CheckedComboBoxTest, AComboBoxOverAPlainListFailsToInitialize) {
     std::string document = ComboSkin::ChoiceDocument({});
     document.insert(document.find("</Skin></Skins>"), plainList);
     ComboWindow window(document, &ComboSkin::RegisterChoiceClasses);
-    const RCPtr<LCheckedComboBox> box(new LCheckedComboBox(RCPtr<LControl>(), u"plainList"));
-    const RCPtr<LControlDescriptor> descriptor = window.harness.factory->FindControlDescriptor(u"plainList");
-    ASSERT_TRUE(descriptor);
-    box->ApplyDescriptor(descriptor);
-    box->CreateChildren(descriptor);
+    const RCPtr<LCheckedComboBox> box =
+        ComboSkin::Uninitialized<LCheckedComboBox>(window.harness, u"plainList");
     EXPECT_EQ(box->Initialize(), E_FAIL);
     EXPECT_FALSE(box->GetCheckedListBox());
     EXPECT_EQ(box->LayoutParts(), S_OK);

@@ -7,6 +7,9 @@
 #include "OVFramework/Controls/TextBox.h"
 #include "tests/OVFramework/Controls/ListSkin.h"
 
+#include <gtest/gtest.h>
+
+#include <stdexcept>
 #include <string>
 
 namespace OV::ComboSkin {
@@ -152,6 +155,49 @@ inline void RegisterChoiceClasses(TestSupport::ControlHarness& harness) {
     harness.Register(u"Framework.Slider", &LSlider::Create);
     harness.Register(u"Framework.ComboSlider.DropDownPanel", &LPanel::Create);
     harness.Register(u"Framework.ComboSlider", &LComboSlider::Create);
+}
+
+// The skin's top-level control of the name, of the class given, built from its description with its children
+// but not yet initialised.
+template <class T>
+RCPtr<T> Uninitialized(const TestSupport::ControlHarness& harness, const char16_t* name) {
+    const RCPtr<T> control(new T(RCPtr<LControl>(), name));
+    const RCPtr<LControlDescriptor> descriptor = harness.factory->FindControlDescriptor(name);
+    if (!descriptor)
+        throw std::runtime_error("the skin has no such top-level control");
+    control->ApplyDescriptor(descriptor);
+    control->CreateChildren(descriptor);
+    return control;
+}
+
+// Takes the drop-down control through its states and expects each one's look plus the offset given: 0
+// normal, 1 focused, 2 pointer over (the pointer at the point given), 3 both, 4 open, 5 open with the
+// pointer over, 6 disabled. The other control takes the focus away between them.
+inline void ExpectDropDownLooks(TestSupport::ControlHarness& harness, LDropDownControl& box,
+                                const PointT<int32_t>& over, LControl& other, int32_t offset = 0) {
+    struct Row {
+        bool focused, over, open, disabled;
+        int32_t look;
+    };
+    for (const Row& row : {Row{false, false, false, false, 0}, Row{true, false, false, false, 1},
+                           Row{false, true, false, false, 2}, Row{true, true, false, false, 3},
+                           Row{false, false, true, false, 4}, Row{false, true, true, false, 5},
+                           Row{true, true, false, true, 6}}) {
+        SCOPED_TRACE(row.look);
+        harness.Move({190, 290});
+        box.ShowDropDown(false);
+        box.SetEnabled(true);
+        other.SetFocus(true);
+        if (row.focused)
+            box.SetFocus(true);
+        if (row.over)
+            harness.Move(over);
+        if (row.open)
+            box.ShowDropDown(true);
+        if (row.disabled)
+            box.SetEnabled(false);
+        EXPECT_EQ(box.GetActiveLookIndex(), row.look + offset);
+    }
 }
 
 } // namespace OV::ComboSkin

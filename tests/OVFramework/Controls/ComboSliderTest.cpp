@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,37 +102,11 @@ TEST_F(ComboSliderTest, DraggingTheSliderSetsTheValueAndTheText) {
 }
 
 TEST_F(ComboSliderTest, TheLooksFollowTheState) {
-    struct Row {
-        bool focused, over, open, disabled;
-        int32_t look;
-    };
-    for (const Row& row : {Row{false, false, false, false, 0}, Row{true, false, false, false, 1},
-                           Row{false, true, false, false, 2}, Row{true, true, false, false, 3},
-                           Row{false, false, true, false, 4}, Row{false, true, true, false, 5},
-                           Row{true, true, false, true, 6}}) {
-        SCOPED_TRACE(row.look);
-        harness.Move({190, 290});
-        level.ShowDropDown(false);
-        level.SetEnabled(true);
-        Box(u"other").SetFocus(true);
-        if (row.focused)
-            level.SetFocus(true);
-        if (row.over)
-            harness.Move({30, 30});
-        if (row.open)
-            level.ShowDropDown(true);
-        if (row.disabled)
-            level.SetEnabled(false);
-        EXPECT_EQ(level.GetActiveLookIndex(), row.look);
-    }
+    ComboSkin::ExpectDropDownLooks(harness, level, {30, 30}, Box(u"other"));
 }
 
 TEST_F(ComboSliderTest, WithoutAPanelItInitializesShowsItsValueAndCannotOpen) {
-    const RCPtr<LComboSlider> bare(new LComboSlider(RCPtr<LControl>(), u"bareSlider"));
-    const RCPtr<LControlDescriptor> descriptor = harness.factory->FindControlDescriptor(u"bareSlider");
-    ASSERT_TRUE(descriptor);
-    bare->ApplyDescriptor(descriptor);
-    bare->CreateChildren(descriptor);
+    const RCPtr<LComboSlider> bare = ComboSkin::Uninitialized<LComboSlider>(harness, u"bareSlider");
     EXPECT_EQ(bare->Initialize(), S_OK);
     EXPECT_FALSE(bare->GetDropDownPanel());
     EXPECT_FALSE(bare->GetSlider());
