@@ -2,9 +2,11 @@
 
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/Button.h"
+#include "OVFramework/Controls/CheckedComboBox.h"
 #include "OVFramework/Controls/CheckedListBox.h"
 #include "OVFramework/Controls/ComboBox.h"
 #include "OVFramework/Controls/ComboMenu.h"
+#include "OVFramework/Controls/ComboSlider.h"
 #include "OVFramework/Controls/FileDropper.h"
 #include "OVFramework/Controls/Knob.h"
 #include "OVFramework/Controls/Label.h"
@@ -51,6 +53,9 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.ScrollChannel", &LPanel::Create, 103},
     LFrameworkApp::FrameworkClass{u"Framework.ComboBox", &LComboBox::Create, 104},
     LFrameworkApp::FrameworkClass{u"Framework.ComboTextBox", &LComboBox::Create, 105},
+    LFrameworkApp::FrameworkClass{u"Framework.CheckedComboBox", &LCheckedComboBox::Create, 106},
+    LFrameworkApp::FrameworkClass{u"Framework.ComboBoxWithIcons", &LCheckedComboBox::Create, 107},
+    LFrameworkApp::FrameworkClass{u"Framework.ComboSlider", &LComboSlider::Create, 108},
     LFrameworkApp::FrameworkClass{u"Framework.ComboSlider.DropDownPanel", &LPanel::Create, 109},
     LFrameworkApp::FrameworkClass{u"Framework.Slider", &LSlider::Create, 110},
     LFrameworkApp::FrameworkClass{u"Framework.Knob", &LKnob::Create, 111},

@@ -18,15 +18,8 @@ namespace {
 
 // Condition bits of the control base.
 constexpr int32_t kHasFocus = 0x1;
-constexpr int32_t kPointerOver = 0x4;
 constexpr int32_t kLeftPressed = 0x10;
 constexpr int32_t kLeftButton = 1;
-
-constexpr int32_t kNormalLook = 0;
-constexpr int32_t kFocusedLook = 1;
-constexpr int32_t kPointerOverLook = 2;
-constexpr int32_t kOpenLook = 4;
-constexpr int32_t kDisabledLook = 6;
 
 constexpr uint32_t kEnter = KeyCode::kKeyDown | 0x0Du << 16;
 constexpr uint32_t kEscape = KeyCode::kKeyDown | 0x1Bu << 16;
@@ -316,15 +309,7 @@ OVRESULT LComboBox::OnConditionsChanged(const RCPtr<LConditionsParam>& condition
 }
 
 void LComboBox::UpdateLooks() {
-    int32_t look = kNormalLook;
-    const bool pointerOver = (ComputeConditions() & kPointerOver) != 0;
-    if (!IsEnabled(true))
-        look = kDisabledLook;
-    else if (IsDroppedDown())
-        look = kOpenLook + (pointerOver ? 1 : 0);
-    else
-        look = (HasFocus() || ContainsFocus() ? kFocusedLook : 0) + (pointerOver ? kPointerOverLook : 0);
-    SelectLook(look);
+    SelectLook(ChooseDropDownLook());
 }
 
 int32_t LComboBox::OnKey(const RCPtr<LKeyParam>& key) {

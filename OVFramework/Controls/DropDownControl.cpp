@@ -7,7 +7,13 @@ namespace OV {
 
 namespace {
 
+constexpr int32_t kPointerOver = 0x4;
 constexpr int32_t kLeftPressed = 0x10;
+
+constexpr int32_t kFocusedLook = 1;
+constexpr int32_t kPointerOverLook = 2;
+constexpr int32_t kOpenLook = 4;
+constexpr int32_t kDisabledLook = 6;
 
 } // namespace
 
@@ -46,6 +52,15 @@ int LDropDownControl::OnOwnMouseDown(RCPtr<LNotificationDistributor>, RCPtr<LNot
     if (m_closedByFocus)
         m_closingPress = true;
     return 0;
+}
+
+int32_t LDropDownControl::ChooseDropDownLook() const {
+    const bool pointerOver = (ComputeConditions() & kPointerOver) != 0;
+    if (!IsEnabled(true))
+        return kDisabledLook;
+    if (IsDroppedDown())
+        return kOpenLook + (pointerOver ? 1 : 0);
+    return (HasFocus() || ContainsFocus() ? kFocusedLook : 0) + (pointerOver ? kPointerOverLook : 0);
 }
 
 int32_t LDropDownControl::OnFocusLost() {

@@ -31,6 +31,10 @@ public:
 protected:
     ~LDropDownControl() override = default;
 
+    // The look every drop-down control shows for its state: 6 disabled; open 4, or 5 with the pointer
+    // over; else 0, 1 with the focus on or inside it, 2 with the pointer over, 3 with both.
+    int32_t ChooseDropDownLook() const;
+
 private:
     int OnOwnMouseDown(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
 

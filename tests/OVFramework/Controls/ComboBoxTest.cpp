@@ -206,29 +206,7 @@ TEST_F(ComboBoxTest, AReleaseOutsideTheBoxHidesTheListWithoutChoosing) {
 }
 
 TEST_F(ComboBoxTest, TheLooksFollowTheState) {
-    struct Row {
-        bool focused, over, open, disabled;
-        int32_t look;
-    };
-    for (const Row& row : {Row{false, false, false, false, 0}, Row{true, false, false, false, 1},
-                           Row{false, true, false, false, 2}, Row{true, true, false, false, 3},
-                           Row{false, false, true, false, 4}, Row{false, true, true, false, 5},
-                           Row{true, true, false, true, 6}}) {
-        SCOPED_TRACE(row.look);
-        harness.Move({190, 290});
-        combo.ShowDropDown(false);
-        combo.SetEnabled(true);
-        Box(u"other").SetFocus(true);
-        if (row.focused)
-            combo.SetFocus(true);
-        if (row.over)
-            harness.Move({80, 30});
-        if (row.open)
-            combo.ShowDropDown(true);
-        if (row.disabled)
-            combo.SetEnabled(false);
-        EXPECT_EQ(combo.GetActiveLookIndex(), row.look);
-    }
+    ComboSkin::ExpectDropDownLooks(harness, combo, {80, 30}, Box(u"other"));
 }
 
 TEST(ComboTextBoxTest, AValidatedTextSelectsItsItemBeforeItIsPassedOnOnce) {
@@ -275,11 +253,7 @@ TEST_F(ComboBoxTest, AListenerThatRefillsOnEveryOpeningIsToldOnceWhenTheCountCha
 }
 
 TEST_F(ComboBoxTest, WithoutAListInitializingFailsAndEveryListOperationFails) {
-    const RCPtr<LComboBox> bare(new LComboBox(RCPtr<LControl>(), u"bare"));
-    const RCPtr<LControlDescriptor> descriptor = harness.factory->FindControlDescriptor(u"bare");
-    ASSERT_TRUE(descriptor);
-    bare->ApplyDescriptor(descriptor);
-    bare->CreateChildren(descriptor);
+    const RCPtr<LComboBox> bare = ComboSkin::Uninitialized<LComboBox>(harness, u"bare");
     EXPECT_EQ(bare->Initialize(), E_FAIL);
     EXPECT_EQ(bare->LayoutParts(), S_OK);
     EXPECT_EQ(bare->AddItem(u"a"), E_FAIL);
