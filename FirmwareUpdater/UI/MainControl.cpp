@@ -115,8 +115,18 @@ OVRESULT LMainControl::Initialize() {
     m_progressBar = FindChild(u"progressBar", 105, true);
 
     m_updateStarted = false;
-    if (const auto* application = dynamic_cast<const IUpdaterApplication*>(&GetApplicationServices()))
+    if (auto* application = dynamic_cast<IUpdaterApplication*>(&GetApplicationServices())) {
         m_updateProcessor = application->GetUpdateProcessor();
+        if (Platform::Window::MessageLoop* loop = application->GetDialogLoop(); loop && !m_openFileDialog) {
+            m_openFileDialog = std::make_unique<LOpenFileDialog>(*loop);
+            m_chooseFile = [this](const WString& filter, const WString& extension,
+                                  const WString& title) -> std::optional<WString> {
+                if (Failed(m_openFileDialog->Show(filter, extension, title, false)))
+                    return std::nullopt;
+                return m_openFileDialog->GetFilePath();
+            };
+        }
+    }
     RefreshFromEngine();
     if (const RCPtr<Engine> engine = GetEngine())
         engine->SetPostingEnabled(true);
