@@ -4,11 +4,13 @@
 #include "OVFramework/Controls/Button.h"
 #include "OVFramework/Controls/CheckedListBox.h"
 #include "OVFramework/Controls/ComboBox.h"
+#include "OVFramework/Controls/ComboMenu.h"
 #include "OVFramework/Controls/FileDropper.h"
 #include "OVFramework/Controls/Knob.h"
 #include "OVFramework/Controls/Label.h"
 #include "OVFramework/Controls/LevelMeter.h"
 #include "OVFramework/Controls/ListBox.h"
+#include "OVFramework/Controls/MainMenu.h"
 #include "OVFramework/Controls/MultiColumnListBox.h"
 #include "OVFramework/Controls/NumericUpDown.h"
 #include "OVFramework/Controls/Panel.h"
@@ -60,6 +62,8 @@ constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.ToolTip", &LToolTip::Create, 117},
     LFrameworkApp::FrameworkClass{u"Framework.PopupMenu", &LPopupMenu::Create, 118},
     LFrameworkApp::FrameworkClass{u"Framework.MenuItem", &LMenuListBoxItem::Create, 119},
+    LFrameworkApp::FrameworkClass{u"Framework.ComboMenu", &LComboMenu::Create, 120},
+    LFrameworkApp::FrameworkClass{u"Framework.MainMenu", &LMainMenu::Create, 121},
     LFrameworkApp::FrameworkClass{u"Framework.FileDropper", &LFileDropper::Create, 122},
     LFrameworkApp::FrameworkClass{u"Framework.StatusBar", &LStatusBar::Create, 123},
     LFrameworkApp::FrameworkClass{u"Framework.SplitterH", &LSplitterH::Create, 124},

@@ -47,7 +47,9 @@ const std::set<std::u16string> kBuilt{u"Framework.Button",
                                       u"Framework.SplitterV",
                                       u"Framework.LevelMeter",
                                       u"Framework.PopupMenu",
-                                      u"Framework.MenuItem"};
+                                      u"Framework.MenuItem",
+                                      u"Framework.ComboMenu",
+                                      u"Framework.MainMenu"};
 
 // The classes whose controls are not built yet.
 const std::set<std::u16string> kNotBuiltYet = [] {

@@ -1,0 +1,161 @@
+#include "OVFramework/Controls/ComboMenu.h"
+
+#include "OVFramework/Controls/HandlerChain.h"
+#include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/Utilities/Graphics/Rounding.h"
+
+#include <algorithm>
+
+namespace OV {
+
+namespace {
+
+constexpr int32_t kPointerOver = 0x4;
+constexpr int32_t kLeftPressed = 0x10;
+constexpr int32_t kLeftButton = 1;
+
+constexpr int32_t kNormalLook = 0;
+constexpr int32_t kPointerOverLook = 1;
+constexpr int32_t kOpenLook = 2;
+constexpr int32_t kDisabledLook = 3;
+
+constexpr char16_t kPopupName[] = u"popupMenu";
+
+} // namespace
+
+OVRESULT LComboMenu::Initialize() {
+    if (Failed(LDropDownControl::Initialize()))
+        return E_FAIL;
+    const RCPtr<LPopupMenu> popup = GetPopup();
+    if (!popup)
+        return E_FAIL;
+    m_comboMenuHandler = LNotificationHandler<LComboMenu>::Create(this);
+    const bool registered =
+        Succeeded(m_comboMenuHandler->RegisterHandler(&LComboMenu::OnPopupVisibilityChange, popup,
+                                                      NID_VISIBLITY_CONDITION_CHANGE)) &&
+        Succeeded(m_comboMenuHandler->RegisterHandler(&LComboMenu::OnPopupItemActivated, popup,
+                                                      NID_ITEM_ACTIVATED));
+    popup->SetCloseOnActivate(false);
+    return registered ? S_OK : E_FAIL;
+}
+
+OVRESULT LComboMenu::LayoutParts() {
+    const OVRESULT result = LDropDownControl::LayoutParts();
+    if (const RCPtr<LPopupMenu> popup = GetPopup()) {
+        const RCPtr<LControlDescriptor>& descriptor = popup->GetDescriptor();
+        if (descriptor && descriptor->GetLayout())
+            m_popupXOffset = descriptor->GetLayout()->xPosition.absolute;
+    }
+    UpdateLook();
+    return result;
+}
+
+RCPtr<LPopupMenu> LComboMenu::GetPopup() const {
+    return DynamicRCPtrCast<LPopupMenu>(FindChildByName(kPopupName));
+}
+
+RCPtr<LComboMenu> LComboMenu::FindOpenSibling() const {
+    const RCPtr<LControl>& parent = GetParent();
+    if (!parent)
+        return IsDroppedDown() ? RCPtr<LComboMenu>(const_cast<LComboMenu*>(this)) : RCPtr<LComboMenu>();
+    const LControl::ChildControlList& siblings = parent->GetChildren();
+    for (uint32_t index = siblings.GetCount(); index-- > 0;) {
+        const RCPtr<LComboMenu> title =
+            DynamicRCPtrCast<LComboMenu>(siblings.GetAt(index, LControl::kInsertionOrder));
+        if (title && title->IsDroppedDown())
+            return title;
+    }
+    return RCPtr<LComboMenu>();
+}
+
+bool LComboMenu::IsDroppedDown() const {
+    const RCPtr<LPopupMenu> popup = GetPopup();
+    return popup && popup->GetLayout() && popup->GetLayout()->visible && popup->GetRect().width > 0 &&
+           popup->GetRect().height > 0;
+}
+
+OVRESULT LComboMenu::ShowDropDown(bool open) {
+    const RCPtr<LPopupMenu> popup = GetPopup();
+    if (!popup)
+        return E_FAIL;
+    const RCPtr<LComboMenu> self(this);
+    if (open && popup->GetLayout()) {
+        // From the skin's place, moved left as far as the popup passes the window's right edge, never past
+        // the left edge.
+        const RCPtr<LLayoutDescriptor> layout = popup->GetLayout();
+        LLayoutDescriptor::PositionRule position = layout->xPosition;
+        position.absolute = m_popupXOffset;
+        popup->SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
+        const double rootWidth = GetRootControl()->GetRect().width;
+        const double left = popup->GetPositionInRoot().x;
+        const double width = popup->GetRect().width;
+        if (left + width > rootWidth) {
+            position.absolute -= left - std::max(rootWidth - width, 0.0);
+            popup->SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
+        }
+    }
+    popup->SetVisible(open);
+    if (open)
+        popup->SetFocus(true);
+    UpdateLook();
+    // The press that opened the menu goes on in it: a release over an item chooses that item.
+    if (open && m_leftPressed) {
+        const PointT<double> at = popup->MapPointToControl(*this, m_pressPoint);
+        popup->BeginButtonCapture(kLeftButton, RoundToLong(at.x), RoundToLong(at.y));
+    }
+    return S_OK;
+}
+
+OVRESULT LComboMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
+    const RCPtr<LComboMenu> self(this);
+    UpdateLook();
+    if (conditions && IsEnabled(true) &&
+        ((conditions->oldConditions ^ conditions->newConditions) & kPointerOver) && m_pointerOver) {
+        // One menu of a row open: the pointer arriving at another title moves the open menu there.
+        const RCPtr<LComboMenu> open = FindOpenSibling();
+        if (open && open != self) {
+            if (const RCPtr<LPopupMenu> popup = open->GetPopup())
+                popup->SetVisible(false);
+            open->UpdateLook();
+            ShowDropDown(true);
+        }
+    }
+    if (conditions && (conditions->newConditions & ~conditions->oldConditions & kLeftPressed))
+        m_pressPoint = {conditions->pressX - GetRect().x, conditions->pressY - GetRect().y};
+    return LDropDownControl::OnConditionsChanged(conditions);
+}
+
+void LComboMenu::UpdateLook() {
+    if (!IsEnabled(true))
+        SelectLook(kDisabledLook);
+    else if (IsDroppedDown())
+        SelectLook(kOpenLook);
+    else
+        SelectLook(m_pointerOver ? kPointerOverLook : kNormalLook);
+}
+
+int LComboMenu::OnPopupVisibilityChange(RCPtr<LNotificationDistributor>, RCPtr<LNotification>) {
+    UpdateLook();
+    return 0;
+}
+
+int LComboMenu::OnPopupItemActivated(RCPtr<LNotificationDistributor>, RCPtr<LNotification>) {
+    const RCPtr<LComboMenu> self(this);
+    if (const RCPtr<LPopupMenu> popup = GetPopup())
+        popup->SetVisible(false);
+    UpdateLook();
+    return 1;
+}
+
+void LComboMenu::Receive(const RCPtr<LNotificationDistributor>& sender,
+                         const RCPtr<LNotification>& notification) {
+    if (!OfferToClassHandler(*this, m_comboMenuHandler, sender, notification))
+        LDropDownControl::Receive(sender, notification);
+}
+
+int32_t LComboMenu::Unsubscribe(const RCPtr<LNotificationDistributor>& sender, NotificationID id) {
+    ForgetClassHandlerEntry(m_comboMenuHandler, sender, id);
+    return LDropDownControl::Unsubscribe(sender, id);
+}
+
+} // namespace OV
