@@ -7,6 +7,7 @@
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/MenuItemUpdater.h"
 #include "OVFramework/ControlBase/RootWindow.h"
+#include "OVFramework/Controls/MainMenu.h"
 #include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Notification/NotificationNames.h"
@@ -113,6 +114,9 @@ OVRESULT LMainControl::Initialize() {
     m_labelDeviceFirmwareVersion = FindChild(u"labelDeviceFirmwareVersion", 99, true);
     m_labelDeviceCannotUpdateError = FindChild(u"labelDeviceCannotUpdateError", 102, true);
     m_progressBar = FindChild(u"progressBar", 105, true);
+    // The menus ask this control for their items' states.
+    if (const RCPtr<LMainMenu> menu = DynamicRCPtrCast<LMainMenu>(FindChildByName(u"mainMenu")))
+        menu->SetMenuItemUpdater(GetMenuItemUpdater());
 
     m_updateStarted = false;
     if (auto* application = dynamic_cast<IUpdaterApplication*>(&GetApplicationServices())) {
