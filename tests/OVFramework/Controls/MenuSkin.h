@@ -1,7 +1,9 @@
 #pragma once
 
 #include "OVFramework/Controls/Button.h"
+#include "OVFramework/Controls/ComboMenu.h"
 #include "OVFramework/Controls/Label.h"
+#include "OVFramework/Controls/MainMenu.h"
 #include "OVFramework/Controls/PopupMenu.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/System/GlobalHotKeyManager.h"
@@ -9,6 +11,7 @@
 #include "tests/Support/ControlHarness.h"
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -92,11 +95,11 @@ inline std::string Looks() {
            "</Looks><LookLists>" + lists + "</LookLists>";
 }
 
-// The skin's "contextMenu": a popup with a vertical bar of its own and menu items whose height follows their
-// text, 7 pixels for a separator.
-inline std::string Popup() {
-    return "<SubControl Name=\"contextMenu\" Class=\"Framework.PopupMenu\" XSizeAbs=\"60\" YSizeAbs=\"20\">"
-           "<Skin Name=\"contextMenu\" LookList=\"MenuPopup\"/>" +
+// The skin's "contextMenu" (or a popup of another name and place): a popup with a vertical bar of its own and
+// menu items whose height follows their text, 7 pixels for a separator.
+inline std::string Popup(const std::string& name = "contextMenu", const std::string& placement = {}) {
+    return "<SubControl Name=\"" + name + "\" Class=\"Framework.PopupMenu\" " + placement +
+           " XSizeAbs=\"60\" YSizeAbs=\"20\"><Skin Name=\"" + name + "\" LookList=\"MenuPopup\"/>" +
            ScrollSkin::Bar("vBar", true,
                            "XIsDocked=\"True\" YIsDocked=\"True\" XPositionRel=\"1\" XPlacementAnchor=\"1\" "
                            "XSizeAbs=\"12\" YSizeToControl=\"Client\" YSizeRel=\"1\" YSizeAbs=\"0\"") +
@@ -143,6 +146,17 @@ inline const std::vector<std::pair<std::string, std::string>>& ContextMenu() {
     return entries;
 }
 
+// The document with the looks' colorizers, parts, looks and look lists added to its own.
+inline std::string WithLooks(std::string document, const std::string& looks) {
+    for (const char* section : {"Colorizers>", "Parts>", "Looks>", "LookLists>"}) {
+        const std::string open = std::string("<") + section;
+        const std::string close = std::string("</") + section;
+        const size_t from = looks.find(open) + open.size();
+        document.insert(document.find(close), looks.substr(from, looks.find(close) - from));
+    }
+    return document;
+}
+
 // A window with the owners "owner" near its top left corner and "edge" near its right edge, both 60 x 30.
 inline std::string Document() {
     std::vector<std::pair<std::string, std::string>> owner = ContextMenu();
@@ -161,14 +175,7 @@ inline std::string Document() {
         "LookList=\"Violet\"/></SubControl></SubControl>" +
             Popup(),
         tables);
-    const std::string looks = Looks();
-    for (const char* section : {"Colorizers>", "Parts>", "Looks>", "LookLists>"}) {
-        const std::string open = std::string("<") + section;
-        const std::string close = std::string("</") + section;
-        const size_t from = looks.find(open) + open.size();
-        document.insert(document.find(close), looks.substr(from, looks.find(close) - from));
-    }
-    return document;
+    return WithLooks(document, Looks());
 }
 
 inline std::string Text(const WString& text) {
@@ -219,12 +226,26 @@ public:
     WString cutLabel;
 };
 
+// The classes a popup menu is made of.
+inline void RegisterMenuClasses(TestSupport::ControlHarness& harness) {
+    ScrollSkin::RegisterScrollClasses(harness);
+    harness.Register(u"Framework.Label", &LLabel::Create);
+    harness.Register(u"Framework.PopupMenu", &LPopupMenu::Create);
+    harness.Register(u"Framework.MenuItem", &LMenuListBoxItem::Create);
+}
+
+// The middle of the item's control, in window coordinates.
+inline PointT<int32_t> ItemPoint(const LPopupMenu& popup, int32_t index) {
+    const RectT<double> rect = popup.GetItemRect(index);
+    const PointT<double> origin = popup.GetPositionInRoot();
+    const RectT<double> client = popup.GetClientRect(-1);
+    return {static_cast<int32_t>(origin.x + client.x + rect.x + rect.width / 2),
+            static_cast<int32_t>(origin.y + client.y + rect.y + rect.height / 2)};
+}
+
 struct MenuWindow {
     MenuWindow() : harness(MenuSkin::Document(), TestSupport::ControlHarness::kGDIPainting) {
-        ScrollSkin::RegisterScrollClasses(harness);
-        harness.Register(u"Framework.Label", &LLabel::Create);
-        harness.Register(u"Framework.PopupMenu", &LPopupMenu::Create);
-        harness.Register(u"Framework.MenuItem", &LMenuListBoxItem::Create);
+        RegisterMenuClasses(harness);
         harness.Register(u"Test.MenuOwner", &MenuOwner::Create);
         harness.application.hotKeyManager = LGlobalHotKeyManager::Create(RCPtr<LNotificationReceiver>());
         harness.application.hotKeyManager->LoadBindings(LStringTable::Create({{u"GHK.NID_FIND", u"CTRL+F"}}),
@@ -245,13 +266,142 @@ struct MenuWindow {
     LPopupMenu& Popup(const char16_t* owner = u"owner") const {
         return dynamic_cast<LPopupMenu&>(*Owner(owner).FindChildByName(u"contextMenu"));
     }
-    // The middle of the item's control, in window coordinates.
     PointT<int32_t> ItemPoint(const LPopupMenu& popup, int32_t index) const {
-        const RectT<double> rect = popup.GetItemRect(index);
-        const PointT<double> origin = popup.GetPositionInRoot();
-        const RectT<double> client = popup.GetClientRect(-1);
-        return {static_cast<int32_t>(origin.x + client.x + rect.x + rect.width / 2),
-                static_cast<int32_t>(origin.y + client.y + rect.y + rect.height / 2)};
+        return MenuSkin::ItemPoint(popup, index);
+    }
+
+    TestSupport::ControlHarness harness;
+};
+
+// Menu titles on a grey bar: dark text, a lighter ground under the pointer, white text on blue while open,
+// grey text when disabled.
+inline std::string BarLooks() {
+    std::string colorizers, parts;
+    for (const auto& [name, argb] : {std::pair{"BarBack", "0xFFE1E4E8"}, std::pair{"BarHot", "0xFFF6F7F9"}}) {
+        colorizers += ScrollSkin::Colour(name, argb);
+        parts += ScrollSkin::Fill(name);
+    }
+    std::string looks = ScrollSkin::Look("BarBack");
+    for (const auto& [name, back, text] :
+         {std::tuple{"TitleNormal", "BarBack", "MenuText"}, std::tuple{"TitleHot", "BarHot", "MenuText"},
+          std::tuple{"TitleOpen", "MenuSelect", "MenuTextLight"},
+          std::tuple{"TitleDisabled", "BarBack", "MenuGrey"}})
+        looks += std::string("<Look Name=\"") + name + "\"><NonClientPart Name=\"" + back +
+                 "\" OffsetLeft=\"0\" OffsetRight=\"0\" OffsetTop=\"0\" OffsetBottom=\"0\"/><ClientPart "
+                 "Name=\"Clear\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/>"
+                 "<TextProperties TextLeftRel=\"0\" TextLeftAbs=\"0\" TextRightRel=\"1\" TextRightAbs=\"0\" "
+                 "TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" TextBottomAbs=\"0\" "
+                 "TextHAlign=\"0.5\" TextVAlign=\"0.5\" TextForegroundPart=\"" +
+                 text + "\"/></Look>";
+    return "<Colorizers>" + colorizers + "</Colorizers><Parts>" + parts + "</Parts><Looks>" + looks +
+           "</Looks><LookLists><LookList Name=\"MenuBar\" NumLooks=\"1\"><Look Name=\"BarBack\" Index=\"0\"/>"
+           "</LookList><LookList Name=\"MenuTitle\" NumLooks=\"4\"><Look Name=\"TitleNormal\" Index=\"0\"/>"
+           "<Look Name=\"TitleHot\" Index=\"1\"/><Look Name=\"TitleOpen\" Index=\"2\"/>"
+           "<Look Name=\"TitleDisabled\" Index=\"3\"/></LookList></LookLists>";
+}
+
+// The bar's menus: "File" with Open, Copy (the window's Ctrl+C), a separator, Recent (First, Second) and
+// Quit; "View" with Grid and Wrap.
+inline const std::vector<std::pair<std::string, std::string>>& BarMenus() {
+    static const std::vector<std::pair<std::string, std::string>> entries{
+        {"MENU_LABEL.00", "File"},
+        {"MENU_LABEL.01", "View"},
+        {"CONTEXT_MENU0.00.NID_OPEN", "Open"},
+        {"CONTEXT_MENU0.01.NID_COPY", "Copy"},
+        {"CONTEXT_MENU0.02.-", ""},
+        {"CONTEXT_MENU0.03.RECENT.", "Recent"},
+        {"CONTEXT_MENU0.04.NID_QUIT", "Quit"},
+        {"CONTEXT_MENU0.RECENT.0.NID_FIRST", "First"},
+        {"CONTEXT_MENU0.RECENT.1.NID_SECOND", "Second"},
+        {"CONTEXT_MENU1.00.NID_GRID", "Grid"},
+        {"CONTEXT_MENU1.01.NID_WRAP", "Wrap"},
+    };
+    return entries;
+}
+
+// A menu title 50 x 20 at x with its popup below it.
+inline std::string Title(const std::string& name, int x) {
+    return "<SubControl Name=\"" + name + "\" Class=\"Framework.ComboMenu\" XPositionAbs=\"" +
+           std::to_string(x) + "\" XSizeAbs=\"50\" YSizeAbs=\"20\"><Skin Name=\"" + name +
+           "\" LookList=\"MenuTitle\"/>" + Popup("popupMenu", "YPositionRel=\"1\"") + "</SubControl>";
+}
+
+// A window with the menu bar "bar" along its top (the pattern title at x 4 and the skin's own title "Help" at
+// the right edge; its menus from the strings given) and "editor", a control that takes edits, below it.
+inline std::string BarDocument(const std::vector<std::pair<std::string, std::string>>& menus = BarMenus()) {
+    const std::string tables = Strings("Sprayline|window", {{"GHK.NID_COPY", "CTRL+C"}}) +
+                               Strings("Test.Plain|bar", menus) +
+                               Strings("Framework.MainMenu|edgeMenu", {{"LABEL", "Help"}});
+    const std::string document = ScrollSkin::Skin(
+        "<SubControl Name=\"window\" Class=\"Test.Plain\" XPositionToControl=\"Screen\" "
+        "YPositionToControl=\"Screen\" XSizeAbs=\"400\" YSizeAbs=\"311\"><Skin Name=\"window\" "
+        "LookList=\"Track\"/>"
+        "<SubControl Name=\"bar\" Class=\"Framework.MainMenu\" XSizeAbs=\"400\" YSizeAbs=\"20\">"
+        "<Skin Name=\"bar\" LookList=\"MenuBar\"/>" +
+            Title("templateMenu", 4) + Title("edgeMenu", 350) +
+            "</SubControl><SubControl Name=\"editor\" Class=\"Test.Editor\" XPositionAbs=\"10\" "
+            "YPositionAbs=\"120\" XSizeAbs=\"60\" YSizeAbs=\"30\"><Skin Name=\"editor\" "
+            "LookList=\"Green\"/></SubControl></SubControl>",
+        tables);
+    return WithLooks(WithLooks(document, Looks()), BarLooks());
+}
+
+// A control that takes edits and decides the menu items: it disables "NID_QUIT" and checks "NID_GRID".
+class Editor : public TestControl {
+public:
+    using TestControl::TestControl;
+    static RCPtr<LControl>& Create(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                   const RCPtr<LControlDescriptor>& descriptor) {
+        return ControlCreator<Editor>(out, parent, descriptor);
+    }
+
+    bool CanPerformEdit() const override { return true; }
+    int32_t GetMenuItemState(const LMenuDescriptor* /*menu*/, int32_t /*index*/, const WString& identifier,
+                             LMenuItemInfo& information) override {
+        if (identifier == u"NID_QUIT")
+            information.enabled = false;
+        if (identifier == u"NID_GRID")
+            information.checked = true;
+        return 0;
+    }
+};
+
+// The bar's window; the editor answers the bar's item states and has the focus.
+struct BarWindow {
+    explicit BarWindow(const std::vector<std::pair<std::string, std::string>>& menus = BarMenus())
+        : harness(BarDocument(menus), TestSupport::ControlHarness::kGDIPainting) {
+        RegisterMenuClasses(harness);
+        harness.Register(u"Framework.ComboMenu", &LComboMenu::Create);
+        harness.Register(u"Framework.MainMenu", &LMainMenu::Create);
+        harness.Register(u"Test.Editor", &Editor::Create);
+        TestSupport::ControlHarness::SelectFirstLooks(harness.Show(u"window"));
+        Bar().SetMenuItemUpdater(harness.Find(u"editor").GetMenuItemUpdater());
+        harness.Find(u"editor").SetFocus(true);
+    }
+
+    LMainMenu& Bar() const { return dynamic_cast<LMainMenu&>(harness.Find(u"bar")); }
+    LComboMenu& Title(const char16_t* name) const {
+        return dynamic_cast<LComboMenu&>(*Bar().FindChildByName(name));
+    }
+    LPopupMenu& Popup(const char16_t* title) const { return *Title(title).GetPopup(); }
+    // The middle of the title, in window coordinates.
+    PointT<int32_t> TitlePoint(const char16_t* name) const {
+        const LComboMenu& title = Title(name);
+        const PointT<double> origin = title.GetPositionInRoot();
+        return {static_cast<int32_t>(origin.x + title.GetRect().width / 2),
+                static_cast<int32_t>(origin.y + title.GetRect().height / 2)};
+    }
+    // A click on the title.
+    LPopupMenu& Open(const char16_t* title) {
+        harness.Move(TitlePoint(title));
+        harness.Press(TitlePoint(title));
+        harness.Release(TitlePoint(title));
+        return Popup(title);
+    }
+    void Click(const PointT<int32_t>& point) {
+        harness.Move(point);
+        harness.Press(point);
+        harness.Release(point);
     }
 
     TestSupport::ControlHarness harness;
