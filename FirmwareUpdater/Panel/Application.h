@@ -32,6 +32,7 @@ public:
 
     // Empty before start-up.
     const OV::RCPtr<LUpdateProcessor>& GetUpdateProcessor() const override { return m_updateProcessor; }
+    Platform::Window::MessageLoop* GetDialogLoop() override { return &GetMessageLoop(); }
     // No exit while the main control's update runs.
     bool CanExit() override;
 

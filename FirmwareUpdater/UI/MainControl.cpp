@@ -7,6 +7,7 @@
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/MenuItemUpdater.h"
 #include "OVFramework/ControlBase/RootWindow.h"
+#include "OVFramework/Controls/MainMenu.h"
 #include "OVFramework/Controls/ProgressBar.h"
 #include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Notification/NotificationNames.h"
@@ -113,10 +114,23 @@ OVRESULT LMainControl::Initialize() {
     m_labelDeviceFirmwareVersion = FindChild(u"labelDeviceFirmwareVersion", 99, true);
     m_labelDeviceCannotUpdateError = FindChild(u"labelDeviceCannotUpdateError", 102, true);
     m_progressBar = FindChild(u"progressBar", 105, true);
+    // The menus ask this control for their items' states.
+    if (const RCPtr<LMainMenu> menu = DynamicRCPtrCast<LMainMenu>(FindChildByName(u"mainMenu")))
+        menu->SetMenuItemUpdater(GetMenuItemUpdater());
 
     m_updateStarted = false;
-    if (const auto* application = dynamic_cast<const IUpdaterApplication*>(&GetApplicationServices()))
+    if (auto* application = dynamic_cast<IUpdaterApplication*>(&GetApplicationServices())) {
         m_updateProcessor = application->GetUpdateProcessor();
+        if (Platform::Window::MessageLoop* loop = application->GetDialogLoop(); loop && !m_openFileDialog) {
+            m_openFileDialog = std::make_unique<LOpenFileDialog>(*loop);
+            m_chooseFile = [this](const WString& filter, const WString& extension,
+                                  const WString& title) -> std::optional<WString> {
+                if (Failed(m_openFileDialog->Show(filter, extension, title, false)))
+                    return std::nullopt;
+                return m_openFileDialog->GetFilePath();
+            };
+        }
+    }
     RefreshFromEngine();
     if (const RCPtr<Engine> engine = GetEngine())
         engine->SetPostingEnabled(true);

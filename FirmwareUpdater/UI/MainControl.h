@@ -3,9 +3,11 @@
 #include "FirmwareUpdater/Engine/UpdateProcessor.h"
 #include "OVFramework/ControlBase/Control.h"
 #include "OVFramework/ObjectBase/Exception.h"
+#include "OVFramework/Window/OpenFileDialog.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace OV {
@@ -32,8 +34,8 @@ public:
     LMainControl(const RCPtr<LControl>& parent, const WString& name);
 
     // Subscribes to the engine, finds the children (raising "Null Pointer : LMainControl couldn't find
-    // <name>" for a required one that is missing), takes the application's update processor and shows the
-    // engine's state.
+    // <name>" for a required one that is missing), takes the application's update processor and its
+    // dialogs' loop and shows the engine's state.
     OVRESULT Initialize() override;
     // Subscribes once per root window to its menu commands; raises "No Root Window!" without one.
     OVRESULT OnRootWindowChanged() override;
@@ -120,6 +122,8 @@ private:
     // One of the framework's progress bars also shows the time remaining.
     RCPtr<LControl> m_progressBar;
     RCPtr<LUpdateProcessor> m_updateProcessor;
+    // The desktop's dialog, where the application has a loop for it; m_chooseFile shows it.
+    std::unique_ptr<LOpenFileDialog> m_openFileDialog;
     FileChooser m_chooseFile;
     bool m_updateStarted = false;
     Waits m_waits;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareUpdater/Engine/UpdateProcessor.h"
+#include "Platform/Window/MessageLoop.h"
 
 namespace OV {
 
@@ -11,6 +12,8 @@ class IUpdaterApplication {
 public:
     // Empty before start-up.
     virtual const RCPtr<LUpdateProcessor>& GetUpdateProcessor() const = 0;
+    // The loop in which the open-file dialog waits for the desktop's chooser; null where there is none.
+    virtual Platform::Window::MessageLoop* GetDialogLoop() { return nullptr; }
 
 protected:
     ~IUpdaterApplication() = default;

@@ -1,9 +1,13 @@
 #include "tests/Support/FirstSkinWindow.h"
 
 #include "OVFramework/Controls/Button.h"
+#include "OVFramework/Controls/ComboMenu.h"
 #include "OVFramework/Controls/Label.h"
+#include "OVFramework/Controls/MainMenu.h"
 #include "OVFramework/Controls/Panel.h"
+#include "OVFramework/Controls/PopupMenu.h"
 #include "OVFramework/Controls/ProgressBar.h"
+#include "OVFramework/Controls/ToolTip.h"
 
 #include "fuzz/TestControl.h"
 
@@ -12,11 +16,45 @@
 
 namespace TestSupport {
 
+void RegisterSkinClasses(ControlHarness& harness) {
+    harness.Register(u"Framework.Panel", &OV::LPanel::Create);
+    harness.Register(u"Framework.Label", &OV::LLabel::Create);
+    harness.Register(u"Framework.Button", &OV::LButton::Create);
+    harness.Register(u"Framework.ProgressBar", &OV::LProgressBar::Create);
+    harness.Register(u"Framework.MainMenu", &OV::LMainMenu::Create);
+    harness.Register(u"Framework.ComboMenu", &OV::LComboMenu::Create);
+    harness.Register(u"Framework.PopupMenu", &OV::LPopupMenu::Create);
+    harness.Register(u"Framework.MenuItem", &OV::LMenuListBoxItem::Create);
+    harness.Register(u"Framework.ToolTip", &OV::LToolTip::Create);
+}
+
+OV::PointT<int32_t> MiddleInWindow(const OV::LControl& control) {
+    const OV::PointT<double> origin = control.GetPositionInRoot();
+    const OV::RectT<double>& rect = control.GetRect();
+    return {static_cast<int32_t>(origin.x + rect.width / 2),
+            static_cast<int32_t>(origin.y + rect.height / 2)};
+}
+
+OV::PointT<int32_t> ItemInWindow(const OV::LPopupMenu& popup, int32_t index) {
+    const OV::RectT<double> item = popup.GetItemRect(index);
+    const OV::PointT<double> origin = popup.GetPositionInRoot();
+    const OV::RectT<double> client = popup.GetClientRect(-1);
+    return {static_cast<int32_t>(origin.x + client.x + item.x + item.width / 2),
+            static_cast<int32_t>(origin.y + client.y + item.y + item.height / 2)};
+}
+
+OV::LPopupMenu* OpenMenu(ControlHarness& harness, const char16_t* title) {
+    auto& menu = dynamic_cast<OV::LComboMenu&>(harness.Find(title));
+    const OV::PointT<int32_t> middle = MiddleInWindow(menu);
+    harness.Move(middle);
+    harness.Press(middle);
+    harness.Release(middle);
+    harness.Idle();
+    return menu.IsDroppedDown() ? menu.GetPopup().Get() : nullptr;
+}
+
 FirstSkinWindow::FirstSkinWindow() : ControlHarness({}, kGDIPainting) {
-    Register(u"Framework.Panel", &OV::LPanel::Create);
-    Register(u"Framework.Label", &OV::LLabel::Create);
-    Register(u"Framework.Button", &OV::LButton::Create);
-    Register(u"Framework.ProgressBar", &OV::LProgressBar::Create);
+    RegisterSkinClasses(*this);
     Register(u"FirmwareUpdater.MainControl", &OV::TestControl::Create);
     if (LoadDocuments(u"::") != OV::S_OK)
         throw std::runtime_error("the first skin's window: the program's strings and skins cannot be read");

@@ -1,12 +1,25 @@
 #pragma once
 
+#include "OVFramework/Controls/PopupMenu.h"
 #include "tests/Support/ControlHarness.h"
 
 namespace TestSupport {
 
+// The framework's classes of the program's skin: panels, labels, buttons, the progress bar, the menu bar with
+// its titles, popups and items, and the tool tip.
+void RegisterSkinClasses(ControlHarness& harness);
+
+// The middle of the control in its window, in whole pixels.
+OV::PointT<int32_t> MiddleInWindow(const OV::LControl& control);
+// The middle of the popup's item in its window.
+OV::PointT<int32_t> ItemInWindow(const OV::LPopupMenu& popup, int32_t index);
+// A click on the menu bar's title of that name, as a user opens a menu, and an idle pass; the title's popup,
+// null when it did not open.
+OV::LPopupMenu* OpenMenu(ControlHarness& harness, const char16_t* title);
+
 // The updater's window from the program's own skin, its strings and its sprite sheet (the program's
-// resources, embedded in the caller's table): the framework's own buttons, labels, panels and progress bar
-// in a main control that is a plain test control, so that the test sets what each screen shows; painted by
+// resources, embedded in the caller's table): the framework's own controls (RegisterSkinClasses) in a main
+// control that is a plain test control, so that the test sets what each screen shows; painted by
 // the harness's GDI+ back end into a window kept in memory.
 class FirstSkinWindow : public ControlHarness {
 public:

@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -35,6 +37,31 @@ Rect Place(const char16_t* child) {
     skin.Open();
     const OV::RectT<int32_t> place = skin.Child(child).GetRect().GetRounded();
     return {place.x, place.y, place.width, place.height};
+}
+
+// Where the menu "File" lies in the window, and its item, with its popup open: the same skin laid out in
+// process and opened by a click.
+struct FileMenu {
+    Rect title;
+    Rect popup;
+    Rect item;
+};
+
+FileMenu PlaceFileMenu() {
+    TestSupport::FirstSkinWindow skin;
+    skin.Open();
+    const OV::LControl& title = skin.Child(u"File");
+    const OV::PointT<int32_t> titleAt = title.GetPositionInRoot().GetRounded();
+    const OV::LPopupMenu* popup = TestSupport::OpenMenu(skin, u"File");
+    if (!popup)
+        throw std::runtime_error("the file menu does not open in process");
+    const OV::PointT<int32_t> popupAt = popup->GetPositionInRoot().GetRounded();
+    const OV::PointT<int32_t> item = TestSupport::ItemInWindow(*popup, 0);
+    return {{titleAt.x, titleAt.y, static_cast<int32_t>(title.GetRect().width),
+             static_cast<int32_t>(title.GetRect().height)},
+            {popupAt.x, popupAt.y, static_cast<int32_t>(popup->GetRect().width),
+             static_cast<int32_t>(popup->GetRect().height)},
+            {item.x, item.y, 1, 1}};
 }
 
 // The program's window on the tests' X server, driven through XTest from a connection of the test's own, with
@@ -68,10 +95,10 @@ protected:
     void UpdateThroughTheWindow(bool restartFirst);
     void ExitAfterTheUpdate();
 
-    void Start(const std::string& keyboard) {
+    void Start(const std::string& keyboard, const std::string& option = "") {
         const int error = ::open(m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         ASSERT_GE(error, 0);
-        m_child = TestSupport::StartFlashwell(keyboard, "", error);
+        m_child = TestSupport::StartFlashwell(keyboard, option, error);
         ::close(error);
         ASSERT_GT(m_child, 0);
     }
@@ -258,6 +285,63 @@ TEST_F(FlashwellWindowX11Test, AnXServerThatEndsDuringTheTransferLeavesTheUpdate
     const std::string messages = Messages();
     EXPECT_TRUE(TestSupport::Contains(messages, " installed, transfer installed, ")) << messages;
     EXPECT_TRUE(TestSupport::Contains(messages, ", no violations\n")) << messages;
+}
+
+// The desktop's chooser is a stand-in on the PATH that notes its arguments and answers with a copy of the
+// sample image in a folder whose name has a blank.
+TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsChooser) {
+    const FileMenu menu = PlaceFileMenu();
+    const TestSupport::TemporaryFolder place;
+    std::filesystem::create_directory(place / "my images");
+    const std::string image = place / "my images/KDSeries49.led";
+    std::filesystem::copy_file(FLASHWELL_SAMPLE_IMAGE, image);
+    const std::string log = place / "arguments";
+    std::filesystem::create_directory(place / "bin");
+    {
+        std::ofstream chooser(place / "bin/zenity");
+        chooser << "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > '" << log
+                << ".new'\nmv '" << log << ".new' '" << log << "'\nprintf '%s\\n' '" << image << "'\n";
+    }
+    std::filesystem::permissions(place / "bin/zenity", std::filesystem::perms::owner_all);
+    const TestSupport::ScopedEnvironment path("PATH", (place / "bin:" + std::getenv("PATH")).c_str());
+
+    Start("normal:1.0.0.5", "-FIRMWARE_IMAGE_NAME=absent.led");
+    ASSERT_TRUE(FindWindow()) << "the window was not shown";
+    // Without an image the update button stays hidden.
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
+        << "the window did not settle";
+    EXPECT_FALSE(ButtonShown(m_update));
+    // What the labels read with the image found, in process.
+    const std::unique_ptr<Platform::Graphics::Image> golden = TestSupport::ReadGolden("updater_s3_ready");
+    ASSERT_TRUE(golden);
+    const std::unique_ptr<Platform::Graphics::Image> expected = golden->CloneArea(m_labels);
+    EXPECT_FALSE(TestSupport::LooksLike(*Capture(m_labels), *expected, TestSupport::kTextTolerance));
+    Click(menu.title);
+    // The popup's frame along its left side.
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        const uint32_t frame =
+            TestSupport::WindowPixel(m_look, m_window, menu.popup.x, menu.popup.y + menu.popup.height / 2);
+        return (frame & 0xFFFFFF) == 0x9AA3AE;
+    })) << "the menu did not open";
+    Click(menu.item);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return std::filesystem::exists(log); }))
+        << "the chooser was not started";
+    std::ifstream file(log);
+    std::vector<std::string> arguments;
+    for (std::string line; std::getline(file, line);)
+        arguments.push_back(line);
+    EXPECT_EQ(arguments, (std::vector<std::string>{"--file-selection", "--title=Select Firmware File",
+                                                   "--file-filter=Firmware Files (*.led;*.bin) | *.led *.bin",
+                                                   "--file-filter=All files (*.*) | *.*"}));
+
+    // The labels then read as those of the window in process with the image found.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        const std::unique_ptr<Platform::Graphics::Image> labels = Capture(m_labels);
+        return labels && TestSupport::LooksLike(*labels, *expected, TestSupport::kTextTolerance);
+    })) << "the labels do not show the chosen image";
+    EXPECT_TRUE(ButtonShown(m_update)) << "no UPDATE FIRMWARE button for the chosen image";
+    Click(m_exit);
+    EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
 }
 
 } // namespace

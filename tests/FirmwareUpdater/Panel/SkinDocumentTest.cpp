@@ -264,10 +264,30 @@ TEST(SkinDocumentTest, TheMainControlAndItsChildren) {
         EXPECT_EQ((std::vector<double>{place.x, place.y, place.width, place.height}),
                   (std::vector<double>{20, 270, 170, 30}));
     }
-    // The strip along the top stays free for the menu bar. Which controls show together, and that they do
-    // not overlap then, the window's screens test checks.
+    // The menu bar fills the strip along the top, the rest lies below it. Which controls show together, and
+    // that they do not overlap then, the window's screens test checks.
+    const Rect menu = places[u"mainMenu"];
+    EXPECT_EQ((std::vector<double>{menu.x, menu.y, menu.width, menu.height}),
+              (std::vector<double>{0, 0, 400, 24}));
+    EXPECT_TRUE(children[u"mainMenu"]->GetLayout()->visible);
     for (const auto& [name, place] : places)
-        EXPECT_GE(place.y, 24) << Printable(name.c_str());
+        EXPECT_TRUE(name == u"mainMenu" || place.y >= 24) << Printable(name.c_str());
+}
+
+// The tool tip of every control: above all else, not clipped, 22 pixels high and growing with its text.
+TEST(SkinDocumentTest, TheToolTip) {
+    const RCPtr<LControlFactory> factory = LoadAll(u"::");
+    const RCPtr<LControlDescriptor> tip = factory->FindControlDescriptor(u"toolTip");
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->GetClassName(), u"Framework.ToolTip");
+    const LLayoutDescriptor& layout = *tip->GetLayout();
+    EXPECT_EQ(layout.zOrder, 9999);
+    EXPECT_FALSE(layout.clipToParent);
+    EXPECT_EQ(layout.ySize.absolute, 22);
+    EXPECT_EQ(layout.textOverflowX, LLayoutDescriptor::kExpand);
+    EXPECT_EQ(layout.textOverflowY, LLayoutDescriptor::kExpand);
+    const LLookDescriptor& look = **tip->GetSkin()->lookList->GetItem(0);
+    EXPECT_TRUE(look.hasTextProperties && look.textForegroundPart);
 }
 
 TEST(SkinDocumentTest, TheRegisteredClassesBuildTheWholeTree) {
@@ -280,7 +300,8 @@ TEST(SkinDocumentTest, TheRegisteredClassesBuildTheWholeTree) {
     ASSERT_TRUE(factory->CreateControlByName(main, u"mainControl", RCPtr<LRootWindow>()));
     EXPECT_EQ(
         dynamic_cast<const TestControl&>(*main).Tree(),
-        "mainControl[labelDeviceInformation labelFirmwareFileInformation labelDeviceFirmwareVersion "
+        "mainControl[mainMenu[templateMenu[popupMenu[templateItem[checkBox hotKeyLabel]]]] "
+        "labelDeviceInformation labelFirmwareFileInformation labelDeviceFirmwareVersion "
         "labelFileFirmwareVersion labelUpdateProcessInformation labelDeviceCannotUpdateError "
         "progressBar[activeOverlay percentCompleteLabel labelPercentComplete timeRemainingLabel] "
         "buttonUpdateFirmware buttonScanForDevice buttonManualDeviceReadyForUpdateButton buttonReinitialize "

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,13 +44,6 @@ RCPtr<LControlFactory> LoadEmbeddedSkin() {
     EXPECT_EQ(factory->LoadStringsAndSkins(u"::", 0x0409), S_OK);
     return factory;
 }
-
-// The sprites the skin does not cut yet: the menu's, until the menu bar joins the skin.
-const std::set<std::string_view> kNotInTheSkinYet{
-    "Sprayline.Menu.Bar",         "Sprayline.Menu.Title.Normal",   "Sprayline.Menu.Title.Hover",
-    "Sprayline.Menu.Title.Open",  "Sprayline.Menu.Title.Disabled", "Sprayline.Menu.Popup",
-    "Sprayline.Menu.Item.Normal", "Sprayline.Menu.Item.Hover",     "Sprayline.Menu.Item.Disabled",
-    "Sprayline.Menu.Separator",   "Sprayline.Menu.CheckMark",      "Sprayline.Menu.SubmenuMark"};
 
 const SpriteSheet::SpriteRect& Sprite(std::string_view name) {
     for (const SpriteSheet::SpriteRect& sprite : SpriteSheet::kSprites) {
@@ -124,10 +116,6 @@ TEST(SpriteSheetTest, TheSkinsImagePartsAreTheLayoutsSpritesInsideTheSheet) {
     for (const SpriteSheet::SpriteRect& sprite : SpriteSheet::kSprites) {
         const std::string name(sprite.part);
         const RCPtr<LVisualPartDescriptor> part = factory->FindPart(WString(name.c_str()));
-        if (kNotInTheSkinYet.contains(sprite.part)) {
-            EXPECT_FALSE(part) << name << " is cut by the skin, so no longer waiting";
-            continue;
-        }
         ASSERT_TRUE(part) << name;
         EXPECT_EQ(part->image.reference, u"::spraylinespritesheet.png") << name;
         EXPECT_EQ((std::vector<int32_t>{part->image.x, part->image.y, part->image.width, part->image.height,
@@ -146,7 +134,7 @@ TEST(SpriteSheetTest, TheSkinsImagePartsAreTheLayoutsSpritesInsideTheSheet) {
     size_t images = 0;
     for (size_t at = skin.find("ImageFile="); at != std::string::npos; at = skin.find("ImageFile=", at + 1))
         ++images;
-    EXPECT_EQ(images, std::size(SpriteSheet::kSprites) - kNotInTheSkinYet.size());
+    EXPECT_EQ(images, std::size(SpriteSheet::kSprites));
 }
 
 // The build draws the sheet and the icons again from nothing: two runs give the same bytes, those the build

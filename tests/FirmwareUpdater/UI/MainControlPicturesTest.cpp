@@ -28,6 +28,16 @@ const Picture kPictures[] = {
          bed.Open();
      }},
     {"updater_s3_ready", &Open},
+    {"updater_s3_file_menu",
+     [](MainWindowBed& bed, std::atomic<bool>&) {
+         bed.Open();
+         bed.ShowWindow();
+         const LPopupMenu* popup = TestSupport::OpenMenu(bed, u"File");
+         ASSERT_TRUE(popup) << "the menu did not open";
+         // The pointer rests on the item.
+         bed.Move(TestSupport::ItemInWindow(*popup, 0));
+         bed.Idle();
+     }},
     {"updater_s4_up_to_date",
      [](MainWindowBed& bed, std::atomic<bool>&) {
          bed.connected = {ScriptedEngine::Device(false, Engine::NoReason, S_OK, MainWindowBed::Version(6))};

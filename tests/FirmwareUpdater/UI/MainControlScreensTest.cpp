@@ -367,13 +367,17 @@ TEST(MainControlScreens, EveryScreenShowsItsControlsAndTexts) {
         }
         EXPECT_EQ(bed.Visible(), expected);
 
-        // What shows together never overlaps, and stays in the window below the menu bar's strip.
-        for (const std::string& name : bed.Visible()) {
+        // What shows together, the menu bar included, never overlaps, and stays in the window below the menu
+        // bar's strip.
+        ASSERT_TRUE(bed.control->FindChildByName(u"mainMenu")->GetLayout()->visible);
+        std::set<std::string> together = bed.Visible();
+        together.insert("mainMenu");
+        for (const std::string& name : together) {
             const RectT<double> place = bed.Place(name);
-            EXPECT_TRUE(place.x >= 0 && place.y >= 24 && place.x + place.width <= 400 &&
-                        place.y + place.height <= 311)
+            EXPECT_TRUE(place.x >= 0 && (name == "mainMenu" || place.y >= 24) &&
+                        place.x + place.width <= 400 && place.y + place.height <= 311)
                 << name;
-            for (const std::string& other : bed.Visible()) {
+            for (const std::string& other : together) {
                 const RectT<double> second = bed.Place(other);
                 EXPECT_FALSE(name < other && place.x < second.x + second.width &&
                              second.x < place.x + place.width && place.y < second.y + second.height &&

@@ -1,6 +1,7 @@
 #include "tests/FirmwareUpdater/UI/MainWindowBed.h"
 
 #include "OVFramework/ControlBase/MenuItemUpdater.h"
+#include "OVFramework/Controls/Panel.h"
 #include "OVFramework/ObjectBase/Exception.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,37 @@ TEST(MainControl, BothFileCommandsChooseTheImage) {
                                             "*.led", "Select Firmware File"}));
         EXPECT_EQ(bed.Visible().contains("buttonUpdateFirmware"), test.state == Engine::FileFoundWithVersion);
     }
+}
+
+// The file menu as a user works it: a click on "File", then on its item. The chosen image replaces the
+// missing one, and the button that had the focus has it again.
+TEST(MainControl, TheFileMenuChoosesTheImageAndGivesTheFocusBack) {
+    MainWindowBed bed;
+    bed.Open(u"", u"/nonexistent/a.led");
+    bed.ShowWindow();
+    int asked = 0;
+    bed.control->SetFileChooser([&](const WString&, const WString&, const WString&) {
+        ++asked;
+        return std::optional<WString>(u"/proc/self/exe");
+    });
+    ASSERT_EQ(bed.engine->GetFirmwareFileState(), Engine::FileInvalid);
+    LControl& exit = *bed.control->FindChildByName(u"buttonExit");
+    exit.SetFocus(true);
+    ASSERT_EQ(bed.window->GetFocusControl().Get(), &exit);
+
+    LPopupMenu* popup = TestSupport::OpenMenu(bed, u"File");
+    ASSERT_TRUE(popup) << "the menu did not open";
+    ASSERT_EQ(popup->GetItemCount(), 1);
+    EXPECT_EQ(popup->GetItemText(0), u"Select Firmware File");
+    const PointT<int32_t> item = TestSupport::ItemInWindow(*popup, 0);
+    bed.Move(item);
+    bed.Press(item);
+    bed.Release(item);
+    bed.Pump();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(bed.engine->GetFirmwareFileState(), Engine::FileFoundWithVersion);
+    EXPECT_EQ(bed.window->GetFocusControl().Get(), &exit);
+    EXPECT_FALSE(popup->IsShowing(false));
 }
 
 TEST(MainControl, AllowDowngradeFlipsTheCheckMark) {

@@ -9,13 +9,10 @@
 #include "OVFramework/Notification/NotificationCenterManager.h"
 #include "OVFramework/Notification/NotificationNames.h"
 
-#include "OVFramework/Controls/Button.h"
-#include "OVFramework/Controls/Label.h"
-#include "OVFramework/Controls/Panel.h"
-#include "OVFramework/Controls/ProgressBar.h"
 #include "tests/Support/ControlHarness.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/FakeApplication.h"
+#include "tests/Support/FirstSkinWindow.h"
 #include "tests/Support/Recorder.h"
 #include "tests/Support/ScriptedEngine.h"
 
@@ -40,8 +37,8 @@ public:
     RCPtr<LUpdateProcessor> processor;
 };
 
-// The updater's window over the program's skin and string tables: the framework's own button, label, panel
-// and progress bar classes, the main control itself, the shared harness's root window painting through the
+// The updater's window over the program's skin and string tables: the framework's own classes of the skin,
+// the main control itself, the shared harness's root window painting through the
 // GDI+ back end, and an update processor whose engines are scripted by `connected`, `updateNeeded` and the
 // keyboard's answers below. The polling's clock is the bed's own: a sleep advances it, and so does every
 // probe by `probeTime`.
@@ -57,10 +54,7 @@ public:
             EXPECT_EQ(LoadDocuments(u"::"), S_OK) << "the program's embedded documents";
         else
             LoadWithout(leftOut);
-        Register(u"Framework.Panel", &LPanel::Create);
-        Register(u"Framework.Label", &LLabel::Create);
-        Register(u"Framework.Button", &LButton::Create);
-        Register(u"Framework.ProgressBar", &LProgressBar::Create);
+        TestSupport::RegisterSkinClasses(*this);
         Register(u"FirmwareUpdater.MainControl", &LMainControl::Create);
         application.applicationStrings = factory->GetApplicationStringTable();
         updater.processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); });
@@ -182,12 +176,13 @@ public:
         recorder->UnsubscribeAll();
     }
 
+    // The children shown that the engine's state decides: all but the menu bar, which always shows.
     std::set<std::string> Visible() const {
         std::set<std::string> names;
         const LControl::ChildControlList& children = control->GetChildren();
         for (uint32_t index = 0; index < children.GetCount(); ++index) {
             const RCPtr<LControl>& child = children.GetAt(index, LControl::kInsertionOrder);
-            if (child->GetLayout() && child->GetLayout()->visible)
+            if (child->GetLayout() && child->GetLayout()->visible && child->GetName() != u"mainMenu")
                 names.insert(child->GetName().ToUTF8().GetBuffer());
         }
         return names;

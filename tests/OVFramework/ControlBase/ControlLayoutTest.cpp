@@ -450,6 +450,7 @@ TEST(ProgramSkinLayoutTest, TheFirstSkinLaysOutInTheWindow) {
     // Worked out by hand from the skin: positions relative to the parent's whole area, less the client
     // origin of the parent's look (none: the progress bar's track is one part, border and all).
     const std::vector<std::pair<const char16_t*, RectT<double>>> rows = {
+        {u"mainMenu", {0, 0, 400, 24}},
         {u"labelDeviceInformation", {20, 156, 360, 32}},
         {u"labelFirmwareFileInformation", {20, 190, 360, 18}},
         {u"labelDeviceFirmwareVersion", {20, 34, 360, 16}},

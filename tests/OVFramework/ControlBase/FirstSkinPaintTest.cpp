@@ -82,7 +82,9 @@ TEST_F(FirstSkinPaint, PointsHitTheControlsUnderThem) {
         const char* control;
     };
     const Case cases[] = {
-        {{5, 5}, "mainControl"},
+        {{5, 30}, "mainControl"},
+        {{10, 5}, "File"},
+        {{200, 10}, "mainMenu"},
         {{100, 285}, "buttonUpdateFirmware"},
         {{300, 285}, "buttonExit"},
         {{200, 285}, "mainControl"},
@@ -104,8 +106,9 @@ TEST_F(FirstSkinPaint, ASkinWithoutItsSpriteSheetPaintsTheRestAndSaysSoOnce) {
     skin.ReadyToUpdate();
     StandardErrorCapture errors;
     skin.Paint();
-    // Once for each look on show that cuts from the sheet: the background and the buttons' face.
-    for (int look = 0; look < 2; ++look) {
+    // Once for each look on show that cuts from the sheet: the background, the buttons' face, the menu bar
+    // and its title.
+    for (int look = 0; look < 4; ++look) {
         const std::optional<std::string> said = errors.NextPiece(std::chrono::milliseconds(500));
         ASSERT_TRUE(said);
         EXPECT_NE(said->find("Line 218"), std::string::npos) << *said;

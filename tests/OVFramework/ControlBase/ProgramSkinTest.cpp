@@ -25,14 +25,14 @@ TEST(ProgramSkinTest, TheUpdaterWindowBuildsItsTreeAndFreesItWithTheWindow) {
         ASSERT_TRUE(main);
         EXPECT_EQ(main->GetRootWindow(), bed.window);
         EXPECT_FALSE(main->GetParent());
-        EXPECT_EQ(CountTree(*main), 17);
-        EXPECT_EQ(
-            dynamic_cast<const TestControl&>(*main).Tree(),
-            "mainControl[labelDeviceInformation labelFirmwareFileInformation labelDeviceFirmwareVersion "
-            "labelFileFirmwareVersion labelUpdateProcessInformation labelDeviceCannotUpdateError "
-            "progressBar[activeOverlay percentCompleteLabel labelPercentComplete timeRemainingLabel] "
-            "buttonUpdateFirmware buttonScanForDevice buttonManualDeviceReadyForUpdateButton "
-            "buttonReinitialize buttonExit]");
+        EXPECT_EQ(CountTree(*main), 23);
+        EXPECT_EQ(dynamic_cast<const TestControl&>(*main).Tree(),
+                  "mainControl[mainMenu[templateMenu[popupMenu[templateItem[checkBox hotKeyLabel]]]] "
+                  "labelDeviceInformation labelFirmwareFileInformation labelDeviceFirmwareVersion "
+                  "labelFileFirmwareVersion labelUpdateProcessInformation labelDeviceCannotUpdateError "
+                  "progressBar[activeOverlay percentCompleteLabel labelPercentComplete timeRemainingLabel] "
+                  "buttonUpdateFirmware buttonScanForDevice buttonManualDeviceReadyForUpdateButton "
+                  "buttonReinitialize buttonExit]");
         TestControl& bar = ControlTestBed::Child(main, u"progressBar");
         EXPECT_EQ(bar.GetParent(), main);
         EXPECT_EQ(bar.FindChildByName(u"activeOverlay")->GetParent().Get(), &bar);
@@ -51,7 +51,7 @@ TEST(ProgramSkinTest, TheUpdaterWindowBuildsItsTreeAndFreesItWithTheWindow) {
         TestControl& exit = ControlTestBed::Child(main, u"buttonExit");
         EXPECT_EQ(exit.BeginIdleProcessing(), S_OK);
         EXPECT_TRUE(bed.window->IsClientRegistered(RCPtr<LNotificationReceiver>(&exit)));
-        EXPECT_EQ(TestControl::alive, 17);
+        EXPECT_EQ(TestControl::alive, 23);
     }
     // The window's last outside reference took the whole tree with it; LeakSanitizer checks the rest at exit.
     EXPECT_EQ(TestControl::alive, 0);

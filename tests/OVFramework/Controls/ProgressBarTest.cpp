@@ -24,7 +24,9 @@ std::string Text(const LControl& control) {
 struct ProgramWindow {
     ProgramWindow() {
         EXPECT_EQ(harness.LoadDocuments(u"::"), S_OK);
-        for (const char16_t* name : {u"FirmwareUpdater.MainControl", u"Framework.Button"})
+        for (const char16_t* name :
+             {u"FirmwareUpdater.MainControl", u"Framework.Button", u"Framework.MainMenu",
+              u"Framework.ComboMenu", u"Framework.PopupMenu", u"Framework.MenuItem"})
             harness.Register(name, &TestControl::Create);
         harness.Register(u"Framework.Panel", &LPanel::Create);
         harness.Register(u"Framework.Label", &LLabel::Create);
