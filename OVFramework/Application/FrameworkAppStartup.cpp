@@ -38,7 +38,7 @@ namespace {
 
 constexpr ErrorSite kStartupSite{"OV::LFrameworkApp::RunApplicationStartup", "Application\\FrameworkApp", 0};
 
-// The framework's control classes: a class joins the table, at its line, when it is built.
+// The framework's control classes in registration order, each with the line its registration reports.
 constexpr std::array kFrameworkClasses{
     LFrameworkApp::FrameworkClass{u"Framework.Button", &LButton::Create, 93},
     LFrameworkApp::FrameworkClass{u"Framework.OverlayButton", &LListBoxItem::Create, 94},
