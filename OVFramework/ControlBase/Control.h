@@ -24,6 +24,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace OV {
@@ -99,8 +102,30 @@ public:
         void Changed() { ++m_changeCounter; }
         // The index of the child in the order, searched from the end; -1 when it is no child.
         int32_t IndexOf(const LControl* child, int32_t order) const;
+        // The child of that name, or null.
+        LControl* FindByName(std::u16string_view name) const;
+        // Gives the child, one of this list's, a name no sibling has.
+        void Rename(LControl* child, const WString& name);
 
     private:
+        // Looked up by the text alone: a name given as a literal needs no string made for it.
+        struct NameHash {
+            using is_transparent = void;
+            size_t operator()(std::u16string_view name) const {
+                return std::hash<std::u16string_view>()(name);
+            }
+            size_t operator()(const WString& name) const { return (*this)(name.GetView()); }
+        };
+        struct NameEqual {
+            using is_transparent = void;
+            static std::u16string_view View(std::u16string_view name) { return name; }
+            static std::u16string_view View(const WString& name) { return name.GetView(); }
+            template <class A, class B>
+            bool operator()(const A& a, const B& b) const {
+                return View(a) == View(b);
+            }
+        };
+
         bool TabOrderLess(unsigned int a, unsigned int b) const;
         bool ZOrderLess(unsigned int a, unsigned int b) const;
         void SortIfChanged() const;
@@ -108,6 +133,8 @@ public:
         int32_t RemoveAt(uint32_t index);
 
         RCPtrArray<LControl, 1, 0> m_children;
+        // Names are unique among siblings; lists of hundreds of children (list items) look names up often.
+        std::unordered_map<WString, LControl*, NameHash, NameEqual> m_byName;
         mutable ArrayBuffer<unsigned int, 8, 0> m_tabOrder;
         mutable ArrayBuffer<unsigned int, 8, 0> m_zOrder;
         int32_t m_changeCounter = 1;
@@ -163,6 +190,7 @@ public:
 
     // Children.
     RCPtr<LControl> FindChildByName(const WString& name) const;
+    RCPtr<LControl> FindChildByName(const char16_t* name) const;
     int32_t IndexOfChild(const LControl* child, int32_t order) const {
         return m_children.IndexOf(child, order);
     }

@@ -29,10 +29,8 @@ LControl::ChildControlList::~ChildControlList() {
 OVRESULT LControl::ChildControlList::Add(LControl* child) {
     if (!child)
         return E_INVALIDARG;
-    for (uint32_t index = m_children.GetCount(); index-- > 0;) {
-        if ((*m_children.GetItem(index))->m_name == child->m_name)
-            return E_FAIL;
-    }
+    if (!m_byName.try_emplace(child->m_name, child).second)
+        return E_FAIL;
     m_owner->AdjustUnclippedCounts(UnclippedCountOf(*child));
     child->m_parent = RCPtr<LControl>(m_owner);
     m_owner->AddInternalReference();
@@ -56,6 +54,7 @@ int32_t LControl::ChildControlList::RemoveAt(uint32_t index) {
     // release of the owner's last outside reference.
     m_owner->RemoveInternalReference();
     child->m_parent = nullptr;
+    m_byName.erase(child->m_name);
     RCPtr<LControl> removed;
     m_children.RemoveItem(index, removed);
     Changed();
@@ -141,30 +140,35 @@ int32_t LControl::ChildControlList::IndexOf(const LControl* child, int32_t order
     return -1;
 }
 
+LControl* LControl::ChildControlList::FindByName(std::u16string_view name) const {
+    const auto found = m_byName.find(name);
+    return found == m_byName.end() ? nullptr : found->second;
+}
+
+void LControl::ChildControlList::Rename(LControl* child, const WString& name) {
+    m_byName.erase(child->m_name);
+    child->m_name = name;
+    m_byName.emplace(name, child);
+}
+
 RCPtr<LControl> LControl::FindChildByName(const WString& name) const {
-    for (uint32_t index = m_children.GetCount(); index-- > 0;) {
-        const RCPtr<LControl>& child = m_children.GetAt(index, kInsertionOrder);
-        if (child->m_name == name)
-            return child;
-    }
-    return RCPtr<LControl>();
+    return RCPtr<LControl>(m_children.FindByName(name.GetView()));
+}
+
+RCPtr<LControl> LControl::FindChildByName(const char16_t* name) const {
+    return RCPtr<LControl>(m_children.FindByName(name ? name : u""));
 }
 
 OVRESULT LControl::RenameChild(const RCPtr<LControl>& child, const WString& name) {
     if (child && child->m_name == name)
         return 1;
-    int32_t found = -1;
-    for (uint32_t index = m_children.GetCount(); index-- > 0;) {
-        const RCPtr<LControl>& sibling = m_children.GetAt(index, kInsertionOrder);
-        if (sibling == child)
-            found = static_cast<int32_t>(index);
-        else if (sibling->m_name == name)
-            return E_FAIL;
-    }
+    if (m_children.FindByName(name.GetView()))
+        return E_FAIL;
+    const int32_t found = m_children.IndexOf(child.Get(), kInsertionOrder);
     if (found < 0)
         return E_INVALIDARG;
     const WString oldName = child->m_name;
-    child->m_name = name;
+    m_children.Rename(child.Get(), name);
     for (uint32_t index = static_cast<uint32_t>(found) + 1; index < m_children.GetCount(); ++index) {
         if (const RCPtr<LLayoutDescriptor>& layout = m_children.GetAt(index, kInsertionOrder)->m_layout)
             layout->RenameReference(oldName, name);

@@ -90,13 +90,14 @@ OVRESULT LCheckedListBox::UpdateItemControl(int32_t index) {
     if (!checkBox)
         return result;
     const bool exists = index >= 0 && index < GetItemCount();
+    const bool checked = exists && GetCheckedItem(index).checked;
     {
-        // The list's own change is not the user's.
+        // The list's own change is not the user's. A kept value announces nothing, so needs no quiet.
         std::optional<CAutoNotificationDisabler<LCheckedListBox>> quiet;
-        if (m_checkBoxesToggle && m_checkedHandler &&
+        if (m_checkBoxesToggle && m_checkedHandler && checkBox->GetValue() != (checked ? 1.0 : 0.0) &&
             m_checkedHandler->HasHandler(checkBox, NID_VALUE_CHANGE))
             quiet.emplace(m_checkedHandler, checkBox, NID_VALUE_CHANGE);
-        item->SetCheckBoxValue(exists && GetCheckedItem(index).checked);
+        item->SetCheckBoxValue(checked);
     }
     item->SetCheckBoxImage(exists ? GetItemIcon(index) : RCPtr<LBitmap>());
     item->ShowCheckBox(exists);

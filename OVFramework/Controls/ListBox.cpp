@@ -33,10 +33,7 @@ constexpr int32_t kDefaultItemHeight = 14;
 WString NumberedName(const char* pattern, size_t number) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, pattern, number);
-    WString name;
-    for (const char* c = buffer; *c; ++c)
-        name += static_cast<char16_t>(*c);
-    return name;
+    return WString(buffer);
 }
 
 } // namespace

@@ -86,6 +86,8 @@ OVRESULT LPopupMenu::AddItemControl() {
 }
 
 OVRESULT LPopupMenu::UpdateItemControl(int32_t index) {
+    if (m_itemUpdatesDeferred)
+        return S_OK;
     const int32_t k = index - GetTopIndex();
     const RCPtr<LMenuListBoxItem> item = GetMenuItemControl(k);
     if (!item)
@@ -255,14 +257,20 @@ OVRESULT LPopupMenu::LayoutMenu() {
     m_separatorHeight = static_cast<int32_t>(pattern->GetRect().height);
     pattern->SetSeparator(false);
 
-    int32_t widest = 0;
+    m_itemUpdatesDeferred = true;
     for (int32_t index = 0; index < count; ++index) {
         const RCPtr<LMenuItemDescriptor> item = m_menu->GetItem(static_cast<uint32_t>(index));
         SetItem(index, item, 0.0, item->GetItemCount() > 0, item->IsSeparator());
         SetItemChecked(index, item->IsChecked());
         SetItemSeparator(index, item->IsSeparator());
-        if (const RCPtr<LListBoxItem> control = GetItemControl(GetItemControlIndex(index)))
+    }
+    m_itemUpdatesDeferred = false;
+    int32_t widest = 0;
+    for (int32_t index = 0; index < count; ++index) {
+        if (const RCPtr<LListBoxItem> control = GetItemControl(GetItemControlIndex(index))) {
+            UpdateItemControl(index);
             control->ApplyLayout();
+        }
         widest = std::max(widest, MeasureItemWidth(index));
     }
     FitWidthToContent(static_cast<int32_t>(GetScrollBarSizes().x) + widest);

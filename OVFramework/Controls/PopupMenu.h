@@ -157,6 +157,8 @@ private:
     bool m_submenuTimerPending = false;
     uint32_t m_submenuTimerStart = 0;
     bool m_focusReturning = false;
+    // While the menu's records are set one by one: each item control is brought up to date once after.
+    bool m_itemUpdatesDeferred = false;
     bool m_closeOnActivate = true;
     bool m_closing = false;
     int32_t m_separatorHeight = 0;

@@ -14,8 +14,9 @@ NotificationID LNotificationClient::Subscribe(const RCPtr<LNotificationDistribut
         AddInternalReference();
         ++m_subscriptions;
     }
-    if (Succeeded(result) && m_distributors.Find(distributor.Get()) < 0)
-        m_distributors.Add(distributor.Get());
+    if (Succeeded(result) && !m_distributorPlaces.contains(distributor.Get()))
+        m_distributorPlaces.emplace(distributor.Get(),
+                                    m_distributors.insert(m_distributors.end(), distributor.Get()));
     return id;
 }
 
@@ -45,9 +46,8 @@ int32_t LNotificationClient::UnsubscribeAll() {
         RemoveInternalReference();
     const RCPtr<LNotificationReceiver> self(this);
     int32_t removed = 0;
-    while (m_distributors.GetCount() > 0) {
-        const RCPtr<LNotificationDistributor> distributor(
-            *m_distributors.GetItem(m_distributors.GetCount() - 1));
+    while (!m_distributors.empty()) {
+        const RCPtr<LNotificationDistributor> distributor(m_distributors.back());
         ForgetDistributor(distributor.Get());
         // Releasing a registration may destroy what it held; a failure there leaves the other
         // distributors to be left all the same.
@@ -68,9 +68,11 @@ OVRESULT LNotificationClient::ReleaseInternalReferences() {
 }
 
 void LNotificationClient::ForgetDistributor(const LNotificationDistributor* distributor) {
-    const int32_t index = m_distributors.Find(const_cast<LNotificationDistributor*>(distributor));
-    if (index >= 0)
-        m_distributors.RemoveItems(static_cast<uint32_t>(index), 1);
+    const auto place = m_distributorPlaces.find(distributor);
+    if (place == m_distributorPlaces.end())
+        return;
+    m_distributors.erase(place->second);
+    m_distributorPlaces.erase(place);
 }
 
 } // namespace OV

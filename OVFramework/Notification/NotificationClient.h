@@ -1,7 +1,9 @@
 #pragma once
 
 #include "OVFramework/Notification/NotificationDistributor.h"
-#include "OVFramework/Utilities/Storage/Array.h"
+
+#include <list>
+#include <unordered_map>
 
 namespace OV {
 
@@ -31,8 +33,11 @@ private:
     void ForgetDistributor(const LNotificationDistributor* distributor);
 
     int32_t m_subscriptions = 0;
-    // Not counted: the registrations keep these distributors alive.
-    Array<LNotificationDistributor*> m_distributors;
+    // Not counted: the registrations keep these distributors alive. In the order first subscribed to, with
+    // each one's place: a handler of a list of hundreds of items subscribes to each of them.
+    std::list<LNotificationDistributor*> m_distributors;
+    std::unordered_map<const LNotificationDistributor*, std::list<LNotificationDistributor*>::iterator>
+        m_distributorPlaces;
 };
 
 } // namespace OV

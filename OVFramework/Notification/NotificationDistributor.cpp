@@ -1,10 +1,11 @@
 #include "OVFramework/Notification/NotificationDistributor.h"
 
-#include "OVFramework/ObjectBase/DebugReport.h"
 #include "OVFramework/Notification/NotificationLocks.h"
+#include "OVFramework/ObjectBase/DebugReport.h"
 #include "OVFramework/ObjectBase/MutexLock.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace OV {
 
@@ -19,7 +20,7 @@ using ClientInfo = LNotificationDistributor::LNotificationRegisteredClientInfo;
 // the process ends.
 struct DistributorList {
     Mutex lock;
-    RCPtrArray<LNotificationDistributor, 1, 0> distributors;
+    std::unordered_map<const LNotificationDistributor*, RCPtr<LNotificationDistributor>> distributors;
 };
 
 DistributorList& Distributors() {
@@ -170,20 +171,18 @@ void LNotificationDistributor::AddRegistration() {
         return;
     DistributorList& list = Distributors();
     MutexLock guard(&list.lock);
-    list.distributors.Add(RCPtr<LNotificationDistributor>(this));
+    list.distributors.emplace(this, RCPtr<LNotificationDistributor>(this));
     AddInternalReference();
 }
 
 // The caller holds a reference of its own, so the releases here never destroy the distributor.
 void LNotificationDistributor::DropRegistration() {
     if (--m_registrations == 0) {
-        RCPtr<LNotificationDistributor> entry;
+        decltype(DistributorList::distributors)::node_type entry;
         DistributorList& list = Distributors();
         {
             MutexLock guard(&list.lock);
-            const int32_t index = list.distributors.Find(RCPtr<LNotificationDistributor>(this));
-            if (index >= 0)
-                list.distributors.RemoveItem(static_cast<uint32_t>(index), entry);
+            entry = list.distributors.extract(this);
         }
         RemoveInternalReference();
     }

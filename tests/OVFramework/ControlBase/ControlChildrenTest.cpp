@@ -129,6 +129,24 @@ TEST_F(ControlChildrenTest, RenamingAChildRenamesLaterSiblingsReferencesToIt) {
     EXPECT_EQ(before->GetLayout()->xPosition.referenceName, u"b") << "only later siblings follow";
 }
 
+TEST_F(ControlChildrenTest, NamesFollowEveryRenameRemovalAndRefusedTwin) {
+    const RCPtr<LControl> child(new TestControl(parent, u"b"));
+    EXPECT_EQ(parent->RenameChild(child, u"bee"), S_OK);
+    EXPECT_FALSE(parent->FindChildByName(u"b"));
+    EXPECT_EQ(parent->FindChildByName(WString(u"bee")), child);
+
+    const RCPtr<LControl> second(new TestControl(parent, u"b"));
+    EXPECT_EQ(second->GetParent(), parent) << "a renamed child's old name is free";
+    EXPECT_EQ(child->SetParent(RCPtr<LControl>()), S_OK);
+    EXPECT_FALSE(parent->FindChildByName(u"bee"));
+    EXPECT_EQ(parent->RenameChild(second, u"bee"), S_OK) << "a removed child's name is free";
+
+    const RCPtr<LControl> twin(new TestControl(parent, u"bee"));
+    EXPECT_FALSE(twin->GetParent());
+    EXPECT_EQ(parent->FindChildByName(u"bee"), second);
+    EXPECT_FALSE(parent->FindChildByName(static_cast<const char16_t*>(nullptr)));
+}
+
 TEST_F(ControlChildrenTest, ReleasingTheTopControlFreesTheTreeThroughItsParentLinks) {
     AddChild(parent, {u"leaf", false, 0, 0, 0});
     const int alive = TestControl::alive;
