@@ -79,9 +79,10 @@ OVRESULT LComboMenu::ShowDropDown(bool open) {
     if (!popup)
         return E_FAIL;
     const RCPtr<LComboMenu> self(this);
+    popup->SetVisible(open);
     if (open && popup->GetLayout()) {
         // From the skin's place, moved left as far as the popup passes the window's right edge, never past
-        // the left edge.
+        // the left edge. Placed once showing: showing may widen it (its owner's labels, its window's keys).
         const RCPtr<LLayoutDescriptor> layout = popup->GetLayout();
         LLayoutDescriptor::PositionRule position = layout->xPosition;
         position.absolute = m_popupXOffset;
@@ -94,7 +95,6 @@ OVRESULT LComboMenu::ShowDropDown(bool open) {
             popup->SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
         }
     }
-    popup->SetVisible(open);
     if (open)
         popup->SetFocus(true);
     UpdateLook();

@@ -108,6 +108,8 @@ OVRESULT LPopupMenu::UpdateItemControl(int32_t index) {
     int32_t checkLook = 0;
     if (menuItem) {
         item->SetEnabled(menuItem->IsEnabled());
+        // A look chosen from outside (a window's first looks) would keep a separator at an item's height.
+        item->UpdateLook();
         if (menuItem->IsChecked())
             checkLook = (item->ComputeConditions() & 0x4) ? kCheckedHotLook : kCheckedLook;
     }
@@ -253,6 +255,7 @@ OVRESULT LPopupMenu::LayoutMenu() {
     }
     pattern->SetSeparator(true);
     pattern->SetValueFromText(WString());
+    pattern->UpdateLook();
     pattern->ApplyLayout();
     m_separatorHeight = static_cast<int32_t>(pattern->GetRect().height);
     pattern->SetSeparator(false);
@@ -279,16 +282,17 @@ OVRESULT LPopupMenu::LayoutMenu() {
     return S_OK;
 }
 
-void LPopupMenu::BuildItemHotKeys(const RCPtr<LMenuDescriptor>& menu) {
+bool LPopupMenu::BuildItemHotKeys(const RCPtr<LMenuDescriptor>& menu) {
     const RCPtr<LNotificationReceiver> owner = GetOwner();
     if (!menu || !owner)
-        return;
+        return false;
     auto* ownerControl = dynamic_cast<LControl*>(owner.Get());
     const RCPtr<LRootWindow> window = ownerControl ? ownerControl->GetRootWindowRef() : GetRootWindowRef();
+    bool found = false;
     for (uint32_t index = 0; index < menu->GetItemCount(); ++index) {
         const RCPtr<LMenuItemDescriptor> item = menu->GetItem(index);
         if (item->GetItemCount() > 0) {
-            BuildItemHotKeys(item);
+            found = BuildItemHotKeys(item) || found;
             continue;
         }
         if (!item->GetHotKeyText().IsEmpty())
@@ -299,7 +303,9 @@ void LPopupMenu::BuildItemHotKeys(const RCPtr<LMenuDescriptor>& menu) {
             !(window && FindKeyText(window->GetHotKeyManager(), command, text)))
             FindKeyText(GetApplicationServices().GetHotKeyManager(), command, text);
         item->SetHotKeyText(text);
+        found = found || !text.IsEmpty();
     }
+    return found;
 }
 
 OVRESULT LPopupMenu::LoadMenuFromStringTable() {

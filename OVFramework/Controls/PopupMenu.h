@@ -111,8 +111,8 @@ public:
     OVRESULT LayoutMenu();
     void ApplySizeLimits();
     // Gives every command item without a hot-key text the text of the first key bound to its command: the
-    // owner control's own keys, then its window's, then the application's.
-    void BuildItemHotKeys(const RCPtr<LMenuDescriptor>& menu);
+    // owner control's own keys, then its window's, then the application's. Whether an item got a text.
+    bool BuildItemHotKeys(const RCPtr<LMenuDescriptor>& menu);
     // The menu of the item paths of the popup's string table; 1 without a table.
     OVRESULT LoadMenuFromStringTable();
 

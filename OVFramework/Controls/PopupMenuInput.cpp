@@ -44,9 +44,13 @@ OVRESULT LPopupMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& conditio
         m_closeOnActivate && !m_closing)
         CloseMenu();
     if (changed & kShowing) {
-        if (conditions->newConditions & kShowing)
+        if (conditions->newConditions & kShowing) {
+            // A window loads its own keys after its controls join it, so a menu given its owner then has
+            // not seen them yet.
+            if (BuildItemHotKeys(m_menu))
+                LayoutMenu();
             UpdateItemStates();
-        else if (top)
+        } else if (top)
             CloseSubmenu();
     }
     return S_OK;

@@ -33,9 +33,9 @@ struct Commands {
     RCPtr<LRecorder> recorder = LRecorder::Create("window", &log);
 };
 
-RCPtr<LMenuDescriptor> MenuOf(const std::u16string& label) {
+RCPtr<LMenuDescriptor> MenuOf(const std::u16string& label, const char16_t* identifier = u"NID_OPEN") {
     const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::Create();
-    menu->AddItem(0, label.c_str(), u"NID_OPEN", true, false);
+    menu->AddItem(0, label.c_str(), identifier, true, false);
     return menu;
 }
 
@@ -43,12 +43,16 @@ TEST(ComboMenuTest, AtTheRightEdgeThePopupMovesLeftAndAWiderOneStartsAtTheLeftEd
     const struct {
         const char* name;
         std::u16string label;
+        const char16_t* identifier;
         bool wider;
-    } cases[] = {{"narrow", u"About", false}, {"wide", std::u16string(80, u'W'), true}};
+    } cases[] = {{"narrow", u"About", u"NID_OPEN", false},
+                 {"wide", std::u16string(80, u'W'), u"NID_OPEN", true},
+                 // The editor's longer label widens the popup as it shows.
+                 {"relabelled", u"About", u"NID_LONG", false}};
     for (const auto& item : cases) {
         BarWindow window;
         LPopupMenu& popup = window.Popup(u"edgeMenu");
-        ASSERT_EQ(popup.SetMenu(MenuOf(item.label)), S_OK);
+        ASSERT_EQ(popup.SetMenu(MenuOf(item.label, item.identifier)), S_OK);
         window.Open(u"edgeMenu");
         ASSERT_TRUE(popup.IsShowing(true)) << item.name;
         ASSERT_EQ(popup.GetRect().width > 400, item.wider) << item.name;

@@ -150,6 +150,23 @@ TEST(MainMenuTest, ItemStatesComeFromTheControlSetAsUpdater) {
     EXPECT_EQ(bar.GetMenuItemState(popup.GetMenu().Get(), 4, u"NID_QUIT", information), 1);
 }
 
+TEST(MainMenuTest, TheWindowsHotKeysShowInTheBarsMenusWithRoomForThem) {
+    BarWindow window;
+    LPopupMenu& popup = window.Open(u"File");
+    ASSERT_TRUE(popup.IsShowing(true));
+    EXPECT_EQ(Text(popup.GetMenu()->GetItem(1)->GetHotKeyText()), "Ctrl+C");
+    const RCPtr<LLabel> label = LPopupMenu::GetHotKeyLabel(popup.GetMenuItemControl(1));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(Text(label->GetText()), "Ctrl+C");
+    // Laid out again for the text: wide enough, the separator still thin.
+    const RectT<double> client = popup.GetClientRect(-1);
+    EXPECT_GE(client.width, popup.MeasureItemWidth(1));
+    EXPECT_EQ(client.height, 4 * popup.GetItemHeight() + 7);
+    EXPECT_EQ(popup.GetItemRect(2).height, 7);
+    const RectT<double> last = popup.GetItemRect(4);
+    EXPECT_EQ(last.y + last.height, client.height);
+}
+
 TEST(MainMenuTest, PaintsAnOpenMenuBelowItsTitleWithAHoveredItem) {
     BarWindow window;
     LPopupMenu& popup = window.Open(u"File");

@@ -346,7 +346,8 @@ inline std::string BarDocument(const std::vector<std::pair<std::string, std::str
     return WithLooks(WithLooks(document, Looks()), BarLooks());
 }
 
-// A control that takes edits and decides the menu items: it disables "NID_QUIT" and checks "NID_GRID".
+// A control that takes edits and decides the menu items: it disables "NID_QUIT", checks "NID_GRID" and gives
+// "NID_LONG" a long label.
 class Editor : public TestControl {
 public:
     using TestControl::TestControl;
@@ -362,6 +363,8 @@ public:
             information.enabled = false;
         if (identifier == u"NID_GRID")
             information.checked = true;
+        if (identifier == u"NID_LONG")
+            information.text = u"A label much longer than the one it had";
         return 0;
     }
 };

@@ -116,6 +116,31 @@ TEST(PopupMenuTest, TheOwnersChangedLabelWidensThePopup) {
     EXPECT_GT(popup.GetRect().width, narrow);
 }
 
+// The height formula, the separator's own height and the last item inside the client area.
+void ExpectLaidOut(const LPopupMenu& popup, const char* when) {
+    const RectT<double> client = popup.GetClientRect(-1);
+    EXPECT_EQ(client.height, 7 * popup.GetItemHeight() + 7) << when;
+    EXPECT_EQ(popup.GetItemRect(3).height, 7) << when;
+    const RectT<double> last = popup.GetItemRect(7);
+    EXPECT_EQ(last.y + last.height, client.height) << when;
+}
+
+TEST(PopupMenuTest, LayingOutAgainKeepsTheSeparatorThinAndTheLastItemInside) {
+    MenuWindow window;
+    LPopupMenu& popup = window.Open({40, 20});
+    ExpectLaidOut(popup, "shown");
+    // Looks chosen from outside, as a window chooses its controls' first looks, leave the state to decide.
+    TestSupport::ControlHarness::SelectFirstLooks(popup);
+    popup.LayoutMenu();
+    ExpectLaidOut(popup, "laid out twice");
+    TestSupport::ControlHarness::SelectFirstLooks(popup);
+    LMenuItemInfo information;
+    popup.GetMenu()->GetItemInfo(0, information);
+    information.text = u"Cut the whole selection away";
+    ASSERT_EQ(popup.ApplyItemState(0, information), S_OK);
+    ExpectLaidOut(popup, "relabelled");
+}
+
 TEST(PopupMenuTest, AtTheWindowsEdgesThePopupStaysInsideAndItsSubmenuOpensLeft) {
     MenuWindow window;
     LPopupMenu& popup = window.Open({380, 220}, u"edge");
