@@ -33,6 +33,14 @@ LControl* LControl::GetRootControl() {
     return control;
 }
 
+bool LControl::IsWithin(const LControl* control, const LControl& ancestor) {
+    for (; control; control = control->m_parent.Get()) {
+        if (control == &ancestor)
+            return true;
+    }
+    return false;
+}
+
 const RCPtr<LRootWindow>& LControl::GetRootWindowRef() {
     return GetRootControl()->m_rootWindow;
 }

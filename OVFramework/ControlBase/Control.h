@@ -155,6 +155,8 @@ public:
     const RCPtr<LRootWindow>& GetRootWindow() const { return m_rootWindow; }
     // The top-most ancestor, the control itself without parent.
     LControl* GetRootControl();
+    // Whether the control (none answers false) is the ancestor or one of its descendants.
+    static bool IsWithin(const LControl* control, const LControl& ancestor);
     // The root window of the top-most ancestor.
     const RCPtr<LRootWindow>& GetRootWindowRef();
     const RectT<double>& GetRect() const { return m_rect; }

@@ -1,5 +1,6 @@
 #include "OVFramework/ControlBase/Control.h"
 
+#include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Utilities/Storage/ArrayUtils.h"
 
 #include <tuple>
@@ -49,6 +50,8 @@ int32_t LControl::ChildControlList::Remove(LControl* child) {
 
 int32_t LControl::ChildControlList::RemoveAt(uint32_t index) {
     RCPtr<LControl> child = *m_children.GetItem(index);
+    if (const RCPtr<LRootWindow>& rootWindow = m_owner->GetRootWindowRef())
+        rootWindow->ForgetControl(*child);
     m_owner->AdjustUnclippedCounts(-UnclippedCountOf(*child));
     // The internal reference goes before the link, so that letting go of the link is not taken for the
     // release of the owner's last outside reference.

@@ -87,6 +87,9 @@ public:
     OVRESULT SetCaptureControl(const RCPtr<LControl>& control);
     OVRESULT ReleaseCaptureControl();
     const RCPtr<LControl>& GetCaptureControl() const { return m_captureControl; }
+    // A control that left the tree: the window's last focus and hover forget it and its descendants, which
+    // must not be kept alive nor have the focus restored to them. The focus control goes when asked for.
+    void ForgetControl(const LControl& removed);
     void SetHoverControl(const RCPtr<LControl>& control);
     const RCPtr<LControl>& GetHoverControl() const { return m_hoverControl; }
     // The hover moves to the control now under the pointer: after what was there hid or scrolled away.

@@ -172,6 +172,13 @@ OVRESULT LRootWindow::ReleaseCaptureControl() {
     return S_OK;
 }
 
+void LRootWindow::ForgetControl(const LControl& removed) {
+    if (LControl::IsWithin(m_lastFocusControl.Get(), removed))
+        m_lastFocusControl = nullptr;
+    if (LControl::IsWithin(m_hoverControl.Get(), removed))
+        m_hoverControl = nullptr;
+}
+
 void LRootWindow::SetHoverControl(const RCPtr<LControl>& control) {
     // Only the capture control can be hovered during a capture.
     const RCPtr<LControl> hover =

@@ -15,15 +15,6 @@ constexpr int32_t kContainsFocus = 0x2;
 constexpr char16_t kTemplateName[] = u"templateMenu";
 constexpr char16_t kLabelPrefix[] = u"MENU_LABEL.";
 
-// Whether the control is the ancestor or one of its descendants.
-bool IsWithin(const LControl* control, const LControl& ancestor) {
-    for (; control; control = control->GetParent().Get()) {
-        if (control == &ancestor)
-            return true;
-    }
-    return false;
-}
-
 // The menu index of a "MENU_LABEL.n" key; -1 when no decimal number follows the prefix. Numbers above the
 // limit answer the limit.
 int32_t ReadLabelIndex(const WString& key, int32_t limit) {

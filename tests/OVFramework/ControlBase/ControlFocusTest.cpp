@@ -246,5 +246,19 @@ TEST_F(ControlFocusTest, TheSiblingOrderStartsAfterTheKeysControlAndPutsTheUnfoc
     EXPECT_EQ(order, (std::vector<uint32_t>{1, 3, 4, 0, 2})) << "after first, wrapping";
 }
 
+TEST_F(ControlFocusTest, AControlThatLeavesTheTreeIsNoLongerTheWindowsLastFocusOrHoverAndGoes) {
+    Click(u"first");
+    Click(u"third");
+    const PointT<int32_t> at = bed.Find(u"last").GetPositionInRoot().GetRounded();
+    bed.Move({at.x + 1, at.y + 1});
+    ASSERT_EQ(bed.window->GetHoverControl().Get(), &bed.Find(u"last"));
+
+    const RCPtr<LControl> first(&bed.Find(u"first"));
+    ASSERT_EQ(first->SetParent(RCPtr<LControl>()), S_OK);
+    EXPECT_EQ(first->GetReferenceCount(), 1) << "the window no longer remembers it as the last focus";
+    ASSERT_EQ(bed.Find(u"other").SetParent(RCPtr<LControl>()), S_OK);
+    EXPECT_FALSE(bed.window->GetHoverControl()) << "the hovered control went with its parent";
+}
+
 } // namespace
 } // namespace OV
