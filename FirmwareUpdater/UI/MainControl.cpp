@@ -114,6 +114,7 @@ OVRESULT LMainControl::Initialize() {
     m_labelDeviceFirmwareVersion = FindChild(u"labelDeviceFirmwareVersion", 99, true);
     m_labelDeviceCannotUpdateError = FindChild(u"labelDeviceCannotUpdateError", 102, true);
     m_progressBar = FindChild(u"progressBar", 105, true);
+    m_frameworkProgressBar = dynamic_cast<LProgressBar*>(m_progressBar.Get());
     // The menus ask this control for their items' states.
     if (const RCPtr<LMainMenu> menu = DynamicRCPtrCast<LMainMenu>(FindChildByName(u"mainMenu")))
         menu->SetMenuItemUpdater(GetMenuItemUpdater());
@@ -121,7 +122,7 @@ OVRESULT LMainControl::Initialize() {
     m_updateStarted = false;
     if (auto* application = dynamic_cast<IUpdaterApplication*>(&GetApplicationServices())) {
         m_updateProcessor = application->GetUpdateProcessor();
-        if (Platform::Window::MessageLoop* loop = application->GetDialogLoop(); loop && !m_openFileDialog) {
+        if (Platform::Window::MessageLoop* loop = application->GetDialogLoop(); loop && !m_chooseFile) {
             m_openFileDialog = std::make_unique<LOpenFileDialog>(*loop);
             m_chooseFile = [this](const WString& filter, const WString& extension,
                                   const WString& title) -> std::optional<WString> {
@@ -275,10 +276,10 @@ int LMainControl::OnFirmwareUpdateProgressNotification(RCPtr<LNotificationDistri
     if (!data)
         return 1;
     m_progressBar->SetValue(data->GetFraction());
-    if (auto* bar = dynamic_cast<LProgressBar*>(m_progressBar.Get())) {
+    if (m_frameworkProgressBar) {
         if (!data->GetEstimate())
-            bar->SetTimeRemaining(data->GetSecondsRemaining());
-        bar->SetEstimating(data->GetEstimate());
+            m_frameworkProgressBar->SetTimeRemaining(data->GetSecondsRemaining());
+        m_frameworkProgressBar->SetEstimating(data->GetEstimate());
     }
     return 1;
 }
@@ -330,8 +331,8 @@ int LMainControl::OnUpdateFirmwareClicked(RCPtr<LNotificationDistributor>, RCPtr
     if (engine->GetDeviceState() == Engine::ReadyToUpdate) {
         m_updateStarted = true;
         m_progressBar->SetValue(0.0);
-        if (auto* bar = dynamic_cast<LProgressBar*>(m_progressBar.Get()))
-            bar->SetEstimating(false);
+        if (m_frameworkProgressBar)
+            m_frameworkProgressBar->SetEstimating(false);
         engine->StartUpdate();
     }
     RefreshFromEngine();

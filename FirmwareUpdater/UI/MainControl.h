@@ -12,6 +12,8 @@
 
 namespace OV {
 
+class LProgressBar;
+
 // The root control of the updater's window ("FirmwareUpdater.MainControl"). It shows the engine's device
 // state, firmware-file state and update result through which of its buttons and labels are visible and what
 // the labels say, drives the update from its buttons, follows the transfer with the progress bar, waits for
@@ -121,6 +123,8 @@ private:
     RCPtr<LControl> m_labelDeviceCannotUpdateError;
     // One of the framework's progress bars also shows the time remaining.
     RCPtr<LControl> m_progressBar;
+    // The same control where it is the framework's progress bar, which also shows the time remaining.
+    LProgressBar* m_frameworkProgressBar = nullptr;
     RCPtr<LUpdateProcessor> m_updateProcessor;
     // The desktop's dialog, where the application has a loop for it; m_chooseFile shows it.
     std::unique_ptr<LOpenFileDialog> m_openFileDialog;

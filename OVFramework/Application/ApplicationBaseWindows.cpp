@@ -118,10 +118,12 @@ int32_t LApplicationBase::CreateRootWindow(const RCPtr<LControl>& control, bool 
         return E_FAIL;
     // A control that was never laid out in a window has no size yet: its size rules' own values give it.
     RectT<double> rect = control->GetRect();
-    if (const RCPtr<LLayoutDescriptor>& layout = descriptor->GetLayout(); layout && rect.width <= 0)
-        rect.width = layout->xSize.absolute;
-    if (const RCPtr<LLayoutDescriptor>& layout = descriptor->GetLayout(); layout && rect.height <= 0)
-        rect.height = layout->ySize.absolute;
+    if (const RCPtr<LLayoutDescriptor>& layout = descriptor->GetLayout()) {
+        if (rect.width <= 0)
+            rect.width = layout->xSize.absolute;
+        if (rect.height <= 0)
+            rect.height = layout->ySize.absolute;
+    }
     const PointT<int32_t> origin = owner->GetServices()->ClientToScreen({Truncate(rect.x), Truncate(rect.y)});
     WindowDescription description;
     description.className = "OVFrameworkWindow";

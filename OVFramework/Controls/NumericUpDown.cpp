@@ -101,7 +101,7 @@ OVRESULT LNumericUpDown::HandleHotKey(const RCPtr<LKeyParam>& key) {
 
 int LNumericUpDown::OnTextBoxValidating(RCPtr<LNotificationDistributor>, RCPtr<LNotification> notification) {
     const RCPtr<LNumericUpDown> self(this);
-    SendOn(*this, u"NID_TEXTBOX_VALIDATING", notification);
+    SendOn(*this, NID_TEXTBOX_VALIDATING, notification);
     auto* params = dynamic_cast<LTextValidationParams*>(notification->GetData().Get());
     if (!params || !params->IsAccepted())
         return 1;
@@ -117,7 +117,7 @@ int LNumericUpDown::OnTextBoxValidating(RCPtr<LNotificationDistributor>, RCPtr<L
 }
 
 int LNumericUpDown::OnTextBoxValidated(RCPtr<LNotificationDistributor>, RCPtr<LNotification> notification) {
-    SendOn(*this, u"NID_TEXTBOX_VALIDATED", notification);
+    SendOn(*this, NID_TEXTBOX_VALIDATED, notification);
     return 1;
 }
 
