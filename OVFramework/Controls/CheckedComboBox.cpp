@@ -19,7 +19,6 @@ OVRESULT LCheckedComboBox::Initialize() {
     const RCPtr<LCheckedListBox> list = m_checkedList;
     if (const RCPtr<LButton> checkBox = GetCheckBox())
         checkBox->SetUseParentToolTip(true);
-    list->SetDropDownMode(true);
     if (list->GetCheckBitmapCount() > 0)
         ShowCheckBox(true);
     m_checkedHandler = LNotificationHandler<LCheckedComboBox>::Create(this);
