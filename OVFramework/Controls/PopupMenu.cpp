@@ -325,6 +325,8 @@ void LPopupMenu::UpdateItemStates() {
         return;
     const RCPtr<LControl> self(this);
     DeselectAll();
+    m_readingItemStates = true;
+    m_layoutAfterItemStates = false;
     for (int32_t index = GetItemCount() - 1; index >= 0; --index) {
         const RCPtr<LMenuItemDescriptor> item = GetMenuItem(index);
         if (!item || item->GetItemCount() > 0 || item->IsSeparator())
@@ -334,6 +336,9 @@ void LPopupMenu::UpdateItemStates() {
         control->GetMenuItemState(m_menu.Get(), index, item->GetIdentifier(), information);
         ApplyItemState(index, information);
     }
+    m_readingItemStates = false;
+    if (m_layoutAfterItemStates)
+        LayoutMenu();
 }
 
 OVRESULT LPopupMenu::ApplyItemState(int32_t index, const LMenuItemInfo& information) {
@@ -351,7 +356,10 @@ OVRESULT LPopupMenu::ApplyItemState(int32_t index, const LMenuItemInfo& informat
     }
     if (information.text != item->GetText()) {
         item->SetText(information.text);
-        LayoutMenu();
+        if (m_readingItemStates)
+            m_layoutAfterItemStates = true;
+        else
+            LayoutMenu();
     }
     UpdateItemControl(index);
     return S_OK;

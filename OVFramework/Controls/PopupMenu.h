@@ -159,6 +159,10 @@ private:
     bool m_focusReturning = false;
     // While the menu's records are set one by one: each item control is brought up to date once after.
     bool m_itemUpdatesDeferred = false;
+    // While the owner's item states are read, a changed label lays the menu out once at the end, not once
+    // per item.
+    bool m_readingItemStates = false;
+    bool m_layoutAfterItemStates = false;
     bool m_closeOnActivate = true;
     bool m_closing = false;
     int32_t m_separatorHeight = 0;
