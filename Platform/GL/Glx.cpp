@@ -1,6 +1,7 @@
 #include "Platform/GL/Glx.h"
 
 #include "Platform/GL/Extensions.h"
+#include "Platform/Graphics/LostDisplays.h"
 #include "Platform/Graphics/WindowPresenter.h"
 
 #include <GL/glx.h>
@@ -110,19 +111,24 @@ Context::Context(const Glx& glx, const Format& format)
 Context::~Context() {
     if (!m_context)
         return;
+    if (Graphics::LostDisplays::Contains(m_display)) {
+        Graphics::LostDisplays::Keep(m_context);
+        return;
+    }
     if (glXGetCurrentContext() == static_cast<GLXContext>(m_context))
         Release();
     glXDestroyContext(AsDisplay(m_display), static_cast<GLXContext>(m_context));
 }
 
 bool Context::MakeCurrent(uint64_t drawable) {
-    if (!m_context || m_failCurrent)
+    if (!m_context || m_failCurrent || Graphics::LostDisplays::Contains(m_display))
         return false;
     return glXMakeCurrent(AsDisplay(m_display), drawable, static_cast<GLXContext>(m_context)) == True;
 }
 
 void Context::Release() {
-    glXMakeCurrent(AsDisplay(m_display), None, nullptr);
+    if (!Graphics::LostDisplays::Contains(m_display))
+        glXMakeCurrent(AsDisplay(m_display), None, nullptr);
 }
 
 bool Context::IsAnyCurrent() {
@@ -134,6 +140,8 @@ CurrentKeeper::CurrentKeeper()
       m_context(glXGetCurrentContext()) {}
 
 CurrentKeeper::~CurrentKeeper() {
+    if (m_display && Graphics::LostDisplays::Contains(m_display))
+        return;
     if (m_context)
         glXMakeContextCurrent(AsDisplay(m_display), m_draw, m_read, static_cast<GLXContext>(m_context));
     else if (Display* display = glXGetCurrentDisplay())
@@ -176,6 +184,8 @@ Window::Window(const Glx& glx, const Format& format, const Graphics::Rect& area,
 
 Window::~Window() {
     m_presenter.reset();
+    if (Graphics::LostDisplays::Contains(m_display))
+        return;
     Display* display = AsDisplay(m_display);
     if (m_window)
         XDestroyWindow(display, m_window);
@@ -191,14 +201,16 @@ void Window::Present(const Graphics::Surface& surface, std::span<const Graphics:
 }
 
 void Window::SwapBuffers() {
-    glXSwapBuffers(AsDisplay(m_display), m_window);
+    if (!Graphics::LostDisplays::Contains(m_display))
+        glXSwapBuffers(AsDisplay(m_display), m_window);
 }
 
 bool Window::CopySubBuffer(int32_t x, int32_t y, int32_t width, int32_t height) {
     static const auto copy = reinterpret_cast<CopySubBufferFunction>(
         glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
     Glx glx(m_display, {});
-    if (m_noCopySubBuffer || !copy || !glx.HasExtension("GLX_MESA_copy_sub_buffer"))
+    if (m_noCopySubBuffer || !copy || Graphics::LostDisplays::Contains(m_display) ||
+        !glx.HasExtension("GLX_MESA_copy_sub_buffer"))
         return false;
     copy(AsDisplay(m_display), m_window, x, y, width, height);
     return true;

@@ -1,5 +1,6 @@
 #include "Platform/Graphics/WindowPresenter.h"
 
+#include "Platform/Graphics/LostDisplays.h"
 #include "Platform/Graphics/SurfaceAccess.h"
 
 #include <cairo-xlib.h>
@@ -27,9 +28,15 @@ struct WindowPresenter::Target {
 WindowPresenter::WindowPresenter(void* display, uint64_t drawable, void* visual)
     : m_display(display), m_drawable(drawable), m_visual(visual) {}
 
-WindowPresenter::~WindowPresenter() = default;
+WindowPresenter::~WindowPresenter() {
+    // Destroying the cairo surface would flush it into the broken connection.
+    if (m_target && LostDisplays::Contains(m_display))
+        LostDisplays::Keep(m_target.release());
+}
 
 void WindowPresenter::Present(const Surface& surface, std::span<const Rect> areas) {
+    if (LostDisplays::Contains(m_display))
+        return;
     const int32_t width = surface.GetWidth();
     const int32_t height = surface.GetHeight();
     if (!m_target || m_target->width != width || m_target->height != height) {

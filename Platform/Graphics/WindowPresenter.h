@@ -6,7 +6,8 @@ namespace Platform::Graphics {
 
 // An X window as the place a surface is shown: the display connection (Display*), the window and its visual
 // (Visual*), given as opaque values. The window's drawing surface is made once per size. What is presented
-// waits in the connection's buffer until the message loop flushes it.
+// waits in the connection's buffer until the message loop flushes it. Once the connection is lost
+// (LostDisplays), nothing is presented and the window's surface is kept, never freed.
 class WindowPresenter final : public Presenter {
 public:
     WindowPresenter(void* display, uint64_t drawable, void* visual);

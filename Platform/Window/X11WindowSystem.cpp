@@ -3,6 +3,7 @@
 #include "Platform/Window/CursorGlyph.h"
 #include "Platform/Window/Log.h"
 #include "Platform/Window/WindowStyle.h"
+#include "Platform/Window/X11ConnectionLoss.h"
 #include "Platform/Window/X11Input.h"
 
 #include <X11/Xatom.h>
@@ -118,7 +119,7 @@ struct X11WindowSystem::Connection {
     bool fixes = false;
 
     ~Connection() {
-        if (display)
+        if (display && !gone)
             XCloseDisplay(display);
     }
 
@@ -311,8 +312,7 @@ X11WindowSystem::Connection* X11WindowSystem::Open() {
     m_connection = std::make_unique<Connection>();
     Connection& x = *m_connection;
     x.display = display;
-    XSetIOErrorExitHandler(
-        display, [](Display*, void* connection) { static_cast<Connection*>(connection)->gone = true; }, &x);
+    WatchForConnectionLoss(display, x.gone);
     x.root = DefaultRootWindow(display);
     const int screen = DefaultScreen(display);
     x.desktop = {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};

@@ -1,6 +1,7 @@
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/InputParams.h"
 #include "tests/OVFramework/Application/XInputTest.h"
+#include "tests/Support/Deadline/Deadline.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -267,12 +268,16 @@ TEST_F(MainWindowInputX11Test, TheWaitCursorShowsAsTheWatchOverTheWindow) {
     const std::vector<Step> steps = {
         {[&](OSWindow&) { MoveTo(100, 100); }, Lines(1)},
         {[&](OSWindow& window) {
-             // No wait for the run's requests: the cursor is sent at once.
+             // No pass of the loop in between: the cursor is sent at once. The server may still take the
+             // test's own requests first, so the test asks until the cursor shows.
              const uintptr_t before = window.GetRootWindow()->SetCursor(LoadCursorByName(kCursorWait));
-             if (XFixesCursorImage* image = XFixesGetCursorImage(look)) {
-                 shown = image->name ? image->name : "";
-                 XFree(image);
-             }
+             TestSupport::WaitUntil([&] {
+                 if (XFixesCursorImage* image = XFixesGetCursorImage(look)) {
+                     shown = image->name ? image->name : "";
+                     XFree(image);
+                 }
+                 return shown == "watch";
+             });
              window.GetRootWindow()->SetCursor(before);
          },
          [] {

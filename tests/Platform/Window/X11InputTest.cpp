@@ -5,7 +5,9 @@
 #include "Platform/Window/X11Desktop.h"
 #include "tests/Platform/Window/KeyStates.h"
 #include "tests/Platform/Window/X11Fixture.h"
+#include "tests/Support/Deadline/Deadline.h"
 
+#include <string>
 #include <thread>
 
 #include <X11/XKBlib.h>
@@ -324,10 +326,16 @@ TEST_F(X11InputTest, TheWaitCursorShowsAsTheWatchOverTheWindow) {
     MoveTo(100, 100);
     XSync(look, False);
     const uintptr_t before = SetCurrentCursor(*system, window, 32514);
-    XFixesCursorImage* image = XFixesGetCursorImage(look);
-    ASSERT_NE(image, nullptr);
-    EXPECT_STREQ(image->name, "watch");
-    XFree(image);
+    // Sent at once, but the server may take the test's own requests first: asked until it shows.
+    std::string shown;
+    TestSupport::WaitUntil([&] {
+        if (XFixesCursorImage* image = XFixesGetCursorImage(look)) {
+            shown = image->name ? image->name : "";
+            XFree(image);
+        }
+        return shown == "watch";
+    });
+    EXPECT_EQ(shown, "watch");
     SetCurrentCursor(*system, window, before);
 }
 

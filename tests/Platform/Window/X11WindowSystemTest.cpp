@@ -1,4 +1,5 @@
 #include "Platform/Window/X11WindowSystem.h"
+#include "Platform/Graphics/LostDisplays.h"
 #include "Platform/Graphics/WindowPresenter.h"
 #include "Platform/Window/Log.h"
 #include "Platform/Window/MessageLoop.h"
@@ -177,10 +178,16 @@ TEST(X11WindowSystem, ABrokenConnectionEndsTheLoopAndKeepsTheProcess) {
         ASSERT_NE(window, 0u);
         loop.AddWindow(window, handler);
         system.Show(window, SW_SHOW);
+        const DrawingTarget target = system.GetDrawingTarget(window);
+        Graphics::WindowPresenter presenter(target.display, target.drawable, target.visual);
+        const Graphics::Surface surface(400, 311);
+        const Graphics::Rect whole{0, 0, 400, 311};
         loop.SetTimer(window, 1, 33);
         const auto deadline = Clock::now() + TestSupport::kPatience;
         int ticks = 0;
         const int result = loop.Run([&](int count) {
+            // Drawing goes on until the break is found.
+            presenter.Present(surface, {&whole, 1});
             if (count == 0 && ++ticks == 3)
                 server.Stop();
             if (Clock::now() > deadline)
@@ -189,6 +196,9 @@ TEST(X11WindowSystem, ABrokenConnectionEndsTheLoopAndKeepsTheProcess) {
         });
         EXPECT_EQ(result, -1);
         EXPECT_TRUE(system.IsGone());
+        EXPECT_TRUE(Graphics::LostDisplays::Contains(target.display));
+        // Neither these nor the presenter's and the system's ends send anything on the broken connection.
+        presenter.Present(surface, {&whole, 1});
         system.SetTitle(window, "nothing more");
         loop.DestroyWindow(window);
     }
