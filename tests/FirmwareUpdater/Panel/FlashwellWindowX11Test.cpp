@@ -344,4 +344,45 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
     EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
 }
 
+// Without a font file that it can read the window would show no text: the start fails through the start-up
+// error instead, after a line that names the font.
+TEST_F(FlashwellWindowX11Test, WithoutAReadableFontTheStartFailsNamingTheFont) {
+    const TestSupport::TemporaryFolder place;
+    {
+        std::ofstream configuration(place / "fonts.conf");
+        configuration << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << place.Path()
+                      << "/cache</cachedir></fontconfig>\n";
+    }
+    const TestSupport::ScopedEnvironment fonts("FONTCONFIG_FILE", (place / "fonts.conf").c_str());
+    // The desktop's message box is a stand-in on the PATH that notes its arguments.
+    const std::string box = place / "box";
+    std::filesystem::create_directory(place / "bin");
+    {
+        std::ofstream zenity(place / "bin/zenity");
+        zenity << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << box << "'\n";
+    }
+    std::filesystem::permissions(place / "bin/zenity", std::filesystem::perms::owner_all);
+    const TestSupport::ScopedEnvironment path("PATH", (place / "bin:" + std::getenv("PATH")).c_str());
+
+    Start("off");
+    // A window shown all the same is closed, so that the run ends.
+    int status = 0;
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        if (const ::Window shown = TestSupport::FindShownWindow(m_look, "Flashwell"))
+            TestSupport::SendWindowClose(m_look, shown);
+        return ::waitpid(m_child, &status, WNOHANG) == m_child;
+    })) << "the program did not end";
+    m_child = -1;
+    EXPECT_EQ(TestSupport::ExitCodeOf(status), 1);
+    const std::string messages = Messages();
+    EXPECT_EQ(
+        messages.rfind("No usable font: no readable font file for \"Arial\", so the window would show no "
+                       "text\n",
+                       0),
+        0u)
+        << messages;
+    EXPECT_TRUE(TestSupport::Contains(TestSupport::ReadFileText(box),
+                                      "The application encountered problems during startup"));
+}
+
 } // namespace
