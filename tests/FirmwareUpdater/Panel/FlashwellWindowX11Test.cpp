@@ -181,6 +181,11 @@ protected:
         std::ifstream file(m_errorFile);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
+    // A run under the leak checker ends with no report, which would replace the program's exit code.
+    void ExpectNothingLeft() const {
+        const std::string messages = Messages();
+        EXPECT_FALSE(TestSupport::Contains(messages, "LeakSanitizer")) << messages;
+    }
 
     // The run's settings and single-instance rule are the test's own.
     const TestSupport::TemporaryFolder m_home;
@@ -249,6 +254,7 @@ void FlashwellWindowX11Test::ExitAfterTheUpdate() {
     Click(m_exit);
     EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
     TestSupport::ExpectSampleReceived(Messages());
+    ExpectNothingLeft();
 }
 
 TEST_F(FlashwellWindowX11Test, AClickOnUpdateFirmwareSendsTheImageWithTheBarMovingAndExitEndsTheProgram) {
@@ -342,6 +348,7 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
     EXPECT_TRUE(ButtonShown(m_update)) << "no UPDATE FIRMWARE button for the chosen image";
     Click(m_exit);
     EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
+    ExpectNothingLeft();
 }
 
 // Without a font file that it can read the window would show no text: the start fails through the start-up
