@@ -3,6 +3,7 @@
 #include "OVFramework/Application/ApplicationName.h"
 #include "OVFramework/Application/WindowRules.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/System/DebugOutput.h"
 #include "OVFramework/Window/OSWindow.h"
 #include "Platform/Window/WindowStyle.h"
 #include "Platform/Window/X11Clipboard.h"
@@ -22,6 +23,14 @@ int32_t Truncate(double value) {
         return 0;
     const double limit = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(std::trunc(std::clamp(value, -limit, limit)));
+}
+
+// Whether the renderer finds a font file it can read for the font: without one every text would be blank.
+bool IsReadable(LRenderer& renderer, const RCPtr<LFont>& font) {
+    int32_t lineHeight = 0;
+    int32_t ascent = 0;
+    int32_t descent = 0;
+    return Succeeded(renderer.GetFontMetrics(font, lineHeight, ascent, descent)) && lineHeight > 0;
 }
 
 } // namespace
@@ -93,6 +102,13 @@ OVRESULT LApplicationBase::CreateMainWindow(int32_t rendererType) {
     }
     m_mainWindow->SetIcon(LoadIcon());
     const OVRESULT result = m_mainWindow->CreateRenderer(rendererType);
+    const RCPtr<LFont> font = GetDefaultFont();
+    if (Succeeded(result) && font && !IsReadable(*m_mainWindow->GetRootWindow()->GetRenderer(), font)) {
+        DebugOutput::Narrow() << "No usable font: no readable font file for \""
+                              << font->GetName().ToUTF8().GetBuffer()
+                              << "\", so the window would show no text" << std::endl;
+        return E_FAIL;
+    }
     RestoreWindowPlacement();
     return result;
 }

@@ -10,6 +10,7 @@
 #include "Platform/Graphics/WindowPresenter.h"
 #include "Platform/Shell/Resource.h"
 #include "Platform/Window/CurrentCursor.h"
+#include "Platform/Window/WindowStyle.h"
 
 #include <string>
 
@@ -56,6 +57,7 @@ bool OSWindow::Create(const WindowDescription& description) {
     if (m_window == 0)
         return false;
     m_owner = description.owner;
+    m_resizable = IsResizable(description.style);
     m_input.SetWindow(m_window);
     m_loop.AddWindow(m_window, *this);
     return true;
@@ -371,11 +373,40 @@ void OSWindow::Paint() {
                       bounds.top == 0 && bounds.right == whole.width && bounds.bottom == whole.height;
     m_rootWindow->PaintRegion(full ? region : collected);
     m_renderer->RenderFinish(m_renderContext);
+    RenewSizeLimits();
+}
+
+void OSWindow::RenewSizeLimits() {
+    if (!m_resizable)
+        return;
+    // The least size is what the smallest one grows to, the largest what a size beyond any screen shrinks to.
+    constexpr int32_t kBeyondAnyScreen = 32767;
+    int32_t minWidth = 1;
+    int32_t minHeight = 1;
+    int32_t maxWidth = kBeyondAnyScreen;
+    int32_t maxHeight = kBeyondAnyScreen;
+    if (Failed(m_rootWindow->ConstrainSize(minWidth, minHeight)) ||
+        Failed(m_rootWindow->ConstrainSize(maxWidth, maxHeight)))
+        return;
+    const SizeLimits limits{minWidth, minHeight, maxWidth < kBeyondAnyScreen ? maxWidth : 0,
+                            maxHeight < kBeyondAnyScreen ? maxHeight : 0};
+    if (limits == m_sizeLimits)
+        return;
+    m_sizeLimits = limits;
+    System().SetSizeLimits(m_window, limits);
 }
 
 void OSWindow::OnSize(int32_t width, int32_t height) {
     if (!IsMinimized()) {
-        m_rootWindow->OnWindowSize(width, height);
+        // A size beyond the limits that came all the same (a window manager that ignores them): the window is
+        // asked for the nearest size the limits allow, which the root control takes at once.
+        int32_t allowedWidth = width;
+        int32_t allowedHeight = height;
+        if (m_resizable && m_rootWindow->ConstrainSize(allowedWidth, allowedHeight) == 1) {
+            const Rect client = System().GetClientArea(m_window);
+            System().SetClientArea(m_window, {client.x, client.y, allowedWidth, allowedHeight});
+        }
+        m_rootWindow->OnWindowSize(allowedWidth, allowedHeight);
         m_rootWindow->InvalidateRect({0, 0, width, height});
     }
     if (m_renderContext)

@@ -90,6 +90,9 @@ private:
     bool HasFocusControl() override;
     void TakeFocus() override;
     void Paint();
+    // A resizable window's limits follow its root control's layout (ConstrainSize), which every change of
+    // the layout or the skin repaints.
+    void RenewSizeLimits();
     void OnSize(int32_t width, int32_t height);
     void OnMove();
     void OnSystemClose();
@@ -110,6 +113,9 @@ private:
     RCPtr<LRenderContextInfo> m_renderContext;
     bool m_modal = false;
     bool m_offWorkArea = false;
+    bool m_resizable = false;
+    // The limits the window system was told last.
+    Platform::Window::SizeLimits m_sizeLimits;
 };
 
 } // namespace OV

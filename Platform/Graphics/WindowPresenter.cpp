@@ -18,6 +18,11 @@ struct WindowPresenter::Target {
                                             static_cast<Visual*>(visual), width, height)),
           cr(cairo_create(surface)), width(width), height(height) {}
     ~Target() {
+        // Cairo frees the record of a shared-memory upload only when a later one starts after the server has
+        // taken it, and not when the display closes: once the server has everything, a small image made for
+        // the window lets it free them all.
+        XSync(cairo_xlib_surface_get_display(surface), False);
+        cairo_surface_destroy(cairo_surface_create_similar_image(surface, CAIRO_FORMAT_ARGB32, 8, 8));
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     }

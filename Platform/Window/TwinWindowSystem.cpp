@@ -106,6 +106,13 @@ void TwinWindowSystem::SetClientArea(WindowId window, const Rect& client) {
         Inject({window, WM_MOVE, 0, MakeLParam(client.x, client.y)});
 }
 
+void TwinWindowSystem::SetSizeLimits(WindowId window, const SizeLimits& limits) {
+    if (Find(window))
+        Record("limits " + std::to_string(window) + " " + std::to_string(limits.minWidth) + "x" +
+               std::to_string(limits.minHeight) + " " + std::to_string(limits.maxWidth) + "x" +
+               std::to_string(limits.maxHeight));
+}
+
 Rect TwinWindowSystem::GetClientArea(WindowId window) const {
     const Window* found = Find(window);
     return found ? found->description.client : Rect{};

@@ -51,6 +51,17 @@ struct FrameExtents {
     friend bool operator==(const FrameExtents&, const FrameExtents&) = default;
 };
 
+// The client sizes the user may give a resizable window: the least, and the largest (0: no limit on that
+// axis).
+struct SizeLimits {
+    int32_t minWidth = 1;
+    int32_t minHeight = 1;
+    int32_t maxWidth = 0;
+    int32_t maxHeight = 0;
+
+    friend bool operator==(const SizeLimits&, const SizeLimits&) = default;
+};
+
 // What a presenter draws on: the X connection, the window and its visual, as opaque values (all null on
 // the twin, which draws nowhere).
 struct DrawingTarget {
@@ -88,6 +99,9 @@ public:
     // Moves and sizes the window so that its client area becomes the rectangle (root coordinates); the new
     // configuration comes back as WM_SIZE and WM_MOVE.
     virtual void SetClientArea(WindowId window, const Rect& client) = 0;
+    // What the window manager lets the user do to a resizable window's size; a window of fixed size keeps its
+    // own.
+    virtual void SetSizeLimits(WindowId window, const SizeLimits& limits) = 0;
     // The client area in root coordinates, as the last configuration told it.
     virtual Rect GetClientArea(WindowId window) const = 0;
     // The window manager's frame around the client area; none without one.

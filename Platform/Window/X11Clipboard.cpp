@@ -19,6 +19,9 @@ using Clock = std::chrono::steady_clock;
 
 // How long an owner, a clipboard manager or the server may take to answer.
 constexpr auto kPatience = std::chrono::seconds(1);
+// How long another owner may take to hand over one answer whole, however it trickles it in pieces (INCR):
+// a paste holds the program meanwhile.
+constexpr auto kTransferLimit = std::chrono::seconds(5);
 // The most text read from another owner in pieces (INCR).
 constexpr size_t kIncrementalLimit = 16u << 20;
 
@@ -106,10 +109,10 @@ struct X11Clipboard::Selection {
     }
 
     // Waits for an event the predicate picks, answering requests to the program meanwhile; every other
-    // event stays queued for the loop. False when the deadline passed.
+    // event stays queued for the loop. False when the patience or the limit ran out first.
     template <class Predicate>
-    bool WaitFor(Predicate pick, XEvent& found) {
-        const auto deadline = Clock::now() + kPatience;
+    bool WaitFor(Predicate pick, XEvent& found, Clock::time_point limit = Clock::time_point::max()) {
+        const auto deadline = std::min(Clock::now() + kPatience, limit);
         auto isRequest = [this](const XEvent& event) {
             return event.type == SelectionRequest && IsOurs(event.xselectionrequest.owner);
         };
@@ -266,8 +269,8 @@ struct X11Clipboard::Selection {
     }
 
     // Converts the selection to the target into the transfer property of the clipboard's window; none when
-    // the owner refused or did not answer.
-    std::optional<std::string> Convert(Atom selection, Atom target, bool& answered) {
+    // the owner refused, did not answer, or had not finished by the limit.
+    std::optional<std::string> Convert(Atom selection, Atom target, bool& answered, Clock::time_point limit) {
         answered = false;
         const std::optional<Time> time = ServerTime();
         if (!time)
@@ -282,7 +285,7 @@ struct X11Clipboard::Selection {
                     return e.type == SelectionNotify && e.xselection.requestor == own &&
                            e.xselection.selection == selection;
                 },
-                event))
+                event, limit))
             return std::nullopt;
         answered = true;
         if (event.xselection.property == None)
@@ -293,7 +296,7 @@ struct X11Clipboard::Selection {
             return std::nullopt;
         if (type != atoms[kIncr])
             return bytes;
-        return ReadIncrementally();
+        return ReadIncrementally(limit);
     }
 
     // Reads and deletes the transfer property whole.
@@ -315,7 +318,7 @@ struct X11Clipboard::Selection {
     }
 
     // Pieces arrive as new values of the transfer property, which deleting asks for; an empty one ends it.
-    std::optional<std::string> ReadIncrementally() {
+    std::optional<std::string> ReadIncrementally(Clock::time_point limit) {
         std::string text;
         const ::Window own = window;
         const Atom transfer = atoms[kTransfer];
@@ -326,8 +329,12 @@ struct X11Clipboard::Selection {
                         return e.type == PropertyNotify && e.xproperty.window == own &&
                                e.xproperty.atom == transfer && e.xproperty.state == PropertyNewValue;
                     },
-                    event))
+                    event, limit)) {
+                if (Clock::now() >= limit)
+                    WriteLogLine("The clipboard's owner was still sending its data after " +
+                                 std::to_string(kTransferLimit.count()) + " s: nothing is pasted");
                 return std::nullopt;
+            }
             Atom type = None;
             std::string piece;
             // The new value that announced INCR itself is still queued: its property is gone.
@@ -352,7 +359,8 @@ struct X11Clipboard::Selection {
         targetsAnswered = true;
         if (XGetSelectionOwner(display, atoms[kClipboard]) == None)
             return;
-        const std::optional<std::string> list = Convert(atoms[kClipboard], atoms[kTargets], targetsAnswered);
+        const std::optional<std::string> list =
+            Convert(atoms[kClipboard], atoms[kTargets], targetsAnswered, Clock::now() + kTransferLimit);
         if (list) {
             const auto* atomsRead = reinterpret_cast<const Atom*>(list->data());
             targets.assign(atomsRead, atomsRead + list->size() / sizeof(Atom));
@@ -502,12 +510,14 @@ std::optional<std::u16string> X11Clipboard::ReadText() {
     if (s->owning)
         return s->utf8 ? std::optional(FromClipboardUtf8(*s->utf8)) : std::nullopt;
     s->AskTargets();
+    // Both forms share one limit: an owner that used it up on the first is not asked for the second.
+    const Clock::time_point limit = Clock::now() + kTransferLimit;
     bool answered = false;
     if (s->Offers(s->atoms[kUtf8String]))
-        if (const auto bytes = s->Convert(s->atoms[kClipboard], s->atoms[kUtf8String], answered))
+        if (const auto bytes = s->Convert(s->atoms[kClipboard], s->atoms[kUtf8String], answered, limit))
             return FromClipboardUtf8(*bytes);
-    if (s->Offers(XA_STRING))
-        if (const auto bytes = s->Convert(s->atoms[kClipboard], XA_STRING, answered))
+    if (s->Offers(XA_STRING) && Clock::now() < limit)
+        if (const auto bytes = s->Convert(s->atoms[kClipboard], XA_STRING, answered, limit))
             return FromClipboardLatin1(*bytes);
     return std::nullopt;
 }

@@ -9,10 +9,10 @@ namespace Platform::Window {
 
 // The clipboard as the X server's CLIPBOARD selection, on the window system's connection: the program owns
 // the selection and serves its text (UTF8_STRING, text/plain;charset=utf-8, STRING as Latin-1) or its
-// private target, and reads other owners' text by conversion, waiting at most a second while it answers
-// requests to itself and leaves every other event queued for the loop. XFixes reports owner changes, which
-// count as new content. Without an open display the clipboard does not open. It goes before the window
-// system. UI thread only.
+// private target, and reads other owners' text by conversion, waiting at most a second for each reply and
+// five seconds for a whole answer (telling so in one line), while it answers requests to itself and leaves
+// every other event queued for the loop. XFixes reports owner changes, which count as new content. Without
+// an open display the clipboard does not open. It goes before the window system. UI thread only.
 class X11Clipboard final : public Clipboard {
 public:
     explicit X11Clipboard(X11WindowSystem& system);

@@ -99,6 +99,7 @@ struct X11WindowSystem::Connection {
         bool modal = false;
         bool focusWhenMapped = false;
         Rect client;
+        SizeLimits limits;
         bool visible = false;
         bool mapped = false;
         bool minimized = false;
@@ -141,6 +142,19 @@ struct X11WindowSystem::Connection {
             hints.flags |= PMinSize | PMaxSize;
             hints.min_width = hints.max_width = state.client.width;
             hints.min_height = hints.max_height = state.client.height;
+        } else {
+            const SizeLimits& limits = state.limits;
+            hints.flags |= PMinSize;
+            hints.min_width = std::max(limits.minWidth, 1);
+            hints.min_height = std::max(limits.minHeight, 1);
+            if (limits.maxWidth > 0 || limits.maxHeight > 0) {
+                // The hint limits both axes: one without a limit gets the largest size X knows.
+                constexpr int kLargest = 32767;
+                hints.flags |= PMaxSize;
+                hints.max_width = limits.maxWidth > 0 ? std::max(limits.maxWidth, hints.min_width) : kLargest;
+                hints.max_height =
+                    limits.maxHeight > 0 ? std::max(limits.maxHeight, hints.min_height) : kLargest;
+            }
         }
         XSetWMNormalHints(display, window, &hints);
     }
@@ -471,6 +485,16 @@ void X11WindowSystem::SetClientArea(WindowId window, const Rect& client) {
         x->SetSizeHints(window, asked);
     XMoveResizeWindow(x->display, window, asked.client.x, asked.client.y,
                       static_cast<unsigned>(asked.client.width), static_cast<unsigned>(asked.client.height));
+}
+
+void X11WindowSystem::SetSizeLimits(WindowId window, const SizeLimits& limits) {
+    Connection* x = Live();
+    Connection::State* state = x ? x->Find(window) : nullptr;
+    if (!state)
+        return;
+    state->limits = limits;
+    if (IsResizable(state->style))
+        x->SetSizeHints(window, *state);
 }
 
 Rect X11WindowSystem::GetClientArea(WindowId window) const {

@@ -27,6 +27,7 @@ public:
     bool IsVisible(WindowId window) const override;
     bool IsMinimized(WindowId window) const override;
     void SetClientArea(WindowId window, const Rect& client) override;
+    void SetSizeLimits(WindowId window, const SizeLimits& limits) override;
     Rect GetClientArea(WindowId window) const override;
     FrameExtents GetFrameExtents(WindowId window) override;
     void BringToTop(WindowId window) override;

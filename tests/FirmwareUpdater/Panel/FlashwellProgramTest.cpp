@@ -328,6 +328,17 @@ TEST_F(FlashwellProgramTest, ALaterStartHandsItsCommandLineToTheFirstInstancesWi
     EXPECT_EQ(outcome.error, "") << "the keyboard is left to the first instance";
 }
 
+// A first instance that listens yet never answers is there all the same: once its wait runs out, a later
+// start ends with 255 and leaves the keyboard to it.
+TEST_F(FlashwellProgramTest, ALaterStartEndsWith255WhenTheFirstInstanceNeverAnswers) {
+    Platform::Shell::SingleInstance first(OV::GetApplicationName().ToUTF8().GetBuffer());
+    ASSERT_TRUE(first.IsFirst());
+    ASSERT_TRUE(first.Listen());
+    const Outcome outcome = Run("normal:1.0.0.5", "-SILENT_IF_UPDATE_NOT_NEEDED");
+    EXPECT_EQ(outcome.exitCode, 255) << outcome.error;
+    EXPECT_EQ(outcome.error, "") << "the keyboard is left to the first instance";
+}
+
 // The first instance is a whole run in this process holding its main window on the tests' X server, with a
 // test control as its main control; the later start is the program.
 class FirstInstanceX11Test : public FlashwellProgramTest {

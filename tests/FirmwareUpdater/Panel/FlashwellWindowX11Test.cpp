@@ -181,6 +181,11 @@ protected:
         std::ifstream file(m_errorFile);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
+    // A run under the leak checker ends with no report, which would replace the program's exit code.
+    void ExpectNothingLeft() const {
+        const std::string messages = Messages();
+        EXPECT_FALSE(TestSupport::Contains(messages, "LeakSanitizer")) << messages;
+    }
 
     // The run's settings and single-instance rule are the test's own.
     const TestSupport::TemporaryFolder m_home;
@@ -249,6 +254,7 @@ void FlashwellWindowX11Test::ExitAfterTheUpdate() {
     Click(m_exit);
     EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
     TestSupport::ExpectSampleReceived(Messages());
+    ExpectNothingLeft();
 }
 
 TEST_F(FlashwellWindowX11Test, AClickOnUpdateFirmwareSendsTheImageWithTheBarMovingAndExitEndsTheProgram) {
@@ -342,6 +348,48 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
     EXPECT_TRUE(ButtonShown(m_update)) << "no UPDATE FIRMWARE button for the chosen image";
     Click(m_exit);
     EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
+    ExpectNothingLeft();
+}
+
+// Without a font file that it can read the window would show no text: the start fails through the start-up
+// error instead, after a line that names the font.
+TEST_F(FlashwellWindowX11Test, WithoutAReadableFontTheStartFailsNamingTheFont) {
+    const TestSupport::TemporaryFolder place;
+    {
+        std::ofstream configuration(place / "fonts.conf");
+        configuration << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << place.Path()
+                      << "/cache</cachedir></fontconfig>\n";
+    }
+    const TestSupport::ScopedEnvironment fonts("FONTCONFIG_FILE", (place / "fonts.conf").c_str());
+    // The desktop's message box is a stand-in on the PATH that notes its arguments.
+    const std::string box = place / "box";
+    std::filesystem::create_directory(place / "bin");
+    {
+        std::ofstream zenity(place / "bin/zenity");
+        zenity << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << box << "'\n";
+    }
+    std::filesystem::permissions(place / "bin/zenity", std::filesystem::perms::owner_all);
+    const TestSupport::ScopedEnvironment path("PATH", (place / "bin:" + std::getenv("PATH")).c_str());
+
+    Start("off");
+    // A window shown all the same is closed, so that the run ends.
+    int status = 0;
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        if (const ::Window shown = TestSupport::FindShownWindow(m_look, "Flashwell"))
+            TestSupport::SendWindowClose(m_look, shown);
+        return ::waitpid(m_child, &status, WNOHANG) == m_child;
+    })) << "the program did not end";
+    m_child = -1;
+    EXPECT_EQ(TestSupport::ExitCodeOf(status), 1);
+    const std::string messages = Messages();
+    EXPECT_EQ(
+        messages.rfind("No usable font: no readable font file for \"Arial\", so the window would show no "
+                       "text\n",
+                       0),
+        0u)
+        << messages;
+    EXPECT_TRUE(TestSupport::Contains(TestSupport::ReadFileText(box),
+                                      "The application encountered problems during startup"));
 }
 
 } // namespace

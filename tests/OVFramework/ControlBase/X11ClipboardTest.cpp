@@ -32,16 +32,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace Platform::Window;
 
-// Another X client on a thread of its own: it owns CLIPBOARD with text it serves as UTF8_STRING (or never
-// answers), or it is a clipboard manager that keeps the text the owner hands it (SAVE_TARGETS).
+// How another program serves the text it owns: at once, never, or in pieces (INCR) of one byte every 100 ms
+// for 20 s, after which it ends the text.
+enum class Serving { Answers, NeverAnswers, Trickles };
+constexpr auto kTrickling = std::chrono::seconds(20);
+
+// Another X client on a thread of its own: it owns CLIPBOARD with text it serves as UTF8_STRING, or it is a
+// clipboard manager that keeps the text the owner hands it (SAVE_TARGETS).
 class OtherProgram {
 public:
-    OtherProgram(const std::string& displayName, bool answers) : m_answers(answers) {
+    OtherProgram(const std::string& displayName, Serving serving) : m_serving(serving) {
         m_display = XOpenDisplay(displayName.c_str());
         m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(m_display, m_window, PropertyChangeMask);
-        for (const char* name :
-             {"CLIPBOARD", "TARGETS", "UTF8_STRING", "CLIPBOARD_MANAGER", "SAVE_TARGETS", "OTHER_TRANSFER"})
+        for (const char* name : {"CLIPBOARD", "TARGETS", "UTF8_STRING", "CLIPBOARD_MANAGER", "SAVE_TARGETS",
+                                 "OTHER_TRANSFER", "INCR"})
             m_atoms.push_back(XInternAtom(m_display, name, False));
         m_thread = std::thread([this] { Run(); });
     }
@@ -58,10 +63,12 @@ public:
         std::lock_guard lock(m_mutex);
         return m_text;
     }
+    // The pieces of a trickled text sent so far.
+    int Pieces() const { return m_pieces; }
 
 private:
     enum class Command { Nothing, Take, Manage };
-    enum { kClipboard, kTargets, kUtf8, kManager, kSaveTargets, kTransfer };
+    enum { kClipboard, kTargets, kUtf8, kManager, kSaveTargets, kTransfer, kIncr };
 
     bool Ask(Command command, const std::string& text) {
         {
@@ -105,13 +112,21 @@ private:
                               request.time);
             return;
         }
-        if (!m_answers)
+        if (m_serving == Serving::NeverAnswers)
             return;
         std::lock_guard lock(m_mutex);
         if (request.target == m_atoms[kTargets]) {
             Atom list[] = {m_atoms[kTargets], m_atoms[kUtf8]};
             XChangeProperty(m_display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<unsigned char*>(list), 2);
+        } else if (request.target == m_atoms[kUtf8] && m_serving == Serving::Trickles) {
+            // The requestor's deletes of the property ask for each next piece.
+            XSelectInput(m_display, request.requestor, PropertyChangeMask);
+            long size = 1 << 20;
+            XChangeProperty(m_display, request.requestor, request.property, m_atoms[kIncr], 32,
+                            PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
+            m_trickle = request;
+            m_trickleStart = Clock::now();
         } else if (request.target == m_atoms[kUtf8]) {
             XChangeProperty(m_display, request.requestor, request.property, m_atoms[kUtf8], 8,
                             PropModeReplace, reinterpret_cast<const unsigned char*>(m_text.data()),
@@ -140,6 +155,23 @@ private:
         Reply(m_saving, m_saving.property);
     }
 
+    // The next piece once the last one was taken and its time has come; the empty one that ends the text
+    // after the trickling time.
+    void Trickle() {
+        if (!m_pieceWanted || Clock::now() - m_lastPiece < std::chrono::milliseconds(100))
+            return;
+        m_pieceWanted = false;
+        m_lastPiece = Clock::now();
+        const bool ending = m_lastPiece - m_trickleStart > kTrickling;
+        XChangeProperty(m_display, m_trickle.requestor, m_trickle.property, m_atoms[kUtf8], 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>("x"), ending ? 0 : 1);
+        XFlush(m_display);
+        if (ending)
+            m_trickle.requestor = 0;
+        else
+            ++m_pieces;
+    }
+
     void Run() {
         while (!m_stop) {
             Command command = Command::Nothing;
@@ -159,13 +191,18 @@ private:
                     Serve(event.xselectionrequest);
                 else if (event.type == SelectionNotify && event.xselection.selection == m_atoms[kClipboard])
                     Saved();
+                else if (event.type == PropertyNotify && event.xproperty.window == m_trickle.requestor &&
+                         event.xproperty.window != 0 && event.xproperty.atom == m_trickle.property &&
+                         event.xproperty.state == PropertyDelete)
+                    m_pieceWanted = true;
             }
+            Trickle();
             pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
             poll(&connection, 1, 5);
         }
     }
 
-    const bool m_answers;
+    const Serving m_serving;
     Display* m_display = nullptr;
     ::Window m_window = 0;
     std::vector<Atom> m_atoms;
@@ -174,6 +211,11 @@ private:
     std::string m_text;
     bool m_done = false;
     XSelectionRequestEvent m_saving{};
+    XSelectionRequestEvent m_trickle{};
+    Clock::time_point m_trickleStart;
+    Clock::time_point m_lastPiece;
+    bool m_pieceWanted = false;
+    std::atomic<int> m_pieces{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
@@ -335,7 +377,7 @@ TEST_F(X11ClipboardTest, AnotherProgramsTextReplacesOursAndEachNewTakeIsSeen) {
     EXPECT_EQ(TextOf(read), u"from xclip ü");
     EXPECT_EQ(clipboard->GetContent(), read) << "unchanged: the same object";
 
-    OtherProgram other(displayName, true);
+    OtherProgram other(displayName, Serving::Answers);
     ASSERT_TRUE(other.Take("first"));
     EXPECT_EQ(TextOf(clipboard->GetContent()), u"first");
     ASSERT_TRUE(other.Take("second"));
@@ -343,7 +385,7 @@ TEST_F(X11ClipboardTest, AnotherProgramsTextReplacesOursAndEachNewTakeIsSeen) {
 }
 
 TEST_F(X11ClipboardTest, ACopyMadeBeforeTheLossWasReadKeepsTheSelection) {
-    OtherProgram other(displayName, true);
+    OtherProgram other(displayName, Serving::Answers);
     ASSERT_EQ(clipboard->SetContent(LStringContent::Create(WString(u"first"))), S_OK);
     ASSERT_TRUE(other.Take("theirs"));
     // The loss is still queued when the program copies again.
@@ -386,7 +428,7 @@ TEST_F(X11ClipboardTest, AnObjectShowsOnlyItsPrivateTargetAndStaysAfterAnotherPr
 TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersLeavesTheHeldContentAndNoEventIsLost) {
     const RCPtr<LRefCountedObject> ours = LStringContent::Create(WString(u"ours"));
     ASSERT_EQ(clipboard->SetContent(ours), S_OK);
-    OtherProgram silent(displayName, false);
+    OtherProgram silent(displayName, Serving::NeverAnswers);
     ASSERT_TRUE(silent.Take("never served"));
     // The window is shown: its first paint arrives while the clipboard waits for the silent owner.
     system->Show(owner, SW_SHOW);
@@ -398,8 +440,25 @@ TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersLeavesTheHeldContentAndNoEventIs
     EXPECT_TRUE(Got(WM_PAINT));
 }
 
+// A paste from an owner that never finishes its text ends after five seconds with nothing and one line.
+TEST_F(X11ClipboardTest, AnOwnerThatTricklesItsTextWithoutEndIsGivenUpWithOneLine) {
+    OtherProgram trickler(displayName, Serving::Trickles);
+    ASSERT_TRUE(trickler.Take("never whole"));
+    std::vector<std::string> log;
+    SetLogSink([&](const std::string& line) { log.push_back(line); });
+    const auto start = Clock::now();
+    const RCPtr<LRefCountedObject> read = clipboard->GetContent();
+    const auto took = Clock::now() - start;
+    SetLogSink(nullptr);
+    EXPECT_EQ(read, nullptr) << "pasted " << TextOf(read).size() << " characters";
+    EXPECT_GT(trickler.Pieces(), 5) << "it came in pieces";
+    EXPECT_LT(took, kTrickling) << "given up before the owner ended";
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "The clipboard's owner was still sending its data after 5 s: nothing is pasted");
+}
+
 TEST_F(X11ClipboardTest, AClipboardManagerKeepsOurTextAfterTheServiceIsReleased) {
-    OtherProgram manager(displayName, true);
+    OtherProgram manager(displayName, Serving::Answers);
     ASSERT_TRUE(manager.BecomeManager());
     ASSERT_EQ(clipboard->SetContent(LStringContent::Create(WString(u"kept ü"))), S_OK);
     // The main window goes before the application lets go of its services.

@@ -1,12 +1,17 @@
+#include "OVFramework/Controls/Panel.h"
 #include "OVFramework/Window/OSWindow.h"
 #include "Platform/Window/Log.h"
+#include "Platform/Window/WindowStyle.h"
 #include "Platform/Window/X11WindowSystem.h"
 #include "tests/OVFramework/Window/WindowHost.h"
+#include "tests/Support/ControlHarness.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/XServer.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <string>
+#include <tuple>
 // After the test framework: Xlib's macros would break its headers.
 #include "tests/Support/XClient.h"
 
@@ -16,17 +21,35 @@ namespace {
 using namespace Platform::Window;
 using Clock = std::chrono::steady_clock;
 
+// A root control that the user may size between 200 x 150 and 600 x 450, and in the second skin between
+// 250 x 100 and any size.
+constexpr char kSizedSkins[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<Root>
+  <Application Name="Sprayline"/>
+  <Skins>
+    <Skin Name="first">
+      <SubControl Name="sized" Class="Framework.Panel" XSizeAbs="300" YSizeAbs="200" XMinSizeAbs="200" YMinSizeAbs="150" XMaxSizeAbs="600" YMaxSizeAbs="450"/>
+    </Skin>
+    <Skin Name="second">
+      <SubControl Name="sized" Class="Framework.Panel" XSizeAbs="300" YSizeAbs="200" XMinSizeAbs="250" YMinSizeAbs="100"/>
+    </Skin>
+  </Skins>
+</Root>)";
+
 // The main window as an OS window on the tests' X server, painted by the program's renderer, looked at from a
 // connection of the test's own.
 struct OSWindowX11Test : testing::Test {
-    TestSupport::FakeApplication services;
+    // The application as controls see it, with a factory that makes the root controls of the sized skins.
+    TestSupport::ControlHarness harness{kSizedSkins};
     WindowHost host;
     std::unique_ptr<X11WindowSystem> system;
     std::unique_ptr<MessageLoop> loop;
     Display* look = nullptr;
     OSWindow* window = nullptr;
 
-    void SetUp() override {
+    void SetUp() override { Open(0x00CA0000); }
+    // Shows a 400 x 311 window of the style, once it has the focus.
+    void Open(uint32_t style) {
         std::string reason;
         TestSupport::XServer* server = TestSupport::SharedXServer(reason);
         if (!server)
@@ -36,7 +59,7 @@ struct OSWindowX11Test : testing::Test {
         look = XOpenDisplay(server->GetDisplayName().c_str());
         ASSERT_NE(look, nullptr);
         window = new OSWindow(host, *loop);
-        ASSERT_TRUE(window->Create({"Flashwell", "Tandrel", {0, 0, 400, 311}, 0x00CA0000, 0, false, true}));
+        ASSERT_TRUE(window->Create({"Flashwell", "Tandrel", {0, 0, 400, 311}, style, 0, false, true}));
         ASSERT_EQ(window->CreateRenderer(LRenderer::kGDIPlus), S_OK);
         window->ShowWindow(true);
         ASSERT_TRUE(RunUntil([&] { return system->HasFocus(window->GetWindowId()); }));
@@ -101,6 +124,56 @@ TEST_F(OSWindowX11Test, OnlyTheInvalidatedAreaIsPresented) {
     ASSERT_EQ(window->InvalidateRect({10, 10, 20, 20}), S_OK);
     EXPECT_TRUE(RunUntil([&] { return PixelAt(15, 15) == background; }));
     EXPECT_EQ(PixelAt(102, 102), 0x0000FFu);
+}
+
+// A window the user may resize, holding the sized root control.
+struct ResizableWindowX11Test : OSWindowX11Test {
+    void SetUp() override {
+        harness.Register(u"Framework.Panel", &LPanel::Create);
+        Open(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
+    }
+    // The least and largest client sizes the window manager is told, "none" without them.
+    std::string Hints() {
+        XSizeHints hints{};
+        long supplied = 0;
+        if (!XGetWMNormalHints(look, window->GetWindowId(), &hints, &supplied))
+            return "none";
+        std::string text;
+        if (hints.flags & PMinSize)
+            text += "min " + std::to_string(hints.min_width) + "x" + std::to_string(hints.min_height);
+        if (hints.flags & PMaxSize)
+            text += " max " + std::to_string(hints.max_width) + "x" + std::to_string(hints.max_height);
+        return text;
+    }
+    bool HasClientSize(int32_t width, int32_t height) {
+        const Rect client = system->GetClientArea(window->GetWindowId());
+        const RectT<double>& root = window->GetRootWindow()->GetRootControl()->GetRect();
+        return client.width == width && client.height == height && root.width == width &&
+               root.height == height;
+    }
+};
+
+// The window manager is told the limits of the root control's layout, anew when the skin changes; a size
+// beyond them that comes all the same (no window manager keeps to them here) is brought back within, also
+// one that leaves the root control's size as it was.
+TEST_F(ResizableWindowX11Test, TheRootControlsSizeLimitsReachTheWindowManagerAndHoldAResizeFromOutside) {
+    ASSERT_EQ(window->GetRootWindow()->SetRootControlByName(u"sized"), S_OK);
+    EXPECT_TRUE(RunUntil([&] { return Hints() == "min 200x150 max 600x450"; })) << Hints();
+    EXPECT_TRUE(HasClientSize(400, 311));
+
+    for (const auto& [width, height, keptWidth, keptHeight] :
+         {std::tuple{100, 100, 200, 150}, std::tuple{120, 90, 200, 150}, std::tuple{900, 700, 600, 450},
+          std::tuple{150, 300, 200, 300}, std::tuple{350, 250, 350, 250}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        XResizeWindow(look, window->GetWindowId(), static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+        XSync(look, False);
+        EXPECT_TRUE(RunUntil([&] { return HasClientSize(keptWidth, keptHeight); }));
+    }
+
+    harness.factory->SetCurrentSkinIndex(1);
+    ASSERT_EQ(harness.factory->ApplySkinToControl(window->GetRootWindow()->GetRootControl()), S_OK);
+    EXPECT_TRUE(RunUntil([&] { return Hints() == "min 250x100"; })) << Hints();
 }
 
 } // namespace
