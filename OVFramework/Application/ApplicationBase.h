@@ -40,8 +40,10 @@ public:
     virtual WString GetMainControlName() const = 0;
     virtual int32_t GetRendererType() const = 0;
 
-    // The user's language identifier.
-    uint32_t GetLanguageID() const;
+    // The language the process started in, which picked the string tables' texts; the user's until the
+    // process gives it.
+    uint32_t GetLanguageID() const { return m_languageId; }
+    void SetLanguageID(uint32_t language) { m_languageId = language; }
     // The window system of the UI thread (the X server's, opened with the first window, unless another was
     // given before) and its message loop.
     Platform::Window::MessageLoop& GetMessageLoop();
@@ -131,6 +133,7 @@ private:
     ElapsedSecondsClock m_clock;
     RCPtr<LIniFileManager> m_settings;
     FontSource m_fontSource;
+    uint32_t m_languageId;
 };
 
 } // namespace OV
