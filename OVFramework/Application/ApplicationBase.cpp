@@ -87,7 +87,8 @@ LApplicationBase::LApplicationBase(const RCPtr<LControlFactory>& factory,
                                    const RCPtr<LStringTable>& frameworkStrings, const UTF8String& commandLine,
                                    FontSource fontSource)
     : LFrameworkApp(factory, frameworkStrings, commandLine), m_clock(GetMillisecondClock()),
-      m_settings(LIniFileManager::Create()), m_fontSource(std::move(fontSource)) {
+      m_settings(LIniFileManager::Create()), m_fontSource(std::move(fontSource)),
+      m_languageId(Platform::Shell::UserDefaultLanguageId()) {
     // Without the settings library every settings call fails quietly.
     m_settings->Load(WString());
 }
@@ -131,10 +132,6 @@ WString LApplicationBase::GetProductName() const {
 
 WString LApplicationBase::GetProductVersion() const {
     return Version(Platform::Shell::kProgramModule).GetProductVersion();
-}
-
-uint32_t LApplicationBase::GetLanguageID() const {
-    return Platform::Shell::UserDefaultLanguageId();
 }
 
 OVRESULT LApplicationBase::GetSystemTime(int32_t (&parts)[8]) const {

@@ -40,8 +40,10 @@ public:
     virtual WString GetMainControlName() const = 0;
     virtual int32_t GetRendererType() const = 0;
 
-    // The user's language identifier.
-    uint32_t GetLanguageID() const;
+    // The language the process started in, which picked the string tables' texts; the user's until the
+    // process gives it.
+    uint32_t GetLanguageID() const { return m_languageId; }
+    void SetLanguageID(uint32_t language) { m_languageId = language; }
     // The window system of the UI thread (the X server's, opened with the first window, unless another was
     // given before) and its message loop.
     Platform::Window::MessageLoop& GetMessageLoop();
@@ -65,6 +67,10 @@ public:
     // Runs a modal window of the control until it closes; the result it closed with, or E_FAIL when it
     // could not be made.
     OVRESULT RunModalRootWindow(const RCPtr<LControl>& control, bool systemMenu);
+    // Opens a modeless window of the control beside the others (CreateRootWindow) and shows it; it takes its
+    // own input and closes on its own or with the main window. Its root window's index, or E_FAIL.
+    int32_t CreateModelessRootWindow(const RCPtr<LControl>& control, bool systemMenu, bool minimizeBox,
+                                     bool maximizeBox);
     // Puts the main window where the last run left it, restored and on the desktop.
     void RestoreWindowPlacement();
     // Whether the exit may be granted now; the updater refuses it while a transfer runs.
@@ -74,8 +80,9 @@ public:
     void Receive(const RCPtr<LNotificationDistributor>& sender,
                  const RCPtr<LNotification>& notification) override;
     int32_t RunMessageLoop() override;
-    // Carries out what is still posted (a close the last pass asked for after the loop ended), and a main
-    // window still there is closed keeping its placement; then the framework's shut-down.
+    // Carries out what is still posted (a close the last pass asked for after the loop ended); further
+    // windows still open go, then a main window still there is closed keeping its placement; then the
+    // framework's shut-down.
     OVRESULT Shutdown() override;
 
     // The main window's placement ("WP") goes into the profile section of the application's name.
@@ -114,10 +121,12 @@ protected:
     LApplicationBase(const RCPtr<LControlFactory>& factory, const RCPtr<LStringTable>& frameworkStrings,
                      const UTF8String& commandLine, FontSource fontSource = SystemFontSource());
 
-    // A main window still there goes with the application, before its message loop.
+    // Windows still there go with the application, before its message loop.
     ~LApplicationBase() override;
 
 private:
+    // The windows still open beside the main window go.
+    void DeleteFurtherWindows();
     // The clipboard goes before the window system whose connection it uses.
     void RemoveSystemClipboard();
     // Empty without the user settings folder.
@@ -131,6 +140,7 @@ private:
     ElapsedSecondsClock m_clock;
     RCPtr<LIniFileManager> m_settings;
     FontSource m_fontSource;
+    uint32_t m_languageId;
 };
 
 } // namespace OV

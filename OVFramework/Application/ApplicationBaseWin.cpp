@@ -105,6 +105,7 @@ int MFCFrameworkAppCore::Run() {
     bool failed = false;
     try {
         m_current = CreateApplication(m_factory, m_commandLine);
+        m_current->SetLanguageID(static_cast<uint32_t>(m_languageId));
         const WString commandLine(m_current->GetCommandLine());
         m_current->BeforeStartupCommandLine(commandLine);
         const OVRESULT result = m_current->RunApplicationStartup();

@@ -29,10 +29,10 @@ public:
     bool InitApplication();
     // Applies the debug options of the command line.
     bool InitInstance();
-    // Creates the application and runs it: a quiet exit without a window, else the main window with the
-    // skin's main control until the loop ends. Any error shows the start-up error box and ends with the
-    // application's exit code for a failed run; a run whose display went away ends with its own. The
-    // application is shut down on every path.
+    // Creates the application in the language of StartupCore and runs it: a quiet exit without a window, else
+    // the main window with the skin's main control until the loop ends. Any error shows the start-up error
+    // box and ends with the application's exit code for a failed run; a run whose display went away ends with
+    // its own. The application is shut down on every path.
     int Run();
     // The idle hook: the running application's (LFrameworkApp::OnIdle); false while none runs.
     bool OnIdle(int32_t count);

@@ -36,6 +36,7 @@ bool IsReadable(LRenderer& renderer, const RCPtr<LFont>& font) {
 } // namespace
 
 LApplicationBase::~LApplicationBase() {
+    DeleteFurtherWindows();
     delete m_mainWindow;
     RemoveSystemClipboard();
 }
@@ -182,6 +183,14 @@ OVRESULT LApplicationBase::RunModalRootWindow(const RCPtr<LControl>& control, bo
     return GetRootWindow(index)->GetServices()->RunModalLoop();
 }
 
+int32_t LApplicationBase::CreateModelessRootWindow(const RCPtr<LControl>& control, bool systemMenu,
+                                                   bool minimizeBox, bool maximizeBox) {
+    const int32_t index = CreateRootWindow(control, true, systemMenu, minimizeBox, maximizeBox);
+    if (index >= 0)
+        GetRootWindow(index)->GetServices()->Show(Platform::Window::SW_SHOW);
+    return index;
+}
+
 void LApplicationBase::RestoreWindowPlacement() {
     if (!m_mainWindow)
         return;
@@ -216,11 +225,22 @@ void LApplicationBase::Receive(const RCPtr<LNotificationDistributor>& sender,
 OVRESULT LApplicationBase::Shutdown() {
     if (m_messageLoop)
         m_messageLoop->DispatchPosted();
+    DeleteFurtherWindows();
     if (OSWindow* window = m_mainWindow) {
         window->DestroyWindow();
         delete window;
     }
     return LFrameworkApp::Shutdown();
+}
+
+void LApplicationBase::DeleteFurtherWindows() {
+    // A window leaves the list as it is deleted, and may take others with it.
+    for (int32_t index = GetRootWindowCount() - 1; index >= 0; --index) {
+        LRootWindow* root = GetRootWindow(index);
+        auto* window = root ? dynamic_cast<OSWindow*>(root->GetServices()) : nullptr;
+        if (window && window != m_mainWindow)
+            delete window;
+    }
 }
 
 int32_t LApplicationBase::RunMessageLoop() {

@@ -25,8 +25,8 @@ struct MainWindowTest : testing::Test {
     TestSupport::ScopedEnvironment config{"XDG_CONFIG_HOME", home.Path().c_str()};
     TwinWindowSystem* twin = nullptr;
 
-    RCPtr<TestApp> MakeApp() {
-        RCPtr<TestApp> app = TestApp::Create(FactoryWithMainControl());
+    RCPtr<TestApp> MakeApp(const RCPtr<LControlFactory>& factory = FactoryWithMainControl()) {
+        RCPtr<TestApp> app = TestApp::Create(factory);
         auto system = std::make_unique<TwinWindowSystem>();
         twin = system.get();
         app->UseWindowSystem(std::move(system));
@@ -196,6 +196,32 @@ TEST_F(MainWindowTest, AFurtherRootWindowIsAskedToCloseWhenTheExitIsGranted) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "EndModal(0)"), calls.end())
         << testing::PrintToString(calls);
     further->DetachServices();
+}
+
+// A modeless window still open at the shut-down goes with the main window, and so does one still open when
+// the application ends without its shut-down.
+TEST_F(MainWindowTest, AModelessWindowStillOpenGoesAtTheShutDownOrWithTheApplication) {
+    for (const bool shutDown : {true, false}) {
+        SCOPED_TRACE(shutDown ? "shut down" : "ended");
+        const RCPtr<LControlFactory> factory = FactoryWithMainControl(
+            true, {}, {},
+            "<SubControl Name=\"side\" Class=\"X\" XSizeToControl=\"Self\" XSizeAbs=\"200\" "
+            "YSizeToControl=\"Self\" YSizeAbs=\"100\"/>");
+        RCPtr<TestApp> app = MakeApp(factory);
+        ASSERT_EQ(app->CreateMainWindow(1), S_OK);
+        RCPtr<LControl> side;
+        factory->CreateControlByName(side, u"side", RCPtr<LRootWindow>());
+        ASSERT_EQ(app->CreateModelessRootWindow(side, true, false, false), 1);
+        EXPECT_TRUE(Requested("show 2 5")) << "shown when made";
+        if (shutDown) {
+            app->Shutdown();
+            EXPECT_TRUE(Requested("destroy 2"));
+            EXPECT_EQ(app->GetRootWindowCount(), 0);
+            EXPECT_TRUE(app->GetProfileBinary(AppName(), "WP")) << "the main window's placement";
+        }
+        // Under LeakSanitizer a window left behind is a leak.
+        app = nullptr;
+    }
 }
 
 TEST_F(MainWindowTest, AnErrorInTheLoopOrTheFirstPassShowsTheErrorBoxAndTheRunEndsNormally) {

@@ -75,19 +75,27 @@ inline RCPtr<LControlFactory> FactoryWithSkins(const std::vector<std::string>& n
     return factory;
 }
 
+// The colorizer, part, look and look list, each named `name`, that cover a control in the colour
+// ("0xAARRGGBB").
+inline std::string FillLook(const std::string& name, const std::string& colour) {
+    const std::string named = "Name=\"" + name + "\"";
+    return "<Colorizers><Colorizer " + named + " ColorType=\"SolidFill\" Color=\"" + colour +
+           "\"/></Colorizers><Parts><Part " + named +
+           " Width=\"64\" Height=\"64\" ResizeType=\"Tile\" ColorizerName=\"" + name +
+           "\" ColorizerAlphaMod=\"1\"/></Parts><Looks><Look " + named + "><ClientPart " + named +
+           " OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look></Looks>"
+           "<LookLists><LookList " +
+           named + " NumLooks=\"1\"><Look " + named + " Index=\"0\"/></LookList></LookLists>";
+}
+
 // A skin whose main control has the updater's layout: 400 x 311 at the origin, minimum = maximum. Its class
 // "X" makes a TestControl when makeable. With a fill ("0xAARRGGBB"), its look covers it in that colour.
-inline RCPtr<LControlFactory> FactoryWithMainControl(bool makeable = false, const std::string& fill = {}) {
+// Further top-level controls (skin text) and the looks they name may follow it.
+inline RCPtr<LControlFactory> FactoryWithMainControl(bool makeable = false, const std::string& fill = {},
+                                                     const std::string& furtherLooks = {},
+                                                     const std::string& furtherControls = {}) {
     RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
-    const std::string looks =
-        fill.empty() ? std::string()
-                     : "<Colorizers><Colorizer Name=\"Fill\" ColorType=\"SolidFill\" Color=\"" + fill +
-                           "\"/></Colorizers><Parts><Part Name=\"Fill\" Width=\"64\" Height=\"64\" "
-                           "ResizeType=\"Tile\" ColorizerName=\"Fill\" ColorizerAlphaMod=\"1\"/></Parts>"
-                           "<Looks><Look Name=\"Fill\"><ClientPart Name=\"Fill\" OffsetLeft=\"0\" "
-                           "OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look></Looks><LookLists>"
-                           "<LookList Name=\"Fill\" NumLooks=\"1\"><Look Name=\"Fill\" Index=\"0\"/>"
-                           "</LookList></LookLists>";
+    const std::string looks = (fill.empty() ? std::string() : FillLook("Fill", fill)) + furtherLooks;
     const std::string text =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Root>" + looks +
         "<Skins><Skin Name=\"A\">"
@@ -96,8 +104,8 @@ inline RCPtr<LControlFactory> FactoryWithMainControl(bool makeable = false, cons
         "YSizeToControl=\"Self\" YSizeAbs=\"311\" XMinSizeToControl=\"Self\" XMinSizeAbs=\"400\" "
         "YMinSizeToControl=\"Self\" YMinSizeAbs=\"311\" XMaxSizeToControl=\"Self\" XMaxSizeAbs=\"400\" "
         "YMaxSizeToControl=\"Self\" YMaxSizeAbs=\"311\">" +
-        (fill.empty() ? std::string() : "<Skin Name=\"mainControl\" LookList=\"Fill\"/>") +
-        "</SubControl></Skin></Skins></Root>\n";
+        (fill.empty() ? std::string() : "<Skin Name=\"mainControl\" LookList=\"Fill\"/>") + "</SubControl>" +
+        furtherControls + "</Skin></Skins></Root>\n";
     factory->LoadSkinDocument(XMLDocument{u"skins.xml", std::vector<char>(text.begin(), text.end())});
     if (makeable)
         factory->RegisterControlCreateFunction(u"X", &TestControl::Create);

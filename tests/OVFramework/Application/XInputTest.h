@@ -87,6 +87,13 @@ struct XInputTest : MainWindowX11Fixture {
     // is done; false when the patience ran out first.
     bool RunSteps(ScriptedProcess& process, const std::function<bool(OSWindow&)>& ready,
                   const std::vector<Step>& steps) {
+        return RunStepsWhile(
+            process, [&](OSWindow& window) { return window.IsActive() && ready(window); }, steps);
+    }
+
+    // As RunSteps, each step sent and seen done while `gate` holds for the main window.
+    bool RunStepsWhile(ScriptedProcess& process, const std::function<bool(OSWindow&)>& gate,
+                       const std::vector<Step>& steps) {
         using Clock = std::chrono::steady_clock;
         const auto deadline = Clock::now() + TestSupport::kPatience;
         size_t next = 0;
@@ -96,7 +103,7 @@ struct XInputTest : MainWindowX11Fixture {
             OSWindow* window = process.app->GetMainWindow();
             if (ending || !window)
                 return;
-            const bool takesInput = window->IsActive() && ready(*window);
+            const bool takesInput = gate(*window);
             if (takesInput && waiting && steps[next].done()) {
                 waiting = false;
                 ++next;
