@@ -185,7 +185,8 @@ TEST_F(FlashwellProgramTest, ARunThatNeedsTheWindowEndsWithTheStartupErrorAndASi
     }
 }
 
-// An image that is not whole, or no image file at all, is refused before anything reaches the keyboard.
+// An image that is not whole, or no image file at all, is refused before anything reaches the keyboard, and
+// the run says why.
 TEST_F(FlashwellProgramTest, AnImageThatCannotBeSentLeavesTheKeyboardAlone) {
     const std::string folder =
         (std::filesystem::temp_directory_path() / ("flashwell-images-" + std::to_string(getpid()))).string();
@@ -194,24 +195,22 @@ TEST_F(FlashwellProgramTest, AnImageThatCannotBeSentLeavesTheKeyboardAlone) {
     std::ofstream(folder + "/sparse.led") << "000141";
     std::filesystem::resize_file(folder + "/sparse.led", (std::uintmax_t{4} << 30) + 4);
     ::mkfifo((folder + "/fifo.led").c_str(), 0600);
-    const std::string notWhole =
-        "flashwell: the firmware was not updated: the firmware image cannot be read or "
-        "is no whole image; the keyboard was left as it was\n";
-    const std::string failed =
-        "flashwell: the firmware was not updated: the update failed: the firmware image "
-        "could not be read, or the keyboard did not take it\n";
-    for (const auto& [keyboard, image, line, record] : {
-             std::tuple{"normal", "bad.led", notWhole, "mode normal, version 1.0.0.5, 0 blocks received"},
-             std::tuple{"normal", "fifo.led", notWhole, "mode normal, version 1.0.0.5, 0 blocks received"},
-             std::tuple{"normal", "sparse.led", notWhole, "mode normal, version 1.0.0.5, 0 blocks received"},
-             std::tuple{"update", "fifo.led", failed, "mode update, version 1.0.0.5, 0 blocks received"},
-             std::tuple{"update", "sparse.led", failed, "mode update, version 1.0.0.5, 0 blocks received"},
+    const std::string line = "flashwell: the firmware was not updated: the firmware image " + folder + "/";
+    for (const auto& [keyboard, image, reason] : {
+             std::tuple{"normal", "bad.led", " is no whole image\n"},
+             std::tuple{"normal", "fifo.led", " is no regular file\n"},
+             std::tuple{"normal", "sparse.led", " is larger than an image can be (4 MiB)\n"},
+             std::tuple{"update", "fifo.led", " is no regular file\n"},
+             std::tuple{"update", "sparse.led", " is larger than an image can be (4 MiB)\n"},
          }) {
         SCOPED_TRACE(std::string(keyboard) + " " + image);
         const Outcome outcome = Run(keyboard, "-SILENT -ABSOLUTE_FIRMWARE_FILE_PATH=" + folder + "/" + image);
         EXPECT_EQ(outcome.exitCode, 2) << outcome.error;
-        EXPECT_EQ(outcome.error.rfind(line, 0), 0u) << outcome.error;
-        EXPECT_TRUE(Contains(outcome.error, record)) << outcome.error;
+        // Without an image to send, the run wanted the window, as for a missing image.
+        EXPECT_TRUE(Contains(outcome.error, line + image + reason)) << outcome.error;
+        EXPECT_TRUE(
+            Contains(outcome.error, std::string("mode ") + keyboard + ", version 1.0.0.5, 0 blocks received"))
+            << outcome.error;
         EXPECT_TRUE(Contains(outcome.error, "transfer none, no violations\n")) << outcome.error;
     }
     std::filesystem::remove_all(folder);
