@@ -304,27 +304,35 @@ TEST_F(FlashwellProgramTest, DocumentsThatCannotBeLoadedEndTheProgramWith255) {
                                  "InitApplication : Application/ApplicationBaseWin : Line 0\n");
 }
 
-// A later start hands its command line to the first instance that has its window, and ends with 255.
+// A later start hands its command line to the first instance that has its window, and ends with 255; a silent
+// one says that nothing was updated here.
 TEST_F(FlashwellProgramTest, ALaterStartHandsItsCommandLineToTheFirstInstancesWindow) {
-    Platform::Shell::SingleInstance first(OV::GetApplicationName().ToUTF8().GetBuffer());
-    ASSERT_TRUE(first.IsFirst());
-    ASSERT_TRUE(first.Listen());
-    std::future<Outcome> run = std::async(
-        std::launch::async, [this] { return Run("normal:1.0.0.5", "-SILENT_IF_UPDATE_NOT_NEEDED"); });
-    std::vector<std::string> handed;
-    const auto deadline = std::chrono::steady_clock::now() + TestSupport::kPatience;
-    while (handed.empty() && !TestSupport::WaitFor(run, std::chrono::milliseconds(0)) &&
-           std::chrono::steady_clock::now() < deadline) {
-        pollfd entry{first.ListeningDescriptor(), POLLIN, 0};
-        if (::poll(&entry, 1, 100) == 1)
-            first.ServeHandOver([&](std::string_view commandLine) { handed.emplace_back(commandLine); });
+    for (const auto& [options, error] :
+         {std::pair{"-SILENT_IF_UPDATE_NOT_NEEDED", ""},
+          std::pair{"-SILENT",
+                    "flashwell: the firmware was not updated: the command line went to the Flashwell "
+                    "window that is open already\n"}}) {
+        SCOPED_TRACE(options);
+        Platform::Shell::SingleInstance first(OV::GetApplicationName().ToUTF8().GetBuffer());
+        ASSERT_TRUE(first.IsFirst());
+        ASSERT_TRUE(first.Listen());
+        std::future<Outcome> run =
+            std::async(std::launch::async, [this, options] { return Run("normal:1.0.0.5", options); });
+        std::vector<std::string> handed;
+        const auto deadline = std::chrono::steady_clock::now() + TestSupport::kPatience;
+        while (handed.empty() && !TestSupport::WaitFor(run, std::chrono::milliseconds(0)) &&
+               std::chrono::steady_clock::now() < deadline) {
+            pollfd entry{first.ListeningDescriptor(), POLLIN, 0};
+            if (::poll(&entry, 1, 100) == 1)
+                first.ServeHandOver([&](std::string_view commandLine) { handed.emplace_back(commandLine); });
+        }
+        ASSERT_TRUE(TestSupport::WaitFor(run));
+        const Outcome outcome = run.get();
+        EXPECT_EQ(outcome.exitCode, 255) << outcome.error;
+        EXPECT_EQ(handed, std::vector<std::string>{std::filesystem::canonical(FLASHWELL_PROGRAM).string() +
+                                                   " " + options});
+        EXPECT_EQ(outcome.error, error) << "the keyboard is left to the first instance";
     }
-    ASSERT_TRUE(TestSupport::WaitFor(run));
-    const Outcome outcome = run.get();
-    EXPECT_EQ(outcome.exitCode, 255) << outcome.error;
-    EXPECT_EQ(handed, std::vector<std::string>{std::filesystem::canonical(FLASHWELL_PROGRAM).string() +
-                                               " -SILENT_IF_UPDATE_NOT_NEEDED"});
-    EXPECT_EQ(outcome.error, "") << "the keyboard is left to the first instance";
 }
 
 // The first instance is a whole run in this process holding its main window on the tests' X server, with a
