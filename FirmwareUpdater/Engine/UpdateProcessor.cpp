@@ -76,15 +76,14 @@ OVRESULT LUpdateProcessor::Reinitialize() {
     return Apply(m_commandLine, false);
 }
 
-void LUpdateProcessor::RequestStop(int signal) {
+bool LUpdateProcessor::RequestStop(int signal) {
     m_stopSignal.store(signal);
     RCPtr<LUpdateEngineInterface> engine;
     {
         std::lock_guard lock(m_engineLock);
         engine = m_engine;
     }
-    if (engine)
-        engine->SetDeviceAbortFlag();
+    return engine && Succeeded(engine->SetDeviceAbortFlag());
 }
 
 int32_t LUpdateProcessor::SetAlwaysUpdate(bool value) {

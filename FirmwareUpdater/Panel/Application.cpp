@@ -20,6 +20,15 @@ constexpr int kExitHandedOver = -1;
 // The start of every line that tells a silent run's caller why the keyboard was not updated.
 constexpr const char* kNotUpdated = "flashwell: the firmware was not updated: ";
 
+// Asks, through the "application" centre's queue, for the end that the close button asks for. From any
+// thread.
+void PostExitRequest() {
+    RCPtr<LNotification> request;
+    if (const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter();
+        center && LNotification::Create(request, NID_APP_EXIT_REQ))
+        center->Post(request);
+}
+
 } // namespace
 
 RCPtr<LApplication> LApplication::Create(const RCPtr<LControlFactory>& factory, const UTF8String& commandLine,
@@ -158,16 +167,10 @@ void LApplication::RequestStop(int signal) {
         std::raise(signal);
         return;
     }
-    const RCPtr<LUpdateEngineInterface> engine = m_updateProcessor ? m_updateProcessor->GetEngine() : nullptr;
-    if (engine && engine->GetDeviceState() == LUpdateEngineInterface::Updating) {
+    // The exit is refused until a stopped transfer has ended; its completion asks again.
+    if (m_updateProcessor && m_updateProcessor->RequestStop(signal))
         m_transferStopped = true;
-        // Refused until the transfer has ended; its completion asks again.
-        m_updateProcessor->RequestStop(signal);
-    }
-    RCPtr<LNotification> request;
-    if (const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter();
-        center && LNotification::Create(request, NID_APP_EXIT_REQ))
-        center->Post(request);
+    PostExitRequest();
 }
 
 void LApplication::Receive(const RCPtr<LNotificationDistributor>& sender,
@@ -175,11 +178,8 @@ void LApplication::Receive(const RCPtr<LNotificationDistributor>& sender,
     const NotificationID id = notification ? notification->GetID() : nullptr;
     if (id == static_cast<NotificationID>(NID_FIRMWARE_UPDATE_COMPLETED)) {
         // Queued behind the completion, which the window shows first.
-        if (m_stopSignal.load() != 0 && !IsExitRequested()) {
-            RCPtr<LNotification> request;
-            if (LNotification::Create(request, NID_APP_EXIT_REQ))
-                GetApplicationNotificationCenter()->Post(request);
-        }
+        if (m_stopSignal.load() != 0 && !IsExitRequested())
+            PostExitRequest();
         return;
     }
     if (id == static_cast<NotificationID>(NID_APP_EXIT_REQ) && m_stopSignal.load() != 0 && CanExit()) {
