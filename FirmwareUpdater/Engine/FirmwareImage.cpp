@@ -1,7 +1,11 @@
 #include "FirmwareUpdater/Engine/FirmwareImage.h"
 
+#include "OVFramework/Utilities/Storage/Array.h"
+
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 using namespace OV;
@@ -21,15 +25,26 @@ int DigitValue(char digit) {
     return -1;
 }
 
+// The fault where the caller asked for it; E_FAIL, or S_OK for no fault.
+OVRESULT Report(Fault* out, Fault fault) {
+    if (out)
+        *out = fault;
+    return fault == Fault::None ? S_OK : E_FAIL;
+}
+
 } // namespace
 
-OVRESULT ParseFirmwareHexText(IArray<unsigned char>& bytes, File& file, const std::function<bool()>& stop) {
+OVRESULT ParseFirmwareHexText(IArray<unsigned char>& bytes, File& file, const std::function<bool()>& stop,
+                              Fault* fault) {
     // Large reads, so that the stop request is looked at now and then on a slow file system.
     constexpr uint32_t kReadBytes = 64 * 1024;
     bytes.SetCount(0);
+    Report(fault, Fault::None);
     const uint32_t length = file.GetLength();
-    if (length == 0 || length % 2 != 0 || length > kMaxTextBytes)
-        return E_FAIL;
+    if (length > kMaxTextBytes)
+        return Report(fault, Fault::TooLarge);
+    if (length == 0 || length % 2 != 0)
+        return Report(fault, Fault::NotWholeImage);
     std::vector<char> text(length);
     for (uint32_t offset = 0; offset < length;) {
         if (stop && stop())
@@ -38,7 +53,7 @@ OVRESULT ParseFirmwareHexText(IArray<unsigned char>& bytes, File& file, const st
         const int32_t read = file.Read(text.data() + offset, count, static_cast<int32_t>(offset));
         // The file shrank while it was read.
         if (read <= 0)
-            return E_FAIL;
+            return Report(fault, Fault::Unreadable);
         offset += static_cast<uint32_t>(read);
     }
     bytes.SetCount(length / 2);
@@ -48,33 +63,47 @@ OVRESULT ParseFirmwareHexText(IArray<unsigned char>& bytes, File& file, const st
         const int low = DigitValue(text[offset + 1]);
         if (high < 0 || low < 0) {
             bytes.SetCount(0);
-            return E_FAIL;
+            return Report(fault, Fault::NotWholeImage);
         }
         out[offset / 2] = static_cast<unsigned char>(high * 16 + low);
     }
     if (!HasWholeBlocks(bytes)) {
         bytes.SetCount(0);
-        return E_FAIL;
+        return Report(fault, Fault::NotWholeImage);
     }
     return S_OK;
 }
 
 OVRESULT ReadFirmwareImage(const WString& path, IArray<unsigned char>& bytes,
-                           const std::function<bool()>& stop) {
+                           const std::function<bool()>& stop, Fault* fault) {
     bytes.SetCount(0);
     const WString folder = File::GetParentFolder(path);
     const WString name = File::GetFileName(path);
-    if (folder.IsEmpty() || name.IsEmpty())
-        return E_FAIL;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path.ToUTF8().GetBuffer(), error);
+    if (folder.IsEmpty() || name.IsEmpty() || !std::filesystem::exists(status))
+        return Report(fault, Fault::Missing);
+    if (!std::filesystem::is_regular_file(status))
+        return Report(fault, Fault::NotRegularFile);
+    // Told apart before the length is read, which stops at 32 bits.
+    if (std::filesystem::file_size(path.ToUTF8().GetBuffer(), error) > kMaxTextBytes && !error)
+        return Report(fault, Fault::TooLarge);
     try {
         File file;
         file.Open(folder, name, File::OpenRead | File::OpenRegularOnly);
-        return ParseFirmwareHexText(bytes, file, stop);
+        return ParseFirmwareHexText(bytes, file, stop, fault);
     } catch (const std::exception&) {
-        // The file went, is no regular file or cannot be read: the same as no file.
+        // The file went, or was replaced by something else, or cannot be read.
         bytes.SetCount(0);
-        return E_FAIL;
+        return Report(fault, Fault::Unreadable);
     }
+}
+
+Fault JudgeFirmwareImage(const WString& path) {
+    Array<unsigned char> bytes;
+    Fault fault = Fault::None;
+    ReadFirmwareImage(path, bytes, {}, &fault);
+    return fault;
 }
 
 uint32_t BlockLength(const IArray<unsigned char>& bytes, uint32_t position) {

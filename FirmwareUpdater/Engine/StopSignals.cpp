@@ -9,7 +9,7 @@
 
 namespace {
 
-// The write end of the installed watcher's pipe, for the handler.
+// The write end of the newest watcher's pipe, for the handler.
 std::atomic<int> handlerPipe{-1};
 
 void OnSignal(int signal) {
@@ -29,7 +29,7 @@ StopSignals::StopSignals(std::function<void(int)> onStop) : m_onStop(std::move(o
     // A full pipe drops a repeated signal rather than blocking the handler.
     ::fcntl(m_pipe[1], F_SETFL, O_NONBLOCK);
     m_watcher = std::thread([this] { Watch(); });
-    handlerPipe.store(m_pipe[1]);
+    m_previousPipe = handlerPipe.exchange(m_pipe[1]);
     struct sigaction action {};
     action.sa_handler = OnSignal;
     action.sa_flags = SA_RESTART;
@@ -41,7 +41,7 @@ StopSignals::StopSignals(std::function<void(int)> onStop) : m_onStop(std::move(o
 StopSignals::~StopSignals() {
     ::sigaction(SIGINT, &m_previousInterrupt, nullptr);
     ::sigaction(SIGTERM, &m_previousTerminate, nullptr);
-    handlerPipe.store(-1);
+    handlerPipe.store(m_previousPipe);
     // A zero byte ends the watcher.
     const unsigned char end = 0;
     while (::write(m_pipe[1], &end, 1) < 0 && errno == EINTR) {

@@ -373,6 +373,10 @@ OVRESULT LUpdateEngine::ReadImage(IArray<unsigned char>& image) {
     return FirmwareImage::ReadFirmwareImage(path, image, [this] { return IsAbortRequested(); });
 }
 
+FirmwareImage::Fault LUpdateEngine::JudgeFirmwareFile(const WString& path) const {
+    return FirmwareImage::JudgeFirmwareImage(path);
+}
+
 // The result is stored before the state is posted, so that whoever sees the state sees the result too.
 OVRESULT LUpdateEngine::EndUpdate(OVRESULT returned, UpdateResult result, DeviceState state) {
     SetUpdateResult(result);

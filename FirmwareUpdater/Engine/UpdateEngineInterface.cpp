@@ -157,31 +157,38 @@ LUpdateEngineInterface::FirmwareFileState LUpdateEngineInterface::GetFirmwareFil
 }
 
 OVRESULT LUpdateEngineInterface::SetFirmwareFile(const WString& path, const FirmwareVersion& version) {
+    const FirmwareImage::Fault fault = JudgeFirmwareFile(path);
     {
         std::lock_guard lock(m_fileLock);
         m_filePath = path;
         m_fileVersion = version;
+        m_fileFault = fault;
     }
-    if (!path.IsEmpty() && File::IsExistingFile(path)) {
-        SetFirmwareFileState(FileFoundWithVersion);
-        return S_OK;
-    }
-    SetFirmwareFileState(FileInvalid);
-    return E_FAIL;
+    SetFirmwareFileState(fault == FirmwareImage::Fault::None ? FileFoundWithVersion : FileInvalid);
+    return fault == FirmwareImage::Fault::None ? S_OK : E_FAIL;
 }
 
 OVRESULT LUpdateEngineInterface::SetFirmwareFileFixedVersion(const WString& path) {
-    std::unique_lock lock(m_fileLock);
-    m_filePath = path;
-    if (File::IsExistingFile(path)) {
-        m_fileVersion = FixedFileVersion();
-        lock.unlock();
-        SetFirmwareFileState(FileFoundWithVersion);
-        return S_OK;
+    const FirmwareImage::Fault fault = JudgeFirmwareFile(path);
+    {
+        std::lock_guard lock(m_fileLock);
+        m_filePath = path;
+        m_fileFault = fault;
+        if (fault == FirmwareImage::Fault::None)
+            m_fileVersion = FixedFileVersion();
     }
-    lock.unlock();
-    SetFirmwareFileState(FileInvalid);
-    return E_FAIL;
+    SetFirmwareFileState(fault == FirmwareImage::Fault::None ? FileFoundWithVersion : FileInvalid);
+    return fault == FirmwareImage::Fault::None ? S_OK : E_FAIL;
+}
+
+FirmwareImage::Fault LUpdateEngineInterface::GetFirmwareFileFault() const {
+    std::lock_guard lock(m_fileLock);
+    return m_fileFault;
+}
+
+FirmwareImage::Fault LUpdateEngineInterface::JudgeFirmwareFile(const WString& path) const {
+    return !path.IsEmpty() && File::IsExistingFile(path) ? FirmwareImage::Fault::None
+                                                         : FirmwareImage::Fault::Missing;
 }
 
 OVRESULT LUpdateEngineInterface::GetFirmwareFilePath(WString& path) const {

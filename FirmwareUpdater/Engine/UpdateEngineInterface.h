@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FirmwareUpdater/Engine/FirmwareImage.h"
 #include "FirmwareUpdater/Engine/FirmwareVersion.h"
 #include "OVFramework/Notification/NotificationID.h"
 #include "OVFramework/ObjectBase/Holder.h"
@@ -103,11 +104,14 @@ public:
     // With reset, a finished update's result (2, 3 or 4) is read and cleared in one step.
     virtual UpdateResult GetUpdateResult(bool reset);
     virtual FirmwareFileState GetFirmwareFileState() const;
-    // Keeps the path and the version; file state 3 for an existing file, else 1 and E_FAIL.
+    // Keeps the path and the version; file state 3 for a file that JudgeFirmwareFile passes, else 1 and
+    // E_FAIL.
     virtual OV::OVRESULT SetFirmwareFile(const OV::WString& path, const FirmwareVersion& version);
-    // Keeps the path; an existing file gets the version 1.0.0.6 and file state 3, anything else file state 1
-    // and E_FAIL (the version stays). The file's content is not read.
+    // Keeps the path; a file that JudgeFirmwareFile passes gets the version 1.0.0.6 and file state 3,
+    // anything else file state 1 and E_FAIL (the version stays).
     virtual OV::OVRESULT SetFirmwareFileFixedVersion(const OV::WString& path);
+    // Why the file last set is in file state 1; None otherwise.
+    FirmwareImage::Fault GetFirmwareFileFault() const;
     // E_FAIL when the path is empty.
     virtual OV::OVRESULT GetFirmwareFilePath(OV::WString& path) const;
     // "N/A" and E_FAIL below file state 3.
@@ -129,6 +133,8 @@ protected:
 
     // The transfer, on the worker thread only. Leaves the update result at 2, 3 or 4.
     virtual OV::OVRESULT PerformUpdate() = 0;
+    // What is wrong with the file as the firmware file: here only whether it is there.
+    virtual FirmwareImage::Fault JudgeFirmwareFile(const OV::WString& path) const;
 
     virtual void PostFirmwareUpdateProgress(int32_t reserved, double fraction, bool estimate,
                                             int32_t secondsRemaining, bool reservedFlag);
@@ -169,6 +175,7 @@ private:
     mutable std::mutex m_fileLock;
     OV::WString m_filePath;
     FirmwareVersion m_fileVersion;
+    FirmwareImage::Fault m_fileFault = FirmwareImage::Fault::None;
 };
 
 OV_CLASS_TYPE_NAME(LUpdateEngineInterface);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -75,15 +76,14 @@ OVRESULT LUpdateProcessor::Reinitialize() {
     return Apply(m_commandLine, false);
 }
 
-void LUpdateProcessor::RequestStop(int signal) {
+bool LUpdateProcessor::RequestStop(int signal) {
     m_stopSignal.store(signal);
     RCPtr<LUpdateEngineInterface> engine;
     {
         std::lock_guard lock(m_engineLock);
         engine = m_engine;
     }
-    if (engine)
-        engine->SetDeviceAbortFlag();
+    return engine && Succeeded(engine->SetDeviceAbortFlag());
 }
 
 int32_t LUpdateProcessor::SetAlwaysUpdate(bool value) {
@@ -247,7 +247,20 @@ std::string LUpdateProcessor::NothingToUpdateProblem() const {
         return "the KD25 did not answer";
     WString path;
     m_engine->GetFirmwareFilePath(path);
-    return "the firmware image " + Utf8(path) + " was not found";
+    const std::string image = "the firmware image " + Utf8(path);
+    switch (m_engine->GetFirmwareFileFault()) {
+    case FirmwareImage::Fault::NotRegularFile:
+        return image + " is no regular file";
+    case FirmwareImage::Fault::TooLarge:
+        return image + " is larger than an image can be (" +
+               std::to_string(FirmwareImage::kMaxTextBytes / (1024 * 1024)) + " MiB)";
+    case FirmwareImage::Fault::Unreadable:
+        return image + " cannot be read";
+    case FirmwareImage::Fault::NotWholeImage:
+        return image + " is no whole image";
+    default:
+        return image + " was not found";
+    }
 }
 
 std::string LUpdateProcessor::UpdateProblem(bool inTime) const {

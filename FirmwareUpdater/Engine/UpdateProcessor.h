@@ -58,8 +58,9 @@ public:
     const std::string& GetSilentRunProblem() const { return m_silentRunProblem; }
 
     // From any thread: the silent mode stops waiting and asks a running transfer to stop, which it does
-    // after the block in flight. The silent mode turns SIGINT and SIGTERM into this.
-    void RequestStop(int signal);
+    // after the block in flight. True when a transfer was running to be asked. The silent mode turns SIGINT
+    // and SIGTERM into this.
+    bool RequestStop(int signal);
 
     // Looks for the option in the upper-cased command line; only its first occurrence counts. An option
     // ending in "=" takes the text behind it up to the next blank (from a leading double quote up to and

@@ -1,9 +1,13 @@
 #include "FirmwareUpdater/Panel/Application.h"
 
+#include "FirmwareUpdater/Engine/StopSignals.h"
 #include "FirmwareUpdater/UI/MainControl.h"
 #include "OVFramework/ControlBase/RootWindow.h"
+#include "OVFramework/Notification/NotificationCenterManager.h"
+#include "OVFramework/Notification/NotificationNames.h"
 #include "Platform/Shell/Desktop.h"
 
+#include <csignal>
 #include <iostream>
 
 using namespace OV;
@@ -12,6 +16,18 @@ namespace {
 
 constexpr int kExitNormal = 1;
 constexpr int kExitSilentUpdateIncomplete = 2;
+constexpr int kExitHandedOver = -1;
+// The start of every line that tells a silent run's caller why the keyboard was not updated.
+constexpr const char* kNotUpdated = "flashwell: the firmware was not updated: ";
+
+// Asks, through the "application" centre's queue, for the end that the close button asks for. From any
+// thread.
+void PostExitRequest() {
+    RCPtr<LNotification> request;
+    if (const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter();
+        center && LNotification::Create(request, NID_APP_EXIT_REQ))
+        center->Post(request);
+}
 
 } // namespace
 
@@ -27,6 +43,8 @@ LApplication::LApplication(const RCPtr<LControlFactory>& factory, const UTF8Stri
     : LApplicationBase(factory, factory ? factory->GetFrameworkStringTable() : nullptr, commandLine,
                        std::move(fontSource)),
       m_createEngine(std::move(createEngine)) {}
+
+LApplication::~LApplication() = default;
 
 uintptr_t LApplication::LoadCursor(const char16_t* name) {
     if (name == kCursorDropMove)
@@ -69,7 +87,11 @@ OVRESULT LApplication::RunApplicationStartup() {
         static constexpr ErrorSite kSite{"LApplication::RunApplicationStartup", "Panel\\Application", 0};
         Raise(ErrorKind::InvalidArgument, {"the command line is not UTF-8"}, kSite);
     }
-    return m_updateProcessor->Initialize(commandLine);
+    const OVRESULT result = m_updateProcessor->Initialize(commandLine);
+    // Before the window shows: a signal from then on ends it in order.
+    if (!IsQuietExitResult(result))
+        m_stopSignals = std::make_unique<StopSignals>([this](int signal) { RequestStop(signal); });
+    return result;
 }
 
 bool LApplication::CanExit() {
@@ -82,20 +104,28 @@ bool LApplication::CanExit() {
 int LApplication::EndQuietly() const {
     if (!m_updateProcessor || !m_updateProcessor->IsSilentUpdateIncomplete())
         return kExitNormal;
-    std::cerr << "flashwell: the firmware was not updated: " << m_updateProcessor->GetSilentRunProblem()
-              << '\n';
+    std::cerr << kNotUpdated << m_updateProcessor->GetSilentRunProblem() << '\n';
     return kExitSilentUpdateIncomplete;
 }
 
-int LApplication::EndFailedRun(const LApplication* application, const UTF8String& commandLine) {
-    // Read leniently: the option decides the exit code also when the line cannot be read whole.
+bool LApplication::IsSilentRun(const UTF8String& commandLine) {
+    // Read leniently: the option decides also when the line cannot be read whole.
     WString ignored;
-    if (!LUpdateProcessor::GetCommandLineOption(WString(commandLine), u"-SILENT", ignored))
+    return LUpdateProcessor::GetCommandLineOption(WString(commandLine), u"-SILENT", ignored);
+}
+
+int LApplication::EndHandedOver(const UTF8String& commandLine) {
+    if (IsSilentRun(commandLine))
+        std::cerr << kNotUpdated << "the command line went to the Flashwell window that is open already\n";
+    return kExitHandedOver;
+}
+
+int LApplication::EndFailedRun(const LApplication* application, const UTF8String& commandLine) {
+    if (!IsSilentRun(commandLine))
         return kExitNormal;
     if (application && application->m_updateProcessor &&
         !application->m_updateProcessor->GetSilentRunProblem().empty())
-        std::cerr << "flashwell: the firmware was not updated: "
-                  << application->m_updateProcessor->GetSilentRunProblem() << '\n';
+        std::cerr << kNotUpdated << application->m_updateProcessor->GetSilentRunProblem() << '\n';
     return kExitSilentUpdateIncomplete;
 }
 
@@ -118,5 +148,53 @@ OVRESULT LApplication::Shutdown() {
         if (const RCPtr<LUpdateEngineInterface> engine = m_updateProcessor->GetEngine())
             engine->WaitForUpdateEnd(WaitForever);
     }
+    // Only now: a signal during that wait still stops the transfer.
+    m_stopSignals = nullptr;
     return LApplicationBase::Shutdown();
+}
+
+void LApplication::BeforeMessageLoop() {
+    LApplicationBase::BeforeMessageLoop();
+    // After the window's own subscription, so that a completion reaches this first and the exit requested
+    // here comes after the window has shown it.
+    Subscribe(GetApplicationNotificationCenter(), u"NID_FIRMWARE_UPDATE_COMPLETED", 0);
+}
+
+void LApplication::RequestStop(int signal) {
+    if (m_stopSignal.exchange(signal) != 0) {
+        // The user insists: the program ends as the signal ends it.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    // The exit is refused until a stopped transfer has ended; its completion asks again.
+    if (m_updateProcessor && m_updateProcessor->RequestStop(signal))
+        m_transferStopped = true;
+    PostExitRequest();
+}
+
+void LApplication::Receive(const RCPtr<LNotificationDistributor>& sender,
+                           const RCPtr<LNotification>& notification) {
+    const NotificationID id = notification ? notification->GetID() : nullptr;
+    if (id == static_cast<NotificationID>(NID_FIRMWARE_UPDATE_COMPLETED)) {
+        // Queued behind the completion, which the window shows first.
+        if (m_stopSignal.load() != 0 && !IsExitRequested())
+            PostExitRequest();
+        return;
+    }
+    if (id == static_cast<NotificationID>(NID_APP_EXIT_REQ) && m_stopSignal.load() != 0 && CanExit()) {
+        if (LRootWindow* window = GetRootWindow(0))
+            window->RedrawNow();
+    }
+    LApplicationBase::Receive(sender, notification);
+}
+
+int LApplication::EndWindowClosed() const {
+    const RCPtr<LUpdateEngineInterface> engine = m_updateProcessor ? m_updateProcessor->GetEngine() : nullptr;
+    if (!m_transferStopped.load() ||
+        (engine && engine->GetUpdateResult(false) == LUpdateEngineInterface::UpdateSent))
+        return kExitNormal;
+    std::cerr << kNotUpdated << "the update was stopped by " << StopSignals::Name(m_stopSignal.load())
+              << '\n';
+    return kExitSilentUpdateIncomplete;
 }

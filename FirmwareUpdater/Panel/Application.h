@@ -4,6 +4,11 @@
 #include "FirmwareUpdater/UI/UpdaterApplication.h"
 #include "OVFramework/Application/ApplicationBase.h"
 
+#include <atomic>
+#include <memory>
+
+class StopSignals;
+
 // The updater's application object: its settings files, cursors and main control, and the update processor
 // that takes the process command line at start-up.
 class LApplication : public OV::LApplicationBase, public OV::IUpdaterApplication {
@@ -24,10 +29,13 @@ public:
     // The exit code of a run whose display went away, after the shut-down (which let a transfer end): 2 when
     // an update ended without the whole image sent, else 1, as a silent run would end.
     int EndDisplayLost() const;
+    // The exit code of a start whose command line went to the window of the instance already running: -1,
+    // which a silent run explains on standard error, as nothing was updated here.
+    static int EndHandedOver(const OV::UTF8String& commandLine);
 
     // The framework's start-up with the main control's class, then the update processor's Initialize with the
-    // command line, whose result it answers. Raises when the command line is not UTF-8 or the engine cannot
-    // be initialised.
+    // command line, whose result it answers; the stop signals are taken unless that ends quietly. Raises when
+    // the command line is not UTF-8 or the engine cannot be initialised.
     OV::OVRESULT RunApplicationStartup() override;
 
     // Empty before start-up.
@@ -49,15 +57,36 @@ public:
     // Waits first for a transfer that is running, so that no end of the program cuts a keyboard's update off.
     OV::OVRESULT Shutdown() override;
 
+    // From the end of start-up on, unless it ends quietly, SIGTERM and SIGINT end the window as its close
+    // button does; a transfer under way is stopped after the block in flight first, and the window shows
+    // that before it closes. A second signal ends the program at once.
+    void BeforeMessageLoop() override;
+    // From any thread: what the first signal does (OnStopSignal).
+    void RequestStop(int signal);
+    void Receive(const OV::RCPtr<OV::LNotificationDistributor>& sender,
+                 const OV::RCPtr<OV::LNotification>& notification) override;
+    // The exit code of a run whose window closed: 2 when a signal stopped a transfer before the whole image
+    // went out, which it says on standard error, else 1.
+    int EndWindowClosed() const;
+
 protected:
     LApplication(const OV::RCPtr<OV::LControlFactory>& factory, const OV::UTF8String& commandLine,
                  LUpdateProcessor::EngineFactory createEngine, FontSource fontSource);
+    ~LApplication() override;
 
 private:
+    // Whether the command line asks for a silent run.
+    static bool IsSilentRun(const OV::UTF8String& commandLine);
+
     LUpdateProcessor::EngineFactory m_createEngine;
     OV::RCPtr<LUpdateProcessor> m_updateProcessor;
     int32_t m_applicationSettings = 0;
     int32_t m_userSettings = 0;
+    // The signal that asked the window to end; 0 before one came.
+    std::atomic<int> m_stopSignal{0};
+    // Whether a transfer ran when it came.
+    std::atomic<bool> m_transferStopped{false};
+    std::unique_ptr<StopSignals> m_stopSignals;
 };
 
 OV_CLASS_TYPE_NAME(LApplication);

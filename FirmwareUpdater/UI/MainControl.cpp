@@ -31,6 +31,7 @@ constexpr std::string_view kRootWindowAquired = "OV::LMainControl::ProcessRootWi
 // The command that the skin's file menu item sends, besides the one the window listens to by design.
 constexpr char16_t kMenuFileItem1[] = u"NID_MENU_FILE_ITEM_1";
 constexpr char16_t kAllowDowngradeItem[] = u"NID_MENU_OPTIONS_ALLOW_DOWNGRADE";
+constexpr char16_t kFileSelectItem[] = u"NID_MENU_FILE_SELECT";
 
 constexpr auto kResetPollInterval = 500ms;
 constexpr auto kResetPollLimit = 10000ms;
@@ -132,6 +133,7 @@ OVRESULT LMainControl::Initialize() {
             };
         }
     }
+    NoteUpdateStartedByCommandLine();
     RefreshFromEngine();
     if (const RCPtr<Engine> engine = GetEngine())
         engine->SetPostingEnabled(true);
@@ -161,6 +163,9 @@ int32_t LMainControl::GetMenuItemState(const LMenuDescriptor* /*menu*/, int32_t 
                                        const WString& identifier, LMenuItemInfo& information) {
     if (identifier == kAllowDowngradeItem && m_updateProcessor)
         information.checked = m_updateProcessor->GetAlwaysUpdate();
+    // The image being sent is not to be swapped under the transfer.
+    if (identifier == kFileSelectItem || identifier == kMenuFileItem1)
+        information.enabled = IsUpdateNotRunning();
     return S_OK;
 }
 
@@ -185,6 +190,14 @@ WString LMainControl::GetLocalizedString(const char16_t* key) const {
 
 RCPtr<Engine> LMainControl::GetEngine() const {
     return m_updateProcessor ? m_updateProcessor->GetEngine() : RCPtr<Engine>();
+}
+
+void LMainControl::NoteUpdateStartedByCommandLine() {
+    // Its completion, queued or still to come, then waits for the keyboard's restart as after a click.
+    const RCPtr<Engine> engine = GetEngine();
+    const int32_t result = engine ? engine->GetUpdateResult(false) : Engine::NoResult;
+    if (result == Engine::UpdateRunning || result == Engine::UpdateSent)
+        m_updateStarted = true;
 }
 
 void LMainControl::RefreshFromEngine() {
@@ -343,6 +356,7 @@ int LMainControl::OnUpdateFirmwareClicked(RCPtr<LNotificationDistributor>, RCPtr
 int LMainControl::OnReinitializeClicked(RCPtr<LNotificationDistributor>, RCPtr<LNotification>) {
     if (m_updateProcessor)
         m_updateProcessor->Reinitialize();
+    NoteUpdateStartedByCommandLine();
     RefreshFromEngine();
     return 1;
 }
@@ -370,6 +384,9 @@ int LMainControl::OnManualDeviceRescanClicked(RCPtr<LNotificationDistributor>, R
 }
 
 int LMainControl::OnSelectFirmwareFile(RCPtr<LNotificationDistributor>, RCPtr<LNotification>) {
+    // A command that comes during a transfer all the same (its menu item is disabled then) changes nothing.
+    if (!IsUpdateNotRunning())
+        return 1;
     const WString title = GetLocalizedString(u"SELECT_FIRMWARE_FILE_DIALOG_TITLE");
     const WString filter = GetLocalizedString(u"SELECT_FIRMWARE_FILE_DIALOG_FILE_FILTER");
     const WString extension = GetLocalizedString(u"SELECT_FIRMWARE_FILE_DEFAULT_FILE_EXTENSION");

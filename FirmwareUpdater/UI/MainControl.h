@@ -63,7 +63,9 @@ public:
     void SetDeviceVersionText();
     void SetFileVersionText();
     bool UpdateAllowed() const;
-    bool CannotUpdateShown(int32_t d) const;
+    // Whether the keyboard's version was compared with the image's (file state f) and needs no update.
+    bool UpdateNotNeeded(int32_t f) const;
+    bool CannotUpdateShown(int32_t d, int32_t f) const;
     bool DeviceVersionShown() const;
     bool UpdateButtonShown(int32_t d, int32_t f) const;
     bool ReinitializeShown(int32_t d, int32_t r) const;
@@ -84,6 +86,11 @@ private:
                   const ErrorSite& site);
     void RedrawRootWindow();
     void SetLabelText(const RCPtr<LControl>& label, const char16_t* key);
+    // The update or the NEXT button where it has the focus, else null.
+    RCPtr<LControl> FocusedButton() const;
+    void PassFocusToReplacement(const RCPtr<LControl>& focused);
+    // An update that the command line started, before the window or at a restart, counts as started here.
+    void NoteUpdateStartedByCommandLine();
     // The label's "LABEL" with its first "%s" replaced by the text.
     static void SetVersionLabel(const RCPtr<LControl>& label, const WString& version);
     // The engine's re-probe; true when it did not fail.

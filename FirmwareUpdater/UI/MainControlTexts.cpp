@@ -14,6 +14,10 @@ void Show(const RCPtr<LControl>& control, bool visible) {
         control->SetVisible(visible);
 }
 
+bool IsShown(const RCPtr<LControl>& control) {
+    return control && control->GetLayout() && control->GetLayout()->visible;
+}
+
 } // namespace
 
 bool LMainControl::UpdateAllowed() const {
@@ -23,8 +27,13 @@ bool LMainControl::UpdateAllowed() const {
     return engine && engine->IsUpdateNeeded();
 }
 
-bool LMainControl::CannotUpdateShown(int32_t d) const {
-    return d == Engine::CannotUpdate || (d > Engine::CannotUpdate && !UpdateAllowed());
+bool LMainControl::UpdateNotNeeded(int32_t f) const {
+    // Without an image with its version nothing was compared: the keyboard is not known to be up to date.
+    return f == Engine::FileFoundWithVersion && !UpdateAllowed();
+}
+
+bool LMainControl::CannotUpdateShown(int32_t d, int32_t f) const {
+    return d == Engine::CannotUpdate || (d > Engine::CannotUpdate && UpdateNotNeeded(f));
 }
 
 bool LMainControl::DeviceVersionShown() const {
@@ -61,12 +70,14 @@ void LMainControl::RefreshAll(int32_t r, int32_t d, int32_t f) {
     SetUpdateProcessText(r, d);
     SetDeviceVersionText();
     SetFileVersionText();
-    SetCannotUpdateText(UpdateAllowed());
+    SetCannotUpdateText(!UpdateNotNeeded(f));
 
     if (r < Engine::NoResult || r > Engine::UpdateSent)
         return;
+    // The focused button that hides gives the focus to the one shown in its place.
+    const RCPtr<LControl> focused = FocusedButton();
     const bool none = r == Engine::NoResult;
-    const bool cannotUpdate = none && CannotUpdateShown(d);
+    const bool cannotUpdate = none && CannotUpdateShown(d, f);
     Show(m_labelFirmwareFileInformation, none ? !cannotUpdate : r == Engine::UpdateFailed);
     Show(m_labelDeviceInformation, none && !cannotUpdate);
     Show(m_labelFileFirmwareVersion, !none || f == Engine::FileFoundWithVersion);
@@ -84,6 +95,25 @@ void LMainControl::RefreshAll(int32_t r, int32_t d, int32_t f) {
     Show(m_buttonScanForDevice, none && ScanButtonShown(d));
     Show(m_buttonManualDeviceReady, none && d == Engine::EnteringUpdateMode);
     Show(m_buttonManualDeviceRescan, r == Engine::UpdateSent && d != Engine::NormalMode);
+    PassFocusToReplacement(focused);
+}
+
+RCPtr<LControl> LMainControl::FocusedButton() const {
+    for (const RCPtr<LControl>& button : {m_buttonUpdateFirmware, m_buttonManualDeviceReady}) {
+        if (button && button->HasFocus())
+            return button;
+    }
+    return nullptr;
+}
+
+void LMainControl::PassFocusToReplacement(const RCPtr<LControl>& focused) {
+    // "UPDATE FIRMWARE" and "NEXT" take each other's place: Enter pressed again goes on with the update.
+    if (!focused || IsShown(focused))
+        return;
+    const RCPtr<LControl>& replacement =
+        focused == m_buttonUpdateFirmware ? m_buttonManualDeviceReady : m_buttonUpdateFirmware;
+    if (IsShown(replacement))
+        replacement->SetFocus(true);
 }
 
 void LMainControl::SetLabelText(const RCPtr<LControl>& label, const char16_t* key) {

@@ -32,6 +32,8 @@ int MFCFrameworkAppCore::StartupCore(int32_t language) {
     int exitCode = -1;
     if (InitApplication())
         exitCode = InitInstance() ? Run() : ExitInstance();
+    else if (m_handedOver)
+        exitCode = HandedOverExitCode();
     m_factory = nullptr;
     m_frameworkStrings = nullptr;
     return exitCode;
@@ -48,8 +50,9 @@ bool MFCFrameworkAppCore::InitApplication() {
             return true;
         // The first instance raises its main window when it takes the command line. Without a window there
         // this start runs as a further instance; one that does not answer is there all the same.
-        return m_instance->HandOverCommandLine(m_commandLine.GetBuffer()) ==
-               Platform::Shell::SingleInstance::HandOver::NoWindow;
+        m_handedOver = m_instance->HandOverCommandLine(m_commandLine.GetBuffer()) !=
+                       Platform::Shell::SingleInstance::HandOver::NoWindow;
+        return !m_handedOver;
     } catch (const std::exception& error) {
         StopSplash();
         ShowStartupError(m_frameworkStrings, error);
@@ -103,6 +106,7 @@ bool MFCFrameworkAppCore::InitInstance() {
 int MFCFrameworkAppCore::Run() {
     int exitCode = 1;
     bool failed = false;
+    bool windowRan = false;
     try {
         m_current = CreateApplication(m_factory, m_commandLine);
         m_current->SetLanguageID(static_cast<uint32_t>(m_languageId));
@@ -118,6 +122,7 @@ int MFCFrameworkAppCore::Run() {
             ThrowIfFailed(m_current->CreateMainWindow(m_current->GetRendererType()),
                           {kRunMethod, kSource, 349});
             RunMainWindow();
+            windowRan = true;
         }
     } catch (const std::exception& error) {
         ShowStartupError(m_frameworkStrings, error);
@@ -129,6 +134,8 @@ int MFCFrameworkAppCore::Run() {
         exitCode = FailedRunExitCode(m_current.Get());
     else if (m_current && m_current->IsDisplayGone())
         exitCode = DisplayLostExitCode(*m_current);
+    else if (windowRan)
+        exitCode = WindowClosedExitCode(*m_current);
     m_current = nullptr;
     m_splash = nullptr;
     return exitCode;

@@ -72,6 +72,10 @@ protected:
     virtual int FailedRunExitCode(LApplicationBase* application) = 0;
     // The exit code of a run whose display went away while it ran (after the shut-down).
     virtual int DisplayLostExitCode(LApplicationBase& application) = 0;
+    // The exit code of a start that handed its command line to the first instance's window: -1.
+    virtual int HandedOverExitCode() { return -1; }
+    // The exit code of a run whose main window closed (after the shut-down): 1.
+    virtual int WindowClosedExitCode(LApplicationBase&) { return 1; }
 
     const UTF8String& GetCommandLine() const { return m_commandLine; }
     // The application while Run runs it; empty before and after.
@@ -91,6 +95,8 @@ private:
     int32_t m_languageId = 0;
     RCPtr<LApplicationBase> m_current;
     std::unique_ptr<SplashScreen> m_splash;
+    // The command line went to the first instance's window.
+    bool m_handedOver = false;
 };
 
 // The process around one application class T, which gives
@@ -98,7 +104,10 @@ private:
 // - int EndQuietly(): the exit code of a quiet exit, saying on standard error what it should know,
 // - static int EndFailedRun(const T* application, const UTF8String& commandLine): the exit code of a failed
 //   run,
-// - int EndDisplayLost(): the exit code of a run whose display went away.
+// - int EndDisplayLost(): the exit code of a run whose display went away,
+// - static int EndHandedOver(const UTF8String& commandLine): the exit code of a start whose command line went
+//   to the first instance's window,
+// - int EndWindowClosed(): the exit code of a run whose main window closed.
 template <class T>
 class MFCFrameworkApp final : public MFCFrameworkAppCore {
 public:
@@ -125,6 +134,10 @@ private:
     }
     int DisplayLostExitCode(LApplicationBase& application) override {
         return static_cast<T&>(application).EndDisplayLost();
+    }
+    int HandedOverExitCode() override { return T::EndHandedOver(GetCommandLine()); }
+    int WindowClosedExitCode(LApplicationBase& application) override {
+        return static_cast<T&>(application).EndWindowClosed();
     }
 
     Creator m_create;

@@ -65,7 +65,8 @@ OVRESULT LOpenFileDialog::Show(const WString& filter, const WString&, const WStr
     const std::optional<std::string> path = chooser.Finish();
     WString chosen;
     std::error_code error;
-    if (!path || !std::filesystem::is_regular_file(*path, error) ||
+    // Whatever exists is the choice, as a FIFO or a device is on the system's dialog: the caller judges it.
+    if (!path || !std::filesystem::exists(*path, error) ||
         Failed(ConvertUTF8ToUTF16(chosen, path->c_str(), static_cast<int32_t>(path->size()))))
         return E_FAIL;
     m_filePath = chosen;

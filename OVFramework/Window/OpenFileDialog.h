@@ -20,7 +20,7 @@ public:
     // by '|', the patterns of one pair by ';'. The default extension has no counterpart on the desktop. With
     // allowMultiple the user may choose several, of which the first counts. From the second choice on the
     // dialog opens in the folder of the last file chosen. 0 with the path, else E_FAIL (cancelled, no
-    // dialog, or the choice is no existing file).
+    // dialog, or nothing exists at the chosen path).
     OVRESULT Show(const WString& filter, const WString& defaultExtension, const WString& title,
                   bool allowMultiple);
     // The path of the last successful Show.

@@ -314,7 +314,9 @@ TEST_F(EngineTransferTest, AnImageThatCannotBeSentLeavesTheKeyboardInNormalMode)
         StartKeyboard();
         MakeEngine();
         const std::string path = row.path(bad);
-        ASSERT_EQ(engine->SetFirmwareFileFixedVersion(WString(path.c_str())), S_OK);
+        // Refused as the image already, and again before anything reaches the keyboard.
+        ASSERT_EQ(engine->SetFirmwareFileFixedVersion(WString(path.c_str())), E_FAIL);
+        ASSERT_EQ(engine->GetFirmwareFileState(), Engine::FileInvalid);
         engine->ScanForDevices();
         ASSERT_EQ(engine->GetDeviceState(), Engine::NormalMode);
         log->Take();

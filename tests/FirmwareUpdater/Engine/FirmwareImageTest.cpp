@@ -97,6 +97,38 @@ TEST(FirmwareImageTest, AFileLengthBeyondThirtyTwoBitsIsRefusedNotCut) {
     EXPECT_EQ(FirmwareImage::ReadFirmwareImage(image.Path(), bytes), E_FAIL);
 }
 
+// Each file that cannot be sent is told apart, so that the user reads why.
+TEST(FirmwareImageTest, AFileThatCannotBeSentIsJudgedWithItsFault) {
+    using Fault = FirmwareImage::Fault;
+    const ImageFile whole("000141", "whole.led");
+    const ImageFile malformed("0001G1", "malformed.led");
+    const ImageFile large(std::string(FirmwareImage::kMaxTextBytes + 2, '0'), "large.led");
+    const ImageFile sparse("000141", "sparse.led");
+    std::filesystem::resize_file(sparse.Path().ToUTF8().GetBuffer(), (std::uintmax_t{4} << 30) + 6);
+    const std::string fifo = "/tmp/flashwell-judged-fifo-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct Row {
+        const char* what;
+        WString path;
+        Fault fault;
+    } rows[] = {
+        {"a whole image", whole.Path(), Fault::None},
+        {"a digit that is none", malformed.Path(), Fault::NotWholeImage},
+        {"one byte above the limit", large.Path(), Fault::TooLarge},
+        {"beyond thirty-two bits", sparse.Path(), Fault::TooLarge},
+        {"a FIFO", WString(fifo.c_str()), Fault::NotRegularFile},
+        {"a folder", WString(u"/tmp"), Fault::NotRegularFile},
+        {"a device", WString(u"/dev/null"), Fault::NotRegularFile},
+        {"nothing there", WString(u"/nonexistent/image.led"), Fault::Missing},
+        {"no path", WString(u""), Fault::Missing},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(FirmwareImage::JudgeFirmwareImage(row.path), row.fault);
+    }
+    std::remove(fifo.c_str());
+}
+
 TEST(FirmwareImageTest, BytesBecomeUpperCaseDigitsOfTheirUnsignedValue) {
     const struct Row {
         Bytes bytes;

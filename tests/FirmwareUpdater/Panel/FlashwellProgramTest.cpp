@@ -185,7 +185,8 @@ TEST_F(FlashwellProgramTest, ARunThatNeedsTheWindowEndsWithTheStartupErrorAndASi
     }
 }
 
-// An image that is not whole, or no image file at all, is refused before anything reaches the keyboard.
+// An image that is not whole, or no image file at all, is refused before anything reaches the keyboard, and
+// the run says why.
 TEST_F(FlashwellProgramTest, AnImageThatCannotBeSentLeavesTheKeyboardAlone) {
     const std::string folder =
         (std::filesystem::temp_directory_path() / ("flashwell-images-" + std::to_string(getpid()))).string();
@@ -194,24 +195,22 @@ TEST_F(FlashwellProgramTest, AnImageThatCannotBeSentLeavesTheKeyboardAlone) {
     std::ofstream(folder + "/sparse.led") << "000141";
     std::filesystem::resize_file(folder + "/sparse.led", (std::uintmax_t{4} << 30) + 4);
     ::mkfifo((folder + "/fifo.led").c_str(), 0600);
-    const std::string notWhole =
-        "flashwell: the firmware was not updated: the firmware image cannot be read or "
-        "is no whole image; the keyboard was left as it was\n";
-    const std::string failed =
-        "flashwell: the firmware was not updated: the update failed: the firmware image "
-        "could not be read, or the keyboard did not take it\n";
-    for (const auto& [keyboard, image, line, record] : {
-             std::tuple{"normal", "bad.led", notWhole, "mode normal, version 1.0.0.5, 0 blocks received"},
-             std::tuple{"normal", "fifo.led", notWhole, "mode normal, version 1.0.0.5, 0 blocks received"},
-             std::tuple{"normal", "sparse.led", notWhole, "mode normal, version 1.0.0.5, 0 blocks received"},
-             std::tuple{"update", "fifo.led", failed, "mode update, version 1.0.0.5, 0 blocks received"},
-             std::tuple{"update", "sparse.led", failed, "mode update, version 1.0.0.5, 0 blocks received"},
+    const std::string line = "flashwell: the firmware was not updated: the firmware image " + folder + "/";
+    for (const auto& [keyboard, image, reason] : {
+             std::tuple{"normal", "bad.led", " is no whole image\n"},
+             std::tuple{"normal", "fifo.led", " is no regular file\n"},
+             std::tuple{"normal", "sparse.led", " is larger than an image can be (4 MiB)\n"},
+             std::tuple{"update", "fifo.led", " is no regular file\n"},
+             std::tuple{"update", "sparse.led", " is larger than an image can be (4 MiB)\n"},
          }) {
         SCOPED_TRACE(std::string(keyboard) + " " + image);
         const Outcome outcome = Run(keyboard, "-SILENT -ABSOLUTE_FIRMWARE_FILE_PATH=" + folder + "/" + image);
         EXPECT_EQ(outcome.exitCode, 2) << outcome.error;
-        EXPECT_EQ(outcome.error.rfind(line, 0), 0u) << outcome.error;
-        EXPECT_TRUE(Contains(outcome.error, record)) << outcome.error;
+        // Without an image to send, the run wanted the window, as for a missing image.
+        EXPECT_TRUE(Contains(outcome.error, line + image + reason)) << outcome.error;
+        EXPECT_TRUE(
+            Contains(outcome.error, std::string("mode ") + keyboard + ", version 1.0.0.5, 0 blocks received"))
+            << outcome.error;
         EXPECT_TRUE(Contains(outcome.error, "transfer none, no violations\n")) << outcome.error;
     }
     std::filesystem::remove_all(folder);
@@ -305,27 +304,35 @@ TEST_F(FlashwellProgramTest, DocumentsThatCannotBeLoadedEndTheProgramWith255) {
                                  "InitApplication : Application/ApplicationBaseWin : Line 0\n");
 }
 
-// A later start hands its command line to the first instance that has its window, and ends with 255.
+// A later start hands its command line to the first instance that has its window, and ends with 255; a silent
+// one says that nothing was updated here.
 TEST_F(FlashwellProgramTest, ALaterStartHandsItsCommandLineToTheFirstInstancesWindow) {
-    Platform::Shell::SingleInstance first(OV::GetApplicationName().ToUTF8().GetBuffer());
-    ASSERT_TRUE(first.IsFirst());
-    ASSERT_TRUE(first.Listen());
-    std::future<Outcome> run = std::async(
-        std::launch::async, [this] { return Run("normal:1.0.0.5", "-SILENT_IF_UPDATE_NOT_NEEDED"); });
-    std::vector<std::string> handed;
-    const auto deadline = std::chrono::steady_clock::now() + TestSupport::kPatience;
-    while (handed.empty() && !TestSupport::WaitFor(run, std::chrono::milliseconds(0)) &&
-           std::chrono::steady_clock::now() < deadline) {
-        pollfd entry{first.ListeningDescriptor(), POLLIN, 0};
-        if (::poll(&entry, 1, 100) == 1)
-            first.ServeHandOver([&](std::string_view commandLine) { handed.emplace_back(commandLine); });
+    for (const auto& [options, error] :
+         {std::pair{"-SILENT_IF_UPDATE_NOT_NEEDED", ""},
+          std::pair{"-SILENT",
+                    "flashwell: the firmware was not updated: the command line went to the Flashwell "
+                    "window that is open already\n"}}) {
+        SCOPED_TRACE(options);
+        Platform::Shell::SingleInstance first(OV::GetApplicationName().ToUTF8().GetBuffer());
+        ASSERT_TRUE(first.IsFirst());
+        ASSERT_TRUE(first.Listen());
+        std::future<Outcome> run =
+            std::async(std::launch::async, [this, options] { return Run("normal:1.0.0.5", options); });
+        std::vector<std::string> handed;
+        const auto deadline = std::chrono::steady_clock::now() + TestSupport::kPatience;
+        while (handed.empty() && !TestSupport::WaitFor(run, std::chrono::milliseconds(0)) &&
+               std::chrono::steady_clock::now() < deadline) {
+            pollfd entry{first.ListeningDescriptor(), POLLIN, 0};
+            if (::poll(&entry, 1, 100) == 1)
+                first.ServeHandOver([&](std::string_view commandLine) { handed.emplace_back(commandLine); });
+        }
+        ASSERT_TRUE(TestSupport::WaitFor(run));
+        const Outcome outcome = run.get();
+        EXPECT_EQ(outcome.exitCode, 255) << outcome.error;
+        EXPECT_EQ(handed, std::vector<std::string>{std::filesystem::canonical(FLASHWELL_PROGRAM).string() +
+                                                   " " + options});
+        EXPECT_EQ(outcome.error, error) << "the keyboard is left to the first instance";
     }
-    ASSERT_TRUE(TestSupport::WaitFor(run));
-    const Outcome outcome = run.get();
-    EXPECT_EQ(outcome.exitCode, 255) << outcome.error;
-    EXPECT_EQ(handed, std::vector<std::string>{std::filesystem::canonical(FLASHWELL_PROGRAM).string() +
-                                               " -SILENT_IF_UPDATE_NOT_NEEDED"});
-    EXPECT_EQ(outcome.error, "") << "the keyboard is left to the first instance";
 }
 
 // A first instance that listens yet never answers is there all the same: once its wait runs out, a later

@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -291,6 +293,53 @@ TEST_F(FlashwellWindowX11Test, AnXServerThatEndsDuringTheTransferLeavesTheUpdate
     const std::string messages = Messages();
     EXPECT_TRUE(TestSupport::Contains(messages, " installed, transfer installed, ")) << messages;
     EXPECT_TRUE(TestSupport::Contains(messages, ", no violations\n")) << messages;
+}
+
+// A signal to the window stops the transfer after the block in flight, lets the window show it and ends the
+// program with the silent mode's line and code; the keyboard got whole blocks only and installed nothing.
+TEST_F(FlashwellWindowX11Test, ASignalStopsTheTransferAfterTheBlockInFlightAndEndsWithTwo) {
+    // Cairo's X drawing of the moving bar leaves a block of its own behind, which a sanitizer's leak check
+    // would make the exit code; the code under test is the program's.
+    const TestSupport::ScopedEnvironment leaks("LSAN_OPTIONS", "exitcode=0");
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        // Slow acknowledgements keep the transfer going for seconds.
+        Start("update,replyDelay=300");
+        ASSERT_TRUE(FindWindow()) << "the window was not shown";
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); }))
+            << "no UPDATE FIRMWARE button";
+        Click(m_update);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth(m_bar) > 0; }))
+            << "the transfer did not start";
+        ::kill(m_child, signal);
+        const int exitCode = WaitForExit();
+        const std::string messages = Messages();
+        EXPECT_EQ(exitCode, 2) << messages;
+        const std::string line =
+            std::string("flashwell: the firmware was not updated: the update was stopped by ") +
+            (signal == SIGTERM ? "SIGTERM" : "SIGINT") + "\n";
+        EXPECT_EQ(messages.rfind(line, 0), 0u) << messages;
+        EXPECT_EQ(messages.find(line), messages.rfind(line)) << messages;
+        EXPECT_TRUE(TestSupport::Contains(messages, " blocks received, not installed, ")) << messages;
+        EXPECT_FALSE(TestSupport::Contains(messages, " 0 blocks received")) << messages;
+        // Every message that reached the keyboard was whole.
+        EXPECT_FALSE(TestSupport::Contains(messages, "no image chunk")) << messages;
+        EXPECT_FALSE(TestSupport::Contains(messages, "inside block")) << messages;
+    }
+}
+
+// With nothing running, a signal ends the program as its close button does: the placement is kept.
+TEST_F(FlashwellWindowX11Test, ASignalWithNothingRunningEndsAsTheCloseButtonDoes) {
+    const std::string profile = m_home / ".config/Tandrel/Flashwell/Profile.ini";
+    Start("normal:1.0.0.6");
+    ASSERT_TRUE(FindWindow()) << "the window was not shown";
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit); })) << "no EXIT button";
+    ASSERT_FALSE(std::filesystem::exists(profile));
+    ::kill(m_child, SIGTERM);
+    EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
+    EXPECT_TRUE(TestSupport::Contains(TestSupport::ReadFileText(profile), "WP=")) << profile;
+    EXPECT_EQ(Messages(), "simulated KD25: mode normal, version 1.0.0.6, 0 blocks received, not installed, "
+                          "transfer none, no violations\n");
 }
 
 // The desktop's chooser is a stand-in on the PATH that notes its arguments and answers with a copy of the

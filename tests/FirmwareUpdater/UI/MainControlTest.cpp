@@ -18,6 +18,9 @@ using namespace std::chrono_literals;
 using Engine = LUpdateEngineInterface;
 using Names = std::set<std::string>;
 
+// Enter as the OS window hands it over: the key-down bit and the virtual key.
+constexpr uint32_t kEnter = 0x200D0000;
+
 // The transfer sends half the image, then waits for the test before it sends the rest.
 void HoldTransfer(MainWindowBed& bed, std::atomic<bool>& release) {
     bed.engine->transfer = [&release](ScriptedEngine& engine) {
@@ -236,6 +239,103 @@ TEST(MainControl, TheFileMenuChoosesTheImageAndGivesTheFocusBack) {
     EXPECT_FALSE(popup->IsShowing(false));
 }
 
+// The image being sent stays the image: its menu item is disabled during the transfer, and a command that
+// comes all the same chooses nothing.
+TEST(MainControl, TheFileMenuItemIsDisabledWhileTheImageIsSent) {
+    MainWindowBed bed;
+    bed.connected = {ScriptedEngine::Device(true, Engine::NoReason, S_OK, MainWindowBed::Version(5))};
+    bed.Open();
+    bed.ShowWindow();
+    int asked = 0;
+    bed.control->SetFileChooser([&](const WString&, const WString&, const WString&) {
+        ++asked;
+        return std::optional<WString>(u"/nonexistent/other.led");
+    });
+    const auto itemEnabled = [&bed] {
+        LPopupMenu* popup = TestSupport::OpenMenu(bed, u"File");
+        EXPECT_TRUE(popup) << "the menu did not open";
+        LMenuItemInfo item;
+        const bool enabled = popup && Succeeded(popup->GetMenu()->GetItemInfo(0, item)) && item.enabled;
+        // A second click on the title closes the menu.
+        EXPECT_FALSE(TestSupport::OpenMenu(bed, u"File"));
+        bed.Pump();
+        return enabled;
+    };
+    EXPECT_TRUE(itemEnabled()) << "before";
+    std::atomic<bool> release{false};
+    HoldTransfer(bed, release);
+    bed.Click(u"buttonUpdateFirmware");
+    bed.Pump();
+    ASSERT_FALSE(bed.control->IsUpdateNotRunning());
+    EXPECT_FALSE(itemEnabled()) << "during";
+    for (const char16_t* command : {u"NID_MENU_FILE_SELECT", u"NID_MENU_FILE_ITEM_1"})
+        bed.Command(command);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(bed.engine->GetFirmwareFileState(), Engine::FileFoundWithVersion);
+    release = true;
+    bed.FinishTransfer();
+    EXPECT_TRUE(itemEnabled());
+}
+
+// Enter pressed again after UPDATE FIRMWARE goes on with NEXT, which takes the button's place and its focus.
+TEST(MainControl, TheFocusOfAHiddenUpdateButtonGoesToTheButtonInItsPlace) {
+    MainWindowBed bed;
+    bed.refreshesUntilUpdateMode = 3;
+    bed.Open();
+    bed.ShowWindow();
+    LControl& update = *bed.control->FindChildByName(u"buttonUpdateFirmware");
+    LControl& next = *bed.control->FindChildByName(u"buttonManualDeviceReadyForUpdateButton");
+    update.SetFocus(true);
+    ASSERT_EQ(bed.window->GetFocusControl().Get(), &update);
+    // A button clicks a moment after its key.
+    bed.Key(kEnter);
+    bed.Idle(200);
+    bed.Pump();
+    ASSERT_EQ(bed.engine->GetDeviceState(), Engine::EnteringUpdateMode);
+    EXPECT_EQ(bed.window->GetFocusControl().Get(), &next);
+    // Still away: NEXT stays, with the focus.
+    bed.Key(kEnter);
+    bed.Idle(200);
+    bed.Pump();
+    EXPECT_EQ(bed.window->GetFocusControl().Get(), &next);
+}
+
+// Whoever started the update, the window waits for the keyboard's restart with the same text and without
+// RESTART until the wait is over.
+TEST(MainControl, AnUpdateStartedByTheCommandLineWaitsForTheRestartAsAClickedOne) {
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "command line" : "click");
+        MainWindowBed bed;
+        bed.connected = {ScriptedEngine::Device(true, Engine::NoReason, S_OK, MainWindowBed::Version(5))};
+        bed.refreshesUntilBack = 3;
+        std::atomic<bool> release{false};
+        bed.updater.processor = LUpdateProcessor::Create([&] {
+            RCPtr<ScriptedEngine> engine = bed.NewEngine();
+            HoldTransfer(bed, release);
+            return RCPtr<Engine>(engine);
+        });
+        bed.Open(automatic ? u"-START_UPDATE_AUTOMATICALLY" : u"");
+        if (!automatic)
+            bed.Click(u"buttonUpdateFirmware");
+        ASSERT_FALSE(bed.control->IsUpdateNotRunning());
+        std::vector<std::string> waiting;
+        bed.control->SetWaits({[&](std::chrono::milliseconds) {
+                                   const Names shown = bed.Visible();
+                                   waiting.push_back(
+                                       bed.Text("labelUpdateProcessInformation") +
+                                       (shown.contains("buttonReinitialize") ? " RESTART" : ""));
+                               },
+                               [&bed] {
+                                   return bed.now;
+                               }});
+        release = true;
+        bed.FinishTransfer();
+        EXPECT_EQ(waiting, std::vector<std::string>(3, "Waiting for device to reset."));
+        EXPECT_EQ(bed.Text("labelUpdateProcessInformation"),
+                  "Your KD25 has been successfully updated. You may now close this application.");
+    }
+}
+
 TEST(MainControl, AllowDowngradeFlipsTheCheckMark) {
     MainWindowBed bed;
     bed.Open();
@@ -249,8 +349,8 @@ TEST(MainControl, AllowDowngradeFlipsTheCheckMark) {
     EXPECT_TRUE(item.checked);
     EXPECT_TRUE(item.enabled);
     EXPECT_EQ(item.text, u"Allow Downgrade");
-    LMenuItemInfo other{false, true, u"Select Firmware File"};
-    EXPECT_EQ(owner.GetMenuItemState(nullptr, 1, u"NID_MENU_FILE_SELECT", other), 0);
+    LMenuItemInfo other{false, true, u"About"};
+    EXPECT_EQ(owner.GetMenuItemState(nullptr, 1, u"NID_MENU_HELP_ABOUT", other), 0);
     EXPECT_TRUE(other.checked);
     EXPECT_FALSE(other.enabled);
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -71,11 +73,11 @@ TEST_F(OpenFileDialogTest, AnExistingFileIsTheAnswerAndTheNextShowStartsInItsFol
     EXPECT_EQ(dialog.GetFilePath().ToUTF8().GetBuffer(), chosen) << "a cancel keeps the last path";
 }
 
-TEST_F(OpenFileDialogTest, ACancelAMissingFileAFolderOrANameThatIsNoTextFails) {
+TEST_F(OpenFileDialogTest, ACancelAMissingFileOrANameThatIsNoTextFails) {
     const struct {
         const char* answer;
         const char* exit;
-    } cases[] = {{"", "1"}, {"/no/such/file.led", "0"}, {"/", "0"}, {"", "0"}, {"", "5"}};
+    } cases[] = {{"", "1"}, {"/no/such/file.led", "0"}, {"", "0"}, {"", "5"}};
     for (const auto& c : cases) {
         WriteFileText(bin / "answer", c.answer);
         WriteFileText(bin / "exit", c.exit);
@@ -84,6 +86,18 @@ TEST_F(OpenFileDialogTest, ACancelAMissingFileAFolderOrANameThatIsNoTextFails) {
     }
     Choose("\xff.led");
     EXPECT_EQ(dialog.Show(u"", u"", u"Open", false), E_FAIL) << "a name that is no UTF-8 text";
+}
+
+// Whether a folder, a FIFO or a device can serve is the caller's to judge: the choice is not dropped.
+TEST_F(OpenFileDialogTest, AnythingThatExistsIsTheAnswer) {
+    const std::string fifo = files / "fifo.led";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& chosen : {files.Path(), fifo, std::string("/dev/null")}) {
+        WriteFileText(bin / "answer", chosen);
+        WriteFileText(bin / "exit", "0");
+        ASSERT_EQ(dialog.Show(u"", u"", u"Open", false), S_OK) << chosen;
+        EXPECT_EQ(dialog.GetFilePath().ToUTF8().GetBuffer(), chosen);
+    }
 }
 
 TEST_F(OpenFileDialogTest, BlanksQuotesAndOtherLettersReachTheChooserAndComeBackUnchanged) {
