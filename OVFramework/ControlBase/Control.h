@@ -712,6 +712,8 @@ private:
         bool active = false;
         bool decelerate = false;
         double startTime = 0;
+        // What the steps so far rounded away, carried into the next one so that the speed holds at any pace.
+        double carry = 0;
         double speed = 0;
         double lower = 0;
         double upper = 0;
