@@ -429,7 +429,8 @@ TEST(ButtonPictureTest, TheExitButtonInFiveLooks) {
     ASSERT_EQ(harness.LoadDocuments(u"::"), S_OK);
     for (const char16_t* name :
          {u"FirmwareUpdater.MainControl", u"Framework.Panel", u"Framework.Label", u"Framework.ProgressBar",
-          u"Framework.MainMenu", u"Framework.ComboMenu", u"Framework.PopupMenu", u"Framework.MenuItem"})
+          u"Framework.MainMenu", u"Framework.ComboMenu", u"Framework.PopupMenu", u"Framework.MenuItem",
+          u"Framework.ScrollBar", u"Framework.ScrollChannel"})
         harness.Register(name, &TestControl::Create);
     harness.Register(u"Framework.Button", &LButton::Create);
     ControlHarness::SelectFirstLooks(harness.Show(u"mainControl"));
