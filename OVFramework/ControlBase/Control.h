@@ -199,6 +199,8 @@ public:
     // 1 when the name is the child's already, E_FAIL when a sibling has it, E_INVALIDARG for no child of
     // this control; else 0, and later siblings' rules that named the old name name the new one.
     OVRESULT RenameChild(const RCPtr<LControl>& child, const WString& name);
+    // Through the parent's RenameChild, whose result it answers; without a parent the name is taken. 0.
+    OVRESULT SetName(const WString& name);
 
     // Idle work: while the count is above 0 the control receives the idle passes of its root window.
     OVRESULT BeginIdleProcessing();
@@ -712,6 +714,8 @@ private:
         bool active = false;
         bool decelerate = false;
         double startTime = 0;
+        // What the steps so far rounded away, carried into the next one so that the speed holds at any pace.
+        double carry = 0;
         double speed = 0;
         double lower = 0;
         double upper = 0;

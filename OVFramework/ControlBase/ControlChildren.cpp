@@ -162,6 +162,13 @@ RCPtr<LControl> LControl::FindChildByName(const char16_t* name) const {
     return RCPtr<LControl>(m_children.FindByName(name ? name : u""));
 }
 
+OVRESULT LControl::SetName(const WString& name) {
+    if (const RCPtr<LControl> parent = m_parent)
+        return parent->RenameChild(RCPtr<LControl>(this), name);
+    m_name = name;
+    return S_OK;
+}
+
 OVRESULT LControl::RenameChild(const RCPtr<LControl>& child, const WString& name) {
     if (child && child->m_name == name)
         return 1;

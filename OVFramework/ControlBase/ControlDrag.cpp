@@ -347,6 +347,7 @@ OVRESULT LControl::StartGlide(int32_t axis, double speed, double upper, double l
     if (!glide.active) {
         glide.active = true;
         glide.startTime = GetApplicationServices().GetElapsedSeconds();
+        glide.carry = 0;
         BeginIdleProcessing();
     }
     return S_OK;
@@ -374,7 +375,9 @@ void LControl::StepGlides() {
             continue;
         const double now = application.GetElapsedSeconds();
         const double dt = now - glide.startTime;
-        const double step = RoundHalfAwayFromZero(glide.speed * dt);
+        const double exact = glide.speed * dt + glide.carry;
+        const double step = RoundHalfAwayFromZero(exact);
+        glide.carry = exact - step;
         glide.startTime = now;
         if (step != 0) {
             PointT<double> offset = m_scrollOffset;

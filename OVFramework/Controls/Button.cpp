@@ -17,6 +17,7 @@ namespace {
 // Condition bits of the condition notifications.
 constexpr int32_t kCapture = 0x8;
 constexpr int32_t kLeftPressed = 0x10;
+constexpr int32_t kEnabled = 0x400;
 constexpr int32_t kHover = 0x1000;
 
 // Look indices of the off state; the on state's are 7 higher, and the focus raises normal, hover and
@@ -87,16 +88,22 @@ void LButton::SimulateClick() {
 }
 
 void LButton::CompleteSimulatedClick() {
-    const bool wasParticipating = TakesIdlePart();
-    m_simulating = false;
-    FollowIdleParticipation(wasParticipating);
-    m_simulatedPressStart = 0;
+    DropSimulatedClick();
     UpdateLook();
     if (m_autoRepeat)
         SendAutoRepeat();
     const RCPtr<LRootWindow> rootWindow = GetRootWindowRef();
     const int32_t heldButtons = rootWindow ? rootWindow->GetMouseButtons() : 0;
     OnLeftClick(LMouseButtonParam::Create(kLeftButton, {0, 0}, 0, 0, heldButtons));
+}
+
+void LButton::DropSimulatedClick() {
+    if (!m_simulating)
+        return;
+    const bool wasParticipating = TakesIdlePart();
+    m_simulating = false;
+    FollowIdleParticipation(wasParticipating);
+    m_simulatedPressStart = 0;
 }
 
 OVRESULT LButton::UpdateLook() {
@@ -139,6 +146,8 @@ OVRESULT LButton::OnValueChanged() {
 OVRESULT LButton::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
     const int32_t wentOn = conditions->newConditions & ~conditions->oldConditions;
     const int32_t wentOff = conditions->oldConditions & ~conditions->newConditions;
+    if (wentOff & kEnabled)
+        DropSimulatedClick();
     if (m_autoRepeat && (wentOn & kHover)) {
         // Time spent with the pointer off the button does not count.
         m_repeatStamp = GetApplicationServices().GetElapsedSeconds();

@@ -74,6 +74,8 @@ protected:
 private:
     // Ends the pending simulated click: the look of the state, then the repeat and the click.
     void CompleteSimulatedClick();
+    // Forgets the pending simulated click without clicking, as a disabled button does.
+    void DropSimulatedClick();
     void SendAutoRepeat();
     // One idle participation serves the repeat run and the simulated click: it begins with the first of
     // them and ends with the last.

@@ -1,6 +1,7 @@
 #include "OVFramework/Controls/CheckedComboBox.h"
 
 #include "OVFramework/Controls/HandlerChain.h"
+#include "OVFramework/Notification/IndexedDataParam.h"
 #include "OVFramework/Notification/NotificationNames.h"
 
 namespace OV {
@@ -71,6 +72,11 @@ int LCheckedComboBox::OnItemCheckChange(RCPtr<LNotificationDistributor>, RCPtr<L
     // Only the first check and the last uncheck change the looks.
     if (m_checkedList && m_checkedList->GetCheckedCount() <= 1)
         UpdateLooks();
+    // The box's own check box shows the chosen item's state, whichever way the user changed it.
+    auto* change = notification ? dynamic_cast<LIndexedDataParam*>(notification->GetData().Get()) : nullptr;
+    const RCPtr<LButton> checkBox = GetCheckBox();
+    if (change && checkBox && m_checkedList && change->GetIndex() == GetSelectedIndex())
+        checkBox->SetValue(m_checkedList->IsItemChecked(change->GetIndex()) ? 1.0 : 0.0);
     SendOn(*this, NID_ITEM_CHECK_CHANGE, notification);
     return 1;
 }

@@ -65,7 +65,7 @@ OVRESULT LComboBox::Initialize() {
         list->LoadItemsFromStringTable(strings);
     if (m_initialSelectedIndex >= 0 && m_initialSelectedIndex < list->GetItemCount()) {
         list->SelectRange(m_initialSelectedIndex, -1, true);
-        SetText(list->GetItemText(m_initialSelectedIndex), true);
+        ShowItemText(m_initialSelectedIndex);
         m_selectedIndex = m_initialSelectedIndex;
     }
     return registered ? S_OK : E_FAIL;
@@ -106,7 +106,7 @@ OVRESULT LComboBox::LayoutParts() {
     }
     if (list->GetLayout()->yMaximum.absolute > 0)
         list->SnapHeightToItems();
-    BoundClosedList(*list);
+    list->BoundHeightToWindow();
     UpdateLooks();
     return result;
 }
@@ -135,8 +135,6 @@ int32_t LComboBox::InsertItem(int32_t index, const RCPtr<LTaggableObject>& item)
     const RCPtr<LListBox> list = m_listBox;
     if (!list)
         return E_FAIL;
-    if (index < 0 || index > list->GetItemCount())
-        return E_INVALIDARG;
     const RCPtr<LComboBox> self(this);
     const int32_t inserted = list->InsertItem(index, item);
     if (inserted < 0)
@@ -178,14 +176,18 @@ int32_t LComboBox::SetSelectedIndex(int32_t index) {
     }
     const int32_t previous = m_selectedIndex;
     m_selectedIndex = index;
-    const WString text = list->GetItemText(index);
-    SetText(text, true);
-    if (const RCPtr<LTextBox> textBox = GetTextBox())
-        textBox->SetValueFromText(text);
+    ShowItemText(index);
     RCPtr<LNotification> notification;
     if (index != previous && LNotification::Create(notification, NID_SELECTION_CHANGE))
         Notify(notification);
     return m_selectedIndex;
+}
+
+void LComboBox::ShowItemText(int32_t index) {
+    const WString text = m_listBox ? m_listBox->GetItemText(index) : WString();
+    SetText(text, true);
+    if (const RCPtr<LTextBox> textBox = GetTextBox())
+        textBox->SetValueFromText(text);
 }
 
 OVRESULT LComboBox::SetValueFromText(const WString& text) {
@@ -217,7 +219,7 @@ OVRESULT LComboBox::ShowDropDown(bool open) {
     }
     list->SetVisible(open);
     if (!open)
-        BoundClosedList(*list);
+        list->BoundHeightToWindow();
     if (open) {
         if (list->IsDropDownMode() && m_leftPressed) {
             const PointT<double> at = list->MapPointToControl(*this, m_pressPoint);
@@ -266,21 +268,6 @@ void LComboBox::PlaceList(LListBox& list) {
     // One selection and one scroll: the first item of the box's text, else the first item.
     if (list.SelectItemByText(GetText(), -1, m_matchCaseForward) < 0 && list.GetItemCount() > 0)
         list.SelectRange(0, -1, true);
-}
-
-void LComboBox::BoundClosedList(LListBox& list) {
-    const RCPtr<LControlDescriptor>& descriptor = list.GetDescriptor();
-    if (!descriptor || !descriptor->GetLayout() || descriptor->GetLayout()->yMaximum.absolute > 0)
-        return;
-    RectT<int32_t> area;
-    if (const RCPtr<LRootWindow>& window = GetRootWindowRef())
-        area.height = window->GetSize().y;
-    else
-        GetApplicationServices().GetWorkArea(area);
-    const RCPtr<LLayoutDescriptor> layout = list.GetLayout();
-    LLayoutDescriptor::SizeLimitRule maximum = layout->yMaximum;
-    maximum.absolute = std::max(area.height, 1);
-    list.SetSizeLimitRules(1, layout->yMinimum, maximum);
 }
 
 void LComboBox::KeepListInsideWindow(LListBox& list) {

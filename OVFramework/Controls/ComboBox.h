@@ -79,11 +79,10 @@ private:
     int OnTextBoxValidated(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
     int OnTextBoxTextChange(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
     int OnTextBoxFocusChange(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
+    // The item's text in the box and in its text box, if any.
+    void ShowItemText(int32_t index);
     // Below or above the box, as high as the items or the room on that side allows.
     void PlaceList(LListBox& list);
-    // A closed list is never laid out taller than the window: one of many items would otherwise keep an item
-    // control for each of them while hidden. A skin's own maximum bounds it already.
-    void BoundClosedList(LListBox& list);
     // Moves the list left as far as it reaches past the window's right edge, never past the left edge.
     void KeepListInsideWindow(LListBox& list);
 

@@ -1,5 +1,6 @@
 #include "OVFramework/Controls/ComboMenu.h"
 
+#include "OVFramework/ControlBase/InputParams.h"
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/Utilities/Graphics/Rounding.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr int32_t kPointerOver = 0x4;
 constexpr int32_t kLeftPressed = 0x10;
 constexpr int32_t kLeftButton = 1;
+constexpr uint32_t kEscape = KeyCode::kKeyDown | 0x1Bu << 16;
 
 constexpr int32_t kNormalLook = 0;
 constexpr int32_t kPointerOverLook = 1;
@@ -103,6 +105,17 @@ OVRESULT LComboMenu::ShowDropDown(bool open) {
         const PointT<double> at = popup->MapPointToControl(*this, m_pressPoint);
         popup->BeginButtonCapture(kLeftButton, RoundToLong(at.x), RoundToLong(at.y));
     }
+    return S_OK;
+}
+
+OVRESULT LComboMenu::HandleHotKey(const RCPtr<LKeyParam>& key) {
+    const RCPtr<LPopupMenu> popup = GetPopup();
+    if (!key || key->key.keyWord != kEscape || !popup || !IsDroppedDown())
+        return LDropDownControl::HandleHotKey(key);
+    const RCPtr<LComboMenu> self(this);
+    popup->RestoreFocusBeforeMenu();
+    popup->SetVisible(false);
+    UpdateLook();
     return S_OK;
 }
 

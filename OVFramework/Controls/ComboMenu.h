@@ -35,6 +35,8 @@ public:
     // Opening keeps the popup inside the window on the right, gives it the focus and, when a press opened
     // it, hands it that press, so that a release over an item chooses the item. E_FAIL without a popup.
     OVRESULT ShowDropDown(bool open) override;
+    // Escape that reaches the title from its open menu closes the menu and gives the focus back.
+    OVRESULT HandleHotKey(const RCPtr<LKeyParam>& key) override;
 
     // The part "popupMenu"; null without one.
     RCPtr<LPopupMenu> GetPopup() const;

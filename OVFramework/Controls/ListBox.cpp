@@ -247,6 +247,8 @@ void LListBox::RemoveItemRecord(int32_t index) {
 }
 
 int32_t LListBox::InsertItem(int32_t index, const RCPtr<LTaggableObject>& object) {
+    if (index < 0 || index > GetItemCount())
+        return E_INVALIDARG;
     InsertItemRecord(index);
     GetItem(index).object = object;
     EnsureItemControls();
@@ -406,11 +408,17 @@ OVRESULT LListBox::LoadItemsFromStringTable(const RCPtr<LStringTable>& strings) 
             texts.resize(static_cast<size_t>(number) + 1);
         texts[static_cast<size_t>(number)] = entry.second;
     }
-    m_bulkUpdate = true;
-    SetItemCount(static_cast<int32_t>(texts.size()));
-    for (size_t i = 0; i < texts.size(); ++i)
-        SetItemObject(static_cast<int32_t>(i), MakeTextItem(texts[i]));
-    m_bulkUpdate = false;
+    // The records first; then the controls, the order and the widths once for all of them.
+    for (size_t i = 0; i < texts.size(); ++i) {
+        InsertItemRecord(static_cast<int32_t>(i));
+        GetItem(static_cast<int32_t>(i)).object = MakeTextItem(texts[i]);
+    }
+    if (!texts.empty())
+        EnsureItemControls();
+    if (m_sorted)
+        Sort();
+    else
+        UpdateItemControlsFrom(m_topIndex);
     UpdateContentExtent();
     RecomputeContentWidth();
     if (m_dropDown)
@@ -557,6 +565,22 @@ OVRESULT LListBox::FitHeightToContent(int32_t height) {
         return 1;
     FitAxis(*this, 1, GetClientRect(-1).height, height);
     return S_OK;
+}
+
+void LListBox::BoundHeightToWindow() {
+    const RCPtr<LControlDescriptor>& descriptor = GetDescriptor();
+    if (!descriptor || !descriptor->GetLayout() || descriptor->GetLayout()->yMaximum.absolute > 0 ||
+        !GetLayout())
+        return;
+    RectT<int32_t> area;
+    if (const RCPtr<LRootWindow>& window = GetRootWindowRef())
+        area.height = window->GetSize().y;
+    else
+        GetApplicationServices().GetWorkArea(area);
+    const RCPtr<LLayoutDescriptor> layout = GetLayout();
+    LLayoutDescriptor::SizeLimitRule maximum = layout->yMaximum;
+    maximum.absolute = std::max(area.height, 1);
+    SetSizeLimitRules(1, layout->yMinimum, maximum);
 }
 
 OVRESULT LListBox::SnapHeightToItems() {

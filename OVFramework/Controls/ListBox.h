@@ -59,6 +59,7 @@ public:
     virtual void InsertItemRecord(int32_t index);
     virtual void RemoveItemRecord(int32_t index);
 
+    // The index; E_INVALIDARG, changing nothing, for an index outside 0..count.
     int32_t InsertItem(int32_t index, const RCPtr<LTaggableObject>& object);
     int32_t AppendItem(const RCPtr<LTaggableObject>& object) { return InsertItem(GetItemCount(), object); }
     static RCPtr<LTaggableObject> MakeTextItem(const WString& text);
@@ -96,6 +97,9 @@ public:
     OVRESULT FitWidthToContent(int32_t width);
     OVRESULT FitHeightToContent(int32_t height);
     OVRESULT SnapHeightToItems();
+    // Never laid out taller than the window (the work area without one), unless the skin bounds the height
+    // itself: a list of many items would otherwise keep an item control for each, and show no scroll bar.
+    void BoundHeightToWindow();
     OVRESULT EnsureItemControls();
     OVRESULT UpdateItemControlsFrom(int32_t index);
     OVRESULT RefreshItemText(int32_t index);

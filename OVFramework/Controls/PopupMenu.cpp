@@ -277,6 +277,8 @@ OVRESULT LPopupMenu::LayoutMenu() {
         widest = std::max(widest, MeasureItemWidth(index));
     }
     FitWidthToContent(static_cast<int32_t>(GetScrollBarSizes().x) + widest);
+    // Items that do not fit the window scroll.
+    BoundHeightToWindow();
     FitHeightToContent(GetContentHeight());
     UpdateItemControlsFrom(0);
     return S_OK;

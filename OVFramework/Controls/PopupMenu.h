@@ -101,6 +101,8 @@ public:
     OVRESULT CloseSubmenu();
     // Closes the whole chain from its top popup.
     void CloseMenu();
+    // Every menu bar among the ancestors gives the focus back to the control that had it before the menu.
+    void RestoreFocusBeforeMenu();
 
     // Item states: the owner's control may change what each command item shows.
     void UpdateItemStates();

@@ -73,9 +73,17 @@ int32_t LPopupMenu::OnKey(const RCPtr<LKeyParam>& key) {
         return 0;
     }
     if (word == kEscape) {
-        if (m_closeOnActivate && !m_closing)
-            CloseMenu();
-        return 0;
+        if (m_closeOnActivate) {
+            if (!m_closing)
+                CloseMenu();
+            return 0;
+        }
+        // A menu that its title hides: a submenu closes, as Left does; the title closes the top one.
+        if (const RCPtr<LPopupMenu> parent = GetParentPopup()) {
+            parent->CloseSubmenu();
+            return 0;
+        }
+        return 1;
     }
     // An item with sub-items opens its submenu, as Right does; nothing hides or closes.
     if (word == kEnter && HasSubItems(caret)) {
@@ -217,10 +225,7 @@ void LPopupMenu::ActivateMenuItem(const RCPtr<LMenuItemDescriptor>& item) {
     if (!item)
         return;
     const RCPtr<LControl> self(this);
-    for (LControl* ancestor = GetParent().Get(); ancestor; ancestor = ancestor->GetParent().Get()) {
-        if (auto* menuBar = dynamic_cast<IMenuBar*>(ancestor))
-            menuBar->RestoreFocusBeforeMenu();
-    }
+    RestoreFocusBeforeMenu();
     if (m_closeOnActivate && !m_closing)
         SetVisible(false);
     if (const RCPtr<LNotificationReceiver> owner = GetOwner()) {
@@ -232,6 +237,13 @@ void LPopupMenu::ActivateMenuItem(const RCPtr<LMenuItemDescriptor>& item) {
     }
     if (m_closeOnActivate && !m_closing)
         CloseMenu();
+}
+
+void LPopupMenu::RestoreFocusBeforeMenu() {
+    for (LControl* ancestor = GetParent().Get(); ancestor; ancestor = ancestor->GetParent().Get()) {
+        if (auto* menuBar = dynamic_cast<IMenuBar*>(ancestor))
+            menuBar->RestoreFocusBeforeMenu();
+    }
 }
 
 int LPopupMenu::OnItemHoverConditionChange(RCPtr<LNotificationDistributor> sender,

@@ -3,6 +3,7 @@
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/Clipboard.h"
 #include "OVFramework/ControlBase/RootWindow.h"
+#include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/Utilities/Storage/LStringTable.h"
 
@@ -280,7 +281,8 @@ int32_t LTextBox::GetCharIndexAtPoint(const PointT<double>& point) const {
         else
             return x < rect.x + rect.width / 2 ? middle : NextIndex(middle);
     }
-    return low < length ? 0 : length;
+    // Between two characters' boxes: the boundary there, the start of the character right of the point.
+    return std::min(low, length);
 }
 
 int32_t LTextBox::FindNextWordStart() const {
@@ -353,7 +355,9 @@ void LTextBox::ExtendSelectionTo(int32_t index) {
 
 void LTextBox::ClearSelection() {
     const bool had = HasSelection();
-    m_selectionStart = m_selectionLength = m_anchor = 0;
+    m_selectionStart = m_selectionLength = 0;
+    // Without a selection the anchor is the caret, so that Shift extends from where the caret is.
+    m_anchor = m_caret;
     if (had)
         UpdateLooks();
 }
@@ -627,6 +631,8 @@ OVRESULT LTextBox::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions
         if (rootWindow)
             rootWindow->NotifyTextInputFocus(true, RCPtr<LControl>(this));
         UpdateLooks();
+        // The caret shows at once, whatever the blink left it at when the focus went.
+        m_caretVisible = true;
         m_nextBlink = GetApplicationServices().GetElapsedSeconds() + kShownSeconds;
         InvalidateRect({0, 0, GetRect().width, GetRect().height}, true);
         BeginIdleProcessing();
@@ -799,7 +805,40 @@ OVRESULT LTextBox::OnRootWindowChanged() {
         menu->AddItem(menu->GetItemCount(), label, command.id, true, false);
     }
     SetContextMenu(menu);
+    if (!m_textHandler)
+        m_textHandler = LNotificationHandler<LTextBox>::Create(this);
+    for (const EditCommand& command : kEditCommands)
+        m_textHandler->RegisterAnySenderHandler(&LTextBox::OnEditCommand, command.id);
     return result;
+}
+
+int LTextBox::OnEditCommand(RCPtr<LNotificationDistributor>, RCPtr<LNotification> notification) {
+    if (!notification)
+        return 0;
+    const WString command = GetNotificationName(notification->GetID());
+    // A bound command travels on as its key's command does.
+    if (m_handler && m_handler->HasHandler(RCPtr<LNotificationDistributor>(), command.GetBuffer()))
+        return 0;
+    const RCPtr<LTextBox> self(this);
+    for (const EditCommand& edit : kEditCommands) {
+        if (command == WString(edit.id)) {
+            if (const RCPtr<LClipboard> clipboard = GetApplicationServices().GetClipboard())
+                clipboard->PerformEdit(edit.operation);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void LTextBox::Receive(const RCPtr<LNotificationDistributor>& sender,
+                       const RCPtr<LNotification>& notification) {
+    if (!OfferToClassHandler(*this, m_textHandler, sender, notification))
+        LScrollView::Receive(sender, notification);
+}
+
+int32_t LTextBox::Unsubscribe(const RCPtr<LNotificationDistributor>& sender, NotificationID id) {
+    ForgetClassHandlerEntry(m_textHandler, sender, id);
+    return LScrollView::Unsubscribe(sender, id);
 }
 
 int32_t LTextBox::GetMenuItemState(const LMenuDescriptor*, int32_t, const WString& identifier,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OVFramework/Controls/ScrollView.h"
+#include "OVFramework/Notification/NotificationHandler.h"
 #include "OVFramework/Notification/TextValidationParams.h"
 
 #include <cstdint>
@@ -35,7 +36,8 @@ public:
     OVRESULT SetFocus(bool forward) override;
     bool CanLoseFocus() override;
     OVRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) override;
-    // Installs the context menu of the four edit commands.
+    // Installs the context menu of the four edit commands. A command that no key binds goes from the menu
+    // straight to the clipboard service, as a bound one goes through its key's command.
     OVRESULT OnRootWindowChanged() override;
     int32_t GetMenuItemState(const LMenuDescriptor* menu, int32_t index, const WString& identifier,
                              LMenuItemInfo& information) override;
@@ -53,6 +55,10 @@ public:
     OVRESULT DrawUnderChildren(LRenderer& renderer) override;
     OVRESULT Initialize() override;
     const WString& GetToolTipText() const override;
+
+    void Receive(const RCPtr<LNotificationDistributor>& sender,
+                 const RCPtr<LNotification>& notification) override;
+    int32_t Unsubscribe(const RCPtr<LNotificationDistributor>& sender, NotificationID id) override;
 
     // The one path by which the text changes: 0 changed, 1 equal already.
     OVRESULT UpdateText(const WString& text, bool resetCaret);
@@ -112,6 +118,7 @@ protected:
     OVRESULT OnVisibleAreaChanged() override;
 
 private:
+    int OnEditCommand(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
     int32_t OnCharacter(char16_t character);
     int32_t OnVirtualKey(const KeyCode& key);
     bool PassesFilter(char32_t character) const;
@@ -126,6 +133,7 @@ private:
     void ScrollToCaret();
     void InsertText(const WString& text);
 
+    RCPtr<LNotificationHandler<LTextBox>> m_textHandler;
     WString m_filter;
     bool m_filterAllows = true;
     WString m_cueText;

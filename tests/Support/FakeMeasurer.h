@@ -8,7 +8,7 @@
 namespace OV {
 
 // Measures every character at a fixed width, except texts given a width of their own; metrics 13, -10, 3.
-// It counts the metric requests, so that tests see when a font is measured.
+// It counts the metric requests, so that tests see when a font is measured, and the requests for each text.
 class FakeMeasurer : public LMeasurementRenderer {
 public:
     explicit FakeMeasurer(float characterWidth) : m_characterWidth(characterWidth) {}
@@ -25,6 +25,7 @@ public:
     RectT<float> MeasureText(const WString& text, const ConstRCPtr<LFont>&) override {
         if (text.IsEmpty())
             return {};
+        ++textRequests[UTF8String(text).GetBuffer()];
         const auto own = widths.find(UTF8String(text).GetBuffer());
         const float width =
             own != widths.end() ? own->second : m_characterWidth * static_cast<float>(text.GetLength());
@@ -33,6 +34,7 @@ public:
 
     std::map<std::string, float> widths;
     int metricRequests = 0;
+    std::map<std::string, int> textRequests;
 
 private:
     float m_characterWidth;

@@ -7,6 +7,7 @@
 #include "OVFramework/Controls/Panel.h"
 #include "OVFramework/Controls/PopupMenu.h"
 #include "OVFramework/Controls/ProgressBar.h"
+#include "OVFramework/Controls/ScrollBar.h"
 #include "OVFramework/Controls/ToolTip.h"
 
 #include "fuzz/TestControl.h"
@@ -26,6 +27,8 @@ void RegisterSkinClasses(ControlHarness& harness) {
     harness.Register(u"Framework.PopupMenu", &OV::LPopupMenu::Create);
     harness.Register(u"Framework.MenuItem", &OV::LMenuListBoxItem::Create);
     harness.Register(u"Framework.ToolTip", &OV::LToolTip::Create);
+    harness.Register(u"Framework.ScrollBar", &OV::LScrollbar::Create);
+    harness.Register(u"Framework.ScrollChannel", &OV::LPanel::Create);
 }
 
 OV::PointT<int32_t> MiddleInWindow(const OV::LControl& control) {

@@ -300,7 +300,8 @@ TEST(SkinDocumentTest, TheRegisteredClassesBuildTheWholeTree) {
     ASSERT_TRUE(factory->CreateControlByName(main, u"mainControl", RCPtr<LRootWindow>()));
     EXPECT_EQ(
         dynamic_cast<const TestControl&>(*main).Tree(),
-        "mainControl[mainMenu[templateMenu[popupMenu[templateItem[checkBox hotKeyLabel]]]] "
+        "mainControl[mainMenu[templateMenu[popupMenu[vBar[dec channel[thumb] inc] "
+        "templateItem[checkBox hotKeyLabel]]]] "
         "labelDeviceInformation labelFirmwareFileInformation labelDeviceFirmwareVersion "
         "labelFileFirmwareVersion labelUpdateProcessInformation labelDeviceCannotUpdateError "
         "progressBar[activeOverlay percentCompleteLabel labelPercentComplete timeRemainingLabel] "

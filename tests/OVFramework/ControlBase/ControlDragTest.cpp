@@ -126,8 +126,8 @@ TEST_F(ControlDragTest, WhileTheParentScrollsTheDraggedControlStaysUnderThePoint
     EXPECT_EQ(main.GetScrollOffset(), (PointT<double>{13, 0}));
     EXPECT_EQ(box.GetRect(), (RectT<double>{393, 140, 40, 30}));
     EXPECT_EQ(box.GetPositionInRoot(), (PointT<double>{380, 140}));
-    bed.IdleFor(200, 40);
-    EXPECT_EQ(main.GetScrollOffset(), (PointT<double>{78, 0}));
+    bed.IdleFor(200, 40); // 75.6 units in all
+    EXPECT_EQ(main.GetScrollOffset(), (PointT<double>{76, 0}));
     EXPECT_EQ(box.GetPositionInRoot(), (PointT<double>{380, 140}));
     EXPECT_EQ(main.GetGlideSpeed(0), 315) << "still as deep in the margin";
 
@@ -229,17 +229,20 @@ TEST_F(ControlDragTest, AThrowCoastsForASecondThenSlowsByAThousandPerSecondSquar
     bed.Release({20, 20});
 }
 
-TEST(ControlDragCases, AGlideStepThatRoundsToNothingStandsStill) {
+// The part of a step that rounding leaves is carried into the next: at 15 units a second a glide moves 15
+// units in a second however far apart the idle passes come, also when each pass alone moves less than half a
+// unit.
+TEST(ControlDragCases, AGlideKeepsItsSpeedWhateverThePaceOfTheIdlePasses) {
     struct Case {
         uint32_t step;
-        double moved; // after ten passes
+        uint32_t passes;
+        double moved;
     };
-    // 15 per second: 0.495 units in 33 ms, 0.51 in 34 ms.
-    const Case cases[] = {{33, 0}, {34, 10}};
+    const Case cases[] = {{10, 100, 15}, {33, 30, 15}, {34, 30, 15}, {100, 10, 15}, {250, 4, 15}, {10, 3, 0}};
     for (const Case& test : cases) {
         Dragging fresh;
         fresh.main.StartGlide(0, 15, 1000, 0, RCPtr<LControl>());
-        fresh.bed.IdleFor(10 * test.step, test.step);
+        fresh.bed.IdleFor(test.step * test.passes, test.step);
         EXPECT_EQ(fresh.main.GetScrollOffset().x, test.moved) << test.step;
         EXPECT_TRUE(fresh.main.IsGliding(0));
         EXPECT_EQ(fresh.main.StopGlide(0), S_OK);

@@ -132,6 +132,55 @@ TEST_F(ControlFocusTest, TabAndShiftTabWrapInsideThePanelAndCtrlTabLeavesItThrou
     EXPECT_FALSE(bed.Find(u"first").HasFocus());
 }
 
+// Ctrl+Tab leaves a control by a request that goes up the tree: a panel that the request would have to wrap
+// around passes it on to its parent, whose next control gets the focus.
+TEST(ControlFocusWrapTest, ARequestThatWouldWrapInsideAPanelGoesOnToItsParent) {
+    const std::string skin = std::string(R"(<?xml version="1.0" encoding="utf-8"?>
+<Root>
+  <Application Name="Sprayline"/>
+)") + kPlainLookDefinitions + R"(  <Skins>
+    <Skin Name="wrap">
+      <SubControl Name="main" Class="Framework.Panel">
+        <Skin Name="main" LookList="Plain"/>
+        <SubControl Name="head" Class="Framework.Panel" TabStop="0" XSizeAbs="20" YSizeAbs="20"><Skin Name="head" LookList="Plain"/></SubControl>
+        <SubControl Name="outer" Class="Framework.Panel" TabStop="1" YPositionAbs="30" XSizeAbs="200" YSizeAbs="100">
+          <Skin Name="outer" LookList="Plain"/>
+          <SubControl Name="a" Class="Framework.Panel" TabStop="1" XSizeAbs="50" YSizeAbs="50">
+            <Skin Name="a" LookList="Plain"/>
+            <SubControl Name="a1" Class="Framework.Panel" XSizeAbs="20" YSizeAbs="20"><Skin Name="a1" LookList="Plain"/></SubControl>
+          </SubControl>
+          <SubControl Name="b" Class="Framework.Panel" TabStop="2" XPositionAbs="60" XSizeAbs="50" YSizeAbs="50">
+            <Skin Name="b" LookList="Plain"/>
+            <SubControl Name="b1" Class="Framework.Panel" XSizeAbs="20" YSizeAbs="20"><Skin Name="b1" LookList="Plain"/></SubControl>
+          </SubControl>
+        </SubControl>
+        <SubControl Name="tail" Class="Framework.Panel" TabStop="2" YPositionAbs="150" XSizeAbs="20" YSizeAbs="20"><Skin Name="tail" LookList="Plain"/></SubControl>
+      </SubControl>
+    </Skin>
+  </Skins>
+</Root>)";
+    struct Step {
+        const char16_t* from;
+        uint32_t key;
+        const char* focus;
+    };
+    const Step steps[] = {
+        {u"b1", kTab | KeyCode::kCtrl, "tail"},
+        {u"a1", kTab | KeyCode::kCtrl, "b1"},
+        {u"a1", kTab | KeyCode::kCtrl | KeyCode::kShift, "head"},
+        {u"b1", kTab | KeyCode::kCtrl | KeyCode::kShift, "a1"},
+    };
+    for (const Step& step : steps) {
+        ControlTestBed bed{skin};
+        ControlTestBed::SelectFirstLooks(bed.Show(u"main"));
+        ASSERT_EQ(bed.Find(step.from).SetFocus(true), S_OK);
+        bed.Key(step.key);
+        const RCPtr<LControl>& focus = bed.window->GetFocusControl();
+        EXPECT_EQ(focus ? std::string(focus->GetName().ToUTF8().GetBuffer()) : "none", step.focus)
+            << std::hex << step.key;
+    }
+}
+
 TEST_F(ControlFocusTest, ClicksFocusTheControlOrThePanelsFirstFieldAndAVetoKeepsTheFocus) {
     Click(u"typist");
     EXPECT_EQ(Focus(), "typist");

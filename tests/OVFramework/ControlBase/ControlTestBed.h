@@ -80,7 +80,7 @@ private:
         for (const char16_t* name :
              {u"Framework.Panel", u"Framework.Label", u"Framework.Button", u"Framework.ProgressBar",
               u"Framework.MainMenu", u"Framework.ComboMenu", u"Framework.PopupMenu", u"Framework.MenuItem",
-              u"FirmwareUpdater.MainControl"})
+              u"Framework.ScrollBar", u"Framework.ScrollChannel", u"FirmwareUpdater.MainControl"})
             Register(name, &TestControl::Create);
         Register(u"Test.Dialog", &TestDialog::Create);
     }

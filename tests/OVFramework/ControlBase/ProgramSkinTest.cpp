@@ -25,9 +25,10 @@ TEST(ProgramSkinTest, TheUpdaterWindowBuildsItsTreeAndFreesItWithTheWindow) {
         ASSERT_TRUE(main);
         EXPECT_EQ(main->GetRootWindow(), bed.window);
         EXPECT_FALSE(main->GetParent());
-        EXPECT_EQ(CountTree(*main), 23);
+        EXPECT_EQ(CountTree(*main), 28);
         EXPECT_EQ(dynamic_cast<const TestControl&>(*main).Tree(),
-                  "mainControl[mainMenu[templateMenu[popupMenu[templateItem[checkBox hotKeyLabel]]]] "
+                  "mainControl[mainMenu[templateMenu[popupMenu[vBar[dec channel[thumb] inc] "
+                  "templateItem[checkBox hotKeyLabel]]]] "
                   "labelDeviceInformation labelFirmwareFileInformation labelDeviceFirmwareVersion "
                   "labelFileFirmwareVersion labelUpdateProcessInformation labelDeviceCannotUpdateError "
                   "progressBar[activeOverlay percentCompleteLabel labelPercentComplete timeRemainingLabel] "
@@ -51,7 +52,7 @@ TEST(ProgramSkinTest, TheUpdaterWindowBuildsItsTreeAndFreesItWithTheWindow) {
         TestControl& exit = ControlTestBed::Child(main, u"buttonExit");
         EXPECT_EQ(exit.BeginIdleProcessing(), S_OK);
         EXPECT_TRUE(bed.window->IsClientRegistered(RCPtr<LNotificationReceiver>(&exit)));
-        EXPECT_EQ(TestControl::alive, 23);
+        EXPECT_EQ(TestControl::alive, 28);
     }
     // The window's last outside reference took the whole tree with it; LeakSanitizer checks the rest at exit.
     EXPECT_EQ(TestControl::alive, 0);

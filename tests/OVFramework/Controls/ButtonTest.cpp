@@ -350,6 +350,25 @@ TEST_F(ButtonTest, TwoSimulatedClicksGiveTwoWithTheButtonsHeldAtTheClick) {
     EXPECT_TRUE(harness.TakeNotifications().empty());
 }
 
+// Disabled, by itself or with its window, while a simulated click is pending: the click is dropped and the
+// button shows its disabled look, also after it is enabled again.
+TEST_F(ButtonTest, DisablingDropsAPendingSimulatedClick) {
+    harness.Listen(push, {u"NID_LEFT_CLICK"});
+    for (LControl* disabled : {static_cast<LControl*>(&push), harness.window->GetRootControl().Get()}) {
+        push.SetFocus(true);
+        harness.Key(kEnter);
+        ASSERT_TRUE(push.IsSimulating());
+        disabled->SetEnabled(false);
+        EXPECT_FALSE(push.IsSimulating());
+        EXPECT_EQ(push.GetActiveLookIndex(), 6);
+        harness.Idle(200);
+        disabled->SetEnabled(true);
+        harness.Idle(200);
+        EXPECT_TRUE(harness.TakeNotifications().empty());
+        EXPECT_NE(push.GetActiveLookIndex(), 2);
+    }
+}
+
 TEST_F(ButtonTest, DisabledAndPassiveButtonsAreInert) {
     push.SetAutoRepeat(true);
     harness.Listen(push, {u"NID_BUTTON_AUTOREPEAT", u"NID_LEFT_CLICK", u"NID_MOUSE_DOWN"});
@@ -410,7 +429,8 @@ TEST(ButtonPictureTest, TheExitButtonInFiveLooks) {
     ASSERT_EQ(harness.LoadDocuments(u"::"), S_OK);
     for (const char16_t* name :
          {u"FirmwareUpdater.MainControl", u"Framework.Panel", u"Framework.Label", u"Framework.ProgressBar",
-          u"Framework.MainMenu", u"Framework.ComboMenu", u"Framework.PopupMenu", u"Framework.MenuItem"})
+          u"Framework.MainMenu", u"Framework.ComboMenu", u"Framework.PopupMenu", u"Framework.MenuItem",
+          u"Framework.ScrollBar", u"Framework.ScrollChannel"})
         harness.Register(name, &TestControl::Create);
     harness.Register(u"Framework.Button", &LButton::Create);
     ControlHarness::SelectFirstLooks(harness.Show(u"mainControl"));

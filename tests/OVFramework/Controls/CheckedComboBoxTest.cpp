@@ -129,6 +129,13 @@ TEST_F(CheckedComboBoxTest, TheCheckBoxFollowsTheChosenItem) {
     checks.SetSelectedIndex(-1);
     checks.SetSelectedIndex(3);
     EXPECT_EQ(box.GetValue(), 1.0);
+
+    // The user checking the chosen item in the open list, or unchecking it; another item's check leaves it.
+    checks.SetSelectedIndex(0);
+    for (const auto& [row, value] : {std::pair{0, 1.0}, std::pair{2, 1.0}, std::pair{0, 0.0}}) {
+        ClickCheck(checks, row);
+        EXPECT_EQ(box.GetValue(), value) << row;
+    }
 }
 
 // Whether every look of the button shows its skin's own picture: none replaced.

@@ -57,6 +57,18 @@ TEST(ComboBoxInitialIndexTest, AnIndexWithinTheItemsIsSelectedAndAnyOtherSelects
     }
 }
 
+TEST(ComboTextBoxTest, TheTextBoxShowsTheInitialItemFromTheStart) {
+    for (const auto& [param, text] : {std::pair{"", "zero"}, std::pair{"2", "two"}}) {
+        SCOPED_TRACE(param);
+        ComboWindow window(Document(
+            Combo("typed", 20, 20, {}, true, *param ? Param("INITIAL_SELECTED_INDEX", param) : std::string()),
+            ListSkin::Strings("typed", {"ITEM.0", "zero", "ITEM.1", "one", "ITEM.2", "two"})));
+        LComboBox& combo = window.Box(u"typed");
+        EXPECT_EQ(Ascii(combo.GetText()), text);
+        EXPECT_EQ(Ascii(combo.GetTextBox()->GetText()), text);
+    }
+}
+
 TEST_F(ComboBoxTest, OnlyAChangeToAnotherItemIsAnnounced) {
     harness.Listen(combo, {u"NID_SELECTION_CHANGE"});
     EXPECT_EQ(combo.SetSelectedIndex(1), 1);

@@ -1,8 +1,10 @@
 #include "tests/OVFramework/Controls/ListSkin.h"
+#include "tests/Support/FakeMeasurer.h"
 #include "tests/Support/Golden.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,13 @@ protected:
     void Fill(LListBox& list, std::initializer_list<const char16_t*> texts) {
         for (const char16_t* text : texts)
             list.AppendItem(LListBox::MakeTextItem(text));
+    }
+    // A click on the table's row with the modifiers: the selected indices then.
+    std::vector<unsigned> Click(int32_t row, int32_t modifiers) {
+        harness.Press({20, 20 + row * 20}, ControlHarness::kLeft, modifiers);
+        harness.Release({20, 20 + row * 20}, ControlHarness::kLeft, modifiers);
+        const Array<unsigned int>& selected = table.GetSelectedIndices();
+        return std::vector<unsigned>(selected.GetData(), selected.GetData() + selected.GetCount());
     }
 
     LListBox& table = List(u"table");
@@ -63,6 +72,28 @@ TEST(ListBoxStringTableTest, ItemNumbersPlaceTheTextsAndNegativeOrHugeNumbersAre
     ListWindow window(ListSkin::Document({"ITEM.2", "two", "ITEM.0", "zero", "ITEM.-1", "minus",
                                           "ITEM.2000000000", "huge", "OTHER.1", "other"}));
     EXPECT_EQ(Texts(window.List(u"table")), (std::vector<std::string>{"zero", "", "two"}));
+}
+
+TEST_F(ListBoxTest, ASortedListLoadsItsStringTableSortedMeasuringEachTextOnce) {
+    const RCPtr<FakeMeasurer> measurer(new FakeMeasurer(6));
+    harness.application.measurementRenderer = measurer;
+    table.SetSorted(true);
+    EXPECT_EQ(table.LoadItemsFromStringTable(
+                  LStringTable::Create({{u"ITEM.0", u"pear"}, {u"ITEM.1", u"Apple"}, {u"ITEM.2", u"fig"}})),
+              S_OK);
+    EXPECT_EQ(Texts(table), (std::vector<std::string>{"Apple", "fig", "pear"}));
+    EXPECT_EQ(Ascii(table.GetItemControl(0)->GetText()), "Apple");
+    EXPECT_EQ(measurer->textRequests, (std::map<std::string, int>{{"Apple", 1}, {"fig", 1}, {"pear", 1}}));
+    EXPECT_EQ(table.GetContentWidth(), table.GetItemWidth(0)) << "the widest";
+}
+
+TEST_F(ListBoxTest, InsertingOutsideTheItemsIsRefusedAndChangesNothing) {
+    Fill(table, {u"a", u"b"});
+    for (const int32_t index : {-1, 3, 1 << 30})
+        EXPECT_EQ(table.InsertItem(index, LListBox::MakeTextItem(u"x")), E_INVALIDARG) << index;
+    EXPECT_EQ(Texts(table), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(table.InsertItem(2, LListBox::MakeTextItem(u"c")), 2);
+    EXPECT_EQ(Texts(table), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(ListBoxTest, ItemsShowThroughThePoolAndScrollingRebindsEveryControlWithoutMovingIt) {
@@ -174,22 +205,27 @@ TEST_F(ListBoxTest, SearchesWrapGoBackwardAndNeverMatchNullItems) {
 TEST_F(ListBoxTest, ClicksSelectWithCtrlAndShift) {
     Fill(table, {u"a", u"b", u"c", u"d"});
     table.SetMultipleSelection(true);
-    const auto click = [&](int32_t row, int32_t modifiers) {
-        harness.Press({20, 20 + row * 20}, ControlHarness::kLeft, modifiers);
-        harness.Release({20, 20 + row * 20}, ControlHarness::kLeft, modifiers);
-        const Array<unsigned int>& selected = table.GetSelectedIndices();
-        return std::vector<unsigned>(selected.GetData(), selected.GetData() + selected.GetCount());
-    };
     // Shift without an anchor only moves the caret.
-    EXPECT_EQ(click(2, ControlHarness::kShift), (std::vector<unsigned>{}));
+    EXPECT_EQ(Click(2, ControlHarness::kShift), (std::vector<unsigned>{}));
     EXPECT_EQ(table.GetCaretIndex(), 2);
-    EXPECT_EQ(click(0, 0), (std::vector<unsigned>{0}));
-    EXPECT_EQ(click(2, ControlHarness::kShift), (std::vector<unsigned>{0, 1, 2}));
-    EXPECT_EQ(click(1, ControlHarness::kCtrl), (std::vector<unsigned>{0, 2}));
-    EXPECT_EQ(click(3, ControlHarness::kCtrl | ControlHarness::kShift), (std::vector<unsigned>{0, 2, 3}));
+    EXPECT_EQ(Click(0, 0), (std::vector<unsigned>{0}));
+    EXPECT_EQ(Click(2, ControlHarness::kShift), (std::vector<unsigned>{0, 1, 2}));
+    EXPECT_EQ(Click(1, ControlHarness::kCtrl), (std::vector<unsigned>{0, 2}));
+    EXPECT_EQ(Click(3, ControlHarness::kCtrl | ControlHarness::kShift), (std::vector<unsigned>{0, 2, 3}));
     EXPECT_EQ(table.GetAnchorIndex(), 3);
     table.SetMultipleSelection(false);
-    EXPECT_EQ(click(1, ControlHarness::kCtrl), (std::vector<unsigned>{1}));
+    EXPECT_EQ(Click(1, ControlHarness::kCtrl), (std::vector<unsigned>{1}));
+}
+
+// Shift selects exactly the range from the anchor: what lay outside it before is no longer selected.
+TEST_F(ListBoxTest, AShiftClickSelectsExactlyTheRangeFromTheAnchor) {
+    Fill(table, {u"a", u"b", u"c", u"d"});
+    table.SetMultipleSelection(true);
+    Click(3, 0);
+    EXPECT_EQ(Click(1, ControlHarness::kShift), (std::vector<unsigned>{1, 2, 3}));
+    EXPECT_EQ(Click(2, ControlHarness::kShift), (std::vector<unsigned>{2, 3}));
+    EXPECT_EQ(table.GetAnchorIndex(), 3);
+    EXPECT_EQ(table.GetCaretIndex(), 2);
 }
 
 TEST_F(ListBoxTest, ADoubleClickSelectsThenAnnouncesIt) {

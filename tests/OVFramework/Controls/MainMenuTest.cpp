@@ -19,6 +19,9 @@ using MenuSkin::Text;
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
+constexpr uint32_t kRightKey = 0x20270000;
+constexpr uint32_t kEscapeKey = 0x201B0000;
+
 // The labels of the run-time titles, then the texts of each one's menu.
 std::vector<std::string> Titles(const LMainMenu& bar) {
     std::vector<std::string> titles;
@@ -128,6 +131,38 @@ TEST(MainMenuTest, ACommandReachesTheWindowsClientsAtTheNextIdlePassWithTheFocus
     EXPECT_EQ(log, std::vector<std::string>{"window:NID_COPY"});
     EXPECT_EQ(received, "from the window in Open at 1, editor focused");
     window.harness.window->UnregisterClient(recorder);
+}
+
+// Escape in an open menu closes its submenu, then the menu, and the focus goes back to where it was.
+TEST(MainMenuTest, EscapeClosesTheSubmenuThenTheMenuWithTheFocusBack) {
+    BarWindow window;
+    LControl& editor = window.harness.Find(u"editor");
+    LPopupMenu& popup = window.Open(u"File");
+    ASSERT_TRUE(popup.IsShowing(true));
+    // On "Recent", Right opens its submenu and gives it the keys.
+    window.harness.Move(ItemPoint(popup, 3));
+    window.harness.Key(kRightKey);
+    ASSERT_TRUE(popup.GetOpenSubPopup());
+    window.harness.Key(kEscapeKey);
+    EXPECT_FALSE(popup.GetOpenSubPopup());
+    EXPECT_TRUE(popup.IsShowing(true));
+    window.harness.Key(kEscapeKey);
+    EXPECT_FALSE(popup.IsShowing(false));
+    EXPECT_FALSE(window.Title(u"File").IsDroppedDown());
+    EXPECT_TRUE(editor.HasFocus());
+}
+
+TEST(MainMenuTest, ANameIsGivenThroughTheParentAndTakenWithoutOne) {
+    BarWindow window;
+    LMainMenu& bar = window.Bar();
+    EXPECT_EQ(bar.SetName(u"menus"), S_OK);
+    EXPECT_EQ(&window.harness.Find(u"menus"), &bar);
+    EXPECT_EQ(bar.SetName(u"menus"), 1);
+    EXPECT_EQ(bar.SetName(u"editor"), E_FAIL) << "a sibling's name";
+    EXPECT_EQ(Text(bar.GetName()), "menus");
+    const RCPtr<LControl> loose = window.harness.Make(u"window");
+    EXPECT_EQ(loose->SetName(u"loose"), S_OK);
+    EXPECT_EQ(Text(loose->GetName()), "loose");
 }
 
 TEST(MainMenuTest, ItemStatesComeFromTheControlSetAsUpdater) {

@@ -50,6 +50,34 @@ TEST_F(NumericUpDownTest, AnEntryBeyondTheRangeBecomesTheBound) {
     EXPECT_EQ(Value(), -4);
 }
 
+// An entry that clamps to the value already held: at a bound the text becomes the bound; inside the range
+// the typed text of that value stays as typed. The value does not change.
+TEST_F(NumericUpDownTest, AnEntryOfTheHeldValueIsRewrittenOnlyAtABound) {
+    struct Case {
+        double minimum;
+        double maximum;
+        double value;
+        const char16_t* typed;
+        const char* text;
+    };
+    const Case cases[] = {{0, 127, 127, u"900", "127"},
+                          {-10, 10, -10, u"-50", "-10"},
+                          {0, 127, 0, u"00", "0"},
+                          {0, 127, 5, u"05", "05"}};
+    harness.Listen(number, {u"NID_VALUE_CHANGE"});
+    for (const Case& test : cases) {
+        ASSERT_EQ(number.SetValueRange(test.minimum, test.maximum, 0), S_OK);
+        number.SetValue(number.ValueToNormalized(test.value));
+        harness.TakeNotifications();
+        text.SelectRange(0, -1);
+        Type(test.typed);
+        harness.Key(kEnter);
+        EXPECT_EQ(Utf8(text.GetText()), test.text) << test.value;
+        EXPECT_EQ(Value(), test.value);
+        EXPECT_TRUE(harness.TakeNotifications().empty()) << test.value;
+    }
+}
+
 TEST_F(NumericUpDownTest, AnOwnersValueShowsRoundedAndBecomesWhatIsShown) {
     harness.Listen(number, {u"NID_VALUE_CHANGE"});
     number.SetValue(number.ValueToNormalized(41.6));

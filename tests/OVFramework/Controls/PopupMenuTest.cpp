@@ -21,6 +21,7 @@ constexpr uint32_t kLeft = 0x20250000;
 constexpr uint32_t kRight = 0x20270000;
 constexpr uint32_t kEscape = 0x201B0000;
 constexpr uint32_t kEnter = 0x200D0000;
+constexpr uint32_t kEnd = 0x20230000;
 
 TEST(PopupMenuTest, ShowsTheOwnersMenuWithHotKeysStatesAndHeight) {
     MenuWindow window;
@@ -153,6 +154,25 @@ TEST(PopupMenuTest, AtTheWindowsEdgesThePopupStaysInsideAndItsSubmenuOpensLeft) 
     const LPopupMenu& view = *popup.GetOpenSubPopup();
     EXPECT_EQ(view.GetPositionInRoot().x + view.GetRect().width, origin.x);
     EXPECT_LE(view.GetPositionInRoot().y + view.GetRect().height, 311);
+}
+
+// A menu taller than the window stays inside it and scrolls with its bar: End shows the last item.
+TEST(PopupMenuTest, AMenuTallerThanTheWindowScrollsWithItsBar) {
+    MenuWindow window;
+    const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::Create();
+    for (int32_t index = 0; index < 40; ++index)
+        menu->AddItem(index, WString(u"Item"), u"NID_MANY", true, false);
+    window.Owner().SetContextMenu(menu);
+    LPopupMenu& popup = window.Open({40, 20});
+    ASSERT_EQ(popup.GetItemCount(), 40);
+    EXPECT_GE(popup.GetPositionInRoot().y, 0);
+    EXPECT_LE(popup.GetPositionInRoot().y + popup.GetRect().height, 311);
+    const RCPtr<LControl> bar = popup.FindChildByName(u"vBar");
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->IsShowing(true));
+    window.harness.Key(kEnd);
+    EXPECT_GT(popup.GetScrollOffset().y, 0);
+    EXPECT_GE(popup.GetItemControlIndex(39), 0) << "shown";
 }
 
 TEST(PopupMenuTest, WithoutAnOwnerAnItemClosesThePopupAndDeliversNothing) {

@@ -26,7 +26,8 @@ struct ProgramWindow {
         EXPECT_EQ(harness.LoadDocuments(u"::"), S_OK);
         for (const char16_t* name :
              {u"FirmwareUpdater.MainControl", u"Framework.Button", u"Framework.MainMenu",
-              u"Framework.ComboMenu", u"Framework.PopupMenu", u"Framework.MenuItem"})
+              u"Framework.ComboMenu", u"Framework.PopupMenu", u"Framework.MenuItem", u"Framework.ScrollBar",
+              u"Framework.ScrollChannel"})
             harness.Register(name, &TestControl::Create);
         harness.Register(u"Framework.Panel", &LPanel::Create);
         harness.Register(u"Framework.Label", &LLabel::Create);

@@ -2,6 +2,7 @@
 
 #include "OVFramework/Notification/NotificationNames.h"
 #include "tests/OVFramework/Controls/TextSkin.h"
+#include "tests/Support/FakeMeasurer.h"
 #include "tests/Support/Golden.h"
 #include "tests/Support/Recorder.h"
 
@@ -16,7 +17,16 @@ namespace {
 
 using namespace TextSkin;
 
-class TextBoxTest : public TextWindow, public testing::Test {};
+class TextBoxTest : public TextWindow, public testing::Test {
+protected:
+    // The application binds Ctrl+C to the copy request, posted to its centre.
+    void BindCtrlCToCopy() {
+        harness.application.hotKeyManager =
+            LGlobalHotKeyManager::Create(GetApplicationNotificationCenter()->GetPostingReceiver());
+        harness.application.hotKeyManager->LoadBindings(
+            LStringTable::Create({{u"GHK.NID_EDIT_COPY_REQ", u"CTRL+C"}}), u"GHK");
+    }
+};
 
 TEST_F(TextBoxTest, KeyMapOverTheEditingKeys) {
     struct Case {
@@ -198,11 +208,57 @@ TEST_F(TextBoxTest, CopyCutAndPasteGoThroughTheClipboard) {
     EXPECT_EQ(focused.GetCaretPosition(), 5);
 }
 
+// After an edit that leaves no selection, Shift extends from the caret, by key and by click.
+TEST_F(TextBoxTest, AfterAnEditShiftExtendsFromTheCaret) {
+    LTextBox& focused = Focused(u"hello world");
+    focused.SetSelection(6, 5, 6);
+    system.SetByOther("X", std::nullopt);
+    ASSERT_EQ(focused.PerformEdit(LClipboard::kPaste), S_OK);
+    EXPECT_EQ(focused.GetSelectionAnchor(), 7);
+    Key(focused, kLeft | kShift);
+    EXPECT_EQ(Utf8(focused.GetSelectedText()), "X");
+    Key(focused, u'Z');
+    EXPECT_EQ(Utf8(focused.GetText()), "hello Z");
+
+    // A click with Shift after a paste at the caret.
+    focused.SetCaretPosition(7);
+    ASSERT_EQ(focused.PerformEdit(LClipboard::kPaste), S_OK);
+    const PointT<int32_t> fifth = InRoot(focused, focused.GetCharRect(5).x + 1, 8);
+    harness.Press(fifth, ControlHarness::kLeft, ControlHarness::kShift);
+    harness.Release(fifth, ControlHarness::kLeft, ControlHarness::kShift);
+    EXPECT_EQ(Utf8(focused.GetSelectedText()), " ZX");
+
+    // A text the validation rewrote.
+    DeliveryLog log;
+    const RCPtr<LRecorder> rewriter = LRecorder::Create("owner", &log);
+    rewriter->action = [](LRecorder&, const RCPtr<LNotification>& notification) {
+        if (LTextValidationParams* params = ParamsOf(notification))
+            params->SetText(params->GetText() + WString(u"!"));
+    };
+    rewriter->Subscribe(RCPtr<LNotificationDistributor>(&focused), u"NID_TEXTBOX_VALIDATING", 0);
+    Focused(u"abc");
+    EXPECT_TRUE(focused.Validate()->IsAccepted());
+    rewriter->UnsubscribeAll();
+    EXPECT_EQ(Utf8(focused.GetText()), "abc!");
+    Key(focused, kLeft | kShift);
+    EXPECT_EQ(Utf8(focused.GetSelectedText()), "c");
+}
+
+// A point in the gap between two characters' boxes goes to the boundary there, never back to the start.
+TEST_F(TextBoxTest, APointBetweenTwoCharactersGoesToTheirBoundary) {
+    // Six units a character: each box is five wide, one unit short of the next.
+    harness.application.measurementRenderer = RCPtr<LMeasurementRenderer>(new FakeMeasurer(6));
+    LTextBox& focused = Focused(u"two  words");
+    for (int32_t index = 1; index < focused.GetTextLength(); ++index) {
+        const RectT<double> left = focused.GetCharRect(index - 1);
+        const RectT<double> right = focused.GetCharRect(index);
+        ASSERT_LT(left.x + left.width, right.x) << "a gap between the boxes";
+        EXPECT_EQ(focused.GetCharIndexAtPoint({(left.x + left.width + right.x) / 2, 5}), index) << index;
+    }
+}
+
 TEST_F(TextBoxTest, ABoundCtrlCTypedIntoTheBoxCopies) {
-    harness.application.hotKeyManager =
-        LGlobalHotKeyManager::Create(GetApplicationNotificationCenter()->GetPostingReceiver());
-    harness.application.hotKeyManager->LoadBindings(
-        LStringTable::Create({{u"GHK.NID_EDIT_COPY_REQ", u"CTRL+C"}}), u"GHK");
+    BindCtrlCToCopy();
     LTextBox& focused = Focused(u"hello world");
     focused.SetSelection(6, 5, 6);
     harness.Key(kDown | 0x430000 | kCtrl);
@@ -235,6 +291,32 @@ TEST_F(TextBoxTest, TheContextMenuFollowsWhatCanBeDone) {
     EXPECT_EQ(states(), "Cut+ Copy+ Paste- Delete+ ");
     focused.PerformEdit(LClipboard::kCopy);
     EXPECT_EQ(states(), "Cut+ Copy+ Paste+ Delete+ ");
+}
+
+// The context menu delivers its commands to the box, as a popup menu does to its owner. Delete, which no
+// key binds, deletes the selection; a bound command travels on as its key's command.
+TEST_F(TextBoxTest, TheContextMenusCommandsEditTheBox) {
+    BindCtrlCToCopy();
+    LTextBox& focused = Focused(u"hello world");
+    // The menu ties its commands to the keys bound now.
+    focused.SetContextMenu(focused.GetContextMenu());
+    const RCPtr<LMenuDescriptor> menu = focused.GetContextMenu();
+    const auto choose = [&](const char16_t* command, int32_t index) {
+        LControl::SendNotificationTo(RCPtr<LNotificationReceiver>(&focused), command,
+                                     RCPtr<LRefCountedObject>(new LMenuActivationParam(menu, index)));
+    };
+    focused.SetSelection(0, 6, 0);
+    choose(u"NID_EDIT_COPY_REQ", 1);
+    EXPECT_FALSE(system.utf8) << "posted, not yet processed";
+    LNotificationCenterManager::GetInstance()->ProcessAll(false);
+    EXPECT_EQ(system.utf8, "hello ");
+    choose(u"NID_EDIT_DELETE_REQ", 3);
+    EXPECT_EQ(Utf8(focused.GetText()), "world");
+    EXPECT_FALSE(focused.HasSelection());
+    // Nothing selected: nothing to delete.
+    choose(u"NID_EDIT_DELETE_REQ", 3);
+    EXPECT_EQ(Utf8(focused.GetText()), "world");
+    harness.application.hotKeyManager = nullptr;
 }
 
 TEST_F(TextBoxTest, SurrogatePairsStepAndDeleteWhole) {
@@ -391,6 +473,13 @@ TEST_F(TextBoxTest, TheCaretBlinks) {
     harness.Idle(2);
     EXPECT_FALSE(focused.IsCaretVisible());
     harness.Idle(301);
+    EXPECT_TRUE(focused.IsCaretVisible());
+    // The focus coming back shows the caret at once.
+    Get(u"other").SetFocus(true);
+    EXPECT_FALSE(focused.IsCaretVisible());
+    focused.SetFocus(true);
+    EXPECT_TRUE(focused.IsCaretVisible());
+    harness.Idle(499);
     EXPECT_TRUE(focused.IsCaretVisible());
 }
 
