@@ -56,6 +56,15 @@ function(ov_shared_library target)
         LINK_DEPENDS ${script})
 endfunction()
 
+# ov_test_compile_options(<target>)
+# Test sources run little code of their own, and their many assertions cost most of a sanitized build when
+# optimised: they are compiled unoptimised, while the code under test keeps the sanitizers' -O1.
+function(ov_test_compile_options target)
+    if(OV_SANITIZE)
+        target_compile_options(${target} PRIVATE -O0)
+    endif()
+endfunction()
+
 # ov_test(<target> [THREADED] [BESIDE_PROGRAMS] [RESOURCES <table>] [DEPS <targets>...])
 # Builds the folder's tests into one program and registers its cases with CTest.
 # THREADED tests also run under ThreadSanitizer (label "threads"). BESIDE_PROGRAMS tests are built into the
@@ -73,6 +82,7 @@ function(ov_test target)
     endif()
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_RESOURCES} test_deadline GTest::gtest GTest::gmock)
+    ov_test_compile_options(${target})
     target_precompile_headers(${target} REUSE_FROM test_precompiled_headers)
     if(ARG_BESIDE_PROGRAMS)
         set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OV_PROGRAM_FOLDER})

@@ -12,8 +12,28 @@
 
 namespace TestSupport {
 
+// The program's windows may go at any moment: while this lives, an error of a request about one is no
+// reason for Xlib to end the test (the request's result tells). The handler before comes back after.
+class WindowsMayGo {
+public:
+    explicit WindowsMayGo(Display* display) : m_display(display), m_before(XSetErrorHandler(Ignore)) {}
+    ~WindowsMayGo() {
+        XSync(m_display, False);
+        XSetErrorHandler(m_before);
+    }
+    WindowsMayGo(const WindowsMayGo&) = delete;
+    WindowsMayGo& operator=(const WindowsMayGo&) = delete;
+
+private:
+    static int Ignore(Display*, XErrorEvent*) { return 0; }
+
+    Display* m_display;
+    XErrorHandler m_before;
+};
+
 // The colour (0xRRGGBB) of a window's pixel as the X server has it; 0xDEAD when it cannot be read.
 inline uint32_t WindowPixel(Display* display, ::Window window, int x, int y) {
+    const WindowsMayGo mayGo(display);
     XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
     const uint32_t pixel = image ? static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0xDEAD;
     if (image)
@@ -24,6 +44,7 @@ inline uint32_t WindowPixel(Display* display, ::Window window, int x, int y) {
 // An area of the window as the X server has it, opaque; null when it cannot be read.
 inline std::unique_ptr<Platform::Graphics::Image> WindowPicture(Display* display, ::Window window, int x,
                                                                 int y, int width, int height) {
+    const WindowsMayGo mayGo(display);
     XImage* image = XGetImage(display, window, x, y, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image)
@@ -40,6 +61,7 @@ inline std::unique_ptr<Platform::Graphics::Image> WindowPicture(Display* display
 
 // The shown top-level window of that title; 0 while there is none.
 inline ::Window FindShownWindow(Display* display, const std::string& title) {
+    const WindowsMayGo mayGo(display);
     ::Window root = 0, parent = 0, found = 0;
     ::Window* children = nullptr;
     unsigned count = 0;
@@ -47,7 +69,8 @@ inline ::Window FindShownWindow(Display* display, const std::string& title) {
     for (unsigned index = 0; index < count && found == 0; ++index) {
         char* name = nullptr;
         XWindowAttributes attributes{};
-        XGetWindowAttributes(display, children[index], &attributes);
+        if (!XGetWindowAttributes(display, children[index], &attributes))
+            continue;
         if (XFetchName(display, children[index], &name) && name) {
             if (title == name && attributes.map_state == IsViewable)
                 found = children[index];

@@ -298,9 +298,6 @@ TEST_F(FlashwellWindowX11Test, AnXServerThatEndsDuringTheTransferLeavesTheUpdate
 // A signal to the window stops the transfer after the block in flight, lets the window show it and ends the
 // program with the silent mode's line and code; the keyboard got whole blocks only and installed nothing.
 TEST_F(FlashwellWindowX11Test, ASignalStopsTheTransferAfterTheBlockInFlightAndEndsWithTwo) {
-    // Cairo's X drawing of the moving bar leaves a block of its own behind, which a sanitizer's leak check
-    // would make the exit code; the code under test is the program's.
-    const TestSupport::ScopedEnvironment leaks("LSAN_OPTIONS", "exitcode=0");
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         // Slow acknowledgements keep the transfer going for seconds.
