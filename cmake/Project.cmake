@@ -92,7 +92,22 @@ function(ov_test target)
         set(labels threads)
         set_property(GLOBAL APPEND PROPERTY OV_THREADED_TESTS ${target})
     endif()
-    gtest_discover_tests(${target} PROPERTIES LABELS ${labels} DISCOVERY_TIMEOUT 60)
+    ov_register_test_shards(${target} ${labels})
+endfunction()
+
+# Registers a test program's cases with CTest once it is built, in shards (cmake/TestShards.cmake); until then the
+# program stands as one test that says it is not built.
+function(ov_register_test_shards target labels)
+    set(shards ${CMAKE_CURRENT_BINARY_DIR}/${target}_shards.cmake)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
+            -DLABELS=${labels} -DSHARD_SIZE=10 -DOUTPUT=${shards} -P ${PROJECT_SOURCE_DIR}/cmake/TestShards.cmake
+        BYPRODUCTS ${shards}
+        VERBATIM)
+    set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+    file(WRITE ${include} "if(EXISTS [==[${shards}]==])\n    include([==[${shards}]==])\nelse()\n"
+        "    add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # ov_benchmark(<target> SOURCES <files>... DEPS <targets>...)

@@ -31,7 +31,7 @@ private:
                        UTF8String("flashwell"), &LUpdateEngineInterface::Create, std::move(fontSource)) {}
 };
 
-class ApplicationServicesTest : public testing::Test {
+class UpdaterApplicationServicesTest : public testing::Test {
 protected:
     TestSupport::TemporaryFolder m_home;
     TestSupport::ScopedEnvironment m_homeVariable{"HOME", m_home.Path().c_str()};
@@ -39,7 +39,7 @@ protected:
     TestSupport::ScopedEnvironment m_config{"XDG_CONFIG_HOME", (m_home / "config").c_str()};
 };
 
-TEST_F(ApplicationServicesTest, TheUpdatersCursorsByIdentityTheRestFromTheSystem) {
+TEST_F(UpdaterApplicationServicesTest, TheUpdatersCursorsByIdentityTheRestFromTheSystem) {
     const RCPtr<RecordedApplication> application = RecordedApplication::Create();
     const std::u16string dropMoveText = kCursorDropMove;
     const struct {
@@ -63,7 +63,7 @@ TEST_F(ApplicationServicesTest, TheUpdatersCursorsByIdentityTheRestFromTheSystem
         EXPECT_EQ(LoadCursorByName(c.name), c.cursor) << std::string(c.name, c.name + 3);
 }
 
-TEST_F(ApplicationServicesTest, SettingsFilesAreOpenedOnceAndAgainAfterAFailedOpen) {
+TEST_F(UpdaterApplicationServicesTest, SettingsFilesAreOpenedOnceAndAgainAfterAFailedOpen) {
     const RCPtr<RecordedApplication> application = RecordedApplication::Create();
     TestSupport::RecordingIniFileManager& settings = application->settings;
     settings.failOpens = 1;
@@ -84,7 +84,7 @@ TEST_F(ApplicationServicesTest, SettingsFilesAreOpenedOnceAndAgainAfterAFailedOp
     }
 }
 
-TEST_F(ApplicationServicesTest, AFontThatCannotBeReadFailsTheStartUpBeforeTheUpdateProcessor) {
+TEST_F(UpdaterApplicationServicesTest, AFontThatCannotBeReadFailsTheStartUpBeforeTheUpdateProcessor) {
     const RCPtr<RecordedApplication> application =
         RecordedApplication::Create([] { return std::optional<Platform::Graphics::SystemFont>(); });
     EXPECT_EQ(application->RunApplicationStartup(), E_FAIL);
@@ -92,7 +92,7 @@ TEST_F(ApplicationServicesTest, AFontThatCannotBeReadFailsTheStartUpBeforeTheUpd
 }
 
 // A folder that cannot be made must not become a settings file in the root folder.
-TEST_F(ApplicationServicesTest, WithoutItsFolderNoSettingsFileIsOpened) {
+TEST_F(UpdaterApplicationServicesTest, WithoutItsFolderNoSettingsFileIsOpened) {
     TestSupport::WriteFileText(m_home / "file", "x");
     const TestSupport::ScopedEnvironment config("XDG_CONFIG_HOME", (m_home / "file").c_str());
     const RCPtr<RecordedApplication> application = RecordedApplication::Create();
