@@ -65,6 +65,20 @@ function(ov_test_compile_options target)
     endif()
 endfunction()
 
+# A test program's sources compile in batches of eight, each batch one translation unit: they share their headers
+# and their many instances of the same templates (GoogleTest's assertions above all), which costs a sanitized build
+# more than the tests themselves. Xlib's headers define macros (FillTiled, None, Bool, ...) that would reach the
+# framework's names in the sources after them, so a source that includes them compiles on its own.
+function(ov_test_unity_build target sources)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    foreach(source IN LISTS sources)
+        file(STRINGS ${source} xlib REGEX "#include [<\"](X11/|GL/glx|.*(XClient|GLDisplay|XInputTest|GLRendererFixture)\\.h)")
+        if(xlib)
+            set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+endfunction()
+
 # ov_test(<target> [THREADED] [BESIDE_PROGRAMS] [RESOURCES <table>] [DEPS <targets>...])
 # Builds the folder's tests into one program and registers its cases with CTest.
 # THREADED tests also run under ThreadSanitizer (label "threads"). BESIDE_PROGRAMS tests are built into the
@@ -84,6 +98,7 @@ function(ov_test target)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_RESOURCES} test_deadline GTest::gtest GTest::gmock)
     ov_test_compile_options(${target})
     target_precompile_headers(${target} REUSE_FROM test_precompiled_headers)
+    ov_test_unity_build(${target} "${sources}")
     if(ARG_BESIDE_PROGRAMS)
         set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OV_PROGRAM_FOLDER})
     endif()

@@ -11,8 +11,6 @@ using Bytes = Simulator::SimulatedKeyboard::Bytes;
 
 const Bytes kIdentityRequest(KeyboardMessages::kIdentityRequest.begin(),
                              KeyboardMessages::kIdentityRequest.end());
-const Bytes kEnterUpdateMode(KeyboardMessages::kEnterUpdateMode.begin(),
-                             KeyboardMessages::kEnterUpdateMode.end());
 
 Simulator::KeyboardSettings InMode(Simulator::KeyboardMode mode) {
     Simulator::KeyboardSettings settings;

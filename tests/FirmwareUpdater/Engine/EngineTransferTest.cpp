@@ -20,10 +20,7 @@ using namespace std::chrono_literals;
 using Bytes = Simulator::SimulatedKeyboard::Bytes;
 using Messages = std::vector<Bytes>;
 
-constexpr uint32_t kDeadline = 30000;
-
-const Bytes kEnterUpdateMode(KeyboardMessages::kEnterUpdateMode.begin(),
-                             KeyboardMessages::kEnterUpdateMode.end());
+constexpr uint32_t kTransferDeadline = 30000;
 
 // Two blocks, payloads 00..13 and A0..B4: chunks of 11, 11, then 11, 11 and 1 bytes.
 const std::string kTwoBlocks =
@@ -112,7 +109,7 @@ protected:
     // Starts the update and answers everything posted up to its completion.
     Entries RunUpdate(const char* completion) {
         EXPECT_EQ(engine->StartUpdate(), S_OK);
-        EXPECT_EQ(engine->WaitForUpdateEnd(kDeadline), S_OK);
+        EXPECT_EQ(engine->WaitForUpdateEnd(kTransferDeadline), S_OK);
         return log->TakeUntil(completion);
     }
 
@@ -375,7 +372,7 @@ TEST_F(EngineTransferTest, AnEngineReleasedDuringATransferGoesWhenTheImageIsSent
     gated.SetGate([&](unsigned done) {
         if (done == 3) {
             held.Set();
-            release.Wait(kDeadline);
+            release.Wait(kTransferDeadline);
         }
     });
     engine->onDestroyed = [&] {
@@ -383,12 +380,12 @@ TEST_F(EngineTransferTest, AnEngineReleasedDuringATransferGoesWhenTheImageIsSent
         destroyed.Set();
     };
     ASSERT_EQ(engine->StartUpdate(), S_OK);
-    ASSERT_EQ(held.Wait(kDeadline), WaitSignalled);
+    ASSERT_EQ(held.Wait(kTransferDeadline), WaitSignalled);
     engine = nullptr; // the worker's task is the last holder now
     EXPECT_EQ(destroyed.Wait(0), WaitTimedOut);
 
     release.Set();
-    ASSERT_EQ(destroyed.Wait(kDeadline), WaitSignalled);
+    ASSERT_EQ(destroyed.Wait(kTransferDeadline), WaitSignalled);
     EXPECT_NE(destroyedOn, std::this_thread::get_id());
     const Entries posted = log->TakeUntil("DONE true");
     EXPECT_EQ(posted.back(), "DONE true");

@@ -10,7 +10,7 @@ namespace {
 
 using Engine = LUpdateEngineInterface;
 
-constexpr uint32_t kDeadline = 10000;
+constexpr uint32_t kUpdateDeadline = 10000;
 
 // A transfer that says when it has started and then holds the worker until the test lets it go.
 struct HeldTransfer {
@@ -29,7 +29,7 @@ TEST_F(EngineTest, AnUpdateRunsFromStartToCompletionOnTheWorker) {
     engine->transfer = [&](ScriptedEngine& e) {
         abortAtStart = e.IsAbortRequested();
         held.started.Set();
-        held.release.Wait(kDeadline);
+        held.release.Wait(kUpdateDeadline);
         abortAtEnd = e.IsAbortRequested();
         e.PostFirmwareUpdateProgress(0, 1.0, true, -1, false);
         e.SetUpdateResult(Engine::UpdateSent);
@@ -39,12 +39,12 @@ TEST_F(EngineTest, AnUpdateRunsFromStartToCompletionOnTheWorker) {
     // Running before the worker has even been scheduled: a wait now covers the update.
     EXPECT_EQ(engine->GetUpdateResult(true), Engine::UpdateRunning);
     EXPECT_EQ(engine->GetDeviceState(), Engine::Updating);
-    ASSERT_EQ(held.started.Wait(kDeadline), WaitSignalled);
+    ASSERT_EQ(held.started.Wait(kUpdateDeadline), WaitSignalled);
     EXPECT_EQ(engine->WaitForUpdateEnd(20), E_FAIL);
     EXPECT_EQ(engine->SetDeviceAbortFlag(), S_OK);
 
     held.release.Set();
-    EXPECT_EQ(engine->WaitForUpdateEnd(kDeadline), S_OK);
+    EXPECT_EQ(engine->WaitForUpdateEnd(kUpdateDeadline), S_OK);
     EXPECT_FALSE(abortAtStart);
     EXPECT_TRUE(abortAtEnd);
     EXPECT_EQ(log->TakeUntil("DONE true"), (Entries{"DEV 8<-7", "PROGRESS 0 1 -1 true false", "DONE true"}));
@@ -91,7 +91,7 @@ TEST_F(EngineTest, EveryWayOutOfTheTransferEndsWithOneCompletion) {
         ASSERT_FALSE(posted.empty());
         EXPECT_EQ(posted.back(), row.completion);
         EXPECT_EQ(std::count(posted.begin(), posted.end(), row.completion), 1);
-        EXPECT_EQ(engine->WaitForUpdateEnd(kDeadline), S_OK);
+        EXPECT_EQ(engine->WaitForUpdateEnd(kUpdateDeadline), S_OK);
         EXPECT_EQ(engine->GetDeviceState(), row.state);
         EXPECT_EQ(engine->GetUpdateResult(true), row.result);
         EXPECT_EQ(engine->GetUpdateResult(true), Engine::NoResult);
@@ -148,11 +148,11 @@ TEST_F(EngineTest, ARefusedTriggerPutsStateAndResultBack) {
         e.SetUpdateResult(Engine::UpdateAborted);
         e.SetDeviceState(Engine::ReadyToUpdate);
         held.started.Set();
-        held.release.Wait(kDeadline);
+        held.release.Wait(kUpdateDeadline);
         return E_ABORT;
     };
     ASSERT_EQ(engine->StartUpdate(), S_OK);
-    ASSERT_EQ(held.started.Wait(kDeadline), WaitSignalled);
+    ASSERT_EQ(held.started.Wait(kUpdateDeadline), WaitSignalled);
 
     EXPECT_EQ(engine->StartUpdate(), E_FAIL);
     EXPECT_EQ(engine->GetDeviceState(), Engine::ReadyToUpdate);
@@ -178,7 +178,7 @@ TEST_F(EngineTest, AnEngineReleasedDuringAnUpdateGoesWhenTheTransferEnds) {
     engine->transfer = [&](ScriptedEngine& e) {
         worker = std::this_thread::get_id();
         held.started.Set();
-        held.release.Wait(kDeadline);
+        held.release.Wait(kUpdateDeadline);
         e.PostFirmwareUpdateProgress(0, 1.0, true, -1, false);
         e.SetUpdateResult(Engine::UpdateSent);
         return S_OK;
@@ -188,12 +188,12 @@ TEST_F(EngineTest, AnEngineReleasedDuringAnUpdateGoesWhenTheTransferEnds) {
         destroyed.Set();
     };
     ASSERT_EQ(engine->StartUpdate(), S_OK);
-    ASSERT_EQ(held.started.Wait(kDeadline), WaitSignalled);
+    ASSERT_EQ(held.started.Wait(kUpdateDeadline), WaitSignalled);
     engine = nullptr; // the worker's task is now the only holder
     EXPECT_EQ(destroyed.Wait(0), WaitTimedOut);
 
     held.release.Set();
-    ASSERT_EQ(destroyed.Wait(kDeadline), WaitSignalled);
+    ASSERT_EQ(destroyed.Wait(kUpdateDeadline), WaitSignalled);
     EXPECT_EQ(destroyedOn, worker);
     EXPECT_EQ(log->TakeUntil("DONE true"), (Entries{"DEV 8<-7", "PROGRESS 0 1 -1 true false", "DONE true"}));
 }

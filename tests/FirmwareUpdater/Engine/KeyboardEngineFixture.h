@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareUpdater/Engine/UpdateEngine.h"
+#include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 #include "OVFramework/Midi/MidiComm.h"
 #include "Platform/Midi/SimulatedDriver.h"
 #include "Simulator/SimulatedKeyboard.h"
@@ -19,6 +20,10 @@
 #include <unistd.h>
 
 namespace OV::Testing {
+
+// The updater's requests as the simulated keyboard records them.
+inline const Simulator::SimulatedKeyboard::Bytes kEnterUpdateMode(KeyboardMessages::kEnterUpdateMode.begin(),
+                                                                  KeyboardMessages::kEnterUpdateMode.end());
 
 // The engine with its state setters open, and a word when it goes.
 class TestableEngine : public LUpdateEngine {

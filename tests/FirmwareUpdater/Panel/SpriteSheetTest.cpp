@@ -25,7 +25,7 @@ const std::string kSheetFile = OV_PANEL_DOCUMENT_FOLDER "/spraylinespritesheet.p
 // The window's background, as the skin cuts it from the sheet.
 const Platform::Graphics::Rect kBackground{0, 0, 400, 311};
 // Where the labels write over the background: from the first label's top to the last one's bottom.
-const Platform::Graphics::Rect kLabels{20, 16, 360, 240};
+const Platform::Graphics::Rect kLabelArea{20, 16, 360, 240};
 
 std::vector<unsigned char> ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -160,8 +160,8 @@ TEST(SpriteSheetTest, TheLabelsTextReadsWellEverywhereOnTheBackground) {
     const std::unique_ptr<Platform::Graphics::Image> sheet = Platform::Graphics::DecodePng(EmbeddedSheet());
     ASSERT_TRUE(sheet);
     double lowest = 100;
-    for (int32_t y = kLabels.y; y < kLabels.y + kLabels.height; ++y) {
-        for (int32_t x = kLabels.x; x < kLabels.x + kLabels.width; ++x) {
+    for (int32_t y = kLabelArea.y; y < kLabelArea.y + kLabelArea.height; ++y) {
+        for (int32_t x = kLabelArea.x; x < kLabelArea.x + kLabelArea.width; ++x) {
             uint32_t argb = 0;
             sheet->GetPixel(x, y, argb);
             lowest = std::min(lowest, Contrast(argb, text->color.ToARGB()));

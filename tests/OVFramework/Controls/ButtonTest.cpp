@@ -60,9 +60,7 @@ std::string Button(const std::string& name, int x, int y, const std::string& par
            (params.empty() ? "" : "<CreateParamList>" + params + "</CreateParamList>") + "</SubControl>";
 }
 
-std::string Param(const std::string& id, const std::string& value) {
-    return "<CreateParam ID=\"" + id + "\">" + value + "</CreateParam>";
-}
+using ScrollSkin::Param;
 
 // Buttons 100 x 30 in a 400 x 311 window: a push button, a check box, two radios (the second on) beside a
 // check box and a plain control that are on, a button of six looks, and one whose flags the test sets.

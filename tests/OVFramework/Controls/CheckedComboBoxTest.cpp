@@ -12,12 +12,11 @@ namespace {
 
 using ComboSkin::CheckedCombo;
 using ComboSkin::ComboWindow;
+using ListSkin::kDiamond;
+using ListSkin::kDisc;
+using ListSkin::kHole;
+using ListSkin::kMark;
 using TestSupport::ControlHarness;
-
-constexpr uint32_t kHole = 0xFFFFFFFF;
-constexpr uint32_t kMark = 0xFF1E2329;
-constexpr uint32_t kDisc = 0xFFE08020;
-constexpr uint32_t kDiamond = 0xFF20A0A0;
 
 // "checks", a checked combo box over a check list at (20, 20), and "icons", one over an icon list at
 // (20, 100), each with the items a to c; "other" takes the focus away.

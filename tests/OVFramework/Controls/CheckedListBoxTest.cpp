@@ -28,12 +28,11 @@ OV_CLASS_TYPE_NAME(OV::LCheckedStandIn);
 namespace OV {
 namespace {
 
+using ListSkin::kDiamond;
+using ListSkin::kDisc;
+using ListSkin::kHole;
+using ListSkin::kMark;
 using TestSupport::ControlHarness;
-
-constexpr uint32_t kMark = 0xFF1E2329;
-constexpr uint32_t kHole = 0xFFFFFFFF;
-constexpr uint32_t kDisc = 0xFFE08020;
-constexpr uint32_t kDiamond = 0xFF20A0A0;
 
 class CheckedListBoxTest : public ListSkin::CheckListWindow, public testing::Test {
 protected:

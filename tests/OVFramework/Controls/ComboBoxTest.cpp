@@ -1,5 +1,6 @@
 #include "tests/OVFramework/Controls/ComboSkin.h"
 #include "tests/Support/Golden.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,6 @@ using TestSupport::ControlHarness;
 constexpr uint32_t kDownKey = KeyCode::kKeyDown | 0x28u << 16;
 constexpr uint32_t kEnterKey = KeyCode::kKeyDown | 0x0Du << 16;
 constexpr uint32_t kEscapeKey = KeyCode::kKeyDown | 0x1Bu << 16;
-
-std::string Ascii(const WString& text) {
-    return text.ToUTF8().GetBuffer();
-}
 
 // The window's "combo" at (20, 20) with the items a to e, and "other" below it.
 class ComboBoxTest : public ComboWindow, public testing::Test {
@@ -53,7 +50,7 @@ TEST(ComboBoxInitialIndexTest, AnIndexWithinTheItemsIsSelectedAndAnyOtherSelects
         LComboBox& combo = window.Box(u"combo");
         EXPECT_EQ(combo.GetSelectedIndex(), row.selected);
         EXPECT_EQ(combo.GetListBox()->GetSelectedCount(), row.selected < 0 ? 0 : 1);
-        EXPECT_EQ(Ascii(combo.GetText()), row.text);
+        EXPECT_EQ(Printable(combo.GetText()), row.text);
     }
 }
 
@@ -64,15 +61,15 @@ TEST(ComboTextBoxTest, TheTextBoxShowsTheInitialItemFromTheStart) {
             Combo("typed", 20, 20, {}, true, *param ? Param("INITIAL_SELECTED_INDEX", param) : std::string()),
             ListSkin::Strings("typed", {"ITEM.0", "zero", "ITEM.1", "one", "ITEM.2", "two"})));
         LComboBox& combo = window.Box(u"typed");
-        EXPECT_EQ(Ascii(combo.GetText()), text);
-        EXPECT_EQ(Ascii(combo.GetTextBox()->GetText()), text);
+        EXPECT_EQ(Printable(combo.GetText()), text);
+        EXPECT_EQ(Printable(combo.GetTextBox()->GetText()), text);
     }
 }
 
 TEST_F(ComboBoxTest, OnlyAChangeToAnotherItemIsAnnounced) {
     harness.Listen(combo, {u"NID_SELECTION_CHANGE"});
     EXPECT_EQ(combo.SetSelectedIndex(1), 1);
-    EXPECT_EQ(Ascii(combo.GetText()), "b");
+    EXPECT_EQ(Printable(combo.GetText()), "b");
     EXPECT_EQ(combo.SetSelectedIndex(1), 1);
     EXPECT_EQ(harness.TakeNotifications(), (std::vector<std::string>{"combo:NID_SELECTION_CHANGE"}));
     EXPECT_EQ(combo.SetSelectedIndex(-1), -1);
@@ -91,7 +88,7 @@ TEST_F(ComboBoxTest, InsertingKeepsTheSelectedItemAndAnItemOfTheTextIsSelectedWh
     combo.SetSelectedIndex(1);
     EXPECT_EQ(combo.InsertItem(0, LListBox::MakeTextItem(u"z")), 0);
     EXPECT_EQ(combo.GetSelectedIndex(), 2);
-    EXPECT_EQ(Ascii(combo.GetItem(2)->ToString()), "b");
+    EXPECT_EQ(Printable(combo.GetItem(2)->ToString()), "b");
     EXPECT_EQ(list.GetSelectedIndices().GetCount(), 1u);
     EXPECT_EQ(*list.GetSelectedIndices().GetItem(0), 2u);
 
@@ -205,7 +202,7 @@ TEST_F(ComboBoxTest, PressDragIntoTheListAndReleasePicksTheItemThere) {
     harness.Release({70, 62});
     EXPECT_FALSE(combo.IsDroppedDown());
     EXPECT_EQ(combo.GetSelectedIndex(), 1);
-    EXPECT_EQ(Ascii(combo.GetText()), "b");
+    EXPECT_EQ(Printable(combo.GetText()), "b");
     EXPECT_EQ(harness.TakeNotifications(), (std::vector<std::string>{"combo:NID_SELECTION_CHANGE"}));
 }
 
@@ -235,14 +232,14 @@ TEST(ComboTextBoxTest, AValidatedTextSelectsItsItemBeforeItIsPassedOnOnce) {
         window.harness.Character(c);
     window.harness.Key(kEnterKey);
     EXPECT_EQ(combo.GetSelectedIndex(), 1);
-    EXPECT_EQ(Ascii(combo.GetText()), "pear");
+    EXPECT_EQ(Printable(combo.GetText()), "pear");
     EXPECT_EQ(window.harness.TakeNotifications(),
               (std::vector<std::string>{"typed:NID_TEXTBOX_VALIDATING", "typed:NID_SELECTION_CHANGE",
                                         "typed:NID_TEXTBOX_VALIDATED"}));
 
     // Choosing an item writes it into the text box; the text box taking the focus closes the list.
     combo.SetSelectedIndex(0);
-    EXPECT_EQ(Ascii(text.GetText()), "apple");
+    EXPECT_EQ(Printable(text.GetText()), "apple");
     combo.ShowDropDown(true);
     ASSERT_TRUE(combo.IsDroppedDown());
     text.SetFocus(true);

@@ -42,9 +42,7 @@ inline std::string Combo(const std::string& name, int x, int y, const std::strin
            "</SubControl>";
 }
 
-inline std::string Param(const std::string& id, const std::string& value) {
-    return "<CreateParam ID=\"" + id + "\">" + value + "</CreateParam>";
-}
+using ScrollSkin::Param;
 
 // A grey 200 x 300 window of the controls given, with the combo box "bare", which has no list, beside it.
 inline std::string Document(const std::string& controls, const std::string& stringTables = {}) {

@@ -13,10 +13,6 @@ namespace {
 using ComboSkin::ComboWindow;
 using TestSupport::ControlHarness;
 
-std::string Ascii(const WString& text) {
-    return text.ToUTF8().GetBuffer();
-}
-
 // "level", a combo slider at (20, 20) with a 157-wide panel; "other" takes the focus away; "bare", outside
 // the window, has no panel.
 class ComboSliderTest : public ComboWindow, public testing::Test {
@@ -46,7 +42,7 @@ protected:
 TEST_F(ComboSliderTest, StartsClosedWithTheSlidersRangeAndShowsItsValue) {
     EXPECT_FALSE(level.IsDroppedDown());
     EXPECT_EQ(level.NormalizedToValue(1), 127);
-    EXPECT_EQ(Ascii(level.GetText()), "0");
+    EXPECT_EQ(Printable(level.GetText()), "0");
     ASSERT_EQ(level.ShowDropDown(true), S_OK);
     EXPECT_TRUE(level.IsDroppedDown());
     EXPECT_TRUE(slider.IsShowing(true));
@@ -63,12 +59,12 @@ TEST_F(ComboSliderTest, TheTextIsTheScaledValueRoundedToAWholeNumber) {
     for (const Row& row : {Row{63.7, "64"}, Row{62.5, "63"}, Row{0.5, "1"}, Row{0.49, "0"}, Row{127, "127"},
                            Row{126.5, "127"}}) {
         level.SetValue(row.scaled / 127);
-        EXPECT_EQ(Ascii(level.GetText()), row.text) << row.scaled;
+        EXPECT_EQ(Printable(level.GetText()), row.text) << row.scaled;
     }
     // An owner's range wins over the slider's.
     ASSERT_EQ(level.SetValueRange(0, 1000, 0), S_OK);
     level.SetValue(0.25);
-    EXPECT_EQ(Ascii(level.GetText()), "250");
+    EXPECT_EQ(Printable(level.GetText()), "250");
 }
 
 TEST_F(ComboSliderTest, SettingTheValueMovesTheThumbAndIsToldOnceByEach) {
@@ -78,7 +74,7 @@ TEST_F(ComboSliderTest, SettingTheValueMovesTheThumbAndIsToldOnceByEach) {
     level.SetValue(0.5);
     EXPECT_EQ(slider.GetValue(), 0.5);
     EXPECT_EQ(slider.GetThumb()->GetRect().x, 64);
-    EXPECT_EQ(Ascii(level.GetText()), "64");
+    EXPECT_EQ(Printable(level.GetText()), "64");
     std::vector<std::string> taken = Taken();
     std::sort(taken.begin(), taken.end());
     EXPECT_EQ(taken, (std::vector<std::string>{"NID_VALUE_CHANGE", "NID_VALUE_CHANGE"}));
@@ -95,7 +91,7 @@ TEST_F(ComboSliderTest, DraggingTheSliderSetsTheValueAndTheText) {
     harness.Press({thumb.x + 5, thumb.y + 8});
     harness.Move({thumb.x + 5 + 100, thumb.y + 8});
     EXPECT_NEAR(level.GetValue(), 100 / 127.0, 1e-9);
-    EXPECT_EQ(Ascii(level.GetText()), "100");
+    EXPECT_EQ(Printable(level.GetText()), "100");
     harness.Release({thumb.x + 5 + 100, thumb.y + 8});
     EXPECT_TRUE(level.IsDroppedDown());
     EXPECT_EQ(Taken(), (std::vector<std::string>{"NID_VALUE_CHANGE"}));
@@ -111,7 +107,7 @@ TEST_F(ComboSliderTest, WithoutAPanelItInitializesShowsItsValueAndCannotOpen) {
     EXPECT_FALSE(bare->GetDropDownPanel());
     EXPECT_FALSE(bare->GetSlider());
     EXPECT_EQ(bare->SetValue(0.5), 0.5);
-    EXPECT_EQ(Ascii(bare->GetText()), "64");
+    EXPECT_EQ(Printable(bare->GetText()), "64");
     EXPECT_EQ(bare->ShowDropDown(true), E_FAIL);
     EXPECT_FALSE(bare->IsDroppedDown());
 }

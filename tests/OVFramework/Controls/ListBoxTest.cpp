@@ -1,6 +1,7 @@
 #include "tests/OVFramework/Controls/ListSkin.h"
 #include "tests/Support/FakeMeasurer.h"
 #include "tests/Support/Golden.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,10 @@ using ListSkin::ListWindow;
 using TestSupport::ControlHarness;
 
 // The test texts are ASCII.
-std::string Ascii(const WString& text) {
-    std::string out;
-    for (const char16_t c : text.GetView())
-        out += static_cast<char>(c);
-    return out;
-}
-
 std::vector<std::string> Texts(const LListBox& list) {
     std::vector<std::string> texts;
     for (int32_t index = 0; index < list.GetItemCount(); ++index)
-        texts.push_back(Ascii(list.GetItemText(index)));
+        texts.push_back(Printable(list.GetItemText(index)));
     return texts;
 }
 
@@ -82,7 +76,7 @@ TEST_F(ListBoxTest, ASortedListLoadsItsStringTableSortedMeasuringEachTextOnce) {
                   LStringTable::Create({{u"ITEM.0", u"pear"}, {u"ITEM.1", u"Apple"}, {u"ITEM.2", u"fig"}})),
               S_OK);
     EXPECT_EQ(Texts(table), (std::vector<std::string>{"Apple", "fig", "pear"}));
-    EXPECT_EQ(Ascii(table.GetItemControl(0)->GetText()), "Apple");
+    EXPECT_EQ(Printable(table.GetItemControl(0)->GetText()), "Apple");
     EXPECT_EQ(measurer->textRequests, (std::map<std::string, int>{{"Apple", 1}, {"fig", 1}, {"pear", 1}}));
     EXPECT_EQ(table.GetContentWidth(), table.GetItemWidth(0)) << "the widest";
 }
@@ -183,7 +177,7 @@ TEST_F(ListBoxTest, SortingMovesSelectionAndCaretWithTheItemsAndSendsNothing) {
     table.SelectRange(0, -1, true);
     harness.Listen(table, {u"NID_SELECTION_CHANGE"});
     EXPECT_EQ(table.Sort(), S_OK);
-    EXPECT_EQ(Ascii(table.GetItemText(2)), "b");
+    EXPECT_EQ(Printable(table.GetItemText(2)), "b");
     EXPECT_EQ(table.GetItemValue(2), 1.0);
     EXPECT_EQ(table.GetCaretIndex(), 2);
     EXPECT_EQ(table.GetAnchorIndex(), 2);

@@ -294,6 +294,12 @@ inline std::string CheckDocument() {
     return document;
 }
 
+// The colours of the check box's hole and mark and of the two icons, as a test reads them back.
+inline constexpr uint32_t kHole = 0xFFFFFFFF;
+inline constexpr uint32_t kMark = 0xFF1E2329;
+inline constexpr uint32_t kDisc = 0xFFE08020;
+inline constexpr uint32_t kDiamond = 0xFF20A0A0;
+
 // The icons' image: an orange disc and a teal diamond, each 12 x 12 on a clear ground.
 inline std::unique_ptr<Platform::Graphics::Image> CheckListIcons() {
     auto image = std::make_unique<Platform::Graphics::Image>(24, 12);
@@ -302,9 +308,9 @@ inline std::unique_ptr<Platform::Graphics::Image> CheckListIcons() {
             const double dx = x - 5.5;
             const double dy = y - 5.5;
             if (dx * dx + dy * dy <= 25)
-                image->SetPixel(x, y, 0xFFE08020);
+                image->SetPixel(x, y, kDisc);
             if ((dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy) <= 6)
-                image->SetPixel(12 + x, y, 0xFF20A0A0);
+                image->SetPixel(12 + x, y, kDiamond);
         }
     }
     return image;

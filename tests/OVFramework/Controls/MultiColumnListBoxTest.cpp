@@ -2,6 +2,7 @@
 #include "tests/OVFramework/Controls/ListSkin.h"
 #include "tests/Support/ErrorText.h"
 #include "tests/Support/Golden.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,6 @@ constexpr PointT<int32_t> Cell(int32_t column, int32_t row) {
     return {242 + 84 * column, 226 + 20 * row};
 }
 
-std::string Ascii(const WString& text) {
-    return text.ToUTF8().GetBuffer();
-}
-
 class MultiColumnListBoxTest : public ListWindow, public testing::Test {
 protected:
     void Fill(const std::vector<Row>& rows) {
@@ -38,7 +35,7 @@ protected:
     std::vector<Row> Rows() const {
         std::vector<Row> rows;
         for (int32_t row = 0; row < table.GetColumn(0).GetItemCount(); ++row)
-            rows.emplace_back(Ascii(table.GetCellText(0, row)), Ascii(table.GetCellText(1, row)));
+            rows.emplace_back(Printable(table.GetCellText(0, row)), Printable(table.GetCellText(1, row)));
         return rows;
     }
 
@@ -90,7 +87,7 @@ TEST_F(MultiColumnListBoxTest, AHeaderSortsItsColumnUpThenDownAndTheOtherColumnM
     EXPECT_EQ(std::set<Row>(rows.begin(), rows.end()), pairs);
     // A and a compare equal: their order is open.
     EXPECT_EQ(rows[2], (Row{"b", "2"}));
-    EXPECT_EQ(Ascii(table.GetColumn(1).GetItemControl(2)->GetText()), "2");
+    EXPECT_EQ(Printable(table.GetColumn(1).GetItemControl(2)->GetText()), "2");
     Click({240, 208});
     rows = Rows();
     EXPECT_EQ(std::set<Row>(rows.begin(), rows.end()), pairs);
@@ -195,7 +192,7 @@ TEST_F(MultiColumnListBoxTest, ThePanelsScrollMovesEveryColumnWhileTheHeadersSta
     }
     table.SetScrollOffset({0, 60});
     EXPECT_EQ(table.GetColumn(1).GetTopIndex(), 3);
-    EXPECT_EQ(Ascii(table.GetColumn(1).GetItemControl(0)->GetText()), "3");
+    EXPECT_EQ(Printable(table.GetColumn(1).GetItemControl(0)->GetText()), "3");
     EXPECT_EQ(harness.Find(u"buttonColumnHeader2").GetPositionInRoot(), headerInRoot);
     // The first column scrolled by its keys takes the table and the other column along.
     table.GetColumn(0).ScrollToItem(9);
@@ -211,7 +208,7 @@ TEST_F(MultiColumnListBoxTest, AfterASkinChangeTheHeadersStayAndTheColumnsScroll
     table.SetScrollOffset({0, 40});
     EXPECT_EQ(harness.Find(u"buttonColumnHeader2").GetPositionInRoot(), header);
     EXPECT_EQ(table.GetColumn(1).GetPositionInRoot(), column);
-    EXPECT_EQ(Ascii(table.GetColumn(1).GetItemControl(0)->GetText()), "2");
+    EXPECT_EQ(Printable(table.GetColumn(1).GetItemControl(0)->GetText()), "2");
 }
 
 TEST_F(MultiColumnListBoxTest, WithFewerHeadersThanColumnsAHeaderSortsItsOwnColumn) {
@@ -225,8 +222,8 @@ TEST_F(MultiColumnListBoxTest, WithFewerHeadersThanColumnsAHeaderSortsItsOwnColu
     }
     ScrollSkin::SendFrom(*TestSupport::ControlHarness::Find(*lone, u"buttonColumnHeader1"),
                          u"NID_LEFT_CLICK");
-    EXPECT_EQ(Ascii(lone->GetCellText(0, 0)), "a");
-    EXPECT_EQ(Ascii(lone->GetCellText(1, 0)), "2");
+    EXPECT_EQ(Printable(lone->GetCellText(0, 0)), "a");
+    EXPECT_EQ(Printable(lone->GetCellText(1, 0)), "2");
 }
 
 TEST_F(MultiColumnListBoxTest, ASortThatCannotSetAColumnAsideRaisesAndLeavesTheOthersFollowed) {
@@ -236,7 +233,7 @@ TEST_F(MultiColumnListBoxTest, ASortThatCannotSetAColumnAsideRaisesAndLeavesTheO
     EXPECT_EQ(TestSupport::ErrorOf([&] { table.PerformSort(0); }),
               "Failed Result : OVRESULT = 80004005 : OV::LMultiColumnListBox::PerformSort : "
               "Controls\\MultiColumnListBox : Line 708");
-    EXPECT_EQ(Ascii(table.GetCellText(0, 0)), "b");
+    EXPECT_EQ(Printable(table.GetCellText(0, 0)), "b");
     // The second column, set aside first, was followed again: there is a subscription to end.
     EXPECT_EQ(table.Unsubscribe(RCPtr<LListBox>(&table.GetColumn(1)), NID_SELECTION_CHANGE), S_OK);
     EXPECT_EQ(table.Unsubscribe(RCPtr<LListBox>(&table.GetColumn(1)), NID_SELECTION_CHANGE), 1);

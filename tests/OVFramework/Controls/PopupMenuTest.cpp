@@ -21,7 +21,7 @@ constexpr uint32_t kLeft = 0x20250000;
 constexpr uint32_t kRight = 0x20270000;
 constexpr uint32_t kEscape = 0x201B0000;
 constexpr uint32_t kEnter = 0x200D0000;
-constexpr uint32_t kEnd = 0x20230000;
+constexpr uint32_t kEndKey = 0x20230000;
 
 TEST(PopupMenuTest, ShowsTheOwnersMenuWithHotKeysStatesAndHeight) {
     MenuWindow window;
@@ -170,7 +170,7 @@ TEST(PopupMenuTest, AMenuTallerThanTheWindowScrollsWithItsBar) {
     const RCPtr<LControl> bar = popup.FindChildByName(u"vBar");
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->IsShowing(true));
-    window.harness.Key(kEnd);
+    window.harness.Key(kEndKey);
     EXPECT_GT(popup.GetScrollOffset().y, 0);
     EXPECT_GE(popup.GetItemControlIndex(39), 0) << "shown";
 }

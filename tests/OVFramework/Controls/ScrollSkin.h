@@ -67,6 +67,11 @@ inline std::string Tile(const std::string& name, int x, int y, int width, int he
            "\"/></SubControl>";
 }
 
+// One create parameter of a control's skin entry.
+inline std::string Param(const std::string& id, const std::string& value) {
+    return "<CreateParam ID=\"" + id + "\">" + value + "</CreateParam>";
+}
+
 inline std::string Colour(const std::string& name, const std::string& argb) {
     return "<Colorizer Name=\"" + name + "\" ColorType=\"SolidFill\" Color=\"" + argb + "\"/>";
 }

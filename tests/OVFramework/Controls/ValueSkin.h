@@ -87,9 +87,7 @@ inline std::string Knob(const std::string& name, const std::string& placement, c
            name + "\" LookList=\"" + lookList + "\"/>" + list + "</SubControl>";
 }
 
-inline std::string Param(const std::string& id, const std::string& value) {
-    return "<CreateParam ID=\"" + id + "\">" + value + "</CreateParam>";
-}
+using ScrollSkin::Param;
 
 // The window, 420 x 220:
 // - "vertical": 20 x 110, value 0 at the bottom (thumb 16 x 10 at y 100), 1 at the top;

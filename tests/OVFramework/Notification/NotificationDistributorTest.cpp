@@ -13,7 +13,7 @@
 namespace OV {
 namespace {
 
-constexpr const char16_t* kName = u"TEST_DISTRIBUTED";
+constexpr const char16_t* kDistributedName = u"TEST_DISTRIBUTED";
 
 // A distributor that counts its destruction.
 class LCountedDistributor : public LNotificationDistributor {
@@ -32,13 +32,13 @@ class DistributorTest : public testing::Test {
 protected:
     RCPtr<LRecorder> Subscribed(const std::string& name, int32_t flags = 0) {
         RCPtr<LRecorder> client = LRecorder::Create(name, &log);
-        client->Subscribe(distributor, kName, flags);
+        client->Subscribe(distributor, kDistributedName, flags);
         return client;
     }
 
     DeliveryLog Deliver() {
         log.clear();
-        distributor->Notify(MakeNotification(kName));
+        distributor->Notify(MakeNotification(kDistributedName));
         return log;
     }
 
@@ -61,13 +61,13 @@ public:
 };
 
 TEST_F(DistributorTest, NobodyListeningAnswersOne) {
-    EXPECT_EQ(distributor->Notify(MakeNotification(kName)), S_FALSE);
+    EXPECT_EQ(distributor->Notify(MakeNotification(kDistributedName)), S_FALSE);
     EXPECT_EQ(distributor->Notify(nullptr), E_INVALIDARG);
     const RCPtr<LRecorder> only = Subscribed("A");
-    EXPECT_EQ(distributor->Notify(MakeNotification(kName)), S_OK);
-    EXPECT_EQ(only->Unsubscribe(distributor, InternNotificationID(kName)), S_OK);
-    EXPECT_TRUE(distributor->FindClientPool(InternNotificationID(kName))); // the pool stays
-    EXPECT_EQ(distributor->Notify(MakeNotification(kName)), S_FALSE);
+    EXPECT_EQ(distributor->Notify(MakeNotification(kDistributedName)), S_OK);
+    EXPECT_EQ(only->Unsubscribe(distributor, InternNotificationID(kDistributedName)), S_OK);
+    EXPECT_TRUE(distributor->FindClientPool(InternNotificationID(kDistributedName))); // the pool stays
+    EXPECT_EQ(distributor->Notify(MakeNotification(kDistributedName)), S_FALSE);
 }
 
 TEST_F(DistributorTest, TheNewestRegistrationIsCalledFirst) {
@@ -77,7 +77,7 @@ TEST_F(DistributorTest, TheNewestRegistrationIsCalledFirst) {
 }
 
 TEST_F(DistributorTest, RegistrationsChangedDuringAWalk) {
-    const NotificationID id = InternNotificationID(kName);
+    const NotificationID id = InternNotificationID(kDistributedName);
     struct Case {
         const char* what;
         std::function<void(LRecorder& a, LRecorder& b, LRecorder& c)> arrange;
@@ -135,7 +135,7 @@ TEST_F(DistributorTest, RegistrationsChangedDuringAWalk) {
 TEST_F(DistributorTest, AClientReleasedDuringItsCallLivesUntilItReturns) {
     int destroyed = 0;
     RCPtr<LRecorder> client = LRecorder::Create("A", &log, &destroyed);
-    client->Subscribe(distributor, kName, 0);
+    client->Subscribe(distributor, kDistributedName, 0);
     client->action = [&](LRecorder& self, const auto&) {
         client = nullptr;
         EXPECT_EQ(destroyed, 0);
@@ -148,19 +148,19 @@ TEST_F(DistributorTest, AClientReleasedDuringItsCallLivesUntilItReturns) {
 
 TEST_F(DistributorTest, RegisteringAgainReplacesTheFlags) {
     const RCPtr<LRecorder> client = LRecorder::Create("A", &log);
-    EXPECT_EQ(client->Subscribe(distributor, kName, 0), InternNotificationID(kName));
-    EXPECT_EQ(client->Subscribe(distributor, kName, LNotificationDistributor::LatestOnly),
-              InternNotificationID(kName));
+    EXPECT_EQ(client->Subscribe(distributor, kDistributedName, 0), InternNotificationID(kDistributedName));
+    EXPECT_EQ(client->Subscribe(distributor, kDistributedName, LNotificationDistributor::LatestOnly),
+              InternNotificationID(kDistributedName));
     EXPECT_EQ(client->GetSubscriptionCount(), 1);
     EXPECT_EQ(distributor->GetRegistrationCount(), 1);
     int32_t flags = 0;
-    EXPECT_EQ(distributor->GetClientFlags(client, kName, flags), S_OK);
+    EXPECT_EQ(distributor->GetClientFlags(client, kDistributedName, flags), S_OK);
     EXPECT_EQ(flags, LNotificationDistributor::LatestOnly);
     const RCPtr<LNotificationDistributor::LNotificationClientPool> pool =
-        distributor->FindClientPool(InternNotificationID(kName));
+        distributor->FindClientPool(InternNotificationID(kDistributedName));
     EXPECT_EQ(pool->GetClientCount(), 1u);
     EXPECT_EQ(pool->GetFlags() & LNotificationDistributor::LatestOnly, LNotificationDistributor::LatestOnly);
-    EXPECT_EQ(distributor->RegisterClient(client, kName, 0), S_FALSE);
+    EXPECT_EQ(distributor->RegisterClient(client, kDistributedName, 0), S_FALSE);
 }
 
 TEST_F(DistributorTest, ALatestOnlyClientIsNotCalledForANotificationThatWasNeverPosted) {
@@ -171,21 +171,21 @@ TEST_F(DistributorTest, ALatestOnlyClientIsNotCalledForANotificationThatWasNever
 
 TEST_F(DistributorTest, RefusedArguments) {
     const RCPtr<LRecorder> client = LRecorder::Create("A", &log);
-    EXPECT_EQ(client->Unsubscribe(distributor, InternNotificationID(kName)),
+    EXPECT_EQ(client->Unsubscribe(distributor, InternNotificationID(kDistributedName)),
               S_FALSE); // no subscription at all
-    EXPECT_EQ(client->Subscribe(nullptr, kName, 0), nullptr);
+    EXPECT_EQ(client->Subscribe(nullptr, kDistributedName, 0), nullptr);
     EXPECT_EQ(client->Subscribe(distributor, u"", 0), nullptr);
-    EXPECT_EQ(distributor->RegisterClient(nullptr, kName, 0), E_INVALIDARG);
+    EXPECT_EQ(distributor->RegisterClient(nullptr, kDistributedName, 0), E_INVALIDARG);
     EXPECT_EQ(distributor->RegisterClient(client, nullptr, 0), S_FALSE);
-    EXPECT_EQ(distributor->UnregisterClient(nullptr, kName), E_INVALIDARG);
+    EXPECT_EQ(distributor->UnregisterClient(nullptr, kDistributedName), E_INVALIDARG);
     EXPECT_EQ(distributor->UnregisterClient(client, u""), E_INVALIDARG);
-    EXPECT_EQ(distributor->UnregisterClient(client, kName), S_FALSE);
+    EXPECT_EQ(distributor->UnregisterClient(client, kDistributedName), S_FALSE);
     EXPECT_EQ(distributor->UnregisterClient(RCPtr<LNotificationReceiver>()), E_INVALIDARG);
     int32_t flags = 0;
-    EXPECT_EQ(distributor->GetClientFlags(client, kName, flags), E_FAIL);
+    EXPECT_EQ(distributor->GetClientFlags(client, kDistributedName, flags), E_FAIL);
     EXPECT_EQ(distributor->GetClientFlags(client, nullptr, flags), E_FAIL);
-    client->Subscribe(distributor, kName, 0);
-    EXPECT_EQ(client->Unsubscribe(nullptr, InternNotificationID(kName)), E_INVALIDARG);
+    client->Subscribe(distributor, kDistributedName, 0);
+    EXPECT_EQ(client->Unsubscribe(nullptr, InternNotificationID(kDistributedName)), E_INVALIDARG);
     EXPECT_EQ(client->Unsubscribe(distributor, nullptr), E_INVALIDARG);
     EXPECT_EQ(distributor->GetRegistrationCount(), 1);
 }
@@ -198,9 +198,9 @@ TEST_F(DistributorTest, ReleasingAClientEndsItsRegistrationsEverywhere) {
     const auto before = counts(distributor), otherBefore = counts(other);
     int destroyed = 0;
     RCPtr<LRecorder> client = LRecorder::Create("A", &log, &destroyed);
-    client->Subscribe(distributor, kName, 0);
+    client->Subscribe(distributor, kDistributedName, 0);
     client->Subscribe(distributor, NID_IDLE, 0);
-    client->Subscribe(other, kName, 0);
+    client->Subscribe(other, kDistributedName, 0);
     EXPECT_EQ(client->GetSubscriptionCount(), 3);
     EXPECT_EQ(client->GetInternalReferenceCount(), 3);
     client = nullptr;
@@ -217,13 +217,13 @@ TEST_F(DistributorTest, APlainDistributorLivesWhileAClientIsRegisteredAndGoesWit
     int clientsDestroyed = 0;
     RCPtr<LCountedDistributor> counted = LCountedDistributor::Create(&distributorsDestroyed);
     RCPtr<LRecorder> client = LRecorder::Create("A", &log, &clientsDestroyed);
-    client->Subscribe(counted, kName, 0);
+    client->Subscribe(counted, kDistributedName, 0);
     client->Subscribe(counted, NID_IDLE, 0);
     LCountedDistributor* const kept = counted.Get();
     counted = nullptr;
     EXPECT_EQ(distributorsDestroyed, 0);
     EXPECT_EQ(client->GetSubscriptionCount(), 2);
-    EXPECT_EQ(kept->Notify(MakeNotification(kName)), 0);
+    EXPECT_EQ(kept->Notify(MakeNotification(kDistributedName)), 0);
     EXPECT_EQ(log, DeliveryLog{"A:TEST_DISTRIBUTED"});
     client = nullptr;
     EXPECT_EQ(clientsDestroyed, 1);
@@ -235,7 +235,7 @@ TEST_F(DistributorTest, APlainDistributorLivesWhileAClientIsRegisteredAndGoesWit
 TEST_F(DistributorTest, AClientThatFailsToLeaveDoesNotStopTheOthers) {
     const RCPtr<LRecorder> a = Subscribed("A");
     const RCPtr<LRaisingClient> failing = LRaisingClient::Create();
-    failing->Subscribe(distributor, kName, 0);
+    failing->Subscribe(distributor, kDistributedName, 0);
     const RCPtr<LRecorder> b = Subscribed("B");
     testing::internal::CaptureStderr();
     EXPECT_EQ(distributor->UnregisterAllClients(), S_OK);
@@ -264,11 +264,11 @@ TEST(LockedDistributorTest, DeliveriesOnAnotherThreadAndRegistrationChangesTakeT
     distributor->EnableLock();
     DeliveryLog steadyLog;
     const RCPtr<LRecorder> steady = LRecorder::Create("S", &steadyLog);
-    steady->Subscribe(distributor, kName, 0);
+    steady->Subscribe(distributor, kDistributedName, 0);
     std::atomic<bool> stop{false};
     std::latch started(1);
     std::jthread worker([&] {
-        const RCPtr<LNotification> notification = MakeNotification(kName);
+        const RCPtr<LNotification> notification = MakeNotification(kDistributedName);
         started.count_down();
         while (!stop.load())
             distributor->Notify(notification);
@@ -281,8 +281,8 @@ TEST(LockedDistributorTest, DeliveriesOnAnotherThreadAndRegistrationChangesTakeT
         visitor->action = [&](LRecorder&, const auto&) {
             received.fetch_add(1);
         };
-        visitor->Subscribe(distributor, kName, 0);
-        visitor->Unsubscribe(distributor, InternNotificationID(kName));
+        visitor->Subscribe(distributor, kDistributedName, 0);
+        visitor->Unsubscribe(distributor, InternNotificationID(kDistributedName));
         // Once unsubscribed, the visitor is not called again: its log may be read and dropped.
         const int seen = received.load();
         EXPECT_EQ(static_cast<int>(log.size()), seen);

@@ -51,7 +51,7 @@ OV_CLASS_TYPE_NAME(OV::LOwner);
 namespace OV {
 namespace {
 
-constexpr const char16_t* kName = u"TEST_HANDLED";
+constexpr const char16_t* kHandledName = u"TEST_HANDLED";
 
 class HandlerTest : public testing::Test {
 protected:
@@ -61,31 +61,31 @@ protected:
 };
 
 TEST_F(HandlerTest, AnEmptySenderIsRefusedAndNothingIsRecorded) {
-    EXPECT_EQ(handler->RegisterHandler(&LOwner::OnFirst, nullptr, kName), E_INVALIDARG);
+    EXPECT_EQ(handler->RegisterHandler(&LOwner::OnFirst, nullptr, kHandledName), E_INVALIDARG);
     EXPECT_EQ(handler->RegisterHandler(&LOwner::OnFirst, sender, u""), E_FAIL);
     EXPECT_EQ(owner->GetSubscriptionCount(), 0);
-    EXPECT_FALSE(handler->HasHandler(nullptr, kName));
-    EXPECT_FALSE(handler->HasHandler(sender, kName));
+    EXPECT_FALSE(handler->HasHandler(nullptr, kHandledName));
+    EXPECT_FALSE(handler->HasHandler(sender, kHandledName));
 }
 
 TEST_F(HandlerTest, TheFirstOperationStaysAndTheFlagsFollowTheLastRegistration) {
-    EXPECT_EQ(handler->RegisterHandler(&LOwner::OnFirst, sender, kName, 0), S_OK);
-    EXPECT_EQ(
-        handler->RegisterHandler(&LOwner::OnSecond, sender, kName, LNotificationDistributor::LatestOnly),
-        S_OK);
-    EXPECT_EQ(handler->HandleNotification(sender, MakeNotification(kName)), 11);
+    EXPECT_EQ(handler->RegisterHandler(&LOwner::OnFirst, sender, kHandledName, 0), S_OK);
+    EXPECT_EQ(handler->RegisterHandler(&LOwner::OnSecond, sender, kHandledName,
+                                       LNotificationDistributor::LatestOnly),
+              S_OK);
+    EXPECT_EQ(handler->HandleNotification(sender, MakeNotification(kHandledName)), 11);
     EXPECT_EQ(owner->calls, std::vector<std::string>{"first"});
     LNotificationHandler<LOwner>::Operation entry = nullptr;
     int32_t flags = 0;
-    EXPECT_EQ(handler->GetHandlerEntry(sender, kName, entry, flags), S_OK);
+    EXPECT_EQ(handler->GetHandlerEntry(sender, kHandledName, entry, flags), S_OK);
     EXPECT_EQ(entry, &LOwner::OnFirst);
     EXPECT_EQ(flags, LNotificationDistributor::LatestOnly);
 }
 
 TEST_F(HandlerTest, DispatchNeedsTheExactSenderAndIdentifier) {
     const RCPtr<LNotificationDistributor> other = LNotificationDistributor::Create();
-    handler->RegisterHandler(&LOwner::OnFirst, sender, kName);
-    handler->RegisterAnySenderHandler(&LOwner::OnSecond, kName);
+    handler->RegisterHandler(&LOwner::OnFirst, sender, kHandledName);
+    handler->RegisterAnySenderHandler(&LOwner::OnSecond, kHandledName);
     EXPECT_EQ(handler->RegisterAnySenderHandler(&LOwner::OnSecond, nullptr), E_FAIL);
     struct Case {
         const char* what;
@@ -94,9 +94,9 @@ TEST_F(HandlerTest, DispatchNeedsTheExactSenderAndIdentifier) {
         int result;
     };
     const std::vector<Case> cases = {
-        {"its own sender", sender, kName, 11},
-        {"handed over without a sender", nullptr, kName, 22},
-        {"another sender: no fallback to the any-sender entry", other, kName, 0},
+        {"its own sender", sender, kHandledName, 11},
+        {"handed over without a sender", nullptr, kHandledName, 22},
+        {"another sender: no fallback to the any-sender entry", other, kHandledName, 0},
         {"another identifier", sender, u"TEST_NOT_HANDLED", 0},
     };
     for (const Case& testCase : cases) {
@@ -108,33 +108,34 @@ TEST_F(HandlerTest, DispatchNeedsTheExactSenderAndIdentifier) {
 }
 
 TEST_F(HandlerTest, UnregisteringForgetsTheEntryButKeepsTheSubscription) {
-    handler->RegisterHandler(&LOwner::OnFirst, sender, kName);
-    EXPECT_TRUE(handler->UnregisterHandler(sender, kName));
-    EXPECT_FALSE(handler->UnregisterHandler(sender, kName));
-    EXPECT_FALSE(handler->HasHandler(sender, kName));
+    handler->RegisterHandler(&LOwner::OnFirst, sender, kHandledName);
+    EXPECT_TRUE(handler->UnregisterHandler(sender, kHandledName));
+    EXPECT_FALSE(handler->UnregisterHandler(sender, kHandledName));
+    EXPECT_FALSE(handler->HasHandler(sender, kHandledName));
     EXPECT_EQ(owner->GetSubscriptionCount(), 1);
     LNotificationHandler<LOwner>::Operation entry = nullptr;
     int32_t flags = 0;
-    EXPECT_EQ(handler->GetHandlerEntry(sender, kName, entry, flags), E_FAIL);
+    EXPECT_EQ(handler->GetHandlerEntry(sender, kHandledName, entry, flags), E_FAIL);
 }
 
 TEST_F(HandlerTest, ADisablerSilencesTheSenderForItsScope) {
     for (int32_t registered : {0, LNotificationDistributor::LatestOnly}) {
         SCOPED_TRACE(registered);
         const RCPtr<LNotificationDistributor> from = LNotificationDistributor::Create();
-        handler->RegisterHandler(&LOwner::OnFirst, from, kName, registered);
+        handler->RegisterHandler(&LOwner::OnFirst, from, kHandledName, registered);
         owner->received = 0;
         {
-            CAutoNotificationDisabler<LOwner> disabler(handler, from, kName);
-            EXPECT_EQ(from->Notify(MakeNotification(kName)), S_FALSE);
+            CAutoNotificationDisabler<LOwner> disabler(handler, from, kHandledName);
+            EXPECT_EQ(from->Notify(MakeNotification(kHandledName)), S_FALSE);
             EXPECT_EQ(owner->received, 0);
-            EXPECT_FALSE(handler->HasHandler(from, kName));
+            EXPECT_FALSE(handler->HasHandler(from, kHandledName));
         }
-        EXPECT_TRUE(handler->HasHandler(from, kName));
+        EXPECT_TRUE(handler->HasHandler(from, kHandledName));
         int32_t flags = -1;
-        EXPECT_EQ(from->GetClientFlags(owner, kName, flags), S_OK);
+        EXPECT_EQ(from->GetClientFlags(owner, kHandledName, flags), S_OK);
         EXPECT_EQ(flags, registered);
-        from->Notify(MakeNotification(kName)); // latest-only registrations take only posted notifications
+        from->Notify(
+            MakeNotification(kHandledName)); // latest-only registrations take only posted notifications
         EXPECT_EQ(owner->received, registered == 0 ? 1 : 0);
     }
     EXPECT_EQ(owner->calls, std::vector<std::string>{"first"});
@@ -142,7 +143,7 @@ TEST_F(HandlerTest, ADisablerSilencesTheSenderForItsScope) {
 
 TEST_F(HandlerTest, ADisablerWithoutAnEntryRaises) {
     try {
-        CAutoNotificationDisabler<LOwner> disabler(handler, sender, kName);
+        CAutoNotificationDisabler<LOwner> disabler(handler, sender, kHandledName);
         FAIL() << "no exception";
     } catch (const FailedResultException& error) {
         EXPECT_STREQ(error.what(),
@@ -153,7 +154,7 @@ TEST_F(HandlerTest, ADisablerWithoutAnEntryRaises) {
 }
 
 TEST_F(HandlerTest, ReleasingTheOwnerEndsItsSubscriptions) {
-    handler->RegisterHandler(&LOwner::OnFirst, sender, kName);
+    handler->RegisterHandler(&LOwner::OnFirst, sender, kHandledName);
     owner = nullptr;
     EXPECT_EQ(sender->GetRegistrationCount(), 0);
     EXPECT_EQ(sender->GetReferenceCount(), 1);
@@ -161,7 +162,7 @@ TEST_F(HandlerTest, ReleasingTheOwnerEndsItsSubscriptions) {
 
 // The table of an owner whose notifications arrive on another thread, while the owner changes it.
 TEST_F(HandlerTest, TheTableIsReadOnOneThreadAndChangedOnAnother) {
-    handler->RegisterHandler(&LOwner::OnFirst, sender, kName);
+    handler->RegisterHandler(&LOwner::OnFirst, sender, kHandledName);
     std::atomic<bool> stop{false};
     std::atomic<int> handled{0};
     std::latch started(1);
@@ -179,7 +180,7 @@ TEST_F(HandlerTest, TheTableIsReadOnOneThreadAndChangedOnAnother) {
     stop.store(true);
     deliverer.join();
     EXPECT_EQ(handled.load(), 0);
-    EXPECT_TRUE(handler->HasHandler(sender, kName));
+    EXPECT_TRUE(handler->HasHandler(sender, kHandledName));
 }
 
 TEST(NotificationParamsTest, ParametersKeepWhatTheyWereGiven) {

@@ -1,5 +1,6 @@
 #include "OVFramework/Renderer/FontRenderer/FreetypeFontRenderer.h"
 #include "tests/Support/ErrorText.h"
+#include "tests/Support/LiberationFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 namespace OV {
 namespace {
 
-constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation2";
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu";
 
 // Takes every glyph as new and keeps what it is given.
@@ -31,10 +31,11 @@ public:
 class FreetypeFontRendererTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::string(kLiberation) + "/LiberationSans-Regular.ttf") ||
+        if (!std::filesystem::exists(std::string(TestSupport::kLiberationFolder) +
+                                     "/LiberationSans-Regular.ttf") ||
             !std::filesystem::exists(std::string(kDejaVu) + "/DejaVuSans.ttf"))
             GTEST_SKIP() << "Liberation or DejaVu fonts are not installed";
-        renderer = Make({WString(kLiberation), WString(kDejaVu)});
+        renderer = Make({WString(TestSupport::kLiberationFolder), WString(kDejaVu)});
     }
 
     static RCPtr<LFreetypeFontRenderer> Make(std::vector<WString> folders) {

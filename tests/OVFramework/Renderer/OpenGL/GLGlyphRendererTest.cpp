@@ -3,6 +3,7 @@
 #include "OVFramework/Renderer/FontRenderer/FreetypeFontRenderer.h"
 #include "OVFramework/Renderer/Gdi/GDIRenderer.h"
 #include "tests/Support/Golden.h"
+#include "tests/Support/LiberationFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 
 namespace OV {
 namespace {
-
-constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation2";
 
 using Bitmap = RCPtr<LPixelBuffer<unsigned char>>;
 
@@ -126,14 +125,15 @@ TEST(GLGlyphRendererAtlas, QueriesWithoutAFontAskForEverything) {
 class GLGlyphRendererMeasure : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::string(kLiberation) + "/LiberationSans-Regular.ttf"))
+        if (!std::filesystem::exists(std::string(TestSupport::kLiberationFolder) +
+                                     "/LiberationSans-Regular.ttf"))
             GTEST_SKIP() << "Liberation fonts are not installed";
         // Font metrics come from the application's measurement renderer.
         SetApplicationMeasurementRenderer(RCPtr<LMeasurementRenderer>(new LGDIRenderer));
         glyphs = RCPtr<LGLGlyphRenderer>(new LGLGlyphRenderer);
         keeping = RCPtr<KeepingProcessor>(new KeepingProcessor(*glyphs));
         LFreetypeFontRenderer::Environment environment;
-        environment.folders = std::vector<WString>{WString(kLiberation)};
+        environment.folders = std::vector<WString>{WString(TestSupport::kLiberationFolder)};
         fonts =
             RCPtr<LFreetypeFontRenderer>(new LFreetypeFontRenderer(keeping, keeping, std::move(environment)));
     }

@@ -20,6 +20,9 @@
 
 namespace OV {
 
+// The ground most scenes start from.
+inline const ColorT<float> kWhite{1, 1, 1, 1};
+
 // The OpenGL back end on the tests' X server, on a clock the test turns, with message boxes recorded and
 // the sprite sheet of the 2-D back end's tests. Skips without the server or GLX.
 class GLRendererFixture : public testing::Test, protected SpriteSheet {

@@ -11,7 +11,7 @@
 namespace OV {
 namespace {
 
-const ColorT<float> kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1, 1, 1};
+const ColorT<float> kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1};
 
 using GLRendererTest = GLRendererFixture;
 

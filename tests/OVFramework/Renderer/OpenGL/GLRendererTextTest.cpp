@@ -6,6 +6,7 @@
 #include "Platform/Graphics/Png.h"
 #include "tests/OVFramework/Renderer/OpenGL/GLRendererFixture.h"
 #include "tests/Support/Golden.h"
+#include "tests/Support/LiberationFonts.h"
 
 #include <GL/gl.h>
 
@@ -15,9 +16,7 @@
 namespace OV {
 namespace {
 
-constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation2";
-const ColorT<float> kBlack{0, 0, 0, 1}, kWhite{1, 1, 1, 1}, kPaper{0.95f, 0.95f, 0.9f, 1},
-    kInk{0.1f, 0.1f, 0.3f, 1};
+const ColorT<float> kBlack{0, 0, 0, 1}, kPaper{0.95f, 0.95f, 0.9f, 1}, kInk{0.1f, 0.1f, 0.3f, 1};
 using TestSupport::kTextTolerance;
 
 // The type-0 chain over the installed Liberation fonts: a glyph renderer drawing and measuring for a
@@ -25,7 +24,8 @@ using TestSupport::kTextTolerance;
 class GLRendererTextTest : public GLRendererFixture {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::string(kLiberation) + "/LiberationSans-Regular.ttf"))
+        if (!std::filesystem::exists(std::string(TestSupport::kLiberationFolder) +
+                                     "/LiberationSans-Regular.ttf"))
             GTEST_SKIP() << "Liberation fonts are not installed";
         GLRendererFixture::SetUp();
         if (IsSkipped())
@@ -40,7 +40,7 @@ protected:
     RCPtr<LGLRenderer> MakeWithText() {
         glyphs = RCPtr<LGLGlyphRenderer>(new LGLGlyphRenderer);
         LFreetypeFontRenderer::Environment environment;
-        environment.folders = std::vector<WString>{WString(kLiberation)};
+        environment.folders = std::vector<WString>{WString(TestSupport::kLiberationFolder)};
         return RCPtr<LGLRenderer>(new LGLRenderer(
             RCPtr<LFontRenderer>(new LFreetypeFontRenderer(
                 RCPtr<LGlyphProcessor>(glyphs), RCPtr<LGlyphProcessor>(glyphs), std::move(environment))),

@@ -197,7 +197,7 @@ TEST(BufferTTest, FillWritesOnlyInsideTheLength) {
     }
 }
 
-std::string Bytes(const ConstRCPtr<LIBuffer>& buffer) {
+std::string BufferBytes(const ConstRCPtr<LIBuffer>& buffer) {
     return std::string(static_cast<const char*>(buffer->GetData()), buffer->GetLength());
 }
 
@@ -210,17 +210,17 @@ RCPtr<LIBuffer> TextBuffer(const std::string& bytes, uint32_t capacity) {
 
 TEST(LBufferTTest, CreateZeroFillsAndCountsOneReference) {
     RCPtr<LIBuffer> buffer = StringBuffer::Create(6, 0, true);
-    EXPECT_EQ(Bytes(buffer), std::string(6, '\0'));
+    EXPECT_EQ(BufferBytes(buffer), std::string(6, '\0'));
     EXPECT_EQ(buffer->GetReferenceCount(), 1);
     EXPECT_TRUE(buffer->IsShareable());
 }
 
 TEST(LBufferTTest, CopyRangeCopiesWhatLiesInsideAndZeroFillsTheRest) {
     RCPtr<LIBuffer> source = TextBuffer("hello", 5);
-    EXPECT_EQ(Bytes(source->CopyRange(2, 1)), "el");
-    EXPECT_EQ(Bytes(source->CopyRange(8, 3)), std::string("lo") + std::string(6, '\0'));
-    EXPECT_EQ(Bytes(source->CopyRange(8, 5)), std::string(8, '\0'));
-    EXPECT_EQ(Bytes(source->CopyRange(8, 50)), std::string(8, '\0'));
+    EXPECT_EQ(BufferBytes(source->CopyRange(2, 1)), "el");
+    EXPECT_EQ(BufferBytes(source->CopyRange(8, 3)), std::string("lo") + std::string(6, '\0'));
+    EXPECT_EQ(BufferBytes(source->CopyRange(8, 5)), std::string(8, '\0'));
+    EXPECT_EQ(BufferBytes(source->CopyRange(8, 50)), std::string(8, '\0'));
 }
 
 TEST(LBufferTTest, CreateCopyIsSizedByTheLength) {
@@ -231,7 +231,7 @@ TEST(LBufferTTest, CreateCopyIsSizedByTheLength) {
     ASSERT_TRUE(copy);
     EXPECT_NE(copy.Get(), source.Get());
     EXPECT_EQ(copy->GetAllocatedSize(), 200u);
-    EXPECT_EQ(Bytes(copy), text);
+    EXPECT_EQ(BufferBytes(copy), text);
 }
 
 // A pointer that acquires a buffer marked unshareable gets its own copy.
@@ -240,7 +240,7 @@ TEST(LBufferTTest, UnshareableBufferIsCopiedOnAcquisition) {
     owner->SetUnshareable(true);
     ConstRCPtr<LIBuffer> second(owner);
     EXPECT_NE(second.Get(), owner.Get());
-    EXPECT_EQ(Bytes(second), "abc");
+    EXPECT_EQ(BufferBytes(second), "abc");
     EXPECT_EQ(owner->GetReferenceCount(), 1);
 }
 
