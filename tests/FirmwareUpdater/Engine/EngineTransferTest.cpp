@@ -250,18 +250,25 @@ TEST_F(EngineTransferTest, TheResultIsStoredBeforeTheStateItEndsIn) {
         Engine::UpdateResult result;
         // Only the wait meant to run out is short: under load a short one would also end a good transfer.
         bool shortWaits;
+        // The last chunk's send ends once the engine has seen the keyboard's abort, which the engine does not
+        // wait for after the last block: on a loaded machine it could come only after the check.
+        bool abortInLastBlock;
     } rows[] = {
         {"block not acknowledged", [](Settings& s) { s.faults.noAckAfterBlock = 0; }, Engine::CannotUpdate,
-         Engine::UpdateFailed, true},
+         Engine::UpdateFailed, true, false},
         {"abort during the last block", [](Settings& s) { s.faults.abortDuringBlock = 1; },
-         Engine::ReadyToUpdate, Engine::UpdateAborted, false},
+         Engine::ReadyToUpdate, Engine::UpdateAborted, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const ImageFile image(kTwoBlocks);
         Settings settings;
         row.set(settings);
+        if (row.abortInLastBlock)
+            CountReplies(KeyboardMessages::kDeviceAbort);
         ReadyToUpdate(image, settings, row.shortWaits ? ShortWaits() : LUpdateEngine::Timings{});
+        if (row.abortInLastBlock)
+            HoldDoneUntilReplies(5, 1);
         std::atomic<int> resultAtState{-1};
         engine->onStateSet = [&](Engine::DeviceState state) {
             if (state == row.state)
