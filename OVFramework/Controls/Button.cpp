@@ -14,12 +14,6 @@ namespace OV {
 
 namespace {
 
-// Condition bits of the condition notifications.
-constexpr int32_t kCapture = 0x8;
-constexpr int32_t kLeftPressed = 0x10;
-constexpr int32_t kEnabled = 0x400;
-constexpr int32_t kHover = 0x1000;
-
 // Look indices of the off state; the on state's are 7 higher, and the focus raises normal, hover and
 // pressed by 3.
 constexpr int32_t kNormalLook = 0;
@@ -144,8 +138,8 @@ OVRESULT LButton::OnValueChanged() {
 }
 
 OVRESULT LButton::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
-    const int32_t wentOn = conditions->newConditions & ~conditions->oldConditions;
-    const int32_t wentOff = conditions->oldConditions & ~conditions->newConditions;
+    const int32_t wentOn = conditions->WentOn();
+    const int32_t wentOff = conditions->WentOff();
     if (wentOff & kEnabled)
         DropSimulatedClick();
     if (m_autoRepeat && (wentOn & kHover)) {

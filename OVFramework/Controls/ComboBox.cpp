@@ -16,9 +16,6 @@ namespace OV {
 
 namespace {
 
-// Condition bits of the control base.
-constexpr int32_t kHasFocus = 0x1;
-constexpr int32_t kLeftPressed = 0x10;
 constexpr int32_t kLeftButton = 1;
 
 constexpr uint32_t kEnter = KeyCode::kKeyDown | 0x0Du << 16;
@@ -360,7 +357,7 @@ int LComboBox::OnTextBoxTextChange(RCPtr<LNotificationDistributor>, RCPtr<LNotif
 int LComboBox::OnTextBoxFocusChange(RCPtr<LNotificationDistributor>, RCPtr<LNotification> notification) {
     auto* conditions =
         notification ? dynamic_cast<LConditionsParam*>(notification->GetData().Get()) : nullptr;
-    if (conditions && (conditions->newConditions & ~conditions->oldConditions & kHasFocus) && m_listBox)
+    if (conditions && (conditions->WentOn() & kHasFocus) && m_listBox)
         m_listBox->SetVisible(false);
     return 0;
 }

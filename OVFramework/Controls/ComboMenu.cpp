@@ -11,8 +11,6 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kPointerOver = 0x4;
-constexpr int32_t kLeftPressed = 0x10;
 constexpr int32_t kLeftButton = 1;
 constexpr uint32_t kEscape = KeyCode::kKeyDown | 0x1Bu << 16;
 
@@ -122,8 +120,7 @@ OVRESULT LComboMenu::HandleHotKey(const RCPtr<LKeyParam>& key) {
 OVRESULT LComboMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
     const RCPtr<LComboMenu> self(this);
     UpdateLook();
-    if (conditions && IsEnabled(true) &&
-        ((conditions->oldConditions ^ conditions->newConditions) & kPointerOver) && m_pointerOver) {
+    if (conditions && IsEnabled(true) && (conditions->Changed() & kPointerOver) && m_pointerOver) {
         // One menu of a row open: the pointer arriving at another title moves the open menu there.
         const RCPtr<LComboMenu> open = FindOpenSibling();
         if (open && open != self) {
@@ -133,7 +130,7 @@ OVRESULT LComboMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& conditio
             ShowDropDown(true);
         }
     }
-    if (conditions && (conditions->newConditions & ~conditions->oldConditions & kLeftPressed))
+    if (conditions && (conditions->WentOn() & kLeftPressed))
         m_pressPoint = {conditions->pressX - GetRect().x, conditions->pressY - GetRect().y};
     return LDropDownControl::OnConditionsChanged(conditions);
 }

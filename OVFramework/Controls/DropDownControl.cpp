@@ -7,9 +7,6 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kPointerOver = 0x4;
-constexpr int32_t kLeftPressed = 0x10;
-
 constexpr int32_t kFocusedLook = 1;
 constexpr int32_t kPointerOverLook = 2;
 constexpr int32_t kOpenLook = 4;
@@ -31,7 +28,7 @@ OVRESULT LDropDownControl::SetFocus(bool forward) {
 
 OVRESULT LDropDownControl::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
     const OVRESULT result = LControl::OnConditionsChanged(conditions);
-    if (conditions && (conditions->newConditions & ~conditions->oldConditions & kLeftPressed)) {
+    if (conditions && (conditions->WentOn() & kLeftPressed)) {
         if (m_closingPress)
             m_closingPress = false;
         else

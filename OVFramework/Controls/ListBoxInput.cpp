@@ -12,9 +12,6 @@ namespace {
 constexpr int32_t kCtrl = 0x01;
 constexpr int32_t kShift = 0x08;
 constexpr int32_t kLeftButton = 1;
-constexpr int32_t kCapture = 0x8;
-constexpr int32_t kLeftDrag = 0x80;
-constexpr int32_t kHover = 0x1000;
 
 constexpr uint32_t VirtualKey(uint32_t key, uint32_t modifiers = 0) {
     return KeyCode::kKeyDown | key << 16 | modifiers;
@@ -158,8 +155,7 @@ void LListBox::RelayItemConditions(const RCPtr<LNotificationDistributor>& sender
         return;
     const RCPtr<LControl> self(this);
     const int32_t index = GetItemIndexOfControl(item);
-    if (id == NID_ITEM_HOVER_CONDITION_CHANGE && m_dropDown && index >= 0 &&
-        (conditions->newConditions & kHover) && !(conditions->oldConditions & kHover))
+    if (id == NID_ITEM_HOVER_CONDITION_CHANGE && m_dropDown && index >= 0 && (conditions->WentOn() & kHover))
         SelectRange(index, -1, true);
     const RCPtr<LItemConditionsParam> param(new LItemConditionsParam());
     param->oldConditions = conditions->oldConditions;
@@ -168,7 +164,7 @@ void LListBox::RelayItemConditions(const RCPtr<LNotificationDistributor>& sender
     param->pressY = conditions->pressY;
     param->itemIndex = index;
     param->lookIndex = item->GetActiveLookIndex();
-    param->pointerOver = (item->ComputeConditions() & 0x4) != 0;
+    param->pointerOver = (item->ComputeConditions() & kPointerOver) != 0;
     RCPtr<LNotification> relay;
     if (LNotification::Create(relay, id, param))
         Notify(relay);

@@ -13,7 +13,6 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kHover = 0x1000;
 constexpr int32_t kRowMode = 1;
 constexpr char kSortMethod[] = "OV::LMultiColumnListBox::PerformSort";
 constexpr char kSource[] = "Controls\\MultiColumnListBox";

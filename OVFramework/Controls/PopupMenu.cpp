@@ -111,7 +111,7 @@ OVRESULT LPopupMenu::UpdateItemControl(int32_t index) {
         // A look chosen from outside (a window's first looks) would keep a separator at an item's height.
         item->UpdateLook();
         if (menuItem->IsChecked())
-            checkLook = (item->ComputeConditions() & 0x4) ? kCheckedHotLook : kCheckedLook;
+            checkLook = (item->ComputeConditions() & kPointerOver) ? kCheckedHotLook : kCheckedLook;
     }
     item->SelectCheckBoxLook(checkLook, true);
     // The hot-key text takes the colour of the item's text. As the label's main part that colour would

@@ -7,10 +7,6 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kHasFocus = 0x1;
-constexpr int32_t kContainsFocus = 0x2;
-constexpr int32_t kShowing = 0x800;
-constexpr int32_t kHover = 0x1000;
 constexpr int32_t kLeftButton = 1;
 constexpr uint32_t kSubmenuDelay = 250;
 
@@ -37,7 +33,7 @@ OVRESULT LPopupMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& conditio
     if (!conditions)
         return S_OK;
     const RCPtr<LControl> self(this);
-    const int32_t changed = conditions->oldConditions ^ conditions->newConditions;
+    const int32_t changed = conditions->Changed();
     const bool top = !GetParentPopup();
     if ((changed & (kHasFocus | kContainsFocus)) && top &&
         !(conditions->newConditions & (kHasFocus | kContainsFocus)) && IsShowing(false) &&

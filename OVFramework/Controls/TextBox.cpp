@@ -22,11 +22,6 @@ namespace {
 constexpr int32_t kCtrlModifier = 0x01;
 constexpr int32_t kShiftModifier = 0x08;
 
-constexpr int32_t kHasFocus = 0x1;
-constexpr int32_t kLeftDrag = 0x80;
-constexpr int32_t kEnabled = 0x400;
-constexpr int32_t kHover = 0x1000;
-
 constexpr int32_t kNormalLook = 0;
 constexpr int32_t kHotLook = 1;
 constexpr int32_t kCueBaseLook = 2;
@@ -623,9 +618,9 @@ bool LTextBox::CanLoseFocus() {
 }
 
 OVRESULT LTextBox::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
-    const int32_t changed = conditions->oldConditions ^ conditions->newConditions;
-    const int32_t wentOn = conditions->newConditions & changed;
-    const int32_t wentOff = conditions->oldConditions & changed;
+    const int32_t changed = conditions->Changed();
+    const int32_t wentOn = conditions->WentOn();
+    const int32_t wentOff = conditions->WentOff();
     const RCPtr<LRootWindow>& rootWindow = GetRootWindowRef();
     if (wentOn & kHasFocus) {
         if (rootWindow)
