@@ -260,32 +260,16 @@ void LComboBox::PlaceList(LListBox& list) {
     const LLayoutDescriptor::SizeRule size{LLayoutDescriptor::kSizeFixed, WString(), 0,
                                            std::min(wanted, available)};
     list.SetAxisLayoutRules(1, position, size, layout->yDocked);
-    KeepListInsideWindow(list);
+    KeepDropDownInsideWindow(list);
 
     // One selection and one scroll: the first item of the box's text, else the first item.
     if (list.SelectItemByText(GetText(), -1, m_matchCaseForward) < 0 && list.GetItemCount() > 0)
         list.SelectRange(0, -1, true);
 }
 
-void LComboBox::KeepListInsideWindow(LListBox& list) {
-    const RCPtr<LRootWindow>& window = GetRootWindowRef();
-    const RCPtr<LControlDescriptor>& descriptor = list.GetDescriptor();
-    if (!window || !descriptor || !descriptor->GetLayout())
-        return;
-    const RCPtr<LLayoutDescriptor> layout = list.GetLayout();
-    LLayoutDescriptor::PositionRule position = descriptor->GetLayout()->xPosition;
-    list.SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
-    const double left = list.GetPositionInRoot().x;
-    const double overflow = left + list.GetRect().width - window->GetSize().x;
-    if (overflow <= 0)
-        return;
-    position.absolute -= std::min(overflow, std::max(left, 0.0));
-    list.SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
-}
-
 OVRESULT LComboBox::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
     const RCPtr<LComboBox> self(this);
-    if (conditions && (conditions->newConditions & ~conditions->oldConditions & kLeftPressed))
+    if (conditions && (conditions->WentOn() & kLeftPressed))
         m_pressPoint = {conditions->pressX - GetRect().x, conditions->pressY - GetRect().y};
     const OVRESULT result = LDropDownControl::OnConditionsChanged(conditions);
     UpdateLooks();

@@ -81,10 +81,9 @@ private:
     int OnTextBoxFocusChange(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
     // The item's text in the box and in its text box, if any.
     void ShowItemText(int32_t index);
-    // Below or above the box, as high as the items or the room on that side allows.
+    // Below or above the box, as high as the items or the room on that side allows; across, inside the
+    // window.
     void PlaceList(LListBox& list);
-    // Moves the list left as far as it reaches past the window's right edge, never past the left edge.
-    void KeepListInsideWindow(LListBox& list);
 
     // Released in reverse: the list, then the handler.
     RCPtr<LNotificationHandler<LComboBox>> m_comboHandler;

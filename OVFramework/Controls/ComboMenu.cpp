@@ -5,8 +5,6 @@
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/Utilities/Graphics/Rounding.h"
 
-#include <algorithm>
-
 namespace OV {
 
 namespace {
@@ -41,11 +39,6 @@ OVRESULT LComboMenu::Initialize() {
 
 OVRESULT LComboMenu::LayoutParts() {
     const OVRESULT result = LDropDownControl::LayoutParts();
-    if (const RCPtr<LPopupMenu> popup = GetPopup()) {
-        const RCPtr<LControlDescriptor>& descriptor = popup->GetDescriptor();
-        if (descriptor && descriptor->GetLayout())
-            m_popupXOffset = descriptor->GetLayout()->xPosition.absolute;
-    }
     UpdateLook();
     return result;
 }
@@ -80,21 +73,9 @@ OVRESULT LComboMenu::ShowDropDown(bool open) {
         return E_FAIL;
     const RCPtr<LComboMenu> self(this);
     popup->SetVisible(open);
-    if (open && popup->GetLayout()) {
-        // From the skin's place, moved left as far as the popup passes the window's right edge, never past
-        // the left edge. Placed once showing: showing may widen it (its owner's labels, its window's keys).
-        const RCPtr<LLayoutDescriptor> layout = popup->GetLayout();
-        LLayoutDescriptor::PositionRule position = layout->xPosition;
-        position.absolute = m_popupXOffset;
-        popup->SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
-        const double rootWidth = GetRootControl()->GetRect().width;
-        const double left = popup->GetPositionInRoot().x;
-        const double width = popup->GetRect().width;
-        if (left + width > rootWidth) {
-            position.absolute -= left - std::max(rootWidth - width, 0.0);
-            popup->SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
-        }
-    }
+    // Placed once showing: showing may widen it (its owner's labels, its window's keys).
+    if (open)
+        KeepDropDownInsideWindow(*popup);
     if (open)
         popup->SetFocus(true);
     UpdateLook();

@@ -1,5 +1,6 @@
 #include "OVFramework/Controls/DropDownControl.h"
 
+#include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
 
@@ -58,6 +59,24 @@ int32_t LDropDownControl::ChooseDropDownLook() const {
     if (IsDroppedDown())
         return kOpenLook + (pointerOver ? 1 : 0);
     return (HasFocus() || ContainsFocus() ? kFocusedLook : 0) + (pointerOver ? kPointerOverLook : 0);
+}
+
+void LDropDownControl::KeepDropDownInsideWindow(LControl& dropDown) {
+    const RCPtr<LRootWindow>& window = GetRootWindowRef();
+    const RCPtr<LControlDescriptor>& descriptor = dropDown.GetDescriptor();
+    const RCPtr<LLayoutDescriptor> layout = dropDown.GetLayout();
+    if (!window || !descriptor || !descriptor->GetLayout() || !layout)
+        return;
+    LLayoutDescriptor::PositionRule position = layout->xPosition;
+    position.absolute = descriptor->GetLayout()->xPosition.absolute;
+    dropDown.SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
+    const PointT<double> at = dropDown.GetPositionInRoot();
+    const RectT<double>& rect = dropDown.GetRect();
+    const double inside = window->KeepInsideClientArea({at.x, at.y, rect.width, rect.height}).x;
+    if (inside == at.x)
+        return;
+    position.absolute += inside - at.x;
+    dropDown.SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
 }
 
 int32_t LDropDownControl::OnFocusLost() {
