@@ -10,16 +10,14 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kLeftButton = 1;
-constexpr int32_t kMiddleButton = 2;
-constexpr int32_t kRightButton = 4;
 constexpr uint32_t kTabKey = 9;
 // A throw glides when the last move is this recent and at least this fast.
 constexpr uint32_t kThrowMilliseconds = 100;
 constexpr double kThrowSpeed = 1000.0;
 
 bool IsButton(int32_t button) {
-    return button == kLeftButton || button == kMiddleButton || button == kRightButton;
+    return button == LMouseButtonParam::kLeft || button == LMouseButtonParam::kMiddle ||
+           button == LMouseButtonParam::kRight;
 }
 
 void Send(LControl& control, NotificationID id, const RCPtr<LRefCountedObject>& data) {
@@ -71,11 +69,11 @@ int32_t LControl::OnMouseDown(const RCPtr<LMouseButtonParam>& param) {
         }
     }
     switch (param->button) {
-    case kLeftButton:
+    case LMouseButtonParam::kLeft:
         m_lastPress = param;
         OnLeftButtonDown(param);
         break;
-    case kMiddleButton:
+    case LMouseButtonParam::kMiddle:
         OnMiddleButtonDown(param);
         break;
     default:
@@ -109,14 +107,14 @@ int32_t LControl::BeginButtonCapture(int32_t button, int32_t x, int32_t y) {
     if (rootWindow)
         rootWindow->SetCaptureControl(self);
     switch (button) {
-    case kLeftButton:
+    case LMouseButtonParam::kLeft:
         m_leftPressed = true;
         m_dragMode = 0;
         break;
-    case kMiddleButton:
+    case LMouseButtonParam::kMiddle:
         m_middlePressed = true;
         break;
-    case kRightButton:
+    case LMouseButtonParam::kRight:
         m_rightPressed = true;
         break;
     default:
@@ -125,9 +123,9 @@ int32_t LControl::BeginButtonCapture(int32_t button, int32_t x, int32_t y) {
     UpdateConditions();
     if (m_dragThreshold == 0 && button != 0) {
         m_leftPressed = m_middlePressed = m_rightPressed = false;
-        m_leftDrag = button == kLeftButton;
-        m_middleDrag = button == kMiddleButton;
-        m_rightDrag = button == kRightButton;
+        m_leftDrag = button == LMouseButtonParam::kLeft;
+        m_middleDrag = button == LMouseButtonParam::kMiddle;
+        m_rightDrag = button == LMouseButtonParam::kRight;
         UpdateConditions();
         if (m_leftDrag && m_dragMode != 0)
             TrackDragMove(LPointWithModifiersParam::Create({x, y}, 0));
@@ -186,7 +184,7 @@ int32_t LControl::OnMouseUp(const RCPtr<LMouseButtonParam>& param) {
     const RCPtr<LControl> self(this);
     bool click = false;
     switch (param->button) {
-    case kLeftButton:
+    case LMouseButtonParam::kLeft:
         OnLeftButtonUp(param);
         click = (m_leftPressed || (m_leftDrag && m_dragMode == 0)) && m_pointerOver;
         if (m_leftDrag && m_dragMode == 6) {
@@ -205,7 +203,7 @@ int32_t LControl::OnMouseUp(const RCPtr<LMouseButtonParam>& param) {
             }
         }
         break;
-    case kMiddleButton:
+    case LMouseButtonParam::kMiddle:
         OnMiddleButtonUp(param);
         click = (m_middlePressed || (m_middleDrag && m_dragMode == 0)) && m_pointerOver;
         break;
@@ -226,11 +224,11 @@ OVRESULT LControl::OnClick(const RCPtr<LMouseButtonParam>& param) {
     if (!param)
         return E_INVALIDARG;
     switch (param->button) {
-    case kLeftButton:
+    case LMouseButtonParam::kLeft:
         return OnLeftClick(param);
-    case kMiddleButton:
+    case LMouseButtonParam::kMiddle:
         return OnMiddleClick(param);
-    case kRightButton:
+    case LMouseButtonParam::kRight:
         return OnRightClick(param);
     default:
         return E_INVALIDARG;

@@ -25,7 +25,6 @@ constexpr int32_t kOnStep = 7;
 
 // Enter without modifiers.
 constexpr uint32_t kEnterKey = 0x200D0000;
-constexpr int32_t kLeftButton = 1;
 
 // The clock sums whole milliseconds as decimal fractions, which do not add up exactly: a wait that is
 // within half a millisecond of its end has ended.
@@ -88,7 +87,7 @@ void LButton::CompleteSimulatedClick() {
         SendAutoRepeat();
     const RCPtr<LRootWindow> rootWindow = GetRootWindowRef();
     const int32_t heldButtons = rootWindow ? rootWindow->GetMouseButtons() : 0;
-    OnLeftClick(LMouseButtonParam::Create(kLeftButton, {0, 0}, 0, 0, heldButtons));
+    OnLeftClick(LMouseButtonParam::Create(LMouseButtonParam::kLeft, {0, 0}, 0, 0, heldButtons));
 }
 
 void LButton::DropSimulatedClick() {

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int32_t kCtrl = 0x01;
 constexpr int32_t kShift = 0x08;
-constexpr int32_t kLeftButton = 1;
 
 constexpr uint32_t VirtualKey(uint32_t key, uint32_t modifiers = 0) {
     return KeyCode::kKeyDown | key << 16 | modifiers;
@@ -45,7 +44,7 @@ void LListBox::ActivateItem(int32_t index) {
 int LListBox::OnItemMouseDown(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification) {
     const RCPtr<LListBoxItem> item = DynamicRCPtrCast<LListBoxItem>(RCPtr<LRefCountedObject>(sender.Get()));
     auto* press = notification ? dynamic_cast<LMouseButtonParam*>(notification->GetData().Get()) : nullptr;
-    if (!item || !press || press->button != kLeftButton)
+    if (!item || !press || press->button != LMouseButtonParam::kLeft)
         return 0;
     const PointT<int32_t> point{press->x + RoundToLong(item->GetRect().x - GetScrollOffset().x),
                                 press->y + RoundToLong(item->GetRect().y - GetScrollOffset().y)};

@@ -7,7 +7,6 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kLeftButton = 1;
 constexpr uint32_t kSubmenuDelay = 250;
 
 constexpr uint32_t kLeft = 0x20250000;
@@ -137,7 +136,7 @@ OVRESULT LPopupMenu::OnMouseMoved(const RCPtr<LPointWithModifiersParam>& param) 
         if (!target || !IsInMenuChain(target.Get()))
             return result;
     }
-    target->BeginButtonCapture(kLeftButton, 0, 0);
+    target->BeginButtonCapture(LMouseButtonParam::kLeft, 0, 0);
     return result;
 }
 
