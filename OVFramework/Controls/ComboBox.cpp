@@ -6,7 +6,6 @@
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/Notification/TextValidationParams.h"
-#include "OVFramework/Utilities/Graphics/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +14,6 @@
 namespace OV {
 
 namespace {
-
-constexpr int32_t kLeftButton = 1;
 
 constexpr uint32_t kEnter = KeyCode::kKeyDown | 0x0Du << 16;
 constexpr uint32_t kEscape = KeyCode::kKeyDown | 0x1Bu << 16;
@@ -218,10 +215,8 @@ OVRESULT LComboBox::ShowDropDown(bool open) {
     if (!open)
         list->BoundHeightToWindow();
     if (open) {
-        if (list->IsDropDownMode() && m_leftPressed) {
-            const PointT<double> at = list->MapPointToControl(*this, m_pressPoint);
-            list->BeginButtonCapture(kLeftButton, RoundToLong(at.x), RoundToLong(at.y));
-        }
+        if (list->IsDropDownMode())
+            HandPressTo(*list);
         list->SetFocus(true);
     }
     return S_OK;
@@ -269,8 +264,6 @@ void LComboBox::PlaceList(LListBox& list) {
 
 OVRESULT LComboBox::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
     const RCPtr<LComboBox> self(this);
-    if (conditions && (conditions->WentOn() & kLeftPressed))
-        m_pressPoint = {conditions->pressX - GetRect().x, conditions->pressY - GetRect().y};
     const OVRESULT result = LDropDownControl::OnConditionsChanged(conditions);
     UpdateLooks();
     return result;

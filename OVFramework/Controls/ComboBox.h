@@ -90,8 +90,6 @@ private:
     RCPtr<LListBox> m_listBox;
     int32_t m_selectedIndex = -1;
     int32_t m_initialSelectedIndex = 0;
-    // Where the left button went down, in the box's own coordinates.
-    PointT<double> m_pressPoint;
     // Passed to the list's text searches; nothing in the system sets them.
     bool m_matchCaseBackward = false;
     bool m_matchCaseForward = false;

@@ -3,13 +3,11 @@
 #include "OVFramework/ControlBase/InputParams.h"
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
-#include "OVFramework/Utilities/Graphics/Rounding.h"
 
 namespace OV {
 
 namespace {
 
-constexpr int32_t kLeftButton = 1;
 constexpr uint32_t kEscape = KeyCode::kKeyDown | 0x1Bu << 16;
 
 constexpr int32_t kNormalLook = 0;
@@ -79,11 +77,8 @@ OVRESULT LComboMenu::ShowDropDown(bool open) {
     if (open)
         popup->SetFocus(true);
     UpdateLook();
-    // The press that opened the menu goes on in it: a release over an item chooses that item.
-    if (open && m_leftPressed) {
-        const PointT<double> at = popup->MapPointToControl(*this, m_pressPoint);
-        popup->BeginButtonCapture(kLeftButton, RoundToLong(at.x), RoundToLong(at.y));
-    }
+    if (open)
+        HandPressTo(*popup);
     return S_OK;
 }
 
@@ -111,8 +106,6 @@ OVRESULT LComboMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& conditio
             ShowDropDown(true);
         }
     }
-    if (conditions && (conditions->WentOn() & kLeftPressed))
-        m_pressPoint = {conditions->pressX - GetRect().x, conditions->pressY - GetRect().y};
     return LDropDownControl::OnConditionsChanged(conditions);
 }
 

@@ -57,8 +57,6 @@ private:
     void UpdateLook();
 
     RCPtr<LNotificationHandler<LComboMenu>> m_comboMenuHandler;
-    // Where the left button went down, in the title's own coordinates.
-    PointT<double> m_pressPoint;
 };
 
 } // namespace OV

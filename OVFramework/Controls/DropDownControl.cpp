@@ -1,8 +1,10 @@
 #include "OVFramework/Controls/DropDownControl.h"
 
+#include "OVFramework/ControlBase/InputParams.h"
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/Utilities/Graphics/Rounding.h"
 
 namespace OV {
 
@@ -77,6 +79,15 @@ void LDropDownControl::KeepDropDownInsideWindow(LControl& dropDown) {
         return;
     position.absolute += inside - at.x;
     dropDown.SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
+}
+
+void LDropDownControl::HandPressTo(LControl& dropDown) {
+    if (!m_leftPressed)
+        return;
+    const RectT<double>& rect = GetRect();
+    const PointT<double> at =
+        dropDown.MapPointToControl(*this, {m_pressPoint.x - rect.x, m_pressPoint.y - rect.y});
+    dropDown.BeginButtonCapture(LMouseButtonParam::kLeft, RoundToLong(at.x), RoundToLong(at.y));
 }
 
 int32_t LDropDownControl::OnFocusLost() {

@@ -37,6 +37,9 @@ protected:
     // Places the drop-down across where the skin does, then keeps it inside the window's client area: moved
     // left as far as it reaches past the right edge, never left of the left edge.
     void KeepDropDownInsideWindow(LControl& dropDown);
+    // While the left press that opened the drop-down holds, the drop-down takes it over at the press point,
+    // so that a release over one of its items chooses that item.
+    void HandPressTo(LControl& dropDown);
 
 private:
     int OnOwnMouseDown(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
