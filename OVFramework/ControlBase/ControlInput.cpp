@@ -10,7 +10,6 @@ namespace OV {
 
 namespace {
 
-constexpr uint32_t kTabKey = 9;
 // A throw glides when the last move is this recent and at least this fast.
 constexpr uint32_t kThrowMilliseconds = 100;
 constexpr double kThrowSpeed = 1000.0;
@@ -27,7 +26,7 @@ void Send(LControl& control, NotificationID id, const RCPtr<LRefCountedObject>& 
 }
 
 bool IsTab(const KeyCode& key) {
-    return key.IsVirtualKeyCode() && key.GetVirtualKey() == kTabKey;
+    return key.IsVirtualKeyCode() && key.GetVirtualKey() == VirtualKey::kTab;
 }
 
 // The code that key tables look keys up by: the key data's low byte only.

@@ -24,11 +24,7 @@ constexpr int32_t kDisabledLook = 6;
 constexpr int32_t kOnStep = 7;
 
 // Enter without modifiers.
-constexpr uint32_t kEnterKey = 0x200D0000;
-
-// The clock sums whole milliseconds as decimal fractions, which do not add up exactly: a wait that is
-// within half a millisecond of its end has ended.
-constexpr double kClockSlack = 0.0005;
+constexpr uint32_t kEnterKey = KeyCode::Pressed(VirtualKey::kEnter);
 
 // A create parameter reads true only as the word itself, in any case.
 bool ReadFlag(const WString& text) {
@@ -143,14 +139,13 @@ OVRESULT LButton::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions)
         DropSimulatedClick();
     if (m_autoRepeat && (wentOn & kHover)) {
         // Time spent with the pointer off the button does not count.
-        m_repeatStamp = GetApplicationServices().GetElapsedSeconds();
+        m_repeat.Resume(GetApplicationServices().GetElapsedSeconds());
     } else if (wentOn & kLeftPressed) {
         if (m_autoRepeat && IsEnabled(true) && !m_repeating) {
             const bool wasParticipating = TakesIdlePart();
             m_repeating = true;
             FollowIdleParticipation(wasParticipating);
-            m_repeatStamp = GetApplicationServices().GetElapsedSeconds();
-            m_repeatCountdown = kRepeatDelay;
+            m_repeat.Start(GetApplicationServices().GetElapsedSeconds());
             SendAutoRepeat();
         }
     } else if (wentOff & kCapture) {
@@ -191,18 +186,10 @@ OVRESULT LButton::OnIdle() {
         return S_OK;
     const RCPtr<LControl> self(this);
     if (m_simulating && GetApplicationServices().GetElapsedSeconds() - m_simulatedPressStart >=
-                            kSimulatedPressTime - kClockSlack)
+                            kSimulatedPressTime - PressRepeat::kClockSlack)
         CompleteSimulatedClick();
-    if (m_repeating && m_pointerOver) {
-        const double now = GetApplicationServices().GetElapsedSeconds();
-        m_repeatCountdown -= now - m_repeatStamp;
-        m_repeatStamp = now;
-        // However long the pass took, it repeats once.
-        if (m_repeatCountdown <= kClockSlack) {
-            m_repeatCountdown = kRepeatInterval;
-            SendAutoRepeat();
-        }
-    }
+    if (m_repeating && m_pointerOver && m_repeat.Due(GetApplicationServices().GetElapsedSeconds()))
+        SendAutoRepeat();
     return S_OK;
 }
 

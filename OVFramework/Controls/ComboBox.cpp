@@ -15,9 +15,9 @@ namespace OV {
 
 namespace {
 
-constexpr uint32_t kEnter = KeyCode::kKeyDown | 0x0Du << 16;
-constexpr uint32_t kEscape = KeyCode::kKeyDown | 0x1Bu << 16;
-constexpr uint32_t kDown = KeyCode::kKeyDown | 0x28u << 16;
+constexpr uint32_t kEnter = KeyCode::Pressed(VirtualKey::kEnter);
+constexpr uint32_t kEscape = KeyCode::Pressed(VirtualKey::kEscape);
+constexpr uint32_t kDown = KeyCode::Pressed(VirtualKey::kDown);
 
 // The list keeps this far from the window's top and bottom edges.
 constexpr double kWindowMargin = 5;

@@ -8,7 +8,7 @@ namespace OV {
 
 namespace {
 
-constexpr uint32_t kEscape = KeyCode::kKeyDown | 0x1Bu << 16;
+constexpr uint32_t kEscape = KeyCode::Pressed(VirtualKey::kEscape);
 
 constexpr int32_t kNormalLook = 0;
 constexpr int32_t kPointerOverLook = 1;

@@ -11,8 +11,6 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kControlKey = 0x11;
-
 // Degrees into [0, 360), however far outside they lie.
 double ReduceAngle(double degrees) {
     const double reduced = std::fmod(degrees, 360.0);
@@ -148,7 +146,7 @@ OVRESULT LKnob::OnMouseMoved(const RCPtr<LPointWithModifiersParam>& param) {
 void LKnob::LinearStep(const PointT<int32_t>& point) {
     bool fine = false;
     bool toggled = false;
-    GetApplicationServices().GetKeyState(kControlKey, fine, toggled);
+    GetApplicationServices().GetKeyState(VirtualKey::kControl, fine, toggled);
     int32_t dx = point.x - m_last.x;
     int32_t dy = point.y - m_last.y;
     const int32_t e = (point.x - m_previous.x) - (point.y - m_previous.y);

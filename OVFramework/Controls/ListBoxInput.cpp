@@ -9,23 +9,17 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kCtrl = 0x01;
-constexpr int32_t kShift = 0x08;
-
-constexpr uint32_t VirtualKey(uint32_t key, uint32_t modifiers = 0) {
-    return KeyCode::kKeyDown | key << 16 | modifiers;
-}
-constexpr uint32_t kUp = VirtualKey(0x26);
-constexpr uint32_t kShiftUp = VirtualKey(0x26, KeyCode::kShift);
-constexpr uint32_t kDown = VirtualKey(0x28);
-constexpr uint32_t kShiftDown = VirtualKey(0x28, KeyCode::kShift);
-constexpr uint32_t kLeft = VirtualKey(0x25);
-constexpr uint32_t kRight = VirtualKey(0x27);
-constexpr uint32_t kPageUp = VirtualKey(0x21);
-constexpr uint32_t kPageDown = VirtualKey(0x22);
-constexpr uint32_t kHome = VirtualKey(0x24);
-constexpr uint32_t kEnd = VirtualKey(0x23);
-constexpr uint32_t kEnter = VirtualKey(0x0D);
+constexpr uint32_t kUp = KeyCode::Pressed(VirtualKey::kUp);
+constexpr uint32_t kShiftUp = KeyCode::Pressed(VirtualKey::kUp, KeyCode::kShift);
+constexpr uint32_t kDown = KeyCode::Pressed(VirtualKey::kDown);
+constexpr uint32_t kShiftDown = KeyCode::Pressed(VirtualKey::kDown, KeyCode::kShift);
+constexpr uint32_t kLeft = KeyCode::Pressed(VirtualKey::kLeft);
+constexpr uint32_t kRight = KeyCode::Pressed(VirtualKey::kRight);
+constexpr uint32_t kPageUp = KeyCode::Pressed(VirtualKey::kPageUp);
+constexpr uint32_t kPageDown = KeyCode::Pressed(VirtualKey::kPageDown);
+constexpr uint32_t kHome = KeyCode::Pressed(VirtualKey::kHome);
+constexpr uint32_t kEnd = KeyCode::Pressed(VirtualKey::kEnd);
+constexpr uint32_t kEnter = KeyCode::Pressed(VirtualKey::kEnter);
 
 } // namespace
 
@@ -58,8 +52,8 @@ OVRESULT LListBox::OnItemClicked(const RCPtr<LListBoxItem>& item, const RCPtr<LM
     if (index < 0 || !param)
         return S_OK;
     const RCPtr<LControl> self(this);
-    const bool ctrl = (param->modifiers & kCtrl) != 0;
-    const bool shift = (param->modifiers & kShift) != 0;
+    const bool ctrl = (param->modifiers & KeyCode::kCtrlFlag) != 0;
+    const bool shift = (param->modifiers & KeyCode::kShiftFlag) != 0;
     if (!m_multipleSelection) {
         SelectRange(index, index, true);
     } else if (m_selectionMode != 1 || (ctrl && !shift)) {

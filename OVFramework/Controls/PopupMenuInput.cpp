@@ -9,10 +9,10 @@ namespace {
 
 constexpr uint32_t kSubmenuDelay = 250;
 
-constexpr uint32_t kLeft = 0x20250000;
-constexpr uint32_t kRight = 0x20270000;
-constexpr uint32_t kEscape = 0x201B0000;
-constexpr uint32_t kEnter = 0x200D0000;
+constexpr uint32_t kLeft = KeyCode::Pressed(VirtualKey::kLeft);
+constexpr uint32_t kRight = KeyCode::Pressed(VirtualKey::kRight);
+constexpr uint32_t kEscape = KeyCode::Pressed(VirtualKey::kEscape);
+constexpr uint32_t kEnter = KeyCode::Pressed(VirtualKey::kEnter);
 
 uint32_t Now() {
     return GetApplicationServices().GetTickCount();

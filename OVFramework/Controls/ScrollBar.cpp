@@ -23,10 +23,14 @@ struct KeyAction {
     int32_t action;
 };
 constexpr KeyAction kKeyActions[] = {
-    {0x20260000, LScrollbar::kKeyUp, 1, -1},     {0x20280000, LScrollbar::kKeyDown, 1, 1},
-    {0x20250000, LScrollbar::kKeyLeft, 2, -1},   {0x20270000, LScrollbar::kKeyRight, 2, 1},
-    {0x20210000, LScrollbar::kKeyPageUp, 1, -2}, {0x20220000, LScrollbar::kKeyPageDown, 1, 2},
-    {0x20240000, LScrollbar::kKeyHome, 0, 3},    {0x20230000, LScrollbar::kKeyEnd, 0, 4},
+    {KeyCode::Pressed(VirtualKey::kUp), LScrollbar::kKeyUp, 1, -1},
+    {KeyCode::Pressed(VirtualKey::kDown), LScrollbar::kKeyDown, 1, 1},
+    {KeyCode::Pressed(VirtualKey::kLeft), LScrollbar::kKeyLeft, 2, -1},
+    {KeyCode::Pressed(VirtualKey::kRight), LScrollbar::kKeyRight, 2, 1},
+    {KeyCode::Pressed(VirtualKey::kPageUp), LScrollbar::kKeyPageUp, 1, -2},
+    {KeyCode::Pressed(VirtualKey::kPageDown), LScrollbar::kKeyPageDown, 1, 2},
+    {KeyCode::Pressed(VirtualKey::kHome), LScrollbar::kKeyHome, 0, 3},
+    {KeyCode::Pressed(VirtualKey::kEnd), LScrollbar::kKeyEnd, 0, 4},
 };
 
 } // namespace
@@ -250,11 +254,7 @@ OVRESULT LScrollbar::OnIdle() {
     PointT<double> pointer;
     if (m_pagingRegion == 0 || !PointerInChannel(pointer) || HitTestChannel(pointer) != m_pagingRegion)
         return S_OK;
-    const double now = GetApplicationServices().GetElapsedSeconds();
-    m_pagingCountdown -= now - m_pagingStamp;
-    m_pagingStamp = now;
-    if (m_pagingCountdown <= 0) {
-        m_pagingCountdown = m_pagingInterval;
+    if (m_paging.Due(GetApplicationServices().GetElapsedSeconds())) {
         StepPage();
         UpdatePagingHighlight();
     }
@@ -274,8 +274,7 @@ int LScrollbar::OnChannelLeftDragCondition(RCPtr<LNotificationDistributor>,
         if (m_pagingRegion != 0) {
             StepPage();
             UpdatePagingHighlight();
-            m_pagingStamp = GetApplicationServices().GetElapsedSeconds();
-            m_pagingCountdown = m_pagingDelay;
+            m_paging.Start(GetApplicationServices().GetElapsedSeconds());
             BeginIdleProcessing();
         }
     } else if ((param->WentOff() & kCapture) && m_pagingRegion != 0) {
@@ -292,7 +291,7 @@ int LScrollbar::OnChannelHoverCondition(RCPtr<LNotificationDistributor>, RCPtr<L
     const auto* param = dynamic_cast<const LConditionsParam*>(notification->GetData().Get());
     // Time spent off the track does not count.
     if (param && (param->WentOn() & kHover))
-        m_pagingStamp = GetApplicationServices().GetElapsedSeconds();
+        m_paging.Resume(GetApplicationServices().GetElapsedSeconds());
     if (m_pagingRegion != 0)
         UpdatePagingHighlight();
     return 1;

@@ -17,9 +17,6 @@ namespace {
 
 constexpr int32_t kFocusInside = LControl::kHasFocus | LControl::kContainsFocus;
 
-constexpr double kRepeatDelay = 0.3;
-constexpr double kRepeatInterval = 0.1;
-
 double Distance(const PointT<double>& from, const PointT<double>& to) {
     return std::hypot(to.x - from.x, to.y - from.y);
 }
@@ -238,11 +235,7 @@ OVRESULT LSlider::OnBeforeLeftClick(const RCPtr<LMouseButtonParam>& param) {
 OVRESULT LSlider::OnIdle() {
     if (!m_trackRepeat || !(ComputeConditions() & kHover) || !IsEnabled(true))
         return LPanel::OnIdle();
-    const double now = GetApplicationServices().GetElapsedSeconds();
-    m_repeatCountdown -= now - m_lastTick;
-    m_lastTick = now;
-    if (m_repeatCountdown <= 0) {
-        m_repeatCountdown = kRepeatInterval;
+    if (m_repeat.Due(GetApplicationServices().GetElapsedSeconds())) {
         if (const RCPtr<LRootWindow> window = GetRootWindowRef()) {
             const PointT<int32_t> cursor = window->GetCursorPosition();
             const PointT<int32_t> origin = GetPositionInRoot().GetRounded();
@@ -267,8 +260,7 @@ OVRESULT LSlider::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions)
         if ((now & kLeftDrag) && !m_trackRepeat && IsEnabled(true)) {
             m_trackRepeat = true;
             BeginIdleProcessing();
-            m_lastTick = GetApplicationServices().GetElapsedSeconds();
-            m_repeatCountdown = kRepeatDelay;
+            m_repeat.Start(GetApplicationServices().GetElapsedSeconds());
         } else if (!(now & kLeftDrag)) {
             StopTrackRepeat();
         }

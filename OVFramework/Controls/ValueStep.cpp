@@ -9,11 +9,6 @@ namespace OV {
 
 namespace {
 
-constexpr uint32_t kRight = 0x27;
-constexpr uint32_t kUp = 0x26;
-constexpr uint32_t kLeft = 0x25;
-constexpr uint32_t kDown = 0x28;
-
 void Send(LControl& control, NotificationID id, const RCPtr<LRefCountedObject>& data) {
     RCPtr<LNotification> notification;
     if (LNotification::Create(notification, id, data))
@@ -21,7 +16,8 @@ void Send(LControl& control, NotificationID id, const RCPtr<LRefCountedObject>& 
 }
 
 bool IsArrow(uint32_t virtualKey) {
-    return virtualKey == kRight || virtualKey == kUp || virtualKey == kLeft || virtualKey == kDown;
+    return virtualKey == VirtualKey::kRight || virtualKey == VirtualKey::kUp ||
+           virtualKey == VirtualKey::kLeft || virtualKey == VirtualKey::kDown;
 }
 
 } // namespace
@@ -53,14 +49,14 @@ int32_t ValueStep::Key(LControl& control, const RCPtr<LKeyParam>& key) {
         Send(control, NID_VALUE_CHANGE_KEY_UP, key);
         return 0;
     }
-    if (word != (KeyCode::kKeyDown | virtualKey << 16))
+    if (word != KeyCode::Pressed(virtualKey))
         return 1;
     const RCPtr<LControl> self(&control);
     if (!m_keyDown) {
         m_keyDown = true;
         Send(control, NID_VALUE_CHANGE_KEY_DOWN, key);
     }
-    Step(control, virtualKey == kRight || virtualKey == kUp ? 1.0 : -1.0);
+    Step(control, virtualKey == VirtualKey::kRight || virtualKey == VirtualKey::kUp ? 1.0 : -1.0);
     return 0;
 }
 
