@@ -5,10 +5,10 @@
 #include "Platform/Shell/Desktop.h"
 #include "Platform/Shell/KeyState.h"
 #include "Platform/Shell/ProgramPath.h"
-#include "tests/OVFramework/Application/TestApp.h"
 #include "tests/Support/RecordingWindowServices.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/TestApp.h"
 
 #include <gtest/gtest.h>
 
