@@ -228,6 +228,8 @@ public:
     // The pointer distance that turns a press into a drag; E_INVALIDARG for a negative one.
     OVRESULT SetMode(int32_t dragThreshold);
     int32_t GetDragThreshold() const { return m_dragThreshold; }
+    // Announces a notification of the id and data to the control's listeners.
+    void SendNotification(NotificationID id, const RCPtr<LRefCountedObject>& data = nullptr);
     // Hands the receiver a notification of the id and data, with no sender.
     static void SendNotificationTo(const RCPtr<LNotificationReceiver>& receiver, const char16_t* id,
                                    const RCPtr<LRefCountedObject>& data);

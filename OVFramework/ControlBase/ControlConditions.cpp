@@ -29,12 +29,6 @@ const ConditionNotification kConditionNotifications[] = {
     {LControl::kShowing, NID_VISIBLITY_CONDITION_CHANGE},
 };
 
-void Send(LControl& control, NotificationID id, const RCPtr<LRefCountedObject>& data) {
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, id, data))
-        control.Notify(notification);
-}
-
 } // namespace
 
 int32_t LControl::ComputeConditions() const {
@@ -88,10 +82,10 @@ OVRESULT LControl::UpdateConditions() {
 
     const RCPtr<LConditionsParam> param = m_conditionsParam;
     OnConditionsChanged(param);
-    Send(*this, NID_CONDITION_CHANGE, param);
+    SendNotification(NID_CONDITION_CHANGE, param);
     for (const ConditionNotification& notification : kConditionNotifications) {
         if (changed & notification.bits)
-            Send(*this, notification.name, param);
+            SendNotification(notification.name, param);
     }
 
     if (m_dragMode != 0 && (wentOn & kLeftDrag))
@@ -194,7 +188,7 @@ double LControl::SetValue(double value) {
     const RCPtr<LValueParam> param(new LValueParam());
     param->value = m_value;
     param->scaledValue = NormalizedToValue(m_value);
-    Send(*this, NID_VALUE_CHANGE, param);
+    SendNotification(NID_VALUE_CHANGE, param);
     return m_value;
 }
 

@@ -19,12 +19,6 @@ bool IsButton(int32_t button) {
            button == LMouseButtonParam::kRight;
 }
 
-void Send(LControl& control, NotificationID id, const RCPtr<LRefCountedObject>& data) {
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, id, data))
-        control.Notify(notification);
-}
-
 bool IsTab(const KeyCode& key) {
     return key.IsVirtualKeyCode() && key.GetVirtualKey() == VirtualKey::kTab;
 }
@@ -79,7 +73,7 @@ int32_t LControl::OnMouseDown(const RCPtr<LMouseButtonParam>& param) {
         OnRightButtonDown(param);
         break;
     }
-    Send(*this, NID_MOUSE_DOWN, param);
+    SendNotification(NID_MOUSE_DOWN, param);
     if (!hadCapture)
         BeginButtonCapture(param->button, param->x, param->y);
     return 0;
@@ -168,7 +162,7 @@ int32_t LControl::OnMouseMove(const RCPtr<LPointWithModifiersParam>& param) {
         }
     }
     OnMouseMoved(param);
-    Send(*this, NID_MOUSE_MOVE, param);
+    SendNotification(NID_MOUSE_MOVE, param);
     if (m_leftDrag && m_dragMode != 0)
         TrackDragMove(param);
     m_previousMoveTime = m_moveTime;
@@ -211,7 +205,7 @@ int32_t LControl::OnMouseUp(const RCPtr<LMouseButtonParam>& param) {
         click = (m_rightPressed || (m_rightDrag && m_dragMode == 0)) && m_pointerOver;
         break;
     }
-    Send(*this, NID_MOUSE_UP, param);
+    SendNotification(NID_MOUSE_UP, param);
     if (m_capture && param->heldButtons == 0)
         OnCaptureLost();
     if (click && IsEnabled(true))
@@ -239,7 +233,7 @@ OVRESULT LControl::OnLeftClick(const RCPtr<LMouseButtonParam>& param) {
         return E_INVALIDARG;
     const RCPtr<LControl> self(this);
     OnBeforeLeftClick(param);
-    Send(*this, NID_LEFT_CLICK, param);
+    SendNotification(NID_LEFT_CLICK, param);
     return S_OK;
 }
 
@@ -248,7 +242,7 @@ OVRESULT LControl::OnMiddleClick(const RCPtr<LMouseButtonParam>& param) {
         return E_INVALIDARG;
     const RCPtr<LControl> self(this);
     OnBeforeMiddleClick(param);
-    Send(*this, NID_MIDDLE_CLICK, param);
+    SendNotification(NID_MIDDLE_CLICK, param);
     return S_OK;
 }
 
@@ -257,7 +251,7 @@ OVRESULT LControl::OnRightClick(const RCPtr<LMouseButtonParam>& param) {
         return E_INVALIDARG;
     const RCPtr<LControl> self(this);
     OnBeforeRightClick(param);
-    Send(*this, NID_RIGHT_CLICK, param);
+    SendNotification(NID_RIGHT_CLICK, param);
     if (const RCPtr<LMenuDescriptor> menu = GetContextMenu())
         ShowContextMenu(menu);
     return S_OK;

@@ -194,9 +194,7 @@ OVRESULT LButton::OnIdle() {
 }
 
 void LButton::SendAutoRepeat() {
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, NID_BUTTON_AUTOREPEAT))
-        Notify(notification);
+    SendNotification(NID_BUTTON_AUTOREPEAT);
 }
 
 void LButton::FollowIdleParticipation(bool wasParticipating) {

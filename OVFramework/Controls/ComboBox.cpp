@@ -171,9 +171,8 @@ int32_t LComboBox::SetSelectedIndex(int32_t index) {
     const int32_t previous = m_selectedIndex;
     m_selectedIndex = index;
     ShowItemText(index);
-    RCPtr<LNotification> notification;
-    if (index != previous && LNotification::Create(notification, NID_SELECTION_CHANGE))
-        Notify(notification);
+    if (index != previous)
+        SendNotification(NID_SELECTION_CHANGE);
     return m_selectedIndex;
 }
 
@@ -204,9 +203,7 @@ OVRESULT LComboBox::ShowDropDown(bool open) {
     if (open && GetParent()) {
         if (!m_announcingOpening) {
             m_announcingOpening = true;
-            RCPtr<LNotification> notification;
-            if (LNotification::Create(notification, NID_DROPDOWN_OPENING))
-                Notify(notification);
+            SendNotification(NID_DROPDOWN_OPENING);
             m_announcingOpening = false;
         }
         PlaceList(*list);

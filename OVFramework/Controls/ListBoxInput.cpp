@@ -30,9 +30,8 @@ void LListBox::ActivateItem(int32_t index) {
     OnItemActivated();
     if (m_dropDown)
         SetVisible(false);
-    RCPtr<LNotification> notification;
-    if (GetParent() && LNotification::Create(notification, NID_ITEM_ACTIVATED))
-        Notify(notification);
+    if (GetParent())
+        SendNotification(NID_ITEM_ACTIVATED);
 }
 
 int LListBox::OnItemMouseDown(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification) {
@@ -67,9 +66,8 @@ OVRESULT LListBox::OnItemClicked(const RCPtr<LListBoxItem>& item, const RCPtr<LM
         m_anchor = m_caret = index;
         SelectRange(index, index, false);
     }
-    RCPtr<LNotification> notification;
-    if (param->doubleClick && LNotification::Create(notification, NID_ITEM_DOUBLE_CLICKED))
-        Notify(notification);
+    if (param->doubleClick)
+        SendNotification(NID_ITEM_DOUBLE_CLICKED);
     return S_OK;
 }
 

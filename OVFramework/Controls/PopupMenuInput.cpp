@@ -224,9 +224,7 @@ void LPopupMenu::ActivateMenuItem(const RCPtr<LMenuItemDescriptor>& item) {
     if (m_closeOnActivate && !m_closing)
         SetVisible(false);
     if (const RCPtr<LNotificationReceiver> owner = GetOwner()) {
-        RCPtr<LNotification> notification;
-        if (LNotification::Create(notification, NID_ITEM_ACTIVATED))
-            Notify(notification);
+        SendNotification(NID_ITEM_ACTIVATED);
         const RCPtr<LMenuActivationParam> param(new LMenuActivationParam(m_menu, GetCaretIndex()));
         SendNotificationTo(owner, item->GetIdentifier().GetBuffer(), param);
     }

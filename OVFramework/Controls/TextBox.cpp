@@ -127,9 +127,7 @@ OVRESULT LTextBox::UpdateText(const WString& text, bool resetCaret) {
         GetLook(kCueLook)->SetText(m_cueText);
         UpdateLooks();
     }
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, NID_TEXTBOX_TEXT_CHANGE))
-        Notify(notification);
+    SendNotification(NID_TEXTBOX_TEXT_CHANGE);
     return S_OK;
 }
 
@@ -582,13 +580,11 @@ int32_t LTextBox::OnVirtualKey(const KeyCode& key) {
 RCPtr<LTextValidationParams> LTextBox::Validate() {
     const RCPtr<LTextBox> self(this);
     const RCPtr<LTextValidationParams> params = LTextValidationParams::Create(GetText());
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, NID_TEXTBOX_VALIDATING, params))
-        Notify(notification);
+    SendNotification(NID_TEXTBOX_VALIDATING, params);
     if (params->IsAccepted() && params->GetText() != GetText())
         UpdateText(params->GetText(), false);
-    if (params->IsAccepted() && LNotification::Create(notification, NID_TEXTBOX_VALIDATED, params))
-        Notify(notification);
+    if (params->IsAccepted())
+        SendNotification(NID_TEXTBOX_VALIDATED, params);
     return params;
 }
 

@@ -9,12 +9,6 @@ namespace OV {
 
 namespace {
 
-void Send(LControl& control, NotificationID id, const RCPtr<LRefCountedObject>& data) {
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, id, data))
-        control.Notify(notification);
-}
-
 bool IsArrow(uint32_t virtualKey) {
     return virtualKey == VirtualKey::kRight || virtualKey == VirtualKey::kUp ||
            virtualKey == VirtualKey::kLeft || virtualKey == VirtualKey::kDown;
@@ -34,7 +28,7 @@ int32_t ValueStep::Wheel(LControl& control, const RCPtr<LMouseWheelParam>& param
 }
 
 void ValueStep::SendCapture(LControl& control, bool captured) {
-    Send(control, NID_VALUE_CHANGE_CAPTURE, LHolder<bool>::Create(captured));
+    control.SendNotification(NID_VALUE_CHANGE_CAPTURE, LHolder<bool>::Create(captured));
 }
 
 int32_t ValueStep::Key(LControl& control, const RCPtr<LKeyParam>& key) {
@@ -46,7 +40,7 @@ int32_t ValueStep::Key(LControl& control, const RCPtr<LKeyParam>& key) {
         return 1;
     if ((word & KeyCode::kKeyDown) == 0) {
         m_keyDown = false;
-        Send(control, NID_VALUE_CHANGE_KEY_UP, key);
+        control.SendNotification(NID_VALUE_CHANGE_KEY_UP, key);
         return 0;
     }
     if (word != KeyCode::Pressed(virtualKey))
@@ -54,7 +48,7 @@ int32_t ValueStep::Key(LControl& control, const RCPtr<LKeyParam>& key) {
     const RCPtr<LControl> self(&control);
     if (!m_keyDown) {
         m_keyDown = true;
-        Send(control, NID_VALUE_CHANGE_KEY_DOWN, key);
+        control.SendNotification(NID_VALUE_CHANGE_KEY_DOWN, key);
     }
     Step(control, virtualKey == VirtualKey::kRight || virtualKey == VirtualKey::kUp ? 1.0 : -1.0);
     return 0;
@@ -64,7 +58,7 @@ void ValueStep::FocusLost(LControl& control) {
     if (!m_keyDown)
         return;
     m_keyDown = false;
-    Send(control, NID_VALUE_CHANGE_KEY_UP, nullptr);
+    control.SendNotification(NID_VALUE_CHANGE_KEY_UP, nullptr);
 }
 
 } // namespace OV
