@@ -1,6 +1,6 @@
 // A text box of 1,000 characters: a character typed at the end and in the middle, Shift+Right and a click,
 // each with the repaint it causes through the GDI+ back end: the goal is under 2 ms each.
-#include "tests/OVFramework/Controls/TextSkin.h"
+#include "tests/Support/TextSkin.h"
 
 #include <benchmark/benchmark.h>
 

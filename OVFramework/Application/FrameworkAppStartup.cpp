@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace OV {
@@ -124,11 +125,14 @@ OVRESULT LFrameworkApp::SetSkin(int32_t index) {
     // The skin's own font settings override the system's where it gives them.
     m_factory->GetSkinFont(name, size, style);
     m_defaultFont = LFont::Create(name, size, style);
-    // Every open window takes the new skin whole, and an active one keeps its focus. The list is walked as it
-    // was, should a control close a window while it changes.
+    // Every open window takes the new skin whole, and an active one keeps its focus; the wait cursor shows
+    // once over the whole change. The list is walked as it was, should a control close a window while it
+    // changes.
     const std::vector<RCPtr<LRootWindow>> windows = m_rootWindows;
+    std::optional<CAutoBusyCursor> busy;
+    if (!windows.empty())
+        busy.emplace(*this, u"Loading Skin...");
     for (const RCPtr<LRootWindow>& window : windows) {
-        const CAutoBusyCursor busy(*this, u"Loading Skin...");
         IWindowOSServices* services = window->GetServices();
         const bool active = services && services->IsActive();
         if (active)

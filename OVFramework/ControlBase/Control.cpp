@@ -432,6 +432,12 @@ OVRESULT LControl::SetMode(int32_t dragThreshold) {
     return S_OK;
 }
 
+void LControl::SendNotification(NotificationID id, const RCPtr<LRefCountedObject>& data) {
+    RCPtr<LNotification> notification;
+    if (LNotification::Create(notification, id, data))
+        Notify(notification);
+}
+
 void LControl::SendNotificationTo(const RCPtr<LNotificationReceiver>& receiver, const char16_t* id,
                                   const RCPtr<LRefCountedObject>& data) {
     RCPtr<LNotification> notification;

@@ -42,6 +42,11 @@ using UnclippedControlList = std::vector<RCPtr<LControl>>;
 class LConditionsParam : public virtual LRefCountedObject,
                          public ReuseAllocated<LConditionsParam, 64, false> {
 public:
+    // The bits that the change set, cleared, or either.
+    int32_t WentOn() const { return newConditions & ~oldConditions; }
+    int32_t WentOff() const { return oldConditions & ~newConditions; }
+    int32_t Changed() const { return oldConditions ^ newConditions; }
+
     int32_t oldConditions = 0;
     int32_t newConditions = 0;
     double pressX = 0;
@@ -223,6 +228,8 @@ public:
     // The pointer distance that turns a press into a drag; E_INVALIDARG for a negative one.
     OVRESULT SetMode(int32_t dragThreshold);
     int32_t GetDragThreshold() const { return m_dragThreshold; }
+    // Announces a notification of the id and data to the control's listeners.
+    void SendNotification(NotificationID id, const RCPtr<LRefCountedObject>& data = nullptr);
     // Hands the receiver a notification of the id and data, with no sender.
     static void SendNotificationTo(const RCPtr<LNotificationReceiver>& receiver, const char16_t* id,
                                    const RCPtr<LRefCountedObject>& data);
@@ -242,8 +249,22 @@ public:
     virtual void OnChildRemoved(const RCPtr<LControl>& /*child*/, int32_t /*index*/) {}
     virtual OVRESULT OnIdle() { return S_OK; }
 
-    // Conditions, value, visibility, cursor (ControlConditions.cpp). The condition bits of the input flags,
-    // the enabled state and the showing state, each with the ancestors'.
+    // Conditions, value, visibility, cursor (ControlConditions.cpp). The condition bits:
+    static constexpr int32_t kHasFocus = 0x1;
+    static constexpr int32_t kContainsFocus = 0x2;
+    static constexpr int32_t kPointerOver = 0x4;
+    static constexpr int32_t kCapture = 0x8;
+    static constexpr int32_t kLeftPressed = 0x10;
+    static constexpr int32_t kMiddlePressed = 0x20;
+    static constexpr int32_t kRightPressed = 0x40;
+    static constexpr int32_t kLeftDrag = 0x80;
+    static constexpr int32_t kMiddleDrag = 0x100;
+    static constexpr int32_t kRightDrag = 0x200;
+    static constexpr int32_t kEnabled = 0x400;
+    static constexpr int32_t kShowing = 0x800;
+    // The pointer over the control, or the hover override set.
+    static constexpr int32_t kHover = 0x1000;
+    // The bits of the input flags, the enabled state and the showing state, each with the ancestors'.
     int32_t ComputeConditions() const;
     // The parameter of every condition notification, one object reused: a listener that keeps it copies it.
     const RCPtr<LConditionsParam>& GetConditionsParam() const { return m_conditionsParam; }

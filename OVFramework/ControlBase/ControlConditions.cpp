@@ -12,52 +12,22 @@ namespace OV {
 
 namespace {
 
-enum ConditionBit : int32_t {
-    kHasFocus = 0x1,
-    kContainsFocus = 0x2,
-    kPointerOver = 0x4,
-    kCapture = 0x8,
-    kLeftPressed = 0x10,
-    kMiddlePressed = 0x20,
-    kRightPressed = 0x40,
-    kLeftDrag = 0x80,
-    kMiddleDrag = 0x100,
-    kRightDrag = 0x200,
-    kEnabled = 0x400,
-    kShowing = 0x800,
-    kHover = 0x1000,
-};
-
 // The notifications of a change of the bits, in the order they are sent after "NID_CONDITION_CHANGE".
 struct ConditionNotification {
     int32_t bits;
     const StoredNotificationName& name;
 };
 const ConditionNotification kConditionNotifications[] = {
-    {kHasFocus, NID_HAS_FOCUS_CONDITION_CHANGE},
-    {kContainsFocus, NID_CONTAINS_FOCUS_CONDITION_CHANGE},
-    {kHover, NID_HOVER_CONDITION_CHANGE},
-    {kCapture, NID_CAPTURE_CONDITION_CHANGE},
-    {kLeftPressed | kLeftDrag, NID_LEFT_DRAG_CONDITION_CHANGE},
-    {kMiddlePressed | kMiddleDrag, NID_MIDDLE_DRAG_CONDITION_CHANGE},
-    {kRightPressed | kRightDrag, NID_RIGHT_DRAG_CONDITION_CHANGE},
-    {kEnabled, NID_ENABLED_CONDITION_CHANGE},
-    {kShowing, NID_VISIBLITY_CONDITION_CHANGE},
+    {LControl::kHasFocus, NID_HAS_FOCUS_CONDITION_CHANGE},
+    {LControl::kContainsFocus, NID_CONTAINS_FOCUS_CONDITION_CHANGE},
+    {LControl::kHover, NID_HOVER_CONDITION_CHANGE},
+    {LControl::kCapture, NID_CAPTURE_CONDITION_CHANGE},
+    {LControl::kLeftPressed | LControl::kLeftDrag, NID_LEFT_DRAG_CONDITION_CHANGE},
+    {LControl::kMiddlePressed | LControl::kMiddleDrag, NID_MIDDLE_DRAG_CONDITION_CHANGE},
+    {LControl::kRightPressed | LControl::kRightDrag, NID_RIGHT_DRAG_CONDITION_CHANGE},
+    {LControl::kEnabled, NID_ENABLED_CONDITION_CHANGE},
+    {LControl::kShowing, NID_VISIBLITY_CONDITION_CHANGE},
 };
-
-bool WentOn(int32_t before, int32_t after, int32_t bit) {
-    return !(before & bit) && (after & bit);
-}
-
-bool WentOff(int32_t before, int32_t after, int32_t bit) {
-    return (before & bit) && !(after & bit);
-}
-
-void Send(LControl& control, NotificationID id, const RCPtr<LRefCountedObject>& data) {
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, id, data))
-        control.Notify(notification);
-}
 
 } // namespace
 
@@ -96,33 +66,34 @@ OVRESULT LControl::UpdateConditions() {
     m_conditionsParam->pressX = m_pressPoint.x;
     m_conditionsParam->pressY = m_pressPoint.y;
     const int32_t changed = before ^ bits;
+    const int32_t wentOn = bits & ~before;
+    const int32_t wentOff = before & ~bits;
 
     if (m_cursor != 0) {
         if (const RCPtr<LRootWindow> rootWindow = GetRootWindowRef()) {
-            if (WentOn(before, bits, kPointerOver) && !m_capture)
+            if ((wentOn & kPointerOver) && !m_capture)
                 m_restoreCursor = rootWindow->SetCursor(m_cursor);
-            else if ((WentOff(before, bits, kPointerOver) && !m_capture) ||
-                     (WentOff(before, bits, kCapture) && !m_pointerOver))
+            else if (((wentOff & kPointerOver) && !m_capture) || ((wentOff & kCapture) && !m_pointerOver))
                 rootWindow->SetCursor(m_restoreCursor);
         }
     }
-    if (m_dragMode != 0 && WentOff(before, bits, kLeftDrag))
+    if (m_dragMode != 0 && (wentOff & kLeftDrag))
         EndDragMove();
 
     const RCPtr<LConditionsParam> param = m_conditionsParam;
     OnConditionsChanged(param);
-    Send(*this, NID_CONDITION_CHANGE, param);
+    SendNotification(NID_CONDITION_CHANGE, param);
     for (const ConditionNotification& notification : kConditionNotifications) {
         if (changed & notification.bits)
-            Send(*this, notification.name, param);
+            SendNotification(notification.name, param);
     }
 
-    if (m_dragMode != 0 && WentOn(before, bits, kLeftDrag))
+    if (m_dragMode != 0 && (wentOn & kLeftDrag))
         BeginDragMove();
 
     // Hover moves to the control now under the pointer once this one no longer takes it.
     const bool hiddenUnderPointer = m_pointerOver && (changed & kShowing) && !IsShowing(true) && !m_capture;
-    if (hiddenUnderPointer || (WentOff(before, bits, kCapture) && !m_pointerOver)) {
+    if (hiddenUnderPointer || ((wentOff & kCapture) && !m_pointerOver)) {
         if (const RCPtr<LRootWindow> rootWindow = GetRootWindowRef())
             rootWindow->UpdateHover();
     }
@@ -217,7 +188,7 @@ double LControl::SetValue(double value) {
     const RCPtr<LValueParam> param(new LValueParam());
     param->value = m_value;
     param->scaledValue = NormalizedToValue(m_value);
-    Send(*this, NID_VALUE_CHANGE, param);
+    SendNotification(NID_VALUE_CHANGE, param);
     return m_value;
 }
 

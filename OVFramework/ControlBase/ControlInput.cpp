@@ -10,26 +10,17 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kLeftButton = 1;
-constexpr int32_t kMiddleButton = 2;
-constexpr int32_t kRightButton = 4;
-constexpr uint32_t kTabKey = 9;
 // A throw glides when the last move is this recent and at least this fast.
 constexpr uint32_t kThrowMilliseconds = 100;
 constexpr double kThrowSpeed = 1000.0;
 
 bool IsButton(int32_t button) {
-    return button == kLeftButton || button == kMiddleButton || button == kRightButton;
-}
-
-void Send(LControl& control, NotificationID id, const RCPtr<LRefCountedObject>& data) {
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, id, data))
-        control.Notify(notification);
+    return button == LMouseButtonParam::kLeft || button == LMouseButtonParam::kMiddle ||
+           button == LMouseButtonParam::kRight;
 }
 
 bool IsTab(const KeyCode& key) {
-    return key.IsVirtualKeyCode() && key.GetVirtualKey() == kTabKey;
+    return key.IsVirtualKeyCode() && key.GetVirtualKey() == VirtualKey::kTab;
 }
 
 // The code that key tables look keys up by: the key data's low byte only.
@@ -71,18 +62,18 @@ int32_t LControl::OnMouseDown(const RCPtr<LMouseButtonParam>& param) {
         }
     }
     switch (param->button) {
-    case kLeftButton:
+    case LMouseButtonParam::kLeft:
         m_lastPress = param;
         OnLeftButtonDown(param);
         break;
-    case kMiddleButton:
+    case LMouseButtonParam::kMiddle:
         OnMiddleButtonDown(param);
         break;
     default:
         OnRightButtonDown(param);
         break;
     }
-    Send(*this, NID_MOUSE_DOWN, param);
+    SendNotification(NID_MOUSE_DOWN, param);
     if (!hadCapture)
         BeginButtonCapture(param->button, param->x, param->y);
     return 0;
@@ -109,14 +100,14 @@ int32_t LControl::BeginButtonCapture(int32_t button, int32_t x, int32_t y) {
     if (rootWindow)
         rootWindow->SetCaptureControl(self);
     switch (button) {
-    case kLeftButton:
+    case LMouseButtonParam::kLeft:
         m_leftPressed = true;
         m_dragMode = 0;
         break;
-    case kMiddleButton:
+    case LMouseButtonParam::kMiddle:
         m_middlePressed = true;
         break;
-    case kRightButton:
+    case LMouseButtonParam::kRight:
         m_rightPressed = true;
         break;
     default:
@@ -125,9 +116,9 @@ int32_t LControl::BeginButtonCapture(int32_t button, int32_t x, int32_t y) {
     UpdateConditions();
     if (m_dragThreshold == 0 && button != 0) {
         m_leftPressed = m_middlePressed = m_rightPressed = false;
-        m_leftDrag = button == kLeftButton;
-        m_middleDrag = button == kMiddleButton;
-        m_rightDrag = button == kRightButton;
+        m_leftDrag = button == LMouseButtonParam::kLeft;
+        m_middleDrag = button == LMouseButtonParam::kMiddle;
+        m_rightDrag = button == LMouseButtonParam::kRight;
         UpdateConditions();
         if (m_leftDrag && m_dragMode != 0)
             TrackDragMove(LPointWithModifiersParam::Create({x, y}, 0));
@@ -171,7 +162,7 @@ int32_t LControl::OnMouseMove(const RCPtr<LPointWithModifiersParam>& param) {
         }
     }
     OnMouseMoved(param);
-    Send(*this, NID_MOUSE_MOVE, param);
+    SendNotification(NID_MOUSE_MOVE, param);
     if (m_leftDrag && m_dragMode != 0)
         TrackDragMove(param);
     m_previousMoveTime = m_moveTime;
@@ -186,7 +177,7 @@ int32_t LControl::OnMouseUp(const RCPtr<LMouseButtonParam>& param) {
     const RCPtr<LControl> self(this);
     bool click = false;
     switch (param->button) {
-    case kLeftButton:
+    case LMouseButtonParam::kLeft:
         OnLeftButtonUp(param);
         click = (m_leftPressed || (m_leftDrag && m_dragMode == 0)) && m_pointerOver;
         if (m_leftDrag && m_dragMode == 6) {
@@ -205,7 +196,7 @@ int32_t LControl::OnMouseUp(const RCPtr<LMouseButtonParam>& param) {
             }
         }
         break;
-    case kMiddleButton:
+    case LMouseButtonParam::kMiddle:
         OnMiddleButtonUp(param);
         click = (m_middlePressed || (m_middleDrag && m_dragMode == 0)) && m_pointerOver;
         break;
@@ -214,7 +205,7 @@ int32_t LControl::OnMouseUp(const RCPtr<LMouseButtonParam>& param) {
         click = (m_rightPressed || (m_rightDrag && m_dragMode == 0)) && m_pointerOver;
         break;
     }
-    Send(*this, NID_MOUSE_UP, param);
+    SendNotification(NID_MOUSE_UP, param);
     if (m_capture && param->heldButtons == 0)
         OnCaptureLost();
     if (click && IsEnabled(true))
@@ -226,11 +217,11 @@ OVRESULT LControl::OnClick(const RCPtr<LMouseButtonParam>& param) {
     if (!param)
         return E_INVALIDARG;
     switch (param->button) {
-    case kLeftButton:
+    case LMouseButtonParam::kLeft:
         return OnLeftClick(param);
-    case kMiddleButton:
+    case LMouseButtonParam::kMiddle:
         return OnMiddleClick(param);
-    case kRightButton:
+    case LMouseButtonParam::kRight:
         return OnRightClick(param);
     default:
         return E_INVALIDARG;
@@ -242,7 +233,7 @@ OVRESULT LControl::OnLeftClick(const RCPtr<LMouseButtonParam>& param) {
         return E_INVALIDARG;
     const RCPtr<LControl> self(this);
     OnBeforeLeftClick(param);
-    Send(*this, NID_LEFT_CLICK, param);
+    SendNotification(NID_LEFT_CLICK, param);
     return S_OK;
 }
 
@@ -251,7 +242,7 @@ OVRESULT LControl::OnMiddleClick(const RCPtr<LMouseButtonParam>& param) {
         return E_INVALIDARG;
     const RCPtr<LControl> self(this);
     OnBeforeMiddleClick(param);
-    Send(*this, NID_MIDDLE_CLICK, param);
+    SendNotification(NID_MIDDLE_CLICK, param);
     return S_OK;
 }
 
@@ -260,7 +251,7 @@ OVRESULT LControl::OnRightClick(const RCPtr<LMouseButtonParam>& param) {
         return E_INVALIDARG;
     const RCPtr<LControl> self(this);
     OnBeforeRightClick(param);
-    Send(*this, NID_RIGHT_CLICK, param);
+    SendNotification(NID_RIGHT_CLICK, param);
     if (const RCPtr<LMenuDescriptor> menu = GetContextMenu())
         ShowContextMenu(menu);
     return S_OK;

@@ -634,9 +634,7 @@ PointT<double> LControl::SetScrollOffset(const PointT<double>& offset) {
     }
     InvalidateWhole();
     ScrollContent(old, rounded);
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, NID_SCROLL_OFFSET_CHANGE))
-        Notify(notification);
+    SendNotification(NID_SCROLL_OFFSET_CHANGE);
     m_scrollInProgress = false;
     // Other content lies under a pointer resting on the control now.
     if (const RCPtr<LRootWindow> rootWindow = GetRootWindowRef(); rootWindow && IsShowing(true)) {

@@ -6,11 +6,7 @@
 namespace OV {
 namespace {
 
-constexpr int32_t kVirtualKeyShift = 0x10;
-constexpr int32_t kVirtualKeyControl = 0x11;
-constexpr int32_t kVirtualKeyAlt = 0x12;
-
-bool IsKeyDown(IApplicationServices& services, int32_t virtualKey) {
+bool IsKeyDown(IApplicationServices& services, uint32_t virtualKey) {
     bool down = false;
     bool toggled = false;
     return services.GetKeyState(virtualKey, down, toggled) == S_OK && down;
@@ -63,11 +59,11 @@ LKeyParam::~LKeyParam() = default;
 int32_t GetModifierKeys() {
     IApplicationServices& services = GetApplicationServices();
     int32_t modifiers = 0;
-    if (IsKeyDown(services, kVirtualKeyControl))
+    if (IsKeyDown(services, VirtualKey::kControl))
         modifiers |= KeyCode::kCtrlFlag;
-    if (IsKeyDown(services, kVirtualKeyShift))
+    if (IsKeyDown(services, VirtualKey::kShift))
         modifiers |= KeyCode::kShiftFlag;
-    if (IsKeyDown(services, kVirtualKeyAlt))
+    if (IsKeyDown(services, VirtualKey::kAlt))
         modifiers |= KeyCode::kAltFlag;
     return modifiers;
 }

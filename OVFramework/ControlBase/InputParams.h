@@ -40,6 +40,10 @@ public:
     using ReuseAllocated<LMouseButtonParam, 64, false>::operator new;
     using ReuseAllocated<LMouseButtonParam, 64, false>::operator delete;
 
+    static constexpr int32_t kLeft = 1;
+    static constexpr int32_t kMiddle = 2;
+    static constexpr int32_t kRight = 4;
+
     static RCPtr<LMouseButtonParam> Create(int32_t button, const PointT<int32_t>& point, int32_t modifiers,
                                            int32_t doubleClick, int32_t heldButtons);
 

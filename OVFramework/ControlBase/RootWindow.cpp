@@ -46,6 +46,14 @@ PointT<int32_t> LRootWindow::GetSize() {
     return {rect.width, rect.height};
 }
 
+RectT<double> LRootWindow::KeepInsideClientArea(const RectT<double>& rect) {
+    const PointT<int32_t> size = GetSize();
+    RectT<double> inside = rect;
+    inside.x = std::max(std::min(rect.x, size.x - rect.width), 0.0);
+    inside.y = std::max(std::min(rect.y, size.y - rect.height), 0.0);
+    return inside;
+}
+
 void LRootWindow::SetScreenRect(const RectT<int32_t>& rect) {
     if (!m_services || rect == GetScreenRect())
         return;

@@ -43,6 +43,9 @@ public:
     // Geometry and painting.
     RectT<int32_t> GetScreenRect();
     PointT<int32_t> GetSize();
+    // The rectangle (client coordinates) moved into the client area, each axis on its own: back from the far
+    // edge as far as it reaches past it, then never before the near edge. Pop-ups stay inside the window so.
+    RectT<double> KeepInsideClientArea(const RectT<double>& rect);
     void SetScreenRect(const RectT<int32_t>& rect);
     // The screen as a top-level control's frame 0: the work area's size, placed so that the client origin
     // is at (0, 0).

@@ -14,12 +14,6 @@ namespace OV {
 
 namespace {
 
-// Condition bits of the condition notifications.
-constexpr int32_t kCapture = 0x8;
-constexpr int32_t kLeftPressed = 0x10;
-constexpr int32_t kEnabled = 0x400;
-constexpr int32_t kHover = 0x1000;
-
 // Look indices of the off state; the on state's are 7 higher, and the focus raises normal, hover and
 // pressed by 3.
 constexpr int32_t kNormalLook = 0;
@@ -30,12 +24,7 @@ constexpr int32_t kDisabledLook = 6;
 constexpr int32_t kOnStep = 7;
 
 // Enter without modifiers.
-constexpr uint32_t kEnterKey = 0x200D0000;
-constexpr int32_t kLeftButton = 1;
-
-// The clock sums whole milliseconds as decimal fractions, which do not add up exactly: a wait that is
-// within half a millisecond of its end has ended.
-constexpr double kClockSlack = 0.0005;
+constexpr uint32_t kEnterKey = KeyCode::Pressed(VirtualKey::kEnter);
 
 // A create parameter reads true only as the word itself, in any case.
 bool ReadFlag(const WString& text) {
@@ -94,7 +83,7 @@ void LButton::CompleteSimulatedClick() {
         SendAutoRepeat();
     const RCPtr<LRootWindow> rootWindow = GetRootWindowRef();
     const int32_t heldButtons = rootWindow ? rootWindow->GetMouseButtons() : 0;
-    OnLeftClick(LMouseButtonParam::Create(kLeftButton, {0, 0}, 0, 0, heldButtons));
+    OnLeftClick(LMouseButtonParam::Create(LMouseButtonParam::kLeft, {0, 0}, 0, 0, heldButtons));
 }
 
 void LButton::DropSimulatedClick() {
@@ -144,20 +133,19 @@ OVRESULT LButton::OnValueChanged() {
 }
 
 OVRESULT LButton::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
-    const int32_t wentOn = conditions->newConditions & ~conditions->oldConditions;
-    const int32_t wentOff = conditions->oldConditions & ~conditions->newConditions;
+    const int32_t wentOn = conditions->WentOn();
+    const int32_t wentOff = conditions->WentOff();
     if (wentOff & kEnabled)
         DropSimulatedClick();
     if (m_autoRepeat && (wentOn & kHover)) {
         // Time spent with the pointer off the button does not count.
-        m_repeatStamp = GetApplicationServices().GetElapsedSeconds();
+        m_repeat.Resume(GetApplicationServices().GetElapsedSeconds());
     } else if (wentOn & kLeftPressed) {
         if (m_autoRepeat && IsEnabled(true) && !m_repeating) {
             const bool wasParticipating = TakesIdlePart();
             m_repeating = true;
             FollowIdleParticipation(wasParticipating);
-            m_repeatStamp = GetApplicationServices().GetElapsedSeconds();
-            m_repeatCountdown = kRepeatDelay;
+            m_repeat.Start(GetApplicationServices().GetElapsedSeconds());
             SendAutoRepeat();
         }
     } else if (wentOff & kCapture) {
@@ -198,25 +186,15 @@ OVRESULT LButton::OnIdle() {
         return S_OK;
     const RCPtr<LControl> self(this);
     if (m_simulating && GetApplicationServices().GetElapsedSeconds() - m_simulatedPressStart >=
-                            kSimulatedPressTime - kClockSlack)
+                            kSimulatedPressTime - PressRepeat::kClockSlack)
         CompleteSimulatedClick();
-    if (m_repeating && m_pointerOver) {
-        const double now = GetApplicationServices().GetElapsedSeconds();
-        m_repeatCountdown -= now - m_repeatStamp;
-        m_repeatStamp = now;
-        // However long the pass took, it repeats once.
-        if (m_repeatCountdown <= kClockSlack) {
-            m_repeatCountdown = kRepeatInterval;
-            SendAutoRepeat();
-        }
-    }
+    if (m_repeating && m_pointerOver && m_repeat.Due(GetApplicationServices().GetElapsedSeconds()))
+        SendAutoRepeat();
     return S_OK;
 }
 
 void LButton::SendAutoRepeat() {
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, NID_BUTTON_AUTOREPEAT))
-        Notify(notification);
+    SendNotification(NID_BUTTON_AUTOREPEAT);
 }
 
 void LButton::FollowIdleParticipation(bool wasParticipating) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OVFramework/ControlBase/Control.h"
+#include "OVFramework/Controls/PressRepeat.h"
 #include "OVFramework/Notification/NotificationHandler.h"
 
 #include <cstdint>
@@ -89,13 +90,10 @@ private:
     bool m_passive = false;
     bool m_repeating = false;
     bool m_keepPressedLook = false;
-    // Seconds from the first repeat to the second, between the later ones, and of a simulated press.
-    static constexpr double kRepeatDelay = 0.3;
-    static constexpr double kRepeatInterval = 0.1;
+    // Seconds of a simulated press.
     static constexpr double kSimulatedPressTime = 0.15;
 
-    double m_repeatStamp = 0;
-    double m_repeatCountdown = 0;
+    PressRepeat m_repeat;
     double m_simulatedPressStart = 0;
     bool m_simulating = false;
 };

@@ -163,9 +163,7 @@ int LCheckedListBox::TakeCheckBoxValue(const RCPtr<LNotificationDistributor>& se
     const double value = checkBox->GetValue();
     SetItemChecked(index, value >= 0.5);
     SelectRange(index, index, !IsMultipleSelection());
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, id, LIndexedDataWithValueParam::Create(nullptr, index, value)))
-        Notify(notification);
+    SendNotification(id, LIndexedDataWithValueParam::Create(nullptr, index, value));
     return 1;
 }
 

@@ -5,12 +5,6 @@
 
 namespace OV {
 
-namespace {
-
-constexpr int32_t kPointerOver = 0x4;
-
-} // namespace
-
 OVRESULT LCheckedListBoxItem::Initialize() {
     const OVRESULT result = LListBoxItem::Initialize();
     m_itemHandler = LNotificationHandler<LCheckedListBoxItem>::Create(this);
@@ -60,8 +54,7 @@ int LCheckedListBoxItem::OnCheckBoxHoverConditionChange(RCPtr<LNotificationDistr
                                                         RCPtr<LNotification> notification) {
     auto* conditions =
         notification ? dynamic_cast<LConditionsParam*>(notification->GetData().Get()) : nullptr;
-    SetHoverOverride(conditions && (conditions->newConditions & kPointerOver) &&
-                     !(conditions->oldConditions & kPointerOver));
+    SetHoverOverride(conditions && (conditions->WentOn() & kPointerOver));
     return 0;
 }
 

@@ -6,7 +6,6 @@
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/Notification/TextValidationParams.h"
-#include "OVFramework/Utilities/Graphics/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,14 +15,9 @@ namespace OV {
 
 namespace {
 
-// Condition bits of the control base.
-constexpr int32_t kHasFocus = 0x1;
-constexpr int32_t kLeftPressed = 0x10;
-constexpr int32_t kLeftButton = 1;
-
-constexpr uint32_t kEnter = KeyCode::kKeyDown | 0x0Du << 16;
-constexpr uint32_t kEscape = KeyCode::kKeyDown | 0x1Bu << 16;
-constexpr uint32_t kDown = KeyCode::kKeyDown | 0x28u << 16;
+constexpr uint32_t kEnter = KeyCode::Pressed(VirtualKey::kEnter);
+constexpr uint32_t kEscape = KeyCode::Pressed(VirtualKey::kEscape);
+constexpr uint32_t kDown = KeyCode::Pressed(VirtualKey::kDown);
 
 // The list keeps this far from the window's top and bottom edges.
 constexpr double kWindowMargin = 5;
@@ -177,9 +171,8 @@ int32_t LComboBox::SetSelectedIndex(int32_t index) {
     const int32_t previous = m_selectedIndex;
     m_selectedIndex = index;
     ShowItemText(index);
-    RCPtr<LNotification> notification;
-    if (index != previous && LNotification::Create(notification, NID_SELECTION_CHANGE))
-        Notify(notification);
+    if (index != previous)
+        SendNotification(NID_SELECTION_CHANGE);
     return m_selectedIndex;
 }
 
@@ -210,9 +203,7 @@ OVRESULT LComboBox::ShowDropDown(bool open) {
     if (open && GetParent()) {
         if (!m_announcingOpening) {
             m_announcingOpening = true;
-            RCPtr<LNotification> notification;
-            if (LNotification::Create(notification, NID_DROPDOWN_OPENING))
-                Notify(notification);
+            SendNotification(NID_DROPDOWN_OPENING);
             m_announcingOpening = false;
         }
         PlaceList(*list);
@@ -221,10 +212,8 @@ OVRESULT LComboBox::ShowDropDown(bool open) {
     if (!open)
         list->BoundHeightToWindow();
     if (open) {
-        if (list->IsDropDownMode() && m_leftPressed) {
-            const PointT<double> at = list->MapPointToControl(*this, m_pressPoint);
-            list->BeginButtonCapture(kLeftButton, RoundToLong(at.x), RoundToLong(at.y));
-        }
+        if (list->IsDropDownMode())
+            HandPressTo(*list);
         list->SetFocus(true);
     }
     return S_OK;
@@ -263,33 +252,15 @@ void LComboBox::PlaceList(LListBox& list) {
     const LLayoutDescriptor::SizeRule size{LLayoutDescriptor::kSizeFixed, WString(), 0,
                                            std::min(wanted, available)};
     list.SetAxisLayoutRules(1, position, size, layout->yDocked);
-    KeepListInsideWindow(list);
+    KeepDropDownInsideWindow(list);
 
     // One selection and one scroll: the first item of the box's text, else the first item.
     if (list.SelectItemByText(GetText(), -1, m_matchCaseForward) < 0 && list.GetItemCount() > 0)
         list.SelectRange(0, -1, true);
 }
 
-void LComboBox::KeepListInsideWindow(LListBox& list) {
-    const RCPtr<LRootWindow>& window = GetRootWindowRef();
-    const RCPtr<LControlDescriptor>& descriptor = list.GetDescriptor();
-    if (!window || !descriptor || !descriptor->GetLayout())
-        return;
-    const RCPtr<LLayoutDescriptor> layout = list.GetLayout();
-    LLayoutDescriptor::PositionRule position = descriptor->GetLayout()->xPosition;
-    list.SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
-    const double left = list.GetPositionInRoot().x;
-    const double overflow = left + list.GetRect().width - window->GetSize().x;
-    if (overflow <= 0)
-        return;
-    position.absolute -= std::min(overflow, std::max(left, 0.0));
-    list.SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
-}
-
 OVRESULT LComboBox::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
     const RCPtr<LComboBox> self(this);
-    if (conditions && (conditions->newConditions & ~conditions->oldConditions & kLeftPressed))
-        m_pressPoint = {conditions->pressX - GetRect().x, conditions->pressY - GetRect().y};
     const OVRESULT result = LDropDownControl::OnConditionsChanged(conditions);
     UpdateLooks();
     return result;
@@ -360,7 +331,7 @@ int LComboBox::OnTextBoxTextChange(RCPtr<LNotificationDistributor>, RCPtr<LNotif
 int LComboBox::OnTextBoxFocusChange(RCPtr<LNotificationDistributor>, RCPtr<LNotification> notification) {
     auto* conditions =
         notification ? dynamic_cast<LConditionsParam*>(notification->GetData().Get()) : nullptr;
-    if (conditions && (conditions->newConditions & ~conditions->oldConditions & kHasFocus) && m_listBox)
+    if (conditions && (conditions->WentOn() & kHasFocus) && m_listBox)
         m_listBox->SetVisible(false);
     return 0;
 }

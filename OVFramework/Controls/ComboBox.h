@@ -81,18 +81,15 @@ private:
     int OnTextBoxFocusChange(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
     // The item's text in the box and in its text box, if any.
     void ShowItemText(int32_t index);
-    // Below or above the box, as high as the items or the room on that side allows.
+    // Below or above the box, as high as the items or the room on that side allows; across, inside the
+    // window.
     void PlaceList(LListBox& list);
-    // Moves the list left as far as it reaches past the window's right edge, never past the left edge.
-    void KeepListInsideWindow(LListBox& list);
 
     // Released in reverse: the list, then the handler.
     RCPtr<LNotificationHandler<LComboBox>> m_comboHandler;
     RCPtr<LListBox> m_listBox;
     int32_t m_selectedIndex = -1;
     int32_t m_initialSelectedIndex = 0;
-    // Where the left button went down, in the box's own coordinates.
-    PointT<double> m_pressPoint;
     // Passed to the list's text searches; nothing in the system sets them.
     bool m_matchCaseBackward = false;
     bool m_matchCaseForward = false;

@@ -3,18 +3,12 @@
 #include "OVFramework/ControlBase/InputParams.h"
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
-#include "OVFramework/Utilities/Graphics/Rounding.h"
-
-#include <algorithm>
 
 namespace OV {
 
 namespace {
 
-constexpr int32_t kPointerOver = 0x4;
-constexpr int32_t kLeftPressed = 0x10;
-constexpr int32_t kLeftButton = 1;
-constexpr uint32_t kEscape = KeyCode::kKeyDown | 0x1Bu << 16;
+constexpr uint32_t kEscape = KeyCode::Pressed(VirtualKey::kEscape);
 
 constexpr int32_t kNormalLook = 0;
 constexpr int32_t kPointerOverLook = 1;
@@ -43,11 +37,6 @@ OVRESULT LComboMenu::Initialize() {
 
 OVRESULT LComboMenu::LayoutParts() {
     const OVRESULT result = LDropDownControl::LayoutParts();
-    if (const RCPtr<LPopupMenu> popup = GetPopup()) {
-        const RCPtr<LControlDescriptor>& descriptor = popup->GetDescriptor();
-        if (descriptor && descriptor->GetLayout())
-            m_popupXOffset = descriptor->GetLayout()->xPosition.absolute;
-    }
     UpdateLook();
     return result;
 }
@@ -82,29 +71,14 @@ OVRESULT LComboMenu::ShowDropDown(bool open) {
         return E_FAIL;
     const RCPtr<LComboMenu> self(this);
     popup->SetVisible(open);
-    if (open && popup->GetLayout()) {
-        // From the skin's place, moved left as far as the popup passes the window's right edge, never past
-        // the left edge. Placed once showing: showing may widen it (its owner's labels, its window's keys).
-        const RCPtr<LLayoutDescriptor> layout = popup->GetLayout();
-        LLayoutDescriptor::PositionRule position = layout->xPosition;
-        position.absolute = m_popupXOffset;
-        popup->SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
-        const double rootWidth = GetRootControl()->GetRect().width;
-        const double left = popup->GetPositionInRoot().x;
-        const double width = popup->GetRect().width;
-        if (left + width > rootWidth) {
-            position.absolute -= left - std::max(rootWidth - width, 0.0);
-            popup->SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
-        }
-    }
+    // Placed once showing: showing may widen it (its owner's labels, its window's keys).
+    if (open)
+        KeepDropDownInsideWindow(*popup);
     if (open)
         popup->SetFocus(true);
     UpdateLook();
-    // The press that opened the menu goes on in it: a release over an item chooses that item.
-    if (open && m_leftPressed) {
-        const PointT<double> at = popup->MapPointToControl(*this, m_pressPoint);
-        popup->BeginButtonCapture(kLeftButton, RoundToLong(at.x), RoundToLong(at.y));
-    }
+    if (open)
+        HandPressTo(*popup);
     return S_OK;
 }
 
@@ -122,8 +96,7 @@ OVRESULT LComboMenu::HandleHotKey(const RCPtr<LKeyParam>& key) {
 OVRESULT LComboMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
     const RCPtr<LComboMenu> self(this);
     UpdateLook();
-    if (conditions && IsEnabled(true) &&
-        ((conditions->oldConditions ^ conditions->newConditions) & kPointerOver) && m_pointerOver) {
+    if (conditions && IsEnabled(true) && (conditions->Changed() & kPointerOver) && m_pointerOver) {
         // One menu of a row open: the pointer arriving at another title moves the open menu there.
         const RCPtr<LComboMenu> open = FindOpenSibling();
         if (open && open != self) {
@@ -133,8 +106,6 @@ OVRESULT LComboMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& conditio
             ShowDropDown(true);
         }
     }
-    if (conditions && (conditions->newConditions & ~conditions->oldConditions & kLeftPressed))
-        m_pressPoint = {conditions->pressX - GetRect().x, conditions->pressY - GetRect().y};
     return LDropDownControl::OnConditionsChanged(conditions);
 }
 

@@ -27,13 +27,13 @@ public:
     OVRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) override;
     // E_FAIL when the drop-down control cannot start. The popup leaves its hiding to the title.
     OVRESULT Initialize() override;
-    // Keeps where the skin places the popup across: each opening starts from there.
     OVRESULT LayoutParts() override;
 
     // The popup shows with a width and a height.
     bool IsDroppedDown() const override;
-    // Opening keeps the popup inside the window on the right, gives it the focus and, when a press opened
-    // it, hands it that press, so that a release over an item chooses the item. E_FAIL without a popup.
+    // Opening places the popup across from the skin's place inside the window, gives it the focus and, when
+    // a press opened it, hands it that press, so that a release over an item chooses the item. E_FAIL
+    // without a popup.
     OVRESULT ShowDropDown(bool open) override;
     // Escape that reaches the title from its open menu closes the menu and gives the focus back.
     OVRESULT HandleHotKey(const RCPtr<LKeyParam>& key) override;
@@ -57,10 +57,6 @@ private:
     void UpdateLook();
 
     RCPtr<LNotificationHandler<LComboMenu>> m_comboMenuHandler;
-    // The skin's offset of the popup across the title.
-    double m_popupXOffset = 0;
-    // Where the left button went down, in the title's own coordinates.
-    PointT<double> m_pressPoint;
 };
 
 } // namespace OV

@@ -3,7 +3,6 @@
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace OV {
@@ -65,29 +64,10 @@ OVRESULT LComboSlider::ShowDropDown(bool open) {
         return E_FAIL;
     const RCPtr<LComboSlider> self(this);
     if (open)
-        KeepPanelInsideWindow(*panel);
+        KeepDropDownInsideWindow(*panel);
     panel->SetVisible(open);
     UpdateLooks();
     return S_OK;
-}
-
-void LComboSlider::KeepPanelInsideWindow(LControl& panel) {
-    const RCPtr<LControlDescriptor>& descriptor = panel.GetDescriptor();
-    const RCPtr<LLayoutDescriptor> layout = panel.GetLayout();
-    if (!descriptor || !descriptor->GetLayout() || !layout)
-        return;
-    const LControl& root = *GetRootControl();
-    double x = descriptor->GetLayout()->xPosition.absolute;
-    const PointT<double> inRoot = root.MapPointToControl(*this, {x, 0});
-    const double rootWidth = root.GetRect().width;
-    const double width = panel.GetRect().width;
-    if (rootWidth < inRoot.x + width)
-        x = MapPointToControl(root, {std::max(rootWidth - width, 0.0), inRoot.y}).x;
-    if (x == layout->xPosition.absolute)
-        return;
-    LLayoutDescriptor::PositionRule position = layout->xPosition;
-    position.absolute = x;
-    panel.SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
 }
 
 OVRESULT LComboSlider::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {

@@ -8,7 +8,8 @@ namespace OV {
 
 // The combo slider ("Framework.ComboSlider"): a box showing its value as a whole number that opens its part
 // "dropDownPanel", whose "slider" sets the value while it moves and follows it when an owner sets it. The
-// panel opens moved left as far as it would reach past the window's right edge, never past the left edge.
+// panel opens inside the window: moved left as far as it would reach past the right edge, never left of the
+// left edge.
 // The value's range is the slider's, 0..127, until an owner sets another. Looks as the combo box's: 0
 // normal, 1 focused, 2 pointer over, 3 both, 4 open, 5 open with the pointer over, 6 disabled.
 class LComboSlider : public LDropDownControl {
@@ -48,8 +49,6 @@ private:
     int OnSliderValueChange(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
     // The value as a whole number, halves away from zero.
     void ShowValue();
-    // Moves the panel left as far as it would reach past the window's right edge, never past the left edge.
-    void KeepPanelInsideWindow(LControl& panel);
 
     // Released in reverse: the panel, then the handler.
     RCPtr<LNotificationHandler<LComboSlider>> m_comboSliderHandler;

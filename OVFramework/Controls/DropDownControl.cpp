@@ -1,14 +1,14 @@
 #include "OVFramework/Controls/DropDownControl.h"
 
+#include "OVFramework/ControlBase/InputParams.h"
+#include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/Utilities/Graphics/Rounding.h"
 
 namespace OV {
 
 namespace {
-
-constexpr int32_t kPointerOver = 0x4;
-constexpr int32_t kLeftPressed = 0x10;
 
 constexpr int32_t kFocusedLook = 1;
 constexpr int32_t kPointerOverLook = 2;
@@ -31,7 +31,7 @@ OVRESULT LDropDownControl::SetFocus(bool forward) {
 
 OVRESULT LDropDownControl::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
     const OVRESULT result = LControl::OnConditionsChanged(conditions);
-    if (conditions && (conditions->newConditions & ~conditions->oldConditions & kLeftPressed)) {
+    if (conditions && (conditions->WentOn() & kLeftPressed)) {
         if (m_closingPress)
             m_closingPress = false;
         else
@@ -61,6 +61,33 @@ int32_t LDropDownControl::ChooseDropDownLook() const {
     if (IsDroppedDown())
         return kOpenLook + (pointerOver ? 1 : 0);
     return (HasFocus() || ContainsFocus() ? kFocusedLook : 0) + (pointerOver ? kPointerOverLook : 0);
+}
+
+void LDropDownControl::KeepDropDownInsideWindow(LControl& dropDown) {
+    const RCPtr<LRootWindow>& window = GetRootWindowRef();
+    const RCPtr<LControlDescriptor>& descriptor = dropDown.GetDescriptor();
+    const RCPtr<LLayoutDescriptor> layout = dropDown.GetLayout();
+    if (!window || !descriptor || !descriptor->GetLayout() || !layout)
+        return;
+    LLayoutDescriptor::PositionRule position = layout->xPosition;
+    position.absolute = descriptor->GetLayout()->xPosition.absolute;
+    dropDown.SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
+    const PointT<double> at = dropDown.GetPositionInRoot();
+    const RectT<double>& rect = dropDown.GetRect();
+    const double inside = window->KeepInsideClientArea({at.x, at.y, rect.width, rect.height}).x;
+    if (inside == at.x)
+        return;
+    position.absolute += inside - at.x;
+    dropDown.SetAxisLayoutRules(0, position, layout->xSize, layout->xDocked);
+}
+
+void LDropDownControl::HandPressTo(LControl& dropDown) {
+    if (!m_leftPressed)
+        return;
+    const RectT<double>& rect = GetRect();
+    const PointT<double> at =
+        dropDown.MapPointToControl(*this, {m_pressPoint.x - rect.x, m_pressPoint.y - rect.y});
+    dropDown.BeginButtonCapture(LMouseButtonParam::kLeft, RoundToLong(at.x), RoundToLong(at.y));
 }
 
 int32_t LDropDownControl::OnFocusLost() {

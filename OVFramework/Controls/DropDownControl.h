@@ -34,6 +34,12 @@ protected:
     // The look every drop-down control shows for its state: 6 disabled; open 4, or 5 with the pointer
     // over; else 0, 1 with the focus on or inside it, 2 with the pointer over, 3 with both.
     int32_t ChooseDropDownLook() const;
+    // Places the drop-down across where the skin does, then keeps it inside the window's client area: moved
+    // left as far as it reaches past the right edge, never left of the left edge.
+    void KeepDropDownInsideWindow(LControl& dropDown);
+    // While the left press that opened the drop-down holds, the drop-down takes it over at the press point,
+    // so that a release over one of its items chooses that item.
+    void HandPressTo(LControl& dropDown);
 
 private:
     int OnOwnMouseDown(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);

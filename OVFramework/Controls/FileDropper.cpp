@@ -4,7 +4,6 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kLeftPressed = 0x10;
 // Drag mode 1 moves the control over drop targets, here on both axes.
 constexpr int32_t kFreeMoveWithDropTargets = 1;
 constexpr int32_t kBothAxes = 0x03;
@@ -20,7 +19,7 @@ OVRESULT LFileDropper::EndDragMove() {
 }
 
 OVRESULT LFileDropper::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
-    if ((conditions->newConditions & ~conditions->oldConditions) & kLeftPressed) {
+    if (conditions->WentOn() & kLeftPressed) {
         SetDragMode(kFreeMoveWithDropTargets, kBothAxes);
         SetMode(0);
     }

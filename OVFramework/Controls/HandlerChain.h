@@ -28,9 +28,7 @@ void ForgetClassHandlerEntry(const RCPtr<LNotificationHandler<T>>& handler,
 // Sends a notification of the id from the control with the data of the one received, as a control passes on
 // what its parts announce.
 inline void SendOn(LControl& control, NotificationID id, const RCPtr<LNotification>& received) {
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, id, received ? received->GetData() : RCPtr<LRefCountedObject>()))
-        control.Notify(notification);
+    control.SendNotification(id, received ? received->GetData() : RCPtr<LRefCountedObject>());
 }
 
 } // namespace OV

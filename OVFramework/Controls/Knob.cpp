@@ -11,17 +11,6 @@ namespace OV {
 
 namespace {
 
-// Condition bits.
-constexpr int32_t kHasFocus = 0x1;
-constexpr int32_t kLeftDrag = 0x80;
-constexpr int32_t kEnabled = 0x400;
-
-constexpr int32_t kControlKey = 0x11;
-
-bool Changed(const LConditionsParam& param, int32_t bit) {
-    return ((param.oldConditions ^ param.newConditions) & bit) != 0;
-}
-
 // Degrees into [0, 360), however far outside they lie.
 double ReduceAngle(double degrees) {
     const double reduced = std::fmod(degrees, 360.0);
@@ -122,24 +111,24 @@ OVRESULT LKnob::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
     if (!conditions)
         return S_OK;
     const int32_t now = conditions->newConditions;
-    if (Changed(*conditions, kLeftDrag) && (now & kLeftDrag)) {
+    if ((conditions->Changed() & kLeftDrag) && (now & kLeftDrag)) {
         m_last = m_previous =
             PointT<double>{conditions->pressX - GetRect().x, conditions->pressY - GetRect().y}.GetRounded();
         if (m_radial)
             RadialValue(m_last);
         m_deferredValue = -1.0;
         ValueStep::SendCapture(*this, true);
-    } else if (Changed(*conditions, kLeftDrag)) {
+    } else if (conditions->Changed() & kLeftDrag) {
         if (m_deferredValue >= 0 && m_deferredValue <= 1)
             LControl::SetValue(m_deferredValue);
         m_deferredValue = -1.0;
         ValueStep::SendCapture(*this, false);
-    } else if (Changed(*conditions, kHasFocus) && !(now & kHasFocus)) {
+    } else if ((conditions->Changed() & kHasFocus) && !(now & kHasFocus)) {
         m_valueStep.FocusLost(*this);
     }
-    if (Changed(*conditions, kHasFocus))
+    if (conditions->Changed() & kHasFocus)
         ApplyOverlay(m_focusOverlay, (now & kHasFocus) != 0);
-    if (Changed(*conditions, kEnabled))
+    if (conditions->Changed() & kEnabled)
         ApplyOverlay(m_disabledOverlay, !(now & kEnabled));
     return S_OK;
 }
@@ -157,7 +146,7 @@ OVRESULT LKnob::OnMouseMoved(const RCPtr<LPointWithModifiersParam>& param) {
 void LKnob::LinearStep(const PointT<int32_t>& point) {
     bool fine = false;
     bool toggled = false;
-    GetApplicationServices().GetKeyState(kControlKey, fine, toggled);
+    GetApplicationServices().GetKeyState(VirtualKey::kControl, fine, toggled);
     int32_t dx = point.x - m_last.x;
     int32_t dy = point.y - m_last.y;
     const int32_t e = (point.x - m_previous.x) - (point.y - m_previous.y);

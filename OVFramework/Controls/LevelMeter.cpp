@@ -160,9 +160,7 @@ int LLevelMeter::OnClipButtonClick(RCPtr<LNotificationDistributor> /*sender*/,
         return 1;
     const RCPtr<LLevelMeter> self(this);
     m_clipButton->SetValue(0.0);
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, NID_CLIPLIGHT_UNLATCHED))
-        Notify(notification);
+    SendNotification(NID_CLIPLIGHT_UNLATCHED);
     return 1;
 }
 

@@ -646,9 +646,7 @@ OVRESULT LListBox::ScrollContent(const PointT<double>& oldOffset, const PointT<d
 
 OVRESULT LListBox::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
     const OVRESULT result = LScrollView::OnConditionsChanged(conditions);
-    constexpr int32_t kHasFocus = 0x1;
-    constexpr int32_t kEnabled = 0x400;
-    if (conditions && ((conditions->oldConditions ^ conditions->newConditions) & (kHasFocus | kEnabled))) {
+    if (conditions && (conditions->Changed() & (kHasFocus | kEnabled))) {
         int32_t look = !IsEnabled(true) ? 1 : (HasFocus() ? 2 : 0);
         if (static_cast<uint32_t>(look) >= GetLookCount())
             look = 0;

@@ -9,27 +9,17 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kCtrl = 0x01;
-constexpr int32_t kShift = 0x08;
-constexpr int32_t kLeftButton = 1;
-constexpr int32_t kCapture = 0x8;
-constexpr int32_t kLeftDrag = 0x80;
-constexpr int32_t kHover = 0x1000;
-
-constexpr uint32_t VirtualKey(uint32_t key, uint32_t modifiers = 0) {
-    return KeyCode::kKeyDown | key << 16 | modifiers;
-}
-constexpr uint32_t kUp = VirtualKey(0x26);
-constexpr uint32_t kShiftUp = VirtualKey(0x26, KeyCode::kShift);
-constexpr uint32_t kDown = VirtualKey(0x28);
-constexpr uint32_t kShiftDown = VirtualKey(0x28, KeyCode::kShift);
-constexpr uint32_t kLeft = VirtualKey(0x25);
-constexpr uint32_t kRight = VirtualKey(0x27);
-constexpr uint32_t kPageUp = VirtualKey(0x21);
-constexpr uint32_t kPageDown = VirtualKey(0x22);
-constexpr uint32_t kHome = VirtualKey(0x24);
-constexpr uint32_t kEnd = VirtualKey(0x23);
-constexpr uint32_t kEnter = VirtualKey(0x0D);
+constexpr uint32_t kUp = KeyCode::Pressed(VirtualKey::kUp);
+constexpr uint32_t kShiftUp = KeyCode::Pressed(VirtualKey::kUp, KeyCode::kShift);
+constexpr uint32_t kDown = KeyCode::Pressed(VirtualKey::kDown);
+constexpr uint32_t kShiftDown = KeyCode::Pressed(VirtualKey::kDown, KeyCode::kShift);
+constexpr uint32_t kLeft = KeyCode::Pressed(VirtualKey::kLeft);
+constexpr uint32_t kRight = KeyCode::Pressed(VirtualKey::kRight);
+constexpr uint32_t kPageUp = KeyCode::Pressed(VirtualKey::kPageUp);
+constexpr uint32_t kPageDown = KeyCode::Pressed(VirtualKey::kPageDown);
+constexpr uint32_t kHome = KeyCode::Pressed(VirtualKey::kHome);
+constexpr uint32_t kEnd = KeyCode::Pressed(VirtualKey::kEnd);
+constexpr uint32_t kEnter = KeyCode::Pressed(VirtualKey::kEnter);
 
 } // namespace
 
@@ -40,15 +30,14 @@ void LListBox::ActivateItem(int32_t index) {
     OnItemActivated();
     if (m_dropDown)
         SetVisible(false);
-    RCPtr<LNotification> notification;
-    if (GetParent() && LNotification::Create(notification, NID_ITEM_ACTIVATED))
-        Notify(notification);
+    if (GetParent())
+        SendNotification(NID_ITEM_ACTIVATED);
 }
 
 int LListBox::OnItemMouseDown(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification) {
     const RCPtr<LListBoxItem> item = DynamicRCPtrCast<LListBoxItem>(RCPtr<LRefCountedObject>(sender.Get()));
     auto* press = notification ? dynamic_cast<LMouseButtonParam*>(notification->GetData().Get()) : nullptr;
-    if (!item || !press || press->button != kLeftButton)
+    if (!item || !press || press->button != LMouseButtonParam::kLeft)
         return 0;
     const PointT<int32_t> point{press->x + RoundToLong(item->GetRect().x - GetScrollOffset().x),
                                 press->y + RoundToLong(item->GetRect().y - GetScrollOffset().y)};
@@ -62,8 +51,8 @@ OVRESULT LListBox::OnItemClicked(const RCPtr<LListBoxItem>& item, const RCPtr<LM
     if (index < 0 || !param)
         return S_OK;
     const RCPtr<LControl> self(this);
-    const bool ctrl = (param->modifiers & kCtrl) != 0;
-    const bool shift = (param->modifiers & kShift) != 0;
+    const bool ctrl = (param->modifiers & KeyCode::kCtrlFlag) != 0;
+    const bool shift = (param->modifiers & KeyCode::kShiftFlag) != 0;
     if (!m_multipleSelection) {
         SelectRange(index, index, true);
     } else if (m_selectionMode != 1 || (ctrl && !shift)) {
@@ -77,9 +66,8 @@ OVRESULT LListBox::OnItemClicked(const RCPtr<LListBoxItem>& item, const RCPtr<LM
         m_anchor = m_caret = index;
         SelectRange(index, index, false);
     }
-    RCPtr<LNotification> notification;
-    if (param->doubleClick && LNotification::Create(notification, NID_ITEM_DOUBLE_CLICKED))
-        Notify(notification);
+    if (param->doubleClick)
+        SendNotification(NID_ITEM_DOUBLE_CLICKED);
     return S_OK;
 }
 
@@ -158,8 +146,7 @@ void LListBox::RelayItemConditions(const RCPtr<LNotificationDistributor>& sender
         return;
     const RCPtr<LControl> self(this);
     const int32_t index = GetItemIndexOfControl(item);
-    if (id == NID_ITEM_HOVER_CONDITION_CHANGE && m_dropDown && index >= 0 &&
-        (conditions->newConditions & kHover) && !(conditions->oldConditions & kHover))
+    if (id == NID_ITEM_HOVER_CONDITION_CHANGE && m_dropDown && index >= 0 && (conditions->WentOn() & kHover))
         SelectRange(index, -1, true);
     const RCPtr<LItemConditionsParam> param(new LItemConditionsParam());
     param->oldConditions = conditions->oldConditions;
@@ -168,7 +155,7 @@ void LListBox::RelayItemConditions(const RCPtr<LNotificationDistributor>& sender
     param->pressY = conditions->pressY;
     param->itemIndex = index;
     param->lookIndex = item->GetActiveLookIndex();
-    param->pointerOver = (item->ComputeConditions() & 0x4) != 0;
+    param->pointerOver = (item->ComputeConditions() & kPointerOver) != 0;
     RCPtr<LNotification> relay;
     if (LNotification::Create(relay, id, param))
         Notify(relay);

@@ -6,11 +6,6 @@ namespace OV {
 
 namespace {
 
-// Condition bits of the control base.
-constexpr int32_t kCapture = 0x8;
-constexpr int32_t kLeftDrag = 0x80;
-constexpr int32_t kHover = 0x1000;
-
 constexpr int32_t kSeparatorLook = 13;
 constexpr int32_t kDisabledLook = 6;
 constexpr int32_t kSelectedLooks = 7;

@@ -101,9 +101,7 @@ void LListBox::NotifySelectionChange() {
     OnSelectionChanged();
     if (m_dropDown)
         return;
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, NID_SELECTION_CHANGE))
-        Notify(notification);
+    SendNotification(NID_SELECTION_CHANGE);
 }
 
 OVRESULT LListBox::ScrollToItem(int32_t index) {

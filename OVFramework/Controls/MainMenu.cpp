@@ -10,8 +10,6 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kContainsFocus = 0x2;
-
 constexpr char16_t kTemplateName[] = u"templateMenu";
 constexpr char16_t kLabelPrefix[] = u"MENU_LABEL.";
 
@@ -38,7 +36,7 @@ RCPtr<LControl> LMainMenu::GetEditTarget() {
 
 OVRESULT LMainMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
     // The focus enters the bar before the control that had it lets go: the window still names that one.
-    if (conditions && (conditions->newConditions & ~conditions->oldConditions & kContainsFocus)) {
+    if (conditions && (conditions->WentOn() & kContainsFocus)) {
         const RCPtr<LRootWindow> window = GetRootWindowRef();
         const RCPtr<LControl> focus = window ? window->GetFocusControl() : RCPtr<LControl>();
         if (focus && !IsWithin(focus.Get(), *this) && !IsWithin(this, *focus))

@@ -13,7 +13,6 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kHover = 0x1000;
 constexpr int32_t kRowMode = 1;
 constexpr char kSortMethod[] = "OV::LMultiColumnListBox::PerformSort";
 constexpr char kSource[] = "Controls\\MultiColumnListBox";
@@ -201,12 +200,6 @@ int32_t LMultiColumnListBox::FindColumn(const LNotificationDistributor* sender) 
     return -1;
 }
 
-void LMultiColumnListBox::SendPlain(NotificationID id) {
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, id))
-        Notify(notification);
-}
-
 int LMultiColumnListBox::OnColumnSelectionChange(RCPtr<LNotificationDistributor> sender,
                                                  RCPtr<LNotification>) {
     const int32_t source = FindColumn(sender.Get());
@@ -241,7 +234,7 @@ int LMultiColumnListBox::OnColumnSelectionChange(RCPtr<LNotificationDistributor>
             }
         }
     }
-    SendPlain(NID_SELECTION_CHANGE);
+    SendNotification(NID_SELECTION_CHANGE);
     return 1;
 }
 
@@ -276,12 +269,12 @@ int LMultiColumnListBox::OnColumnItemHoverConditionChange(RCPtr<LNotificationDis
 }
 
 int LMultiColumnListBox::OnColumnItemActivated(RCPtr<LNotificationDistributor>, RCPtr<LNotification>) {
-    SendPlain(NID_ITEM_ACTIVATED);
+    SendNotification(NID_ITEM_ACTIVATED);
     return 1;
 }
 
 int LMultiColumnListBox::OnColumnItemDoubleClicked(RCPtr<LNotificationDistributor>, RCPtr<LNotification>) {
-    SendPlain(NID_ITEM_DOUBLE_CLICKED);
+    SendNotification(NID_ITEM_DOUBLE_CLICKED);
     return 1;
 }
 

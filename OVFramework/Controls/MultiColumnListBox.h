@@ -73,7 +73,6 @@ private:
 
     // The column's index, or -1 when the sender is none of the columns.
     int32_t FindColumn(const LNotificationDistributor* sender) const;
-    void SendPlain(NotificationID id);
     // The row of the item under the pointer shows hovered in every column, and no other row does.
     void ShowPointerRowHovered();
     // The sort's setting aside and following again of the columns' selection changes.

@@ -11,8 +11,8 @@ namespace OV {
 
 namespace {
 
-constexpr uint32_t kUpKey = KeyCode::kKeyDown | (0x26u << 16);
-constexpr uint32_t kDownKey = KeyCode::kKeyDown | (0x28u << 16);
+constexpr uint32_t kUpKey = KeyCode::Pressed(VirtualKey::kUp);
+constexpr uint32_t kDownKey = KeyCode::Pressed(VirtualKey::kDown);
 
 } // namespace
 

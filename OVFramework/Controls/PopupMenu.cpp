@@ -111,7 +111,7 @@ OVRESULT LPopupMenu::UpdateItemControl(int32_t index) {
         // A look chosen from outside (a window's first looks) would keep a separator at an item's height.
         item->UpdateLook();
         if (menuItem->IsChecked())
-            checkLook = (item->ComputeConditions() & 0x4) ? kCheckedHotLook : kCheckedLook;
+            checkLook = (item->ComputeConditions() & kPointerOver) ? kCheckedHotLook : kCheckedLook;
     }
     item->SelectCheckBoxLook(checkLook, true);
     // The hot-key text takes the colour of the item's text. As the label's main part that colour would
@@ -373,18 +373,12 @@ OVRESULT LPopupMenu::ShowAtCursor() {
     const RCPtr<LControl> parent = GetParent();
     if (window && parent) {
         const PointT<int32_t> pointer = window->GetCursorPosition();
-        const PointT<int32_t> rootSize = window->GetSize();
+        const RectT<double> place =
+            window->KeepInsideClientArea({static_cast<double>(pointer.x), static_cast<double>(pointer.y),
+                                          GetRect().width, GetRect().height});
         const PointT<double> origin = parent->GetPositionInRoot();
-        for (int32_t axis = 0; axis < 2; ++axis) {
-            const double size = axis == 0 ? GetRect().width : GetRect().height;
-            const double limit = axis == 0 ? rootSize.x : rootSize.y;
-            double position = axis == 0 ? pointer.x : pointer.y;
-            if (position + size > limit)
-                position = limit - size;
-            if (position < 0)
-                position = 0;
-            SetPosition(axis, position - (axis == 0 ? origin.x : origin.y));
-        }
+        SetPosition(0, place.x - origin.x);
+        SetPosition(1, place.y - origin.y);
     }
     SetVisible(true);
     if (!HasFocus())

@@ -7,17 +7,12 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kHasFocus = 0x1;
-constexpr int32_t kContainsFocus = 0x2;
-constexpr int32_t kShowing = 0x800;
-constexpr int32_t kHover = 0x1000;
-constexpr int32_t kLeftButton = 1;
 constexpr uint32_t kSubmenuDelay = 250;
 
-constexpr uint32_t kLeft = 0x20250000;
-constexpr uint32_t kRight = 0x20270000;
-constexpr uint32_t kEscape = 0x201B0000;
-constexpr uint32_t kEnter = 0x200D0000;
+constexpr uint32_t kLeft = KeyCode::Pressed(VirtualKey::kLeft);
+constexpr uint32_t kRight = KeyCode::Pressed(VirtualKey::kRight);
+constexpr uint32_t kEscape = KeyCode::Pressed(VirtualKey::kEscape);
+constexpr uint32_t kEnter = KeyCode::Pressed(VirtualKey::kEnter);
 
 uint32_t Now() {
     return GetApplicationServices().GetTickCount();
@@ -37,7 +32,7 @@ OVRESULT LPopupMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& conditio
     if (!conditions)
         return S_OK;
     const RCPtr<LControl> self(this);
-    const int32_t changed = conditions->oldConditions ^ conditions->newConditions;
+    const int32_t changed = conditions->Changed();
     const bool top = !GetParentPopup();
     if ((changed & (kHasFocus | kContainsFocus)) && top &&
         !(conditions->newConditions & (kHasFocus | kContainsFocus)) && IsShowing(false) &&
@@ -141,7 +136,7 @@ OVRESULT LPopupMenu::OnMouseMoved(const RCPtr<LPointWithModifiersParam>& param) 
         if (!target || !IsInMenuChain(target.Get()))
             return result;
     }
-    target->BeginButtonCapture(kLeftButton, 0, 0);
+    target->BeginButtonCapture(LMouseButtonParam::kLeft, 0, 0);
     return result;
 }
 
@@ -229,9 +224,7 @@ void LPopupMenu::ActivateMenuItem(const RCPtr<LMenuItemDescriptor>& item) {
     if (m_closeOnActivate && !m_closing)
         SetVisible(false);
     if (const RCPtr<LNotificationReceiver> owner = GetOwner()) {
-        RCPtr<LNotification> notification;
-        if (LNotification::Create(notification, NID_ITEM_ACTIVATED))
-            Notify(notification);
+        SendNotification(NID_ITEM_ACTIVATED);
         const RCPtr<LMenuActivationParam> param(new LMenuActivationParam(m_menu, GetCaretIndex()));
         SendNotificationTo(owner, item->GetIdentifier().GetBuffer(), param);
     }

@@ -14,20 +14,6 @@ namespace OV {
 
 namespace {
 
-// Condition bits of the parts' condition notifications.
-constexpr int32_t kCapture = 0x8;
-constexpr int32_t kLeftPressed = 0x10;
-constexpr int32_t kLeftDrag = 0x80;
-constexpr int32_t kHover = 0x1000;
-
-bool WentOn(const LConditionsParam& param, int32_t bit) {
-    return !(param.oldConditions & bit) && (param.newConditions & bit);
-}
-
-bool WentOff(const LConditionsParam& param, int32_t bit) {
-    return (param.oldConditions & bit) && !(param.newConditions & bit);
-}
-
 // The keys the bar answers: key word, mask bit, the orientation they need (0 either, 1 vertical, 2
 // horizontal) and what they do (-2 and 2 a page, -1 and 1 a line, 3 to the start, 4 to the end).
 struct KeyAction {
@@ -37,10 +23,14 @@ struct KeyAction {
     int32_t action;
 };
 constexpr KeyAction kKeyActions[] = {
-    {0x20260000, LScrollbar::kKeyUp, 1, -1},     {0x20280000, LScrollbar::kKeyDown, 1, 1},
-    {0x20250000, LScrollbar::kKeyLeft, 2, -1},   {0x20270000, LScrollbar::kKeyRight, 2, 1},
-    {0x20210000, LScrollbar::kKeyPageUp, 1, -2}, {0x20220000, LScrollbar::kKeyPageDown, 1, 2},
-    {0x20240000, LScrollbar::kKeyHome, 0, 3},    {0x20230000, LScrollbar::kKeyEnd, 0, 4},
+    {KeyCode::Pressed(VirtualKey::kUp), LScrollbar::kKeyUp, 1, -1},
+    {KeyCode::Pressed(VirtualKey::kDown), LScrollbar::kKeyDown, 1, 1},
+    {KeyCode::Pressed(VirtualKey::kLeft), LScrollbar::kKeyLeft, 2, -1},
+    {KeyCode::Pressed(VirtualKey::kRight), LScrollbar::kKeyRight, 2, 1},
+    {KeyCode::Pressed(VirtualKey::kPageUp), LScrollbar::kKeyPageUp, 1, -2},
+    {KeyCode::Pressed(VirtualKey::kPageDown), LScrollbar::kKeyPageDown, 1, 2},
+    {KeyCode::Pressed(VirtualKey::kHome), LScrollbar::kKeyHome, 0, 3},
+    {KeyCode::Pressed(VirtualKey::kEnd), LScrollbar::kKeyEnd, 0, 4},
 };
 
 } // namespace
@@ -264,11 +254,7 @@ OVRESULT LScrollbar::OnIdle() {
     PointT<double> pointer;
     if (m_pagingRegion == 0 || !PointerInChannel(pointer) || HitTestChannel(pointer) != m_pagingRegion)
         return S_OK;
-    const double now = GetApplicationServices().GetElapsedSeconds();
-    m_pagingCountdown -= now - m_pagingStamp;
-    m_pagingStamp = now;
-    if (m_pagingCountdown <= 0) {
-        m_pagingCountdown = m_pagingInterval;
+    if (m_paging.Due(GetApplicationServices().GetElapsedSeconds())) {
         StepPage();
         UpdatePagingHighlight();
     }
@@ -280,7 +266,7 @@ int LScrollbar::OnChannelLeftDragCondition(RCPtr<LNotificationDistributor>,
     const auto* param = dynamic_cast<const LConditionsParam*>(notification->GetData().Get());
     if (!param)
         return 1;
-    if (WentOn(*param, kLeftPressed) && m_pagingRegion == 0 && m_thumb) {
+    if ((param->WentOn() & kLeftPressed) && m_pagingRegion == 0 && m_thumb) {
         const RectT<double> client = m_channel->GetClientRect(-1);
         const PointT<double> point{param->pressX - m_channel->GetRect().x - client.x,
                                    param->pressY - m_channel->GetRect().y - client.y};
@@ -288,11 +274,10 @@ int LScrollbar::OnChannelLeftDragCondition(RCPtr<LNotificationDistributor>,
         if (m_pagingRegion != 0) {
             StepPage();
             UpdatePagingHighlight();
-            m_pagingStamp = GetApplicationServices().GetElapsedSeconds();
-            m_pagingCountdown = m_pagingDelay;
+            m_paging.Start(GetApplicationServices().GetElapsedSeconds());
             BeginIdleProcessing();
         }
-    } else if (WentOff(*param, kCapture) && m_pagingRegion != 0) {
+    } else if ((param->WentOff() & kCapture) && m_pagingRegion != 0) {
         m_pagingRegion = 0;
         ClearPagingHighlight();
         EndIdleProcessing();
@@ -305,8 +290,8 @@ int LScrollbar::OnChannelLeftDragCondition(RCPtr<LNotificationDistributor>,
 int LScrollbar::OnChannelHoverCondition(RCPtr<LNotificationDistributor>, RCPtr<LNotification> notification) {
     const auto* param = dynamic_cast<const LConditionsParam*>(notification->GetData().Get());
     // Time spent off the track does not count.
-    if (param && WentOn(*param, kHover))
-        m_pagingStamp = GetApplicationServices().GetElapsedSeconds();
+    if (param && (param->WentOn() & kHover))
+        m_paging.Resume(GetApplicationServices().GetElapsedSeconds());
     if (m_pagingRegion != 0)
         UpdatePagingHighlight();
     return 1;
@@ -316,13 +301,13 @@ int LScrollbar::OnThumbLeftDragCondition(RCPtr<LNotificationDistributor>, RCPtr<
     const auto* param = dynamic_cast<const LConditionsParam*>(notification->GetData().Get());
     if (!param)
         return 1;
-    if (WentOn(*param, kLeftDrag)) {
+    if (param->WentOn() & kLeftDrag) {
         m_dragging = true;
         m_grabOffset =
             PointT<double>{param->pressX - m_thumb->GetRect().x, param->pressY - m_thumb->GetRect().y}
                 .GetRounded();
         m_pendingValue = -1.0;
-    } else if (WentOff(*param, kLeftDrag) && m_dragging) {
+    } else if ((param->WentOff() & kLeftDrag) && m_dragging) {
         m_dragging = false;
         if (m_pendingValue >= 0 && m_pendingValue <= 1)
             ApplyValue(m_pendingValue);

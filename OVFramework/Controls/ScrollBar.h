@@ -2,6 +2,7 @@
 
 #include "OVFramework/ControlBase/Control.h"
 #include "OVFramework/Controls/Button.h"
+#include "OVFramework/Controls/PressRepeat.h"
 #include "OVFramework/Notification/NotificationHandler.h"
 
 #include <cstdint>
@@ -120,10 +121,8 @@ private:
     bool m_dragging = false;
     PointT<int32_t> m_grabOffset;
     int32_t m_pagingRegion = 0;
-    double m_pagingStamp = 0;
-    double m_pagingCountdown = 0;
-    double m_pagingInterval = 0.2;
-    double m_pagingDelay = 0.4;
+    // Paging repeats after 0.4 s, then every 0.2 s.
+    PressRepeat m_paging{0.4, 0.2};
     double m_pendingValue = -1.0;
     uint8_t m_keyMask = 0;
     bool m_listensToKeys = false;

@@ -66,9 +66,7 @@ OVRESULT LScrollView::SetClientExtent(double width, double height) {
         return 1;
     m_extent = {width, height};
     OnExtentChanged();
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, NID_CLIENT_EXTENT_CHANGE))
-        Notify(notification);
+    SendNotification(NID_CLIENT_EXTENT_CHANGE);
     return S_OK;
 }
 

@@ -15,20 +15,7 @@ namespace OV {
 
 namespace {
 
-// Condition bits.
-constexpr int32_t kHasFocus = 0x1;
-constexpr int32_t kContainsFocus = 0x2;
-constexpr int32_t kLeftDrag = 0x80;
-constexpr int32_t kEnabled = 0x400;
-constexpr int32_t kHover = 0x1000;
-constexpr int32_t kFocusInside = kHasFocus | kContainsFocus;
-
-constexpr double kRepeatDelay = 0.3;
-constexpr double kRepeatInterval = 0.1;
-
-bool Changed(const LConditionsParam& param, int32_t bits) {
-    return ((param.oldConditions ^ param.newConditions) & bits) != 0;
-}
+constexpr int32_t kFocusInside = LControl::kHasFocus | LControl::kContainsFocus;
 
 double Distance(const PointT<double>& from, const PointT<double>& to) {
     return std::hypot(to.x - from.x, to.y - from.y);
@@ -248,11 +235,7 @@ OVRESULT LSlider::OnBeforeLeftClick(const RCPtr<LMouseButtonParam>& param) {
 OVRESULT LSlider::OnIdle() {
     if (!m_trackRepeat || !(ComputeConditions() & kHover) || !IsEnabled(true))
         return LPanel::OnIdle();
-    const double now = GetApplicationServices().GetElapsedSeconds();
-    m_repeatCountdown -= now - m_lastTick;
-    m_lastTick = now;
-    if (m_repeatCountdown <= 0) {
-        m_repeatCountdown = kRepeatInterval;
+    if (m_repeat.Due(GetApplicationServices().GetElapsedSeconds())) {
         if (const RCPtr<LRootWindow> window = GetRootWindowRef()) {
             const PointT<int32_t> cursor = window->GetCursorPosition();
             const PointT<int32_t> origin = GetPositionInRoot().GetRounded();
@@ -273,12 +256,11 @@ OVRESULT LSlider::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions)
     if (!conditions)
         return LPanel::OnConditionsChanged(conditions);
     const int32_t now = conditions->newConditions;
-    if (Changed(*conditions, kLeftDrag)) {
+    if (conditions->Changed() & kLeftDrag) {
         if ((now & kLeftDrag) && !m_trackRepeat && IsEnabled(true)) {
             m_trackRepeat = true;
             BeginIdleProcessing();
-            m_lastTick = GetApplicationServices().GetElapsedSeconds();
-            m_repeatCountdown = kRepeatDelay;
+            m_repeat.Start(GetApplicationServices().GetElapsedSeconds());
         } else if (!(now & kLeftDrag)) {
             StopTrackRepeat();
         }
@@ -289,7 +271,7 @@ OVRESULT LSlider::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions)
         if (!focusInside)
             m_valueStep.FocusLost(*this);
         SelectLook(focusInside ? 1 : (now & kEnabled) ? 0 : 2);
-    } else if (Changed(*conditions, kEnabled)) {
+    } else if (conditions->Changed() & kEnabled) {
         SelectLook(!(now & kEnabled) ? 2 : focusInside ? 1 : 0);
     }
     return LPanel::OnConditionsChanged(conditions);
@@ -315,7 +297,7 @@ int32_t LSlider::OnKey(const RCPtr<LKeyParam>& key) {
 
 int LSlider::OnThumbLeftDragCondition(RCPtr<LNotificationDistributor>, RCPtr<LNotification> notification) {
     const auto* param = dynamic_cast<const LConditionsParam*>(notification->GetData().Get());
-    if (!param || !m_thumb || !Changed(*param, kLeftDrag))
+    if (!param || !m_thumb || !(param->Changed() & kLeftDrag))
         return 1;
     const RCPtr<LControl> self(this);
     if (param->newConditions & kLeftDrag) {

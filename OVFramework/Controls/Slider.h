@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OVFramework/Controls/Panel.h"
+#include "OVFramework/Controls/PressRepeat.h"
 #include "OVFramework/Controls/ValueStep.h"
 #include "OVFramework/Notification/NotificationHandler.h"
 
@@ -91,8 +92,7 @@ private:
     PointT<int32_t> m_grabOffset;
     double m_step = 0.1;
     bool m_trackRepeat = false;
-    double m_lastTick = 0;
-    double m_repeatCountdown = 0;
+    PressRepeat m_repeat;
     double m_deferredValue = -1.0;
     ValueStep m_valueStep;
 };

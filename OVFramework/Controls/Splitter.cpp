@@ -8,7 +8,6 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kLeftDrag = 0x80;
 // Drag mode 3: inside the parent's visible area, scrolling it near its edges; the flag names the axis.
 constexpr int32_t kMoveWithScrolling = 3;
 constexpr int32_t kHorizontalAxis = 0x01;
@@ -178,8 +177,8 @@ void LSplitterBase::AdjustDragArea(RectT<double>& area) {
 }
 
 OVRESULT LSplitterBase::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
-    const int32_t wentOn = conditions->newConditions & ~conditions->oldConditions;
-    const int32_t wentOff = conditions->oldConditions & ~conditions->newConditions;
+    const int32_t wentOn = conditions->WentOn();
+    const int32_t wentOff = conditions->WentOff();
     if (wentOn & kLeftDrag)
         SetDragMode(kMoveWithScrolling, m_orientation == kHorizontalBar ? kVerticalAxis : kHorizontalAxis);
     if (wentOff & kLeftDrag)

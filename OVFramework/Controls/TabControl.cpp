@@ -80,9 +80,7 @@ int LTabControl::OnTabClicked(RCPtr<LNotificationDistributor> sender, RCPtr<LNot
     RCPtr<LRefCountedObject> data;
     if (page >= 0)
         data = m_pageHolder->GetChildren().GetAt(static_cast<uint32_t>(page), kInsertionOrder);
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, NID_TAB_SELECTED, data))
-        Notify(notification);
+    SendNotification(NID_TAB_SELECTED, data);
     return 1;
 }
 

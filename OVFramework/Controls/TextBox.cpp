@@ -18,15 +18,6 @@ namespace OV {
 
 namespace {
 
-// Modifier bits of the mouse parameters.
-constexpr int32_t kCtrlModifier = 0x01;
-constexpr int32_t kShiftModifier = 0x08;
-
-constexpr int32_t kHasFocus = 0x1;
-constexpr int32_t kLeftDrag = 0x80;
-constexpr int32_t kEnabled = 0x400;
-constexpr int32_t kHover = 0x1000;
-
 constexpr int32_t kNormalLook = 0;
 constexpr int32_t kHotLook = 1;
 constexpr int32_t kCueBaseLook = 2;
@@ -36,18 +27,6 @@ constexpr int32_t kDisabledLook = 6;
 constexpr int32_t kCueLook = 9;
 constexpr int32_t kSelectionLook = 10;
 constexpr int32_t kSelectionHotLook = 11;
-
-// Virtual keys.
-constexpr uint32_t kBackspace = 0x08;
-constexpr uint32_t kEnter = 0x0D;
-constexpr uint32_t kSpace = 0x20;
-constexpr uint32_t kEnd = 0x23;
-constexpr uint32_t kHome = 0x24;
-constexpr uint32_t kLeft = 0x25;
-constexpr uint32_t kUp = 0x26;
-constexpr uint32_t kRight = 0x27;
-constexpr uint32_t kDown = 0x28;
-constexpr uint32_t kDelete = 0x2E;
 
 constexpr double kShownSeconds = 0.5;
 constexpr double kHiddenSeconds = 0.3;
@@ -148,9 +127,7 @@ OVRESULT LTextBox::UpdateText(const WString& text, bool resetCaret) {
         GetLook(kCueLook)->SetText(m_cueText);
         UpdateLooks();
     }
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, NID_TEXTBOX_TEXT_CHANGE))
-        Notify(notification);
+    SendNotification(NID_TEXTBOX_TEXT_CHANGE);
     return S_OK;
 }
 
@@ -537,61 +514,62 @@ int32_t LTextBox::OnVirtualKey(const KeyCode& key) {
     const int32_t length = GetTextLength();
     const RCPtr<LTextBox> self(this);
 
-    if ((code == kUp || code == kDown) && (plain || shift || ctrl || ctrlShift))
+    if ((code == VirtualKey::kUp || code == VirtualKey::kDown) && (plain || shift || ctrl || ctrlShift))
         return 1;
-    if ((code == kLeft || code == kRight) && plain) {
-        const int32_t target = code == kLeft ? PreviousIndex(m_caret) : NextIndex(m_caret);
+    if ((code == VirtualKey::kLeft || code == VirtualKey::kRight) && plain) {
+        const int32_t target = code == VirtualKey::kLeft ? PreviousIndex(m_caret) : NextIndex(m_caret);
         ClearSelection();
         SetCaretPosition(target);
         return 0;
     }
-    if (code == kLeft && shift) {
+    if (code == VirtualKey::kLeft && shift) {
         if (m_caret > 0)
             ExtendSelectionTo(PreviousIndex(m_caret));
         return 0;
     }
-    if (code == kRight && shift) {
+    if (code == VirtualKey::kRight && shift) {
         if (m_caret < length)
             ExtendSelectionTo(NextIndex(m_caret));
         return 0;
     }
-    if ((code == kLeft || code == kRight) && ctrl) {
-        const int32_t target = code == kLeft ? FindPreviousWordStart() : FindNextWordStart();
+    if ((code == VirtualKey::kLeft || code == VirtualKey::kRight) && ctrl) {
+        const int32_t target = code == VirtualKey::kLeft ? FindPreviousWordStart() : FindNextWordStart();
         ClearSelection();
         SetCaretPosition(target);
         return 0;
     }
-    if ((code == kLeft || code == kRight) && ctrlShift) {
-        ExtendSelectionTo(code == kLeft ? FindPreviousWordStart() : FindNextWordStart());
+    if ((code == VirtualKey::kLeft || code == VirtualKey::kRight) && ctrlShift) {
+        ExtendSelectionTo(code == VirtualKey::kLeft ? FindPreviousWordStart() : FindNextWordStart());
         return 0;
     }
-    if ((code == kHome || code == kEnd) && plain) {
+    if ((code == VirtualKey::kHome || code == VirtualKey::kEnd) && plain) {
         ClearSelection();
-        SetCaretPosition(code == kHome ? 0 : length);
+        SetCaretPosition(code == VirtualKey::kHome ? 0 : length);
         return 0;
     }
-    if ((code == kHome || code == kEnd) && shift) {
-        if (code == kHome ? m_caret > 0 : m_caret < length)
-            ExtendSelectionTo(code == kHome ? 0 : length);
+    if ((code == VirtualKey::kHome || code == VirtualKey::kEnd) && shift) {
+        if (code == VirtualKey::kHome ? m_caret > 0 : m_caret < length)
+            ExtendSelectionTo(code == VirtualKey::kHome ? 0 : length);
         return 0;
     }
-    if ((code == kBackspace && plain) || (code == kDelete && shift)) {
+    if ((code == VirtualKey::kBackspace && plain) || (code == VirtualKey::kDelete && shift)) {
         if (HasSelection())
             DeleteSelection();
         else if (m_caret > 0)
             DeleteRange(PreviousIndex(m_caret), m_caret - PreviousIndex(m_caret));
         return 0;
     }
-    if (code == kDelete && (plain || ctrl)) {
+    if (code == VirtualKey::kDelete && (plain || ctrl)) {
         if (HasSelection())
             DeleteSelection();
         else if (m_caret < length)
             DeleteRange(m_caret, (ctrl ? length : NextIndex(m_caret)) - m_caret);
         return 0;
     }
-    if (code == kEnter && plain)
+    if (code == VirtualKey::kEnter && plain)
         return Validate()->IsAccepted() ? 1 : 0;
-    const bool typing = code == kSpace || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z');
+    const bool typing =
+        code == VirtualKey::kSpace || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z');
     if (typing)
         return (modifiers & (KeyCode::kCtrl | KeyCode::kAlt | KeyCode::kWindowsKey)) != 0 ? 1 : 0;
     return 1;
@@ -602,13 +580,11 @@ int32_t LTextBox::OnVirtualKey(const KeyCode& key) {
 RCPtr<LTextValidationParams> LTextBox::Validate() {
     const RCPtr<LTextBox> self(this);
     const RCPtr<LTextValidationParams> params = LTextValidationParams::Create(GetText());
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, NID_TEXTBOX_VALIDATING, params))
-        Notify(notification);
+    SendNotification(NID_TEXTBOX_VALIDATING, params);
     if (params->IsAccepted() && params->GetText() != GetText())
         UpdateText(params->GetText(), false);
-    if (params->IsAccepted() && LNotification::Create(notification, NID_TEXTBOX_VALIDATED, params))
-        Notify(notification);
+    if (params->IsAccepted())
+        SendNotification(NID_TEXTBOX_VALIDATED, params);
     return params;
 }
 
@@ -623,9 +599,9 @@ bool LTextBox::CanLoseFocus() {
 }
 
 OVRESULT LTextBox::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
-    const int32_t changed = conditions->oldConditions ^ conditions->newConditions;
-    const int32_t wentOn = conditions->newConditions & changed;
-    const int32_t wentOff = conditions->oldConditions & changed;
+    const int32_t changed = conditions->Changed();
+    const int32_t wentOn = conditions->WentOn();
+    const int32_t wentOff = conditions->WentOff();
     const RCPtr<LRootWindow>& rootWindow = GetRootWindowRef();
     if (wentOn & kHasFocus) {
         if (rootWindow)
@@ -758,7 +734,7 @@ OVRESULT LTextBox::OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param) {
     if (!param)
         return E_INVALIDARG;
     const int32_t index = GetCharIndexAtPoint({static_cast<double>(param->x), static_cast<double>(param->y)});
-    if (param->modifiers & kShiftModifier) {
+    if (param->modifiers & KeyCode::kShiftFlag) {
         ExtendSelectionTo(index);
         return S_OK;
     }
@@ -779,7 +755,7 @@ OVRESULT LTextBox::OnMouseMoved(const RCPtr<LPointWithModifiersParam>& param) {
 }
 
 OVRESULT LTextBox::OnBeforeLeftClick(const RCPtr<LMouseButtonParam>& param) {
-    if (!param || (!param->doubleClick && !(param->modifiers & kCtrlModifier)))
+    if (!param || (!param->doubleClick && !(param->modifiers & KeyCode::kCtrlFlag)))
         return S_OK;
     ClearSelection();
     SetCaretPosition(FindPreviousWordStart());

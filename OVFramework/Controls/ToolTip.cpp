@@ -91,18 +91,12 @@ void LToolTip::PlaceAtPointer() {
     if (!window || !parent || !GetLayout())
         return;
     const PointT<int32_t> pointer = window->GetCursorPosition();
-    const PointT<int32_t> rootSize = window->GetSize();
+    const RectT<double> place = window->KeepInsideClientArea(
+        {static_cast<double>(pointer.x), pointer.y + kPointerGap, GetRect().width, GetRect().height});
     const PointT<double> origin = parent->GetPositionInRoot();
     const PointT<double>& scroll = parent->GetScrollOffset();
-    const double wanted[2] = {static_cast<double>(pointer.x), pointer.y + kPointerGap};
     for (int32_t axis = 0; axis < 2; ++axis) {
-        const double size = axis == 0 ? GetRect().width : GetRect().height;
-        const double limit = axis == 0 ? rootSize.x : rootSize.y;
-        double position = wanted[axis];
-        if (position + size > limit)
-            position = limit - size;
-        if (position < 0)
-            position = 0;
+        const double position = axis == 0 ? place.x : place.y;
         LLayoutDescriptor::PositionRule rule;
         LLayoutDescriptor::SizeRule sizeRule;
         bool docked = false;

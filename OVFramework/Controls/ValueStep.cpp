@@ -9,19 +9,9 @@ namespace OV {
 
 namespace {
 
-constexpr uint32_t kRight = 0x27;
-constexpr uint32_t kUp = 0x26;
-constexpr uint32_t kLeft = 0x25;
-constexpr uint32_t kDown = 0x28;
-
-void Send(LControl& control, NotificationID id, const RCPtr<LRefCountedObject>& data) {
-    RCPtr<LNotification> notification;
-    if (LNotification::Create(notification, id, data))
-        control.Notify(notification);
-}
-
 bool IsArrow(uint32_t virtualKey) {
-    return virtualKey == kRight || virtualKey == kUp || virtualKey == kLeft || virtualKey == kDown;
+    return virtualKey == VirtualKey::kRight || virtualKey == VirtualKey::kUp ||
+           virtualKey == VirtualKey::kLeft || virtualKey == VirtualKey::kDown;
 }
 
 } // namespace
@@ -38,7 +28,7 @@ int32_t ValueStep::Wheel(LControl& control, const RCPtr<LMouseWheelParam>& param
 }
 
 void ValueStep::SendCapture(LControl& control, bool captured) {
-    Send(control, NID_VALUE_CHANGE_CAPTURE, LHolder<bool>::Create(captured));
+    control.SendNotification(NID_VALUE_CHANGE_CAPTURE, LHolder<bool>::Create(captured));
 }
 
 int32_t ValueStep::Key(LControl& control, const RCPtr<LKeyParam>& key) {
@@ -50,17 +40,17 @@ int32_t ValueStep::Key(LControl& control, const RCPtr<LKeyParam>& key) {
         return 1;
     if ((word & KeyCode::kKeyDown) == 0) {
         m_keyDown = false;
-        Send(control, NID_VALUE_CHANGE_KEY_UP, key);
+        control.SendNotification(NID_VALUE_CHANGE_KEY_UP, key);
         return 0;
     }
-    if (word != (KeyCode::kKeyDown | virtualKey << 16))
+    if (word != KeyCode::Pressed(virtualKey))
         return 1;
     const RCPtr<LControl> self(&control);
     if (!m_keyDown) {
         m_keyDown = true;
-        Send(control, NID_VALUE_CHANGE_KEY_DOWN, key);
+        control.SendNotification(NID_VALUE_CHANGE_KEY_DOWN, key);
     }
-    Step(control, virtualKey == kRight || virtualKey == kUp ? 1.0 : -1.0);
+    Step(control, virtualKey == VirtualKey::kRight || virtualKey == VirtualKey::kUp ? 1.0 : -1.0);
     return 0;
 }
 
@@ -68,7 +58,7 @@ void ValueStep::FocusLost(LControl& control) {
     if (!m_keyDown)
         return;
     m_keyDown = false;
-    Send(control, NID_VALUE_CHANGE_KEY_UP, nullptr);
+    control.SendNotification(NID_VALUE_CHANGE_KEY_UP, nullptr);
 }
 
 } // namespace OV

@@ -61,7 +61,6 @@ constexpr uint32_t kFocusRing = 0xE6FFFFFF;
 
 constexpr uint32_t kTrackTop = 0xFFE6E9ED;
 constexpr uint32_t kTrackBottom = 0xFFF6F7F9;
-constexpr uint32_t kTrackEdge = 0xFF9AA3AE;
 constexpr uint32_t kFillTop = 0xFFB5D3F2;
 constexpr uint32_t kFillBottom = 0xFF93BDE8;
 
@@ -156,7 +155,8 @@ void DrawButton(Surface& surface, const Rect& size) {
 void DrawTrack(Surface& surface, const Rect& size) {
     const float w = static_cast<float>(size.width);
     const float h = static_cast<float>(size.height);
-    FillRoundedGradient(surface, size, RoundedRect(0, 0, w, h, 3), kTrackEdge, kTrackEdge);
+    FillRoundedGradient(surface, size, RoundedRect(0, 0, w, h, 3), SpriteSheet::kTrackEdge,
+                        SpriteSheet::kTrackEdge);
     FillRoundedGradient(surface, size, RoundedRect(1, 1, w - 2, h - 2, 2), kTrackTop, kTrackBottom);
 }
 

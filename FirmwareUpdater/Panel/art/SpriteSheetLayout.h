@@ -1,7 +1,8 @@
 #pragma once
 
 // Where each sprite lies on the updater's sprite sheet: the one table that the generator draws into and that
-// the skin's image parts cut from (ImageLocX, ImageLocY, Width and Height of the part of the same name).
+// the skin's image parts cut from (ImageLocX, ImageLocY, Width and Height of the part of the same name). The
+// tests that look at the drawn window find the progress bar by its sizes and its edge's colour here.
 
 #include <cstdint>
 #include <string_view>
@@ -27,6 +28,13 @@ constexpr int32_t kGap = 2;
 constexpr int32_t kButtonTop = 311 + kGap;
 constexpr int32_t kButtonStep = kButtonHeight + kGap;
 constexpr int32_t kTrackTop = kButtonTop + 7 * kButtonStep;
+// The progress bar's track, and one column of its fill, which stands inside the track's edge.
+constexpr int32_t kTrackWidth = 360;
+constexpr int32_t kTrackHeight = 50;
+constexpr int32_t kFillColumn = 8;
+constexpr int32_t kFillHeight = 46;
+// The opaque grey of the track's edge.
+constexpr uint32_t kTrackEdge = 0xFF9AA3AE;
 
 // The menu's sprites stand in one row beside the buttons, one slot each. Fills are narrow columns whose rows
 // do not change across, so that a part of any width tiles or stretches them without a seam; the marks keep
@@ -53,9 +61,9 @@ constexpr SpriteRect kSprites[] = {
     {"Sprayline.Button.FocusedHover", 0, kButtonTop + 4 * kButtonStep, kButtonWidth, kButtonHeight},
     {"Sprayline.Button.FocusedPressed", 0, kButtonTop + 5 * kButtonStep, kButtonWidth, kButtonHeight},
     {"Sprayline.Button.Disabled", 0, kButtonTop + 6 * kButtonStep, kButtonWidth, kButtonHeight},
-    {"Sprayline.ProgressBar.Track", 0, kTrackTop, 360, 50},
+    {"Sprayline.ProgressBar.Track", 0, kTrackTop, kTrackWidth, kTrackHeight},
     // One column of the bar's fill, tiled across the bar; as tall as the fill.
-    {"Sprayline.ProgressBar.Overlay", 360 + kGap, kTrackTop, 8, 46},
+    {"Sprayline.ProgressBar.Overlay", kTrackWidth + kGap, kTrackTop, kFillColumn, kFillHeight},
     // The menu bar and its titles' looks 0 to 3; a title's face continues the bar under it.
     {"Sprayline.Menu.Bar", MenuSlot(0), kMenuTop, kMenuColumn, kMenuBarHeight},
     {"Sprayline.Menu.Title.Normal", MenuSlot(1), kMenuTop, kMenuColumn, kMenuBarHeight},

@@ -2,9 +2,9 @@
 #include "OVFramework/Window/OSWindow.h"
 #include "Platform/Shell/SingleInstance.h"
 #include "tests/FirmwareUpdater/Panel/FlashwellRun.h"
-#include "tests/OVFramework/Application/ScriptedProcess.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/ScriptedProcess.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/XServer.h"
 

@@ -1,3 +1,4 @@
+#include "FirmwareUpdater/Panel/art/SpriteSheetLayout.h"
 #include "tests/FirmwareUpdater/Panel/FlashwellRun.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/FirstSkinWindow.h"
@@ -20,7 +21,6 @@
 #include <iterator>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -33,43 +33,71 @@ namespace {
 using Rect = Platform::Graphics::Rect;
 using namespace std::chrono_literals;
 
-// Where a child of the main control lies in the window: the program's embedded skin laid out in process.
-Rect Place(const char16_t* child) {
-    TestSupport::FirstSkinWindow skin;
-    skin.Open();
-    const OV::RectT<int32_t> place = skin.Child(child).GetRect().GetRounded();
-    return {place.x, place.y, place.width, place.height};
-}
-
-// Where the menu "File" lies in the window, and its item, with its popup open: the same skin laid out in
-// process and opened by a click.
+// Where the menu "File" lies in the window, and its first item, with its popup open; the colour of the
+// popup's frame.
 struct FileMenu {
     Rect title;
     Rect popup;
     Rect item;
+    uint32_t frame;
 };
 
-FileMenu PlaceFileMenu() {
+// Where the window's parts lie: the program's embedded skin laid out in process, once for all the tests.
+struct Layout {
+    Rect update;
+    Rect exit;
+    Rect bar;
+    // The bar's fill, in the bar.
+    Rect fill;
+    // The labels from the keyboard's version at the top to the image file's line at the bottom.
+    Rect top;
+    Rect bottom;
+    Rect labels;
+    // Opened by a click in process; none when it does not open there.
+    std::optional<FileMenu> fileMenu;
+};
+
+// The control's rectangle in its parent: in the window for the main control's children.
+Rect PlaceOf(const OV::LControl& control) {
+    const OV::RectT<int32_t> place = control.GetRect().GetRounded();
+    return {place.x, place.y, place.width, place.height};
+}
+
+Rect PlaceInWindow(const OV::LControl& control) {
+    const OV::PointT<int32_t> at = control.GetPositionInRoot().GetRounded();
+    return {at.x, at.y, static_cast<int32_t>(control.GetRect().width),
+            static_cast<int32_t>(control.GetRect().height)};
+}
+
+Layout LayOut() {
     TestSupport::FirstSkinWindow skin;
     skin.Open();
-    const OV::LControl& title = skin.Child(u"File");
-    const OV::PointT<int32_t> titleAt = title.GetPositionInRoot().GetRounded();
-    const OV::LPopupMenu* popup = TestSupport::OpenMenu(skin, u"File");
-    if (!popup)
-        throw std::runtime_error("the file menu does not open in process");
-    const OV::PointT<int32_t> popupAt = popup->GetPositionInRoot().GetRounded();
-    const OV::PointT<int32_t> item = TestSupport::ItemInWindow(*popup, 0);
-    return {{titleAt.x, titleAt.y, static_cast<int32_t>(title.GetRect().width),
-             static_cast<int32_t>(title.GetRect().height)},
-            {popupAt.x, popupAt.y, static_cast<int32_t>(popup->GetRect().width),
-             static_cast<int32_t>(popup->GetRect().height)},
-            {item.x, item.y, 1, 1}};
+    Layout layout;
+    layout.update = PlaceOf(skin.Child(u"buttonUpdateFirmware"));
+    layout.exit = PlaceOf(skin.Child(u"buttonExit"));
+    layout.bar = PlaceOf(skin.Child(u"progressBar"));
+    layout.fill = PlaceOf(skin.Child(u"activeOverlay"));
+    layout.top = PlaceOf(skin.Child(u"labelDeviceFirmwareVersion"));
+    layout.bottom = PlaceOf(skin.Child(u"labelFirmwareFileInformation"));
+    layout.labels = {layout.top.x, layout.top.y, layout.top.width,
+                     layout.bottom.y + layout.bottom.height - layout.top.y};
+    const Rect title = PlaceInWindow(skin.Child(u"File"));
+    const OV::RCPtr<OV::LColorizer> frame = skin.factory->FindColorizer(u"MenuFrame");
+    if (const OV::LPopupMenu* popup = TestSupport::OpenMenu(skin, u"File"); popup && frame) {
+        const OV::PointT<int32_t> item = TestSupport::ItemInWindow(*popup, 0);
+        layout.fileMenu =
+            FileMenu{title, PlaceInWindow(*popup), {item.x, item.y, 1, 1}, frame->color.ToARGB()};
+    }
+    return layout;
 }
 
 // The program's window on the tests' X server, driven through XTest from a connection of the test's own, with
 // the keyboard's record and the program's messages in a file.
 class FlashwellWindowX11Test : public testing::Test {
 protected:
+    static void SetUpTestSuite() { s_layout.emplace(LayOut()); }
+    static void TearDownTestSuite() { s_layout.reset(); }
+
     void SetUp() override {
         std::string reason;
         m_server = TestSupport::SharedXServer(reason);
@@ -123,23 +151,31 @@ protected:
         return static_cast<int>(pixel & 255) - static_cast<int>(pixel >> 16 & 255) > 40;
     }
     // The bar's fill width: its blue run along the fill's last row; -1 while no track is shown.
-    int FillWidth(const Rect& bar) {
-        const std::unique_ptr<Platform::Graphics::Image> row = Capture({bar.x, bar.y + 47, bar.width, 1});
+    int FillWidth() {
+        const Rect& bar = m_layout.bar;
+        const Rect& fill = m_layout.fill;
+        const std::unique_ptr<Platform::Graphics::Image> row =
+            Capture({bar.x, bar.y + fill.y + fill.height - 1, bar.width, 1});
         if (!row)
             return -1;
         uint32_t edge = 0;
         row->GetPixel(0, 0, edge);
-        // The track's grey edge.
-        if ((edge & 0xFFFFFF) != 0x9AA3AE)
+        if (!SameColour(edge, SpriteSheet::kTrackEdge))
             return -1;
         int width = 0;
-        for (int32_t x = 2; x < bar.width - 2; ++x) {
+        for (int32_t x = fill.x; x < bar.width - fill.x; ++x) {
             uint32_t pixel = 0;
             row->GetPixel(x, 0, pixel);
             if (IsBlue(pixel))
-                width = x - 1;
+                width = x - fill.x + 1;
         }
         return width;
+    }
+    // The full fill's width: the track less its edge on both sides.
+    int FullFillWidth() const { return m_layout.bar.width - 2 * m_layout.fill.x; }
+    // The same colour, whatever the opacity: the window's pixels come without.
+    static bool SameColour(uint32_t pixel, uint32_t colour) {
+        return (pixel & 0xFFFFFF) == (colour & 0xFFFFFF);
     }
     // Whether the label shows text: a dark pixel.
     bool HasText(const Rect& label) {
@@ -203,13 +239,12 @@ protected:
     Display* m_look = nullptr;
     ::Window m_window = 0;
     pid_t m_child = -1;
-    const Rect m_update = Place(u"buttonUpdateFirmware");
-    const Rect m_exit = Place(u"buttonExit");
-    const Rect m_bar = Place(u"progressBar");
-    // The labels from the keyboard's version at the top to the image file's line at the bottom.
-    const Rect m_top = Place(u"labelDeviceFirmwareVersion");
-    const Rect m_bottom = Place(u"labelFirmwareFileInformation");
-    const Rect m_labels{m_top.x, m_top.y, m_top.width, m_bottom.y + m_bottom.height - m_top.y};
+    static inline std::optional<Layout> s_layout;
+    const Layout& m_layout = *s_layout;
+    const Rect& m_update = m_layout.update;
+    const Rect& m_exit = m_layout.exit;
+    const Rect& m_top = m_layout.top;
+    const Rect& m_labels = m_layout.labels;
 };
 
 // The road of an update through the window: "UPDATE FIRMWARE", for a keyboard in its normal mode the
@@ -231,7 +266,7 @@ void FlashwellWindowX11Test::UpdateThroughTheWindow(bool restartFirst) {
     std::set<int> widths;
     bool shown = false;
     const bool ended = TestSupport::WaitUntil([&] {
-        const int width = FillWidth(m_bar);
+        const int width = FillWidth();
         if (width >= 0) {
             shown = true;
             widths.insert(width);
@@ -241,8 +276,8 @@ void FlashwellWindowX11Test::UpdateThroughTheWindow(bool restartFirst) {
     });
     ASSERT_TRUE(shown) << "the progress bar was not shown";
     ASSERT_TRUE(ended) << "the progress bar did not go away";
-    const auto between =
-        std::count_if(widths.begin(), widths.end(), [](int width) { return width > 0 && width < 356; });
+    const auto between = std::count_if(widths.begin(), widths.end(),
+                                       [&](int width) { return width > 0 && width < FullFillWidth(); });
     EXPECT_GE(between, 2) << "widths between empty and full";
 }
 
@@ -285,7 +320,7 @@ TEST_F(FlashwellWindowX11Test, AnXServerThatEndsDuringTheTransferLeavesTheUpdate
     ASSERT_TRUE(FindWindow()) << "the window was not shown";
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); })) << "no UPDATE FIRMWARE button";
     Click(m_update);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth(m_bar) > 0; })) << "the transfer did not start";
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth() > 0; })) << "the transfer did not start";
     XCloseDisplay(m_look);
     m_look = nullptr;
     own.Stop();
@@ -306,8 +341,7 @@ TEST_F(FlashwellWindowX11Test, ASignalStopsTheTransferAfterTheBlockInFlightAndEn
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); }))
             << "no UPDATE FIRMWARE button";
         Click(m_update);
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth(m_bar) > 0; }))
-            << "the transfer did not start";
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth() > 0; })) << "the transfer did not start";
         ::kill(m_child, signal);
         const int exitCode = WaitForExit();
         const std::string messages = Messages();
@@ -342,7 +376,8 @@ TEST_F(FlashwellWindowX11Test, ASignalWithNothingRunningEndsAsTheCloseButtonDoes
 // The desktop's chooser is a stand-in on the PATH that notes its arguments and answers with a copy of the
 // sample image in a folder whose name has a blank.
 TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsChooser) {
-    const FileMenu menu = PlaceFileMenu();
+    ASSERT_TRUE(m_layout.fileMenu) << "the file menu does not open in process, or has no frame colour";
+    const FileMenu& menu = *m_layout.fileMenu;
     const TestSupport::TemporaryFolder place;
     std::filesystem::create_directory(place / "my images");
     const std::string image = place / "my images/KDSeries49.led";
@@ -373,7 +408,7 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
     ASSERT_TRUE(TestSupport::WaitUntil([&] {
         const uint32_t frame =
             TestSupport::WindowPixel(m_look, m_window, menu.popup.x, menu.popup.y + menu.popup.height / 2);
-        return (frame & 0xFFFFFF) == 0x9AA3AE;
+        return SameColour(frame, menu.frame);
     })) << "the menu did not open";
     Click(menu.item);
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return std::filesystem::exists(log); }))

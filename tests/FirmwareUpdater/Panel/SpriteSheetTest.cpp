@@ -22,8 +22,6 @@ namespace OV {
 namespace {
 
 const std::string kSheetFile = OV_PANEL_DOCUMENT_FOLDER "/spraylinespritesheet.png";
-// The window's background, as the skin cuts it from the sheet.
-const Platform::Graphics::Rect kBackground{0, 0, 400, 311};
 // Where the labels write over the background: from the first label's top to the last one's bottom.
 const Platform::Graphics::Rect kLabelArea{20, 16, 360, 240};
 
@@ -86,9 +84,11 @@ TEST(SpriteSheetTest, EmbeddedAndInTheFolderTheSameSheetIsOpaqueUnderTheBackgrou
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->GetWidth(), SpriteSheet::kSheetWidth);
     EXPECT_EQ(sheet->GetHeight(), SpriteSheet::kSheetHeight);
+    // The window's background, as the skin cuts it from the sheet.
+    const SpriteSheet::SpriteRect& background = Sprite("Sprayline.BackgroundImage");
     int transparent = 0;
-    for (int32_t y = kBackground.y; y < kBackground.y + kBackground.height; ++y) {
-        for (int32_t x = kBackground.x; x < kBackground.x + kBackground.width; ++x) {
+    for (int32_t y = background.y; y < background.y + background.height; ++y) {
+        for (int32_t x = background.x; x < background.x + background.width; ++x) {
             uint32_t argb = 0;
             ASSERT_TRUE(sheet->GetPixel(x, y, argb));
             transparent += (argb >> 24) != 255;

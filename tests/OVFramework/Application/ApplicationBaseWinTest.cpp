@@ -3,10 +3,10 @@
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Notification/NotificationCenter.h"
 #include "Platform/Window/TwinWindowSystem.h"
-#include "tests/OVFramework/Application/ScriptedProcess.h"
-#include "tests/OVFramework/Application/TestApp.h"
 #include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/ScriptedProcess.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/TestApp.h"
 
 #include <gtest/gtest.h>
 

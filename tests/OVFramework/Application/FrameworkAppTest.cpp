@@ -5,10 +5,10 @@
 #include "Platform/Shell/Desktop.h"
 #include "Platform/Shell/KeyState.h"
 #include "Platform/Shell/ProgramPath.h"
-#include "tests/OVFramework/Application/TestApp.h"
 #include "tests/Support/RecordingWindowServices.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +181,34 @@ TEST(FrameworkAppTest, AWindowTakesTheNewSkinKeepingItsFocusAndIsRepaintedWhole)
         const std::vector<std::string> calls = services.TakeCalls();
         EXPECT_NE(std::find(calls.begin(), calls.end(), "InvalidateRect(0, 0, 400, 311)"), calls.end())
             << testing::PrintToString(calls);
+        window->DetachServices();
+        app->RemoveRootWindow(window);
+    }
+}
+
+// However many windows take the new skin, the wait cursor shows once, over the whole change.
+TEST(FrameworkAppTest, ASkinChangeShowsTheWaitCursorOnceForAllItsWindows) {
+    const RCPtr<LControlFactory> factory = FactoryWithSkins({"One", "Two"});
+    factory->RegisterControlCreateFunction(u"X", &SkinFocusRecorder::Create);
+    const RCPtr<TestApp> app = TestApp::Create(factory);
+    TestSupport::RecordingWindowServices services[3];
+    std::vector<RCPtr<LRootWindow>> windows;
+    for (TestSupport::RecordingWindowServices& service : services) {
+        windows.push_back(LRootWindow::Create(nullptr, &service));
+        app->AddRootWindow(windows.back());
+        ASSERT_EQ(windows.back()->SetRootControlByName(u"mainControl"), S_OK);
+        service.TakeCalls();
+    }
+
+    ASSERT_EQ(app->SetSkin(1), S_OK);
+    const std::string wait = "SetCursor(" + std::to_string(LoadCursorByName(kCursorWait)) + ")";
+    int64_t shown = 0;
+    for (TestSupport::RecordingWindowServices& service : services) {
+        const std::vector<std::string> calls = service.TakeCalls();
+        shown += std::count(calls.begin(), calls.end(), wait);
+    }
+    EXPECT_EQ(shown, 1);
+    for (const RCPtr<LRootWindow>& window : windows) {
         window->DetachServices();
         app->RemoveRootWindow(window);
     }

@@ -1,5 +1,5 @@
-#include "tests/OVFramework/Application/TestApp.h"
 #include "tests/Support/ControlClassNames.h"
+#include "tests/Support/TestApp.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include "OVFramework/Renderer/ApplicationMeasurementRenderer.h"
 #include "OVFramework/Window/OSWindow.h"
 #include "Platform/Window/TwinWindowSystem.h"
-#include "tests/OVFramework/Application/TestApp.h"
 #include "tests/Support/ErrorText.h"
 #include "tests/Support/RecordingRenderer.h"
 #include "tests/Support/RecordingWindowServices.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/TestApp.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "OVFramework/Application/ApplicationName.h"
 #include "OVFramework/Window/OSWindow.h"
 #include "OVFramework/Window/WindowPlacement.h"
-#include "tests/OVFramework/Application/ScriptedProcess.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/ScriptedProcess.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/XServer.h"
 

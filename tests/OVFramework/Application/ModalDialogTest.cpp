@@ -1,10 +1,10 @@
 #include "OVFramework/Window/OSWindow.h"
 #include "Platform/Window/TwinWindowSystem.h"
-#include "tests/OVFramework/Application/TestApp.h"
-#include "tests/OVFramework/Controls/NotingDialog.h"
+#include "tests/Support/NotingDialog.h"
 #include "tests/Support/Recorder.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/TestApp.h"
 
 #include <gtest/gtest.h>
 

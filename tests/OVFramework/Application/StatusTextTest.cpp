@@ -1,8 +1,8 @@
 #include "OVFramework/Controls/Label.h"
 #include "OVFramework/Controls/StatusBar.h"
-#include "tests/OVFramework/Application/TestApp.h"
 #include "tests/Support/RecordingRenderer.h"
 #include "tests/Support/RecordingWindowServices.h"
+#include "tests/Support/TestApp.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "OVFramework/Controls/TextBox.h"
 #include "OVFramework/Utilities/Storage/LStringTable.h"
 #include "tests/OVFramework/Application/XInputTest.h"
-#include "tests/OVFramework/Controls/TextSkin.h"
+#include "tests/Support/TextSkin.h"
 
 #include <array>
 #include <cstdio>

@@ -95,7 +95,7 @@ TEST_F(ControlInputTest, APressAndReleaseOverTheControlClicksAndADragClicksOnlyI
          kNoClick},
         {"threshold 0 drags at once",
          [&] {
-             EXPECT_TRUE(button->ComputeConditions() & 0x80) << "left drag";
+             EXPECT_TRUE(button->ComputeConditions() & LControl::kLeftDrag) << "left drag";
              button->SetDragMode(2, 0);
          },
          {20, 20},

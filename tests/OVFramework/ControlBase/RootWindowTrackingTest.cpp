@@ -40,9 +40,6 @@ const std::string kTrackingSkin = std::string(R"(<?xml version="1.0" encoding="u
   </Skins>
 </Root>)";
 
-constexpr int32_t kPointerOver = 0x04;
-constexpr int32_t kCapture = 0x08;
-
 class RootWindowTrackingTest : public testing::Test {
 protected:
     RootWindowTrackingTest() { RecordedToolTip::lines = &tips; }
@@ -59,7 +56,7 @@ protected:
         std::vector<std::string> names;
         for (const char16_t* name : {u"main", u"top", u"low", u"parent", u"uses", u"own"}) {
             LControl* control = ControlTestBed::Find(main, name);
-            if (control && (control->ComputeConditions() & kPointerOver))
+            if (control && (control->ComputeConditions() & LControl::kPointerOver))
                 names.push_back(control->GetName().ToUTF8().GetBuffer());
         }
         return names;
@@ -111,7 +108,7 @@ TEST_F(RootWindowTrackingTest, AControlThatTakesItsOwnCaptureAgainKeepsIt) {
     bed.Press({20, 20});
     EXPECT_EQ(bed.window->SetCaptureControl(RCPtr<LControl>(&top)), S_OK);
     EXPECT_EQ(bed.window->GetCaptureControl().Get(), &top);
-    EXPECT_TRUE(top.ComputeConditions() & kCapture) << "no loss told";
+    EXPECT_TRUE(top.ComputeConditions() & LControl::kCapture) << "no loss told";
     bed.Listen(top, {u"NID_LEFT_CLICK"});
     bed.Release({20, 20});
     EXPECT_EQ(bed.TakeNotifications(), Lines{"top:NID_LEFT_CLICK"}) << "the press still holds";
@@ -123,7 +120,7 @@ TEST_F(RootWindowTrackingTest, ASkinChangeThatDropsTheFocusedControlLetsItGo) {
     bed.factory->SetCurrentSkinIndex(1);
     ASSERT_EQ(bed.factory->ApplySkinToControl(RCPtr<LControl>(&main)), S_OK);
     EXPECT_EQ(Focus(), "none");
-    EXPECT_FALSE(main.ComputeConditions() & 0x02) << "nothing left in it has the focus";
+    EXPECT_FALSE(main.ComputeConditions() & LControl::kContainsFocus) << "nothing left in it has the focus";
     bed.window->RestoreFocus();
     EXPECT_EQ(Focus(), "low");
 }

@@ -125,6 +125,8 @@ TEST(ComboSliderPlacementTest, NearTheRightEdgeThePanelOpensMovedLeftButNotPastT
         ComboWindow window(
             ComboSkin::ChoiceDocument(ComboSkin::ComboSlider("level", row.x, 20, row.panelWidth)),
             &ComboSkin::RegisterChoiceClasses);
+        // The window as wide as its top control, as a program's window is (the bed narrows it to 200).
+        window.harness.window->SetScreenRect({0, 0, 400, 300});
         auto& level = dynamic_cast<LComboSlider&>(window.harness.Find(u"level"));
         ASSERT_EQ(window.harness.Find(u"window").GetRect().width, 400);
         ASSERT_EQ(level.ShowDropDown(true), S_OK);

@@ -1,7 +1,7 @@
 #include "OVFramework/ObjectBase/DebugReport.h"
-#include "tests/OVFramework/Controls/NotingDialog.h"
 #include "tests/OVFramework/Controls/ScrollSkin.h"
 #include "tests/Support/ControlHarness.h"
+#include "tests/Support/NotingDialog.h"
 #include "tests/Support/Recorder.h"
 
 #include <gtest/gtest.h>

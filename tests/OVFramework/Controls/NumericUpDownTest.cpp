@@ -1,7 +1,7 @@
 #include "OVFramework/Controls/NumericUpDown.h"
 
-#include "tests/OVFramework/Controls/TextSkin.h"
 #include "tests/Support/Recorder.h"
+#include "tests/Support/TextSkin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "OVFramework/Controls/TextBox.h"
 
 #include "OVFramework/Notification/NotificationNames.h"
-#include "tests/OVFramework/Controls/TextSkin.h"
 #include "tests/Support/FakeMeasurer.h"
 #include "tests/Support/Golden.h"
 #include "tests/Support/Recorder.h"
+#include "tests/Support/TextSkin.h"
 
 #include <gtest/gtest.h>
 

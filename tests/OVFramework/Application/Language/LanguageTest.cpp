@@ -1,5 +1,5 @@
-#include "tests/OVFramework/Application/ScriptedProcess.h"
 #include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/ScriptedProcess.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

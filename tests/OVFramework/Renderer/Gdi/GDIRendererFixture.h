@@ -2,7 +2,7 @@
 
 #include "OVFramework/Renderer/Gdi/GDIRenderer.h"
 #include "Platform/Graphics/Image.h"
-#include "tests/OVFramework/Renderer/SpriteSheet.h"
+#include "tests/Support/SpriteSheet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/OVFramework/Renderer/Gdi/GDIRendererFixture.h"
-#include "tests/OVFramework/Renderer/GoldenScenes.h"
 #include "tests/Support/Golden.h"
+#include "tests/Support/GoldenScenes.h"
 
 namespace OV {
 namespace {

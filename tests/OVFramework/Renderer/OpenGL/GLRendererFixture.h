@@ -3,8 +3,8 @@
 #include "OVFramework/Renderer/OpenGL/GLRenderer.h"
 #include "Platform/GL/Glx.h"
 #include "Platform/Graphics/Image.h"
-#include "tests/OVFramework/Renderer/SpriteSheet.h"
 #include "tests/Support/GLDisplay.h"
+#include "tests/Support/SpriteSheet.h"
 
 #include <algorithm>
 #include <cstdlib>

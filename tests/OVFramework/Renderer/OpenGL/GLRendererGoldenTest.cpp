@@ -1,6 +1,6 @@
 #include "Platform/Graphics/Png.h"
-#include "tests/OVFramework/Renderer/GoldenScenes.h"
 #include "tests/OVFramework/Renderer/OpenGL/GLRendererFixture.h"
+#include "tests/Support/GoldenScenes.h"
 
 #include <cstdlib>
 #include <filesystem>

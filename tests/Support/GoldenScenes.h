@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OVFramework/Renderer/Renderer.h"
-#include "tests/OVFramework/Renderer/SpriteSheet.h"
+#include "tests/Support/SpriteSheet.h"
 
 #include <functional>
 

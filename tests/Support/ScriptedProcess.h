@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OVFramework/Application/ApplicationBaseWin.h"
-#include "tests/OVFramework/Application/TestApp.h"
+#include "tests/Support/TestApp.h"
 
 #include <functional>
 #include <gtest/gtest.h>
