@@ -131,7 +131,9 @@ void OSWindow::TakeHandOver(const UTF8String& commandLine) {
     if (IsMinimized())
         Show(SW_RESTORE);
     BringToTop();
-    SetFocus();
+    // An open dialog keeps the window disabled: it goes above the window, as the one to answer first.
+    if (!m_loop.BringDialogsToTop())
+        SetFocus();
     WString text;
     if (m_loop.IsEnabled(m_window) &&
         Succeeded(ConvertUTF8ToUTF16(text, commandLine.GetBuffer(), commandLine.GetLength())))

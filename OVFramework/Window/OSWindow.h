@@ -43,7 +43,8 @@ public:
     // the window once; later calls do nothing.
     void DestroyWindow();
     // A later start of the program handed its command line over: the window is restored, raised and
-    // activated, and the application gets the text while the window is enabled.
+    // activated, or an open dialog is raised above it and activated instead, and the application gets the
+    // text while the window is enabled.
     void TakeHandOver(const UTF8String& commandLine);
 
     // The window with its frame, in root coordinates; setting it moves the client area with it.

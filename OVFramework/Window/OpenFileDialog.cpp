@@ -82,7 +82,8 @@ bool LOpenFileDialog::WaitForAnswer(FileChooser& chooser) {
             m_loop.EndModal(kDialog, 1);
     });
     // The owner takes no input while the chooser is open, and no idle pass runs.
-    const int result = m_loop.RunModal(kDialog, OwnerWindow(), [](int) { return false; });
+    const int result = m_loop.RunModal(
+        kDialog, OwnerWindow(), [](int) { return false; }, static_cast<int>(chooser.GetProcess()));
     m_loop.RemoveDescriptor(descriptor);
     return result == 1;
 }

@@ -43,6 +43,8 @@ public:
     Start Begin(const FileChoice& choice);
     // Where the answer is read; readable once something arrived or the chooser ended.
     int GetDescriptor() const { return m_output; }
+    // The chooser's process from Begin to Finish, else -1.
+    pid_t GetProcess() const { return m_child; }
     // Takes what has arrived without waiting; true once the answer is whole.
     bool ReadAnswer();
     // Waits for the chooser to end: the first path it gave when it ended with success, else nullopt.

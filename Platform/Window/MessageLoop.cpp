@@ -148,12 +148,12 @@ int MessageLoop::Run(const IdleHandler& idle) {
     return Loop(idle, nullptr);
 }
 
-int MessageLoop::RunModal(WindowId window, WindowId owner, const IdleHandler& idle) {
+int MessageLoop::RunModal(WindowId window, WindowId owner, const IdleHandler& idle, int dialogProcess) {
     const bool ownerWasEnabled = owner != 0 && IsEnabled(owner);
     if (ownerWasEnabled)
         SetEnabled(owner, false);
     SetEnabled(window, true);
-    Modal modal{window};
+    Modal modal{window, dialogProcess};
     m_modals.push_back(&modal);
     const int result = Loop(idle, &modal);
     m_modals.pop_back();
@@ -168,6 +168,20 @@ void MessageLoop::EndModal(WindowId window, int result) {
             modal->ended = true;
             modal->result = result;
         }
+}
+
+bool MessageLoop::BringDialogsToTop() {
+    for (const Modal* modal : m_modals) {
+        if (modal->process != 0)
+            m_system.BringProcessToTop(modal->process);
+        else
+            m_system.BringToTop(modal->window);
+    }
+    if (m_modals.empty())
+        return false;
+    if (m_modals.back()->process == 0)
+        m_system.SetFocus(m_modals.back()->window);
+    return true;
 }
 
 bool MessageLoop::IsModal(WindowId window) const {

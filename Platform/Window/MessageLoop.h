@@ -74,10 +74,14 @@ public:
     // Runs until a quit (its code) or until the display went away (-1).
     int Run(const IdleHandler& idle);
     // Runs a nested loop for the window with the owner disabled, until EndModal (its result), a quit (posted
-    // again for the outer loop; -1) or the loss of the display (-1). The owner is enabled again after.
-    int RunModal(WindowId window, WindowId owner, const IdleHandler& idle);
+    // again for the outer loop; -1) or the loss of the display (-1). The owner is enabled again after. A
+    // dialog of the desktop's own that the loop waits for names its process (else 0).
+    int RunModal(WindowId window, WindowId owner, const IdleHandler& idle, int dialogProcess = 0);
     void EndModal(WindowId window, int result);
     bool IsModal(WindowId window) const;
+    // Raises the dialogs of the modal loops that run, the outermost first, so that the one to be answered
+    // first lies on top; the focus goes to it when it is a window of this program's. False when none runs.
+    bool BringDialogsToTop();
 
 private:
     struct Timer {
@@ -88,6 +92,7 @@ private:
     };
     struct Modal {
         WindowId window;
+        int process = 0;
         bool ended = false;
         int result = 0;
     };

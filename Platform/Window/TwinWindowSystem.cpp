@@ -127,6 +127,14 @@ void TwinWindowSystem::BringToTop(WindowId window) {
         Record("top " + std::to_string(window));
 }
 
+bool TwinWindowSystem::BringProcessToTop(int process) {
+    if (m_gone)
+        return false;
+    Record("top process " + std::to_string(process));
+    // No other program shows a window here.
+    return false;
+}
+
 void TwinWindowSystem::SetTopMost(WindowId window, bool topMost) {
     if (Find(window))
         Record("topmost " + std::to_string(window) + " " + (topMost ? "1" : "0"));

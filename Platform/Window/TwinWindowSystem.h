@@ -28,6 +28,7 @@ public:
     Rect GetClientArea(WindowId window) const override;
     FrameExtents GetFrameExtents(WindowId window) override;
     void BringToTop(WindowId window) override;
+    bool BringProcessToTop(int process) override;
     void SetTopMost(WindowId window, bool topMost) override;
     void SetFocus(WindowId window) override;
     bool HasFocus(WindowId window) const override;

@@ -108,6 +108,9 @@ public:
     virtual FrameExtents GetFrameExtents(WindowId window) = 0;
     // Raises the window and asks the window manager to activate it.
     virtual void BringToTop(WindowId window) = 0;
+    // The same for the shown windows of another program's process (its id), such as the desktop's dialog
+    // that this one runs; false when it shows none.
+    virtual bool BringProcessToTop(int process) = 0;
     virtual void SetTopMost(WindowId window, bool topMost) = 0;
     // Gives the window the keyboard focus (once it is mapped).
     virtual void SetFocus(WindowId window) = 0;
@@ -119,7 +122,8 @@ public:
     virtual Rect GetDesktopArea() = 0;
     virtual Rect GetWorkArea() = 0;
 
-    // The connection broke: nothing is drawn or requested any more.
+    // The connection broke, or was given up when another client destroyed one of the windows: nothing is
+    // drawn or requested any more.
     virtual bool IsGone() const = 0;
     // Milliseconds of a steady clock.
     virtual uint32_t Now() const = 0;

@@ -1,5 +1,6 @@
 #include "Platform/Window/X11WindowSystem.h"
 
+#include "Platform/Graphics/LostDisplays.h"
 #include "Platform/Window/CursorGlyph.h"
 #include "Platform/Window/Log.h"
 #include "Platform/Window/WindowStyle.h"
@@ -15,7 +16,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <poll.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Platform::Window {
@@ -38,6 +41,8 @@ enum AtomIndex {
     kClipboard,
     kNetWmWindowType,
     kNetWmWindowTypeSplash,
+    kNetWmPid,
+    kNetClientList,
     kAtomCount
 };
 
@@ -46,7 +51,8 @@ const char* const kAtomNames[kAtomCount] = {
     "UTF8_STRING",         "_MOTIF_WM_HINTS",     "_NET_WM_ICON",
     "_NET_FRAME_EXTENTS",  "_NET_WORKAREA",       "_NET_WM_STATE",
     "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_MODAL", "_NET_ACTIVE_WINDOW",
-    "CLIPBOARD",           "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_SPLASH"};
+    "CLIPBOARD",           "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_SPLASH",
+    "_NET_WM_PID",         "_NET_CLIENT_LIST"};
 
 std::string Hex(unsigned long value) {
     char text[24];
@@ -54,18 +60,17 @@ std::string Hex(unsigned long value) {
     return text;
 }
 
-// Written for every X error: the program goes on, as a window that is already gone must not end it.
-int OnXError(Display* display, XErrorEvent* error) {
+// The log line of an X error.
+std::string DescribeXError(Display* display, const XErrorEvent& error) {
     char text[160] = "";
-    XGetErrorText(display, error->error_code, text, sizeof text);
+    XGetErrorText(display, error.error_code, text, sizeof text);
     char number[16];
-    std::snprintf(number, sizeof number, "%d", error->request_code);
+    std::snprintf(number, sizeof number, "%d", error.request_code);
     char request[80] = "";
     XGetErrorDatabaseText(display, "XRequest", number, number, request, sizeof request);
-    WriteLogLine(std::string("X error ") + text + " (code " + std::to_string(error->error_code) +
-                 ") in request " + request + " (" + std::to_string(error->request_code) + "." +
-                 std::to_string(error->minor_code) + ") for resource " + Hex(error->resourceid));
-    return 0;
+    return std::string("X error ") + text + " (code " + std::to_string(error.error_code) + ") in request " +
+           request + " (" + std::to_string(error.request_code) + "." + std::to_string(error.minor_code) +
+           ") for resource " + Hex(error.resourceid);
 }
 
 int OnIOError(Display* display) {
@@ -74,17 +79,18 @@ int OnIOError(Display* display) {
     return 0;
 }
 
-// Reads a property of 32-bit items; empty when it is missing or of another kind.
-std::vector<long> ReadCardinals(Display* display, ::Window window, Atom property, long count) {
+// Reads a property of 32-bit items of the type (cardinals, windows); empty when it is missing or of another
+// kind.
+std::vector<long> ReadItems(Display* display, ::Window window, Atom property, Atom kind, long count) {
     Atom type = 0;
     int format = 0;
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
     std::vector<long> values;
-    if (XGetWindowProperty(display, window, property, 0, count, False, XA_CARDINAL, &type, &format, &items,
-                           &after, &data) == Success &&
-        data && type == XA_CARDINAL && format == 32)
+    if (XGetWindowProperty(display, window, property, 0, count, False, kind, &type, &format, &items, &after,
+                           &data) == Success &&
+        data && type == kind && format == 32)
         values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
     if (data)
         XFree(data);
@@ -119,9 +125,75 @@ struct X11WindowSystem::Connection {
     std::map<Shell::CursorHandle, Cursor> cursors;
     bool fixes = false;
 
+    // Given up when another client destroyed one of the windows.
+    bool givenUp = false;
+    // The lines of the X errors read since the events were last translated.
+    std::vector<std::string> errors;
+    // BadWindow errors are expected while windows of other clients are looked at, which may go at any moment.
+    bool probingOthers = false;
+
+    explicit Connection(Display* opened) : display(opened) {
+        const std::lock_guard lock(RegistryMutex());
+        Registry().push_back(this);
+    }
     ~Connection() {
+        WriteErrors();
+        {
+            const std::lock_guard lock(RegistryMutex());
+            std::erase(Registry(), this);
+        }
         if (display && !gone)
             XCloseDisplay(display);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Every open connection, for the error handler, which Xlib keeps one of for the whole process. Never
+    // destroyed: an error may still come while static objects go.
+    static std::mutex& RegistryMutex() {
+        static auto* const mutex = new std::mutex;
+        return *mutex;
+    }
+    static std::vector<Connection*>& Registry() {
+        static auto* const open = new std::vector<Connection*>;
+        return *open;
+    }
+
+    // The program goes on after every X error. An error of a connection of ours waits until the events read
+    // before it have been translated: a window of ours that another client destroyed tells of it first, and
+    // the errors of requests still made about it are then of no concern. Errors arrive on the thread that
+    // uses the connection.
+    static int OnError(Display* display, XErrorEvent* error) {
+        Connection* connection = nullptr;
+        {
+            const std::lock_guard lock(RegistryMutex());
+            const auto found = std::find_if(Registry().begin(), Registry().end(),
+                                            [&](const Connection* open) { return open->display == display; });
+            connection = found == Registry().end() ? nullptr : *found;
+        }
+        if (!connection)
+            WriteLogLine(DescribeXError(display, *error));
+        else if (!connection->givenUp && !(connection->probingOthers && error->error_code == BadWindow))
+            connection->errors.push_back(DescribeXError(display, *error));
+        return 0;
+    }
+
+    void WriteErrors() {
+        if (!givenUp) {
+            for (const std::string& line : errors)
+                WriteLogLine(line);
+        }
+        errors.clear();
+    }
+
+    // Another client destroyed one of the windows (ours are forgotten before they are destroyed): the
+    // connection is given up as a broken one is. Nothing is drawn on the window or asked of it again, nor of
+    // the connection, and the loop ends; what the program still runs finishes without a window.
+    void GiveUp(::Window window) {
+        gone = true;
+        givenUp = true;
+        Graphics::LostDisplays::Add(display);
+        WriteLogLine("X window " + Hex(window) + " was destroyed by another X client: nothing more is shown");
     }
 
     State* Find(WindowId window) {
@@ -187,9 +259,50 @@ struct X11WindowSystem::Connection {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
     }
 
+    std::vector<::Window> ShownWindowsOf(long process);
     void Translate(XEvent& event, std::deque<Event>& events);
     void TranslateConfigure(const XConfigureEvent& configure, State& state, std::deque<Event>& events);
 };
+
+// The shown top-level windows that name the process of this machine as theirs: among the clients the window
+// manager lists (in its order), or without one among the root's children (lowest first).
+std::vector<::Window> X11WindowSystem::Connection::ShownWindowsOf(long process) {
+    char host[256] = "";
+    if (gethostname(host, sizeof host - 1) != 0)
+        return {};
+    std::vector<long> clients = ReadItems(display, root, atoms[kNetClientList], XA_WINDOW, 4096);
+    if (clients.empty()) {
+        ::Window rootReturn = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) && children)
+            clients.assign(children, children + count);
+        if (children)
+            XFree(children);
+    }
+    std::vector<::Window> shown;
+    probingOthers = true;
+    for (const long client : clients) {
+        const auto window = static_cast<::Window>(client);
+        const std::vector<long> pid = ReadItems(display, window, atoms[kNetWmPid], XA_CARDINAL, 1);
+        if (pid.empty() || pid[0] != process)
+            continue;
+        // A process number means this machine's process only where the window says it comes from here.
+        XTextProperty machine{};
+        const bool here = XGetWMClientMachine(display, window, &machine) && machine.value &&
+                          machine.format == 8 &&
+                          std::string(reinterpret_cast<const char*>(machine.value), machine.nitems) == host;
+        if (machine.value)
+            XFree(machine.value);
+        XWindowAttributes attributes{};
+        if (here && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+            shown.push_back(window);
+    }
+    XSync(display, False);
+    probingOthers = false;
+    return shown;
+}
 
 void X11WindowSystem::Connection::Translate(XEvent& event, std::deque<Event>& events) {
     if (event.type == ConfigureNotify && event.xconfigure.window == root) {
@@ -275,6 +388,9 @@ void X11WindowSystem::Connection::Translate(XEvent& event, std::deque<Event>& ev
         events.push_back({{id, WM_MOUSEMOVE, flags, MakeLParam(event.xmotion.x, event.xmotion.y)}, {}});
         break;
     }
+    case DestroyNotify:
+        GiveUp(id);
+        break;
     case SelectionClear:
         if (event.xselectionclear.selection == atoms[kClipboard])
             events.push_back({{id, WM_DESTROYCLIPBOARD, 0, 0}, {}});
@@ -321,11 +437,10 @@ X11WindowSystem::Connection* X11WindowSystem::Open() {
                      "\" cannot be opened" + (shown ? "" : " (DISPLAY is not set)"));
         return nullptr;
     }
-    XSetErrorHandler(OnXError);
+    XSetErrorHandler(Connection::OnError);
     XSetIOErrorHandler(OnIOError);
-    m_connection = std::make_unique<Connection>();
+    m_connection = std::make_unique<Connection>(display);
     Connection& x = *m_connection;
-    x.display = display;
     WatchForConnectionLoss(display, x.gone);
     x.root = DefaultRootWindow(display);
     const int screen = DefaultScreen(display);
@@ -507,7 +622,8 @@ FrameExtents X11WindowSystem::GetFrameExtents(WindowId window) {
     Connection* x = Live();
     if (!x || !x->Find(window))
         return {};
-    const std::vector<long> extents = ReadCardinals(x->display, window, x->atoms[kNetFrameExtents], 4);
+    const std::vector<long> extents =
+        ReadItems(x->display, window, x->atoms[kNetFrameExtents], XA_CARDINAL, 4);
     if (extents.size() < 4)
         return {};
     return {static_cast<int32_t>(extents[0]), static_cast<int32_t>(extents[1]),
@@ -521,6 +637,19 @@ void X11WindowSystem::BringToTop(WindowId window) {
     XRaiseWindow(x->display, window);
     // Source 2: a request the user made (through the second start of the program).
     x->SendToRoot(window, x->atoms[kNetActiveWindow], 2, CurrentTime, 0, 0);
+}
+
+bool X11WindowSystem::BringProcessToTop(int process) {
+    Connection* x = Live();
+    if (!x || process <= 0)
+        return false;
+    const std::vector<::Window> shown = x->ShownWindowsOf(process);
+    if (shown.empty() || x->gone)
+        return false;
+    for (const ::Window window : shown)
+        XRaiseWindow(x->display, window);
+    x->SendToRoot(shown.back(), x->atoms[kNetActiveWindow], 2, CurrentTime, 0, 0);
+    return true;
 }
 
 void X11WindowSystem::SetTopMost(WindowId window, bool topMost) {
@@ -626,7 +755,7 @@ Rect X11WindowSystem::GetWorkArea() {
     Connection* x = Open();
     if (!x)
         return {};
-    const std::vector<long> area = ReadCardinals(x->display, x->root, x->atoms[kNetWorkArea], 4);
+    const std::vector<long> area = ReadItems(x->display, x->root, x->atoms[kNetWorkArea], XA_CARDINAL, 4);
     if (area.size() < 4 || area[2] <= 0 || area[3] <= 0)
         return x->desktop;
     return {static_cast<int32_t>(area[0]), static_cast<int32_t>(area[1]), static_cast<int32_t>(area[2]),
@@ -671,6 +800,7 @@ void X11WindowSystem::TakeEvents(std::deque<Event>& events) {
         if (!m_eventFilter || !m_eventFilter(&event))
             x->Translate(event, events);
     }
+    x->WriteErrors();
 }
 
 void X11WindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {

@@ -9,8 +9,9 @@
 namespace Platform::Window {
 
 // The X server through Xlib: one connection, opened with the first window (a run that makes no window needs
-// no display). X errors are written to the log and the program goes on; when the connection breaks, the
-// window system counts the display gone, requests and draws nothing more, and the loop ends. One thread only.
+// no display). X errors are written to the log and the program goes on; when the connection breaks, or
+// another client destroys one of the windows, the window system counts the display gone, requests and draws
+// nothing more, and the loop ends. One thread only.
 class X11WindowSystem final : public WindowSystem {
 public:
     // The display by name; empty: the one $DISPLAY names.
@@ -31,6 +32,7 @@ public:
     Rect GetClientArea(WindowId window) const override;
     FrameExtents GetFrameExtents(WindowId window) override;
     void BringToTop(WindowId window) override;
+    bool BringProcessToTop(int process) override;
     void SetTopMost(WindowId window, bool topMost) override;
     void SetFocus(WindowId window) override;
     bool HasFocus(WindowId window) const override;

@@ -7,8 +7,10 @@
 #include <string>
 // What a test does to the program's windows from a connection of its own. Xlib's macros (None, Status, Bool)
 // would break the test framework's headers: this goes after them.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -80,6 +82,51 @@ inline ::Window FindShownWindow(Display* display, const std::string& title) {
     if (children)
         XFree(children);
     return found;
+}
+
+// Whether the first top-level window lies above the second in the root's stacking order.
+inline bool IsAbove(Display* display, ::Window upper, ::Window lower) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    int upperAt = -1;
+    int lowerAt = -1;
+    for (unsigned index = 0; index < count; ++index) {
+        if (children[index] == upper)
+            upperAt = static_cast<int>(index);
+        if (children[index] == lower)
+            lowerAt = static_cast<int>(index);
+    }
+    if (children)
+        XFree(children);
+    return lowerAt >= 0 && upperAt > lowerAt;
+}
+
+// This machine's name, as a toolkit gives it on its windows.
+inline std::string HostName() {
+    char host[256] = "";
+    gethostname(host, sizeof host - 1);
+    return host;
+}
+
+// A window for the process, as its toolkit would make one: it names the process and the machine (null: no
+// machine), shown on top or not.
+inline ::Window MakeWindowOfProcess(Display* display, long process, const char* machine, bool shown) {
+    const ::Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 20, 20, 300, 200, 0, 0, 0);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&process), 1);
+    char* names[] = {const_cast<char*>(machine)};
+    XTextProperty text{};
+    if (machine && XStringListToTextProperty(names, 1, &text)) {
+        XSetWMClientMachine(display, window, &text);
+        XFree(text.value);
+    }
+    if (shown)
+        XMapRaised(display, window);
+    XSync(display, False);
+    return window;
 }
 
 // Closes the window as a window manager does: WM_DELETE_WINDOW of WM_PROTOCOLS, sent to its owner.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -47,6 +48,18 @@ inline pid_t StartFlashwell(const std::string& keyboard, const std::string& opti
         ::_exit(127);
     }
     return child;
+}
+
+// Whether the signal was sent to the process and waits to be taken (its pending sets in /proc).
+inline bool SignalPending(pid_t process, int signal) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0)
+            continue;
+        if (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1)
+            return true;
+    }
+    return false;
 }
 
 // The exit code of an ended child, or 128 and the signal that ended it.

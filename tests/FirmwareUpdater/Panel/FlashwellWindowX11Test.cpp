@@ -205,6 +205,19 @@ protected:
         XTestFakeButtonEvent(m_look, 1, False, CurrentTime);
         XSync(m_look, False);
     }
+    // Opens the File menu and clicks its item, which starts the desktop's chooser.
+    void ChooseFromTheFileMenu() {
+        ASSERT_TRUE(m_layout.fileMenu) << "the file menu does not open in process, or has no frame colour";
+        const FileMenu& menu = *m_layout.fileMenu;
+        Click(menu.title);
+        // The popup's frame along its left side.
+        ASSERT_TRUE(TestSupport::WaitUntil([&] {
+            const uint32_t frame = TestSupport::WindowPixel(m_look, m_window, menu.popup.x,
+                                                            menu.popup.y + menu.popup.height / 2);
+            return SameColour(frame, menu.frame);
+        })) << "the menu did not open";
+        Click(menu.item);
+    }
     // The program's exit code once it has ended; -1 when it did not end in time.
     int WaitForExit() {
         int status = 0;
@@ -330,6 +343,61 @@ TEST_F(FlashwellWindowX11Test, AnXServerThatEndsDuringTheTransferLeavesTheUpdate
     EXPECT_TRUE(TestSupport::Contains(messages, ", no violations\n")) << messages;
 }
 
+// Another client destroys the window, during a transfer or while the window waits: the program ends as when
+// its display goes away, once the transfer has ended, with one line and no X error about the window, and
+// gives up its single instance: a later start opens a window of its own.
+TEST_F(FlashwellWindowX11Test, AWindowDestroyedByAnotherClientEndsTheProgramOnceTheTransferHasEnded) {
+    for (const bool transferring : {true, false}) {
+        SCOPED_TRACE(transferring ? "during a transfer" : "waiting");
+        Start(transferring ? "update,replyDelay=50" : "normal:1.0.0.6");
+        ASSERT_TRUE(FindWindow()) << "the window was not shown";
+        if (transferring) {
+            ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); }))
+                << "no UPDATE FIRMWARE button";
+            Click(m_update);
+            ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth() > 0; }))
+                << "the transfer did not start";
+        } else {
+            ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit); })) << "no EXIT button";
+        }
+        XDestroyWindow(m_look, m_window);
+        XSync(m_look, False);
+        EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
+        const std::string messages = Messages();
+        EXPECT_TRUE(
+            TestSupport::Contains(messages, " was destroyed by another X client: nothing more is shown\n"))
+            << messages;
+        EXPECT_FALSE(TestSupport::Contains(messages, "X error")) << messages;
+        EXPECT_TRUE(TestSupport::Contains(messages, transferring ? " installed, transfer installed, "
+                                                                 : " not installed, transfer none, "))
+            << messages;
+        EXPECT_TRUE(TestSupport::Contains(messages, ", no violations\n")) << messages;
+        ExpectNothingLeft();
+
+        Start("normal:1.0.0.6");
+        ASSERT_TRUE(FindWindow()) << "a later start opened no window";
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit); })) << "no EXIT button";
+        Click(m_exit);
+        EXPECT_EQ(WaitForExit(), 1) << "the later start did not end with its code";
+    }
+}
+
+// A second signal while the window waits for the block in flight after the first ends the program at once,
+// as the signal ends any program: the keyboard withholds that block's acknowledgement, which the program
+// would wait seconds for.
+TEST_F(FlashwellWindowX11Test, ASecondSignalDuringTheWaitAfterTheFirstEndsTheProgramAtOnce) {
+    Start("update,noAckAfterBlock=3");
+    ASSERT_TRUE(FindWindow()) << "the window was not shown";
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); })) << "no UPDATE FIRMWARE button";
+    Click(m_update);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth() > 0; })) << "the transfer did not start";
+    ::kill(m_child, SIGTERM);
+    // Signals of one kind that wait together count once: the second goes once the first has arrived.
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !TestSupport::SignalPending(m_child, SIGTERM); }));
+    ::kill(m_child, SIGTERM);
+    EXPECT_EQ(WaitForExit(), 128 + SIGTERM) << Messages();
+}
+
 // A signal to the window stops the transfer after the block in flight, lets the window show it and ends the
 // program with the silent mode's line and code; the keyboard got whole blocks only and installed nothing.
 TEST_F(FlashwellWindowX11Test, ASignalStopsTheTransferAfterTheBlockInFlightAndEndsWithTwo) {
@@ -376,8 +444,6 @@ TEST_F(FlashwellWindowX11Test, ASignalWithNothingRunningEndsAsTheCloseButtonDoes
 // The desktop's chooser is a stand-in on the PATH that notes its arguments and answers with a copy of the
 // sample image in a folder whose name has a blank.
 TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsChooser) {
-    ASSERT_TRUE(m_layout.fileMenu) << "the file menu does not open in process, or has no frame colour";
-    const FileMenu& menu = *m_layout.fileMenu;
     const TestSupport::TemporaryFolder place;
     std::filesystem::create_directory(place / "my images");
     const std::string image = place / "my images/KDSeries49.led";
@@ -403,14 +469,7 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
     ASSERT_TRUE(golden);
     const std::unique_ptr<Platform::Graphics::Image> expected = golden->CloneArea(m_labels);
     EXPECT_FALSE(TestSupport::LooksLike(*Capture(m_labels), *expected, TestSupport::kTextTolerance));
-    Click(menu.title);
-    // The popup's frame along its left side.
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        const uint32_t frame =
-            TestSupport::WindowPixel(m_look, m_window, menu.popup.x, menu.popup.y + menu.popup.height / 2);
-        return SameColour(frame, menu.frame);
-    })) << "the menu did not open";
-    Click(menu.item);
+    ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu());
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return std::filesystem::exists(log); }))
         << "the chooser was not started";
     std::ifstream file(log);
@@ -429,6 +488,65 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
     EXPECT_TRUE(ButtonShown(m_update)) << "no UPDATE FIRMWARE button for the chosen image";
     Click(m_exit);
     EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
+    ExpectNothingLeft();
+}
+
+// The desktop's chooser is open over the window when a later start hands its command line over: the window
+// comes up and the chooser above it, as the one to answer first. The stand-in chooser notes its process and
+// waits; the test shows its window, which names that process and this machine as a toolkit's window does.
+TEST_F(FlashwellWindowX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
+    const TestSupport::TemporaryFolder place;
+    const std::string noted = place / "process";
+    std::filesystem::create_directory(place / "bin");
+    {
+        std::ofstream chooser(place / "bin/zenity");
+        chooser << "#!/bin/sh\necho $$ > '" << noted << ".new'\nmv '" << noted << ".new' '" << noted
+                << "'\nexec sleep 120\n";
+    }
+    std::filesystem::permissions(place / "bin/zenity", std::filesystem::perms::owner_all);
+    const TestSupport::ScopedEnvironment path("PATH", (place / "bin:" + std::getenv("PATH")).c_str());
+
+    Start("normal:1.0.0.6");
+    ASSERT_TRUE(FindWindow()) << "the window was not shown";
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
+        << "the window did not settle";
+    ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu());
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return std::filesystem::exists(noted); }))
+        << "the chooser was not started";
+    const pid_t chooser = std::stoi(TestSupport::ReadFileText(noted));
+    const ::Window dialog =
+        TestSupport::MakeWindowOfProcess(m_look, chooser, TestSupport::HostName().c_str(), true);
+    // The user brought the window up over the chooser.
+    XRaiseWindow(m_look, m_window);
+    XSync(m_look, False);
+    ASSERT_TRUE(TestSupport::IsAbove(m_look, m_window, dialog));
+
+    const std::string laterErrors = m_errorFile + "-later";
+    const int error = ::open(laterErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(error, 0);
+    const pid_t later = TestSupport::StartFlashwell("normal:1.0.0.6", "", error);
+    ::close(error);
+    int status = 0;
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return ::waitpid(later, &status, WNOHANG) == later; }));
+    EXPECT_EQ(TestSupport::ExitCodeOf(status), 255) << TestSupport::ReadFileText(laterErrors);
+    std::filesystem::remove(laterErrors);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return TestSupport::IsAbove(m_look, dialog, m_window); }))
+        << "the chooser was not raised above the window";
+
+    // Once the chooser has gone, EXIT ends the program; clicks until then are dropped.
+    ::kill(chooser, SIGTERM);
+    XDestroyWindow(m_look, dialog);
+    XSync(m_look, False);
+    {
+        const TestSupport::WindowsMayGo mayGo(m_look);
+        EXPECT_TRUE(TestSupport::WaitUntil([&] {
+            Click(m_exit);
+            std::this_thread::sleep_for(100ms);
+            return ::waitpid(m_child, &status, WNOHANG) == m_child;
+        })) << "EXIT did not end the program";
+    }
+    m_child = -1;
+    EXPECT_EQ(TestSupport::ExitCodeOf(status), 1);
     ExpectNothingLeft();
 }
 

@@ -152,46 +152,42 @@ TEST_F(MainWindowX11Test, AHandOverBringsTheWindowBackOnTop) {
     XSync(look, False);
 }
 
-// The main window destroyed behind the application's back, by its own loop or by another client: the
-// application's destroy at the end is the second, which is logged, and the run ends by its normal path. A
-// placement is kept only where the window's place is still known.
+// The main window destroyed behind the application's back by its own loop: the application's destroy at the
+// end is the second, which is logged, and the run ends by its normal path. No placement is kept, as the
+// window's place is no longer known.
 TEST_F(MainWindowX11Test, AMainWindowDestroyedTwiceIsLoggedAndTheRunEndsNormally) {
-    struct Case {
-        const char* by;
-        std::function<void(ScriptedProcess&, ::Window)> destroy;
-        const char* logged;
-        bool placementKept;
-    };
-    const Case cases[] = {
-        {"the loop",
-         [](ScriptedProcess& process, ::Window id) { process.app->GetMessageLoop().DestroyWindow(id); },
-         "is destroyed already", false},
-        {"another client",
-         [&](ScriptedProcess&, ::Window id) {
-             XDestroyWindow(look, id);
-             XSync(look, False);
-         },
-         "BadWindow", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.by);
-        ScriptedProcess process(FactoryWithMainControl(true));
-        bool destroyed = false;
-        const Ended ended = RunWith(process, [&](OSWindow& window) {
-            if (!destroyed)
-                c.destroy(process, window.GetWindowId());
-            return std::exchange(destroyed, true);
-        });
-        EXPECT_EQ(ended.exitCode, 1) << ended.error;
-        EXPECT_NE(ended.error.find(c.logged), std::string::npos) << ended.error;
-        EXPECT_EQ(process.app->calls.back(), "shutdown");
-        EXPECT_EQ(process.app->GetMainWindow(), nullptr);
-        const std::optional<WindowPlacement> placement = StoredPlacement(process);
-        EXPECT_EQ(placement.has_value(), c.placementKept);
-        if (placement) {
-            EXPECT_EQ(placement->normal, (RectT<int32_t>{0, 0, 400, 311}));
+    ScriptedProcess process(FactoryWithMainControl(true));
+    bool destroyed = false;
+    const Ended ended = RunWith(process, [&](OSWindow& window) {
+        if (!destroyed)
+            process.app->GetMessageLoop().DestroyWindow(window.GetWindowId());
+        return std::exchange(destroyed, true);
+    });
+    EXPECT_EQ(ended.exitCode, 1) << ended.error;
+    EXPECT_NE(ended.error.find("is destroyed already"), std::string::npos) << ended.error;
+    EXPECT_EQ(process.app->calls.back(), "shutdown");
+    EXPECT_EQ(process.app->GetMainWindow(), nullptr);
+    EXPECT_FALSE(StoredPlacement(process));
+}
+
+// Another client destroys the main window: the run ends by its exit path as when the display goes away,
+// with that exit code and one line, no X error about the window that is gone, and no placement.
+TEST_F(MainWindowX11Test, AMainWindowDestroyedByAnotherClientEndsTheRunAsALostDisplayDoes) {
+    ScriptedProcess process(FactoryWithMainControl(true));
+    bool destroyed = false;
+    const Ended ended = RunWith(process, [&](OSWindow& window) {
+        if (!destroyed) {
+            XDestroyWindow(look, window.GetWindowId());
+            XSync(look, False);
         }
-    }
+        return std::exchange(destroyed, true);
+    });
+    EXPECT_EQ(ended.exitCode, 11) << ended.error;
+    EXPECT_NE(ended.error.find("was destroyed by another X client"), std::string::npos) << ended.error;
+    EXPECT_EQ(ended.error.find("X error"), std::string::npos) << ended.error;
+    EXPECT_EQ(process.app->calls.back(), "shutdown");
+    EXPECT_EQ(process.app->GetMainWindow(), nullptr);
+    EXPECT_FALSE(StoredPlacement(process));
 }
 
 // The X server ends while the window runs: the process is not ended inside Xlib, the run ends by its exit

@@ -239,6 +239,25 @@ TEST_F(OSWindowTest, AHandedOverCommandLineBringsTheWindowBackAndReachesTheAppli
     EXPECT_EQ(host.handedOver.size(), 1u);
 }
 
+// While the desktop's dialog keeps the window disabled (a process of its own), a hand-over raises the window
+// and then the dialog above it, leaving it the focus; the disabled window takes no command line.
+TEST_F(OSWindowTest, AHandOverWhileADialogIsOpenRaisesTheDialogAboveTheWindow) {
+    OSWindow* window = Make();
+    std::vector<std::string> requests;
+    twin.At(10, [&] {
+        const std::size_t before = twin.GetRequests().size();
+        window->TakeHandOver(UTF8String("flashwell -x"));
+        requests.assign(twin.GetRequests().begin() + static_cast<std::ptrdiff_t>(before),
+                        twin.GetRequests().end());
+        loop.EndModal(0, 1);
+    });
+    EXPECT_EQ(loop.RunModal(
+                  0, window->GetWindowId(), [](int) { return false; }, 4321),
+              1);
+    EXPECT_EQ(requests, (std::vector<std::string>{"top 1", "top process 4321"}));
+    EXPECT_TRUE(host.handedOver.empty());
+}
+
 TEST_F(OSWindowTest, AModalLoopRunsIdlePassesDropsInputToItsOwnerAndEndsWithTheResult) {
     OSWindow* main = Make();
     WindowDescription dialogDescription = MainWindowDescription();

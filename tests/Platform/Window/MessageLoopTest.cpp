@@ -173,6 +173,42 @@ TEST_F(LoopTest, AModalLoopDropsInputToItsOwnerAndEndsWithItsResult) {
     EXPECT_FALSE(loop.IsModal(two));
 }
 
+// The dialogs of the modal loops that run go up from the outermost, so that the innermost lies on top; the
+// focus goes to it when it is the program's own window, and a dialog of the desktop's is raised by its
+// process.
+TEST_F(LoopTest, TheOpenDialogsAreRaisedOutermostFirst) {
+    struct Case {
+        const char* inner;
+        int innerProcess;
+        std::vector<std::string> raised;
+    };
+    const Case cases[] = {
+        {"the desktop's dialog", 4321, {"top 2", "top process 4321"}},
+        {"the program's window", 0, {"top 2", "top 1", "focus 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inner);
+        EXPECT_FALSE(loop.BringDialogsToTop()) << "no modal loop runs";
+        const WindowId inner = c.innerProcess != 0 ? 0 : one;
+        std::vector<std::string> raised;
+        twin.At(twin.Now() + 10, [&] {
+            const std::size_t before = twin.GetRequests().size();
+            EXPECT_TRUE(loop.BringDialogsToTop());
+            raised.assign(twin.GetRequests().begin() + static_cast<std::ptrdiff_t>(before),
+                          twin.GetRequests().end());
+            loop.EndModal(inner, 1);
+        });
+        twin.At(twin.Now() + 5, [&] {
+            EXPECT_EQ(loop.RunModal(
+                          inner, two, [](int) { return false; }, c.innerProcess),
+                      1);
+            loop.EndModal(two, 2);
+        });
+        EXPECT_EQ(loop.RunModal(two, 0, [](int) { return false; }), 2);
+        EXPECT_EQ(raised, c.raised);
+    }
+}
+
 TEST_F(LoopTest, AQuitInAModalLoopEndsItAndThenTheOuterLoop) {
     loop.PostQuit(9);
     EXPECT_EQ(loop.RunModal(two, one, [](int) { return false; }), -1);

@@ -83,6 +83,8 @@ struct X11Test : testing::Test {
                            [&](const std::string& line) { return line.find(text) != line.npos; });
     }
     uint32_t PixelAt(WindowId window, int x, int y) { return TestSupport::WindowPixel(look, window, x, y); }
+    // Whether the first window lies above the second among the root's children.
+    bool IsAbove(::Window upper, ::Window lower) { return TestSupport::IsAbove(look, upper, lower); }
 };
 
 } // namespace Platform::Window

@@ -109,26 +109,60 @@ TEST_F(X11Test, MovesAndTheCloseOfTheWindowManagerReachTheWindowAsMessages) {
 
 TEST_F(X11Test, XErrorsAndADoubleDestroyAreLoggedAndTheProgramGoesOn) {
     const WindowId window = MakeMainWindow();
-    const WindowId other = system->CreateWindow({"Flashwell", "other", {0, 0, 10, 10}, 0, 0, false, false});
-    loop->AddWindow(other, handler);
-    SyncSystem(other);
     ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window); }));
-    // Someone else destroys the window: the next request for it fails on the server.
-    XDestroyWindow(look, other);
-    XSync(look, False);
-    system->SetTitle(other, "gone");
+    // A request about a window that nobody made fails on the server.
+    auto* display = static_cast<Display*>(system->GetDrawingTarget(window).display);
+    const XID unknown = XAllocID(display);
+    XMapWindow(display, unknown);
     ASSERT_TRUE(RunUntil(window, [&] { return Logged("BadWindow"); }));
     char resource[24];
-    std::snprintf(resource, sizeof resource, "0x%lx", static_cast<unsigned long>(other));
+    std::snprintf(resource, sizeof resource, "0x%lx", static_cast<unsigned long>(unknown));
     EXPECT_TRUE(Logged(resource)) << testing::PrintToString(log);
+    EXPECT_FALSE(system->IsGone());
 
     log.clear();
     loop->DestroyWindow(window);
     loop->DestroyWindow(window);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("destroyed already"), std::string::npos) << log[0];
-    XSync(static_cast<Display*>(system->GetDrawingTarget(other).display), False);
+    XSync(display, False);
     EXPECT_FALSE(IsMapped(window));
+}
+
+// Another program's window (the test's, naming a process) goes above the main window when its process is
+// raised: only a shown window that names the process and this machine.
+TEST_F(X11Test, AProcessIsRaisedByItsShownWindowsThatNameItAndThisMachine) {
+    const WindowId window = MakeMainWindow();
+    ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window); }));
+    const std::string host = TestSupport::HostName();
+    struct Case {
+        const char* what;
+        const char* machine;
+        bool shown;
+        bool raised;
+    };
+    const Case cases[] = {
+        {"shown on this machine", host.c_str(), true, true},
+        {"of another machine", "elsewhere", true, false},
+        {"without a machine", nullptr, true, false},
+        {"not shown", host.c_str(), false, false},
+    };
+    constexpr long kProcess = 4321;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ::Window other = TestSupport::MakeWindowOfProcess(look, kProcess, c.machine, c.shown);
+        XRaiseWindow(look, window);
+        XSync(look, False);
+        ASSERT_TRUE(IsAbove(window, other));
+
+        EXPECT_EQ(system->BringProcessToTop(kProcess), c.raised);
+        EXPECT_FALSE(system->BringProcessToTop(kProcess + 1)) << "a process without windows";
+        SyncSystem(window);
+        EXPECT_EQ(IsAbove(other, window), c.raised);
+        XDestroyWindow(look, other);
+        XSync(look, False);
+    }
+    EXPECT_TRUE(log.empty()) << testing::PrintToString(log);
 }
 
 TEST_F(X11Test, TheWorkAreaAndTheFrameComeFromTheDesktopsHints) {
@@ -161,50 +195,96 @@ TEST(X11WindowSystem, WithoutADisplayNoWindowIsMadeAndOneLineSaysWhy) {
     EXPECT_NE(log[0].find("\":9876\""), std::string::npos) << log[0];
 }
 
-// The X server ends while the loop runs: the process stays, nothing more is requested, the loop ends.
-TEST(X11WindowSystem, ABrokenConnectionEndsTheLoopAndKeepsTheProcess) {
-    TestSupport::XServer server;
-    std::string reason;
-    if (!server.Start(reason))
-        GTEST_SKIP() << reason;
-    std::vector<std::string> log;
-    SetLogSink([&](const std::string& line) { log.push_back(line); });
-    {
-        X11WindowSystem system(server.GetDisplayName());
-        MessageLoop loop(system);
-        Recorder handler;
-        const WindowId window =
-            system.CreateWindow({"Flashwell", "", {0, 0, 400, 311}, 0x00CA0000, 0, false, true});
-        ASSERT_NE(window, 0u);
-        loop.AddWindow(window, handler);
-        system.Show(window, SW_SHOW);
-        const DrawingTarget target = system.GetDrawingTarget(window);
-        Graphics::WindowPresenter presenter(target.display, target.drawable, target.visual);
-        const Graphics::Surface surface(400, 311);
-        const Graphics::Rect whole{0, 0, 400, 311};
-        loop.SetTimer(window, 1, 33);
-        const auto deadline = Clock::now() + TestSupport::kPatience;
-        int ticks = 0;
-        const int result = loop.Run([&](int count) {
-            // Drawing goes on until the break is found.
+// The X server ends, or another client destroys the window (while the loop waits, or with requests about it
+// on their way, whose errors come back before its DestroyNotify is read): the display is given up, one line
+// says why, the loop ends and the process stays. Nothing more is requested, so no X error comes of the
+// window.
+TEST(X11WindowSystem, ALostDisplayOrAWindowDestroyedByAnotherClientEndsTheLoopAndKeepsTheProcess) {
+    enum class Loss { ServerEnds, WindowDestroyed, WindowDestroyedWithRequestsOnTheirWay };
+    struct Case {
+        const char* what;
+        Loss loss;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the server ends", Loss::ServerEnds, "\" broke: nothing more is shown"},
+        {"the window is destroyed", Loss::WindowDestroyed,
+         " was destroyed by another X client: nothing more is shown"},
+        {"the window is destroyed with requests on their way", Loss::WindowDestroyedWithRequestsOnTheirWay,
+         " was destroyed by another X client: nothing more is shown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::XServer server;
+        std::string reason;
+        if (!server.Start(reason))
+            GTEST_SKIP() << reason;
+        Display* look = c.loss == Loss::ServerEnds ? nullptr : XOpenDisplay(server.GetDisplayName().c_str());
+        std::vector<std::string> log;
+        SetLogSink([&](const std::string& line) { log.push_back(line); });
+        WindowId window = 0;
+        {
+            X11WindowSystem system(server.GetDisplayName());
+            MessageLoop loop(system);
+            Recorder handler;
+            window = system.CreateWindow({"Flashwell", "", {0, 0, 400, 311}, 0x00CA0000, 0, false, true});
+            ASSERT_NE(window, 0u);
+            loop.AddWindow(window, handler);
+            system.Show(window, SW_SHOW);
+            const DrawingTarget target = system.GetDrawingTarget(window);
+            auto* display = static_cast<Display*>(target.display);
+            Graphics::WindowPresenter presenter(target.display, target.drawable, target.visual);
+            const Graphics::Surface surface(400, 311);
+            const Graphics::Rect whole{0, 0, 400, 311};
+            XSync(display, False);
+            loop.SetTimer(window, 1, 33);
+            const auto deadline = Clock::now() + TestSupport::kPatience;
+            int ticks = 0;
+            const auto lose = [&] {
+                if (c.loss == Loss::ServerEnds) {
+                    server.Stop();
+                    return;
+                }
+                XDestroyWindow(look, window);
+                XSync(look, False);
+                if (c.loss == Loss::WindowDestroyedWithRequestsOnTheirWay) {
+                    presenter.Present(surface, {&whole, 1});
+                    system.SetTitle(window, "drawn on a window that is gone");
+                    XSync(display, False);
+                }
+            };
+            const int result = loop.Run([&](int count) {
+                // Drawing goes on until the loss is found, but for a window destroyed while nothing happens.
+                if (c.loss != Loss::WindowDestroyed)
+                    presenter.Present(surface, {&whole, 1});
+                if (count == 0 && ++ticks == 3)
+                    lose();
+                if (Clock::now() > deadline)
+                    loop.PostQuit(7);
+                return false;
+            });
+            EXPECT_EQ(result, -1);
+            EXPECT_TRUE(system.IsGone());
+            EXPECT_TRUE(Graphics::LostDisplays::Contains(target.display));
+            // Neither these nor the presenter's and the system's ends send anything on the connection.
+            const unsigned long next = XNextRequest(display);
             presenter.Present(surface, {&whole, 1});
-            if (count == 0 && ++ticks == 3)
-                server.Stop();
-            if (Clock::now() > deadline)
-                loop.PostQuit(7);
-            return false;
-        });
-        EXPECT_EQ(result, -1);
-        EXPECT_TRUE(system.IsGone());
-        EXPECT_TRUE(Graphics::LostDisplays::Contains(target.display));
-        // Neither these nor the presenter's and the system's ends send anything on the broken connection.
-        presenter.Present(surface, {&whole, 1});
-        system.SetTitle(window, "nothing more");
-        loop.DestroyWindow(window);
+            system.SetTitle(window, "nothing more");
+            system.Flush();
+            loop.DestroyWindow(window);
+            EXPECT_EQ(XNextRequest(display), next);
+        }
+        SetLogSink(nullptr);
+        if (look)
+            XCloseDisplay(look);
+        ASSERT_EQ(log.size(), 1u) << testing::PrintToString(log);
+        EXPECT_NE(log[0].find(c.line), std::string::npos) << log[0];
+        if (c.loss != Loss::ServerEnds) {
+            char resource[24];
+            std::snprintf(resource, sizeof resource, "X window 0x%lx ", static_cast<unsigned long>(window));
+            EXPECT_EQ(log[0].rfind(resource, 0), 0u) << log[0];
+        }
     }
-    SetLogSink(nullptr);
-    EXPECT_TRUE(
-        std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.find("broke") != l.npos; }));
 }
 
 } // namespace
