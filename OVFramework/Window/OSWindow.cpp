@@ -429,7 +429,7 @@ void OSWindow::OnSystemClose() {
         // The main window closes only when the application grants the exit.
         RCPtr<LNotification> request;
         LNotification::Create(request, u"NID_APP_EXIT_REQ");
-        LNotificationCenterManager::GetInstance()->GetCenter(u"application")->Post(request);
+        LNotificationCenterManager::GetInstance()->GetCenter(u"application")->Post(std::move(request));
     } else {
         m_rootWindow->CloseFromSystem();
     }

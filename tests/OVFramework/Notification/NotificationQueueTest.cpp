@@ -9,6 +9,8 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace OV {
 namespace {
@@ -73,6 +75,36 @@ TEST_F(QueueTest, AQueueWithoutDistributorRefuses) {
     EXPECT_EQ(bare->SetDistributor(nullptr), S_OK);
     EXPECT_EQ(bare->SetDistributor(distributor), S_OK);
     EXPECT_EQ(bare->SetDistributor(distributor), E_FAIL);
+}
+
+// Posted with the poster's reference, a notification is held by nobody else on its way: the client is handed
+// the queue's one reference, which then takes the notification into the pool. A refused one stays with its
+// poster.
+TEST_F(QueueTest, AMovedPostHandsThePostersReferenceOnOnlyWhenItQueues) {
+    PoolingScope pooling;
+    RCPtr<LNotification> notification = MakeNotification(u"A");
+    LNotification* const posted = notification.Get();
+    EXPECT_EQ(LNotificationQueue::Create()->Post(std::move(notification)), E_FAIL) << "no distributor";
+    ASSERT_EQ(notification.Get(), posted);
+    RCPtr<LNotification> queuedTwice = MakeNotification(u"B");
+    ASSERT_EQ(queue->Post(queuedTwice), S_OK);
+    EXPECT_EQ(queue->Post(std::move(queuedTwice)), E_INVALIDARG);
+    EXPECT_TRUE(queuedTwice);
+    queuedTwice = nullptr;
+
+    ASSERT_EQ(queue->Post(std::move(notification)), S_OK);
+    EXPECT_FALSE(notification);
+    EXPECT_EQ(posted->GetReferenceCount(), 1);
+    std::vector<int32_t> countsSeen;
+    client->action = [&](LRecorder&, const RCPtr<LNotification>& delivered) {
+        countsSeen.push_back(delivered->GetReferenceCount());
+    };
+    const uint32_t pooledBefore = LNotification::GetPooledCount();
+    EXPECT_FALSE(queue->Process(false));
+    EXPECT_EQ(log, (DeliveryLog{"P:B", "P:A"}));
+    EXPECT_EQ(countsSeen, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(LNotification::GetPooledCount(), pooledBefore + 2);
+    EXPECT_EQ(MakeNotification(u"C").Get(), posted) << "the last one pooled is the first one out";
 }
 
 TEST_F(QueueTest, TheRingGrowsToKeepEveryNotification) {
