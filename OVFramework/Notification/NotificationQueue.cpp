@@ -2,6 +2,7 @@
 
 #include "OVFramework/Notification/NotificationLocks.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/Notification/NotificationWake.h"
 #include "OVFramework/ObjectBase/DebugReport.h"
 #include "OVFramework/ObjectBase/MutexLock.h"
 
@@ -67,6 +68,7 @@ OVRESULT LNotificationQueue::Post(RCPtr<LNotification>&& notification) {
     m_queue.Enqueue(std::move(notification));
     // Marked only once the ring holds it: a failed enqueue leaves the notification as it was.
     queued.SetQueued(true);
+    NotificationWake::Posted();
     return S_OK;
 }
 

@@ -81,8 +81,18 @@ OVRESULT OSWindow::CreateRenderer(int32_t type) {
     RectT<int32_t> client{};
     GetClientRect(client);
     const RCPtr<LRenderer> renderer = LRenderer::Create(type, client, nullptr);
-    m_loop.SetTimer(m_window, kIdleTimer, kIdlePeriod);
+    SetIdleTimerRunning(true);
     return AttachRenderer(renderer);
+}
+
+void OSWindow::SetIdleTimerRunning(bool running) {
+    if (m_window == 0 || running == m_idleTimerRunning)
+        return;
+    m_idleTimerRunning = running;
+    if (running)
+        m_loop.SetTimer(m_window, kIdleTimer, kIdlePeriod);
+    else
+        m_loop.KillTimer(m_window, kIdleTimer);
 }
 
 void OSWindow::SetIcon(uintptr_t icon) {

@@ -1,5 +1,6 @@
 #include "OVFramework/Notification/NotificationQueue.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/Notification/NotificationWake.h"
 #include "OVFramework/ObjectBase/Holder.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/Recorder.h"
@@ -105,6 +106,36 @@ TEST_F(QueueTest, AMovedPostHandsThePostersReferenceOnOnlyWhenItQueues) {
     EXPECT_EQ(countsSeen, (std::vector<int32_t>{1, 1}));
     EXPECT_EQ(LNotification::GetPooledCount(), pooledBefore + 2);
     EXPECT_EQ(MakeNotification(u"C").Get(), posted) << "the last one pooled is the first one out";
+}
+
+// The draining thread arms the wake-up before it sleeps: the first post after that wakes it, once, into
+// whichever queue; unarmed or disarmed, posts wake nobody. Only the owner of the wake-up removes it.
+TEST_F(QueueTest, OnlyTheFirstPostAfterArmingCallsTheWakeUp) {
+    int wakes = 0;
+    const int owner = 0;
+    const int stranger = 0;
+    NotificationWake::SetWakeUp(&owner, [&] { ++wakes; });
+    const RCPtr<LNotificationQueue> other = LNotificationQueue::Create();
+    other->SetDistributor(distributor);
+    Posted(u"A");
+    EXPECT_EQ(wakes, 0) << "not armed";
+    NotificationWake::Arm();
+    EXPECT_EQ(other->Post(MakeNotification(u"B")), S_OK);
+    Posted(u"C");
+    EXPECT_EQ(wakes, 1) << "once for the arming";
+    NotificationWake::Arm();
+    NotificationWake::Disarm();
+    Posted(u"A");
+    EXPECT_EQ(wakes, 1) << "disarmed";
+    NotificationWake::RemoveWakeUp(&stranger);
+    NotificationWake::Arm();
+    Posted(u"B");
+    EXPECT_EQ(wakes, 2) << "still the owner's";
+    NotificationWake::RemoveWakeUp(&owner);
+    NotificationWake::Arm();
+    Posted(u"C");
+    EXPECT_EQ(wakes, 2) << "removed";
+    other->Shutdown();
 }
 
 TEST_F(QueueTest, TheRingGrowsToKeepEveryNotification) {
