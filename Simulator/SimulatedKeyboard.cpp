@@ -119,15 +119,31 @@ void SimulatedKeyboard::Receive(const Bytes& message) {
             m_thread.Post([device]() mutable { device.reset(); });
     }
     AfterModeChange(before, lastReply);
-    if (m_model.TransferRunning() && m_model.Chunks() != chunksBefore)
-        m_thread.Post(
-            [this, epoch = m_model.Epoch(), chunks = m_model.Chunks()] {
-                std::lock_guard lock(m_mutex);
-                KeyboardMode before = m_model.Mode();
-                m_model.QuietTimeElapsed(epoch, chunks);
-                AfterModeChange(before, {});
-            },
-            m_settings.timings.quietTime);
+    if (m_model.TransferRunning() && m_model.Chunks() != chunksBefore) {
+        m_lastChunkAt = at;
+        if (!m_quietCheckDue)
+            CheckQuietTimeAfter(m_settings.timings.quietTime);
+    }
+}
+
+void SimulatedKeyboard::CheckQuietTimeAfter(std::chrono::milliseconds delay) {
+    m_quietCheckDue = true;
+    m_thread.Post(
+        [this] {
+            std::lock_guard lock(m_mutex);
+            m_quietCheckDue = false;
+            // Chunks came meanwhile: the quiet time counts from the last of them.
+            const auto quietUntil = m_lastChunkAt + m_settings.timings.quietTime;
+            const auto now = KeyboardModel::Clock::now();
+            if (m_model.TransferRunning() && now < quietUntil) {
+                CheckQuietTimeAfter(std::chrono::ceil<std::chrono::milliseconds>(quietUntil - now));
+                return;
+            }
+            KeyboardMode before = m_model.Mode();
+            m_model.JudgeNow();
+            AfterModeChange(before, {});
+        },
+        delay);
 }
 
 void SimulatedKeyboard::SendReply(const KeyboardModel::Reply& reply) {

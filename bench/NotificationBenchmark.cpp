@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -40,10 +41,13 @@ public:
         OV::LNotification::SetPoolingEnabled(false);
     }
 
+    // As the program's posters do: each notification goes into the queue with the poster's reference.
     void PostBatch() {
-        OV::RCPtr<OV::LNotification> notification;
-        for (int i = 0; i < kBatch; ++i)
-            center->Post(OV::LNotification::Create(notification, OV::NID_FIRMWARE_UPDATE_PROGRESS));
+        for (int i = 0; i < kBatch; ++i) {
+            OV::RCPtr<OV::LNotification> notification;
+            center->Post(
+                std::move(OV::LNotification::Create(notification, OV::NID_FIRMWARE_UPDATE_PROGRESS)));
+        }
     }
 
     OV::RCPtr<OV::LNotificationCenterManager> manager = OV::LNotificationCenterManager::GetInstance();
@@ -60,6 +64,10 @@ void PostThenDrain(benchmark::State& state) {
         channel.manager->ProcessAll(false);
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
+    // The goal: under 150 ns for one post and its delivery.
+    state.counters["post_and_drain"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kBatch),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(PostThenDrain);
 

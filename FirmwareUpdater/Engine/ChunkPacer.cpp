@@ -1,5 +1,7 @@
 #include "FirmwareUpdater/Engine/ChunkPacer.h"
 
+#include "OVFramework/Threads/SpinUntil.h"
+
 #include <sys/prctl.h>
 
 #include <thread>
@@ -25,6 +27,5 @@ void ChunkPacer::WaitForGap() {
     const Clock::time_point wake = m_earliest - kAwakeStretch;
     if (Clock::now() < wake)
         std::this_thread::sleep_until(wake);
-    while (Clock::now() < m_earliest)
-        std::this_thread::yield();
+    OV::SpinUntil(m_earliest, [] { return false; });
 }

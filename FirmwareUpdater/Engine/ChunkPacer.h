@@ -5,7 +5,7 @@
 // Keeps chunks at least the keyboard's gap apart, counted from the last StartGap (the end of one send, or
 // the moment a reply of the keyboard came) to the start of the next, and no more than that: the thread's
 // timer slack is taken down while the pacer lives, and the last stretch of each wait is spent awake, since a
-// sleeping thread wakes late.
+// sleeping thread wakes late (and one that yields, on a busy machine, runs again late).
 class ChunkPacer {
 public:
     using Clock = std::chrono::steady_clock;

@@ -253,5 +253,5 @@ void LUpdateEngineInterface::Post(NotificationID id, const RCPtr<LRefCountedObje
     LNotification::Create(notification, id, data);
     // Nobody to tell (no centre, or a queue shut down at exit) is not a failure of the engine.
     if (const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter(); center && notification)
-        center->Post(notification);
+        center->Post(std::move(notification));
 }

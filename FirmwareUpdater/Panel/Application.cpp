@@ -26,7 +26,7 @@ void PostExitRequest() {
     RCPtr<LNotification> request;
     if (const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter();
         center && LNotification::Create(request, NID_APP_EXIT_REQ))
-        center->Post(request);
+        center->Post(std::move(request));
 }
 
 } // namespace

@@ -325,7 +325,7 @@ int LMainControl::OnFirmwareUpdateCompletedNotification(RCPtr<LNotificationDistr
 int LMainControl::OnExitClicked(RCPtr<LNotificationDistributor>, RCPtr<LNotification>) {
     RCPtr<LNotification> request;
     if (m_applicationCenter && LNotification::Create(request, NID_APP_EXIT_REQ))
-        m_applicationCenter->Post(request);
+        m_applicationCenter->Post(std::move(request));
     return 1;
 }
 

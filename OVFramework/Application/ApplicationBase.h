@@ -125,6 +125,11 @@ protected:
     ~LApplicationBase() override;
 
 private:
+    // Before the loop waits: the main window's idle timer runs only while idle passes are needed; else the
+    // loop sleeps, and the next post into a notification queue wakes it.
+    void BeforeWait();
+    // The loop goes with its wake-up.
+    void RemoveMessageLoop();
     // The windows still open beside the main window go.
     void DeleteFurtherWindows();
     // The clipboard goes before the window system whose connection it uses.

@@ -3,6 +3,7 @@
 #include "OVFramework/Application/ApplicationName.h"
 #include "OVFramework/Application/WindowRules.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/Notification/NotificationWake.h"
 #include "OVFramework/System/DebugOutput.h"
 #include "OVFramework/Window/OSWindow.h"
 #include "Platform/Window/WindowStyle.h"
@@ -38,6 +39,7 @@ bool IsReadable(LRenderer& renderer, const RCPtr<LFont>& font) {
 LApplicationBase::~LApplicationBase() {
     DeleteFurtherWindows();
     delete m_mainWindow;
+    RemoveMessageLoop();
     RemoveSystemClipboard();
 }
 
@@ -51,14 +53,35 @@ Platform::Window::MessageLoop& LApplicationBase::GetMessageLoop() {
             m_windowSystem = std::move(system);
         }
         m_messageLoop = std::make_unique<Platform::Window::MessageLoop>(*m_windowSystem);
+        m_messageLoop->SetWaitHandler([this] { BeforeWait(); });
+        NotificationWake::SetWakeUp(this, [loop = m_messageLoop.get()] { loop->Wake(); });
     }
     return *m_messageLoop;
 }
 
 void LApplicationBase::UseWindowSystem(std::unique_ptr<Platform::Window::WindowSystem> system) {
-    m_messageLoop = nullptr;
+    RemoveMessageLoop();
     RemoveSystemClipboard();
     m_windowSystem = std::move(system);
+}
+
+void LApplicationBase::RemoveMessageLoop() {
+    if (!m_messageLoop)
+        return;
+    NotificationWake::RemoveWakeUp(this);
+    m_messageLoop = nullptr;
+}
+
+void LApplicationBase::BeforeWait() {
+    // Armed before the look at what is queued: a post made meanwhile wakes the loop at once.
+    NotificationWake::Arm();
+    const bool needed = NeedsIdlePasses();
+    if (!m_mainWindow)
+        return;
+    // While passes come with the timer, a post waits for the next one, as before.
+    if (needed)
+        NotificationWake::Disarm();
+    m_mainWindow->SetIdleTimerRunning(needed);
 }
 
 void LApplicationBase::RemoveSystemClipboard() {

@@ -113,6 +113,10 @@ public:
     // The idle hook of the message loop: one pass per call, the first of an idle period marked; true asks for
     // another, at most three per period. Once the exit is requested idle time does nothing.
     bool OnIdle(int32_t count);
+    // Whether idle periods must keep coming: a centre's queue holds a notification, or a root window needs
+    // them (LRootWindow::NeedsIdlePasses). While none does, the loop sleeps until something wakes it. None
+    // once the exit is requested.
+    virtual bool NeedsIdlePasses();
 
     // The granted exit request: the exit is recorded and every further root window asked to close.
     void Receive(const RCPtr<LNotificationDistributor>& sender,

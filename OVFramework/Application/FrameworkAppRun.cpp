@@ -6,12 +6,22 @@
 #include "OVFramework/System/DebugOutput.h"
 #include "Platform/Shell/MessageBox.h"
 
+#include <algorithm>
+
 namespace OV {
 
 bool LFrameworkApp::OnIdle(int32_t count) {
     if (IsExitRequested())
         return false;
     return ProcessNotifications(count == 0) && count < 2;
+}
+
+bool LFrameworkApp::NeedsIdlePasses() {
+    if (IsExitRequested())
+        return false;
+    return m_centerManager->HasQueued() ||
+           std::any_of(m_rootWindows.begin(), m_rootWindows.end(),
+                       [](const RCPtr<LRootWindow>& window) { return window->NeedsIdlePasses(); });
 }
 
 void LFrameworkApp::Receive(const RCPtr<LNotificationDistributor>&,

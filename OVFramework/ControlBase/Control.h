@@ -211,6 +211,10 @@ public:
     OVRESULT BeginIdleProcessing();
     // E_FAIL at a count of 0, which stays 0.
     OVRESULT EndIdleProcessing();
+    // Whether the control's idle work needs idle passes to keep coming (the loop sleeps while no control's
+    // does); the base: while it takes part in them. Work that waits for what wakes the loop by itself needs
+    // none.
+    virtual bool NeedsIdlePasses() const { return m_idleCounter > 0; }
     // Hides the child now and closes it at the next idle pass. E_INVALIDARG for no child of this control.
     OVRESULT CloseChildDeferred(const RCPtr<LControl>& child);
 
@@ -629,6 +633,8 @@ protected:
 
     // A create parameter of the description; false when there is none.
     bool GetCreateParam(const char16_t* id, WString& text) const;
+    // How many times the control began idle processing without ending it.
+    int32_t GetIdleCounter() const { return m_idleCounter; }
 
     // The handler of the control's subscriptions; null until Initialize.
     RCPtr<LNotificationHandler<LControl>> m_handler;

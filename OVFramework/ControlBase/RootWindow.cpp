@@ -3,6 +3,7 @@
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/ControlFactory.h"
 #include "OVFramework/ControlBase/LayoutEngine.h"
+#include "OVFramework/Notification/NotificationNames.h"
 
 #include <algorithm>
 
@@ -157,6 +158,20 @@ OVRESULT LRootWindow::SetRootControlByName(const WString& name) {
             factory->CreateControlByName(control, name, RCPtr<LRootWindow>(this));
     }
     return SetRootControl(control);
+}
+
+bool LRootWindow::NeedsIdlePasses() const {
+    if (m_closeRequested || GetQueuedCount() > 0)
+        return true;
+    const LNotificationClientPool* idleClients = FindPool(NID_IDLE);
+    for (uint32_t index = 0; idleClients && index < idleClients->GetClientCount(); ++index) {
+        const auto* control =
+            dynamic_cast<const LControl*>(idleClients->GetClientInfo(index).GetClient().Get());
+        // A client that is no control cannot say: it gets its passes.
+        if (!control || control->NeedsIdlePasses())
+            return true;
+    }
+    return false;
 }
 
 bool LRootWindow::ProcessIdle(bool idle) {

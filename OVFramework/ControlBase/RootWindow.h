@@ -119,6 +119,9 @@ public:
     // Delivers the queued notifications and, when idle, "NID_IDLE"; then carries out a close request.
     // Answers whether notifications remain.
     bool ProcessIdle(bool idle);
+    // Whether idle passes must keep coming for the window: a close waits for one, its queue holds a
+    // notification, or a control of its tree has idle work that needs them (LControl::NeedsIdlePasses).
+    bool NeedsIdlePasses() const;
 
     OVRESULT ReleaseInternalReferences() override;
 

@@ -50,7 +50,7 @@ OVRESULT LStatusBar::PostStatusText(const WString& text) {
     RCPtr<LNotification> notification;
     if (!LNotification::Create(notification, NID_SET_STATUS_TEXT, content))
         return E_FAIL;
-    return Post(notification);
+    return Post(std::move(notification));
 }
 
 WString LStatusBar::GetStatusText() const {

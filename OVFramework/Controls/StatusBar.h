@@ -26,6 +26,9 @@ public:
 
     // Applies what was posted since the last pass.
     OVRESULT OnIdle() override;
+    // Its own part in the idle passes only drains its queue, and a post wakes the loop: passes are needed
+    // while the queue holds a text, or for idle work besides that part.
+    bool NeedsIdlePasses() const override { return GetQueuedCount() > 0 || GetIdleCounter() > 1; }
     // Listens to its own queue, newest text only, and takes idle passes; finds "label1".
     OVRESULT Initialize() override;
     // Never focusable.

@@ -6,9 +6,11 @@
 #include "OVFramework/Midi/ShortMessageLength.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/ObjectBase/MutexLock.h"
+#include "OVFramework/Threads/SpinUntil.h"
 #include "OVFramework/Threads/WaitResult.h"
 #include "Platform/Midi/SystemDriver.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,16 @@ namespace OV {
 using Platform::Midi::Status;
 
 namespace {
+
+// How long a send waits awake for its Done before it sleeps: longer than a driver takes to give a message
+// back, so that a thread that sends one message after another (a chunk of the image every 2 ms) is not put to
+// sleep and woken again for each.
+constexpr std::chrono::microseconds kAwakeDoneWait{200};
+
+// Whether the light turns green while the thread waits awake.
+bool TurnsGreenSoon(TrafficLight& light) {
+    return SpinUntil(std::chrono::steady_clock::now() + kAwakeDoneWait, [&] { return light.IsSet(); });
+}
 
 // The open port that answers to requested, the one opened last first; null when none does.
 template <class Port>
@@ -162,7 +174,7 @@ OVRESULT LMidiComm::SendLongMessage(LMidiRenderPort& port, const IArray<signed c
     OVRESULT result = E_FAIL;
     free.Reset();
     if (device.LongMessage(header) == Status::Ok) {
-        if (free.Wait(m_sendWaitMilliseconds) == WaitSignalled)
+        if (TurnsGreenSoon(free) || free.Wait(m_sendWaitMilliseconds) == WaitSignalled)
             result = static_cast<OVRESULT>(count);
         else
             device.Reset(); // the driver gives the header back before its memory goes

@@ -2,7 +2,8 @@
 
 #include "OVFramework/Notification/NotificationLocks.h"
 #include "OVFramework/ObjectBase/MutexLock.h"
-#include "OVFramework/Utilities/Storage/RCPtrArray.h"
+
+#include <vector>
 
 namespace OV {
 
@@ -10,10 +11,11 @@ namespace {
 
 std::atomic<bool> poolingEnabled{false};
 
-// A stack of notifications kept for reuse, guarded by the identifier lock. Never destroyed, like the
-// lock itself, so that notifications released during the program's exit still find it.
-RCPtrArray<LNotification, 1, 0>& Pool() {
-    static auto* pool = new RCPtrArray<LNotification, 1, 0>();
+// A stack of notifications kept for reuse, guarded by the identifier lock; each one holds the reference that
+// its last holder gave up, so that going into the pool and out of it again changes no count. Never destroyed,
+// like the lock itself, so that notifications released during the program's exit still find it.
+std::vector<LNotification*>& Pool() {
+    static auto* pool = new std::vector<LNotification*>();
     return *pool;
 }
 
@@ -22,18 +24,21 @@ RCPtrArray<LNotification, 1, 0>& Pool() {
 RCPtr<LNotification>& LNotification::Create(RCPtr<LNotification>& out, const char16_t* name,
                                             const RCPtr<LRefCountedObject>& data) {
     out = nullptr;
-    const NotificationID id = InternNotificationID(name);
-    if (!id)
-        return out;
-    if (poolingEnabled.load()) {
+    {
+        // One hold of the identifier lock for the name and the pool.
         MutexLock guard(&GetNotificationIDLock());
-        if (Pool().RemoveLast(out) < 0)
+        const NotificationID id = InternNotificationID(name);
+        if (!id)
+            return out;
+        if (poolingEnabled.load() && !Pool().empty()) {
+            out = RCPtr<LNotification>::Adopt(Pool().back());
+            Pool().pop_back();
+        }
+        if (!out)
             out = RCPtr<LNotification>(new LNotification());
-    } else {
-        out = RCPtr<LNotification>(new LNotification());
+        // Pooled notifications are never queued and hold no data, so every one is set afresh.
+        out->m_id = id;
     }
-    // Pooled notifications are never queued and hold no data, so every one is set afresh.
-    out->m_id = id;
     out->m_data = data;
     return out;
 }
@@ -44,38 +49,40 @@ void LNotification::SetPoolingEnabled(bool on) {
         return;
     // Each pooled notification loses the pool's reference outside the lock; with recycling off, that
     // destroys it.
-    RCPtr<LNotification> pooled;
     for (;;) {
+        LNotification* pooled = nullptr;
         {
             MutexLock guard(&GetNotificationIDLock());
-            if (Pool().RemoveLast(pooled) < 0)
+            if (Pool().empty())
                 return;
+            pooled = Pool().back();
+            Pool().pop_back();
         }
-        pooled = nullptr;
+        pooled->Release();
     }
 }
 
 uint32_t LNotification::GetPooledCount() {
     MutexLock guard(&GetNotificationIDLock());
-    return Pool().GetCount();
+    return static_cast<uint32_t>(Pool().size());
 }
 
-void LNotification::ReturnToPool(LNotification* notification) {
+bool LNotification::ReturnToPool(LNotification* notification) {
     if (notification->IsQueued())
-        return;
+        return false;
     notification->m_data = nullptr;
     // Tested under the lock that switching pooling off empties the pool with, so nothing is pooled after.
     MutexLock guard(&GetNotificationIDLock());
-    if (poolingEnabled.load())
-        Pool().Add(RCPtr<LNotification>(notification));
+    if (!poolingEnabled.load())
+        return false;
+    Pool().push_back(notification);
+    return true;
 }
 
 int32_t LNotification::Release() {
-    bool idle = false;
-    if (GetReferenceCount() == 1 && m_recycling.compare_exchange_strong(idle, true)) {
-        ReturnToPool(this);
-        m_recycling.store(false);
-    }
+    // The holder of the last reference is the only one: its reference goes into the pool as it is.
+    if (GetReferenceCount() == 1 && poolingEnabled.load(std::memory_order_relaxed) && ReturnToPool(this))
+        return 1;
     return LRefCountedObject::Release();
 }
 

@@ -23,10 +23,6 @@ public:
     static void SetPoolingEnabled(bool on);
     static uint32_t GetPooledCount();
 
-    // Drops the data object and, while recycling is on, puts the notification into the pool. A notification
-    // that a queue still holds is never pooled: its identifier and data stay as they are.
-    static void ReturnToPool(LNotification* notification);
-
     // Returns the notification to the pool when the reference released is the last one.
     int32_t Release() override;
 
@@ -41,11 +37,14 @@ private:
     LNotification() = default;
 
     void SetQueued(bool queued) { m_queued.store(queued, std::memory_order_release); }
+    // Drops the data object and, while recycling is on, keeps the notification in the pool with the last
+    // reference, which its holder hands over; false when it is not pooled. A notification that a queue still
+    // holds is never pooled: its identifier and data stay as they are.
+    static bool ReturnToPool(LNotification* notification);
 
     NotificationID m_id = nullptr;
     RCPtr<LRefCountedObject> m_data;
     std::atomic<bool> m_queued{false};
-    std::atomic<bool> m_recycling{false};
 };
 
 } // namespace OV

@@ -71,6 +71,20 @@ bool LNotificationCenterManager::ProcessAll(bool idle) {
     return remaining;
 }
 
+bool LNotificationCenterManager::HasQueued() const {
+    uint32_t count = 0;
+    {
+        MutexLock guard(&m_lock);
+        count = m_centers.GetCount();
+    }
+    for (uint32_t index = 0; index < count; ++index) {
+        const RCPtr<LNotificationCenter> center = CenterAt(index);
+        if (center && center->GetQueuedCount() > 0)
+            return true;
+    }
+    return false;
+}
+
 RCPtr<LNotificationCenter> LNotificationCenterManager::CenterAt(uint32_t index) const {
     MutexLock guard(&m_lock);
     return index < m_centers.GetCount() ? *m_centers.GetItem(index) : nullptr;

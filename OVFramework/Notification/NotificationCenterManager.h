@@ -22,6 +22,8 @@ public:
     // Processes every centre's queue, the most recently created centre first; answers whether any queue
     // still holds notifications. The thread that processes the centres.
     bool ProcessAll(bool idle);
+    // Whether any centre's queue holds a notification. Any thread.
+    bool HasQueued() const;
 
 private:
     LNotificationCenterManager() = default;

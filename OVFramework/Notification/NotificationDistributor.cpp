@@ -40,21 +40,31 @@ void LNotificationDistributor::EnableLock() {
 }
 
 OVRESULT LNotificationDistributor::Notify(const RCPtr<LNotification>& notification) {
+    // A client may drop the last other reference, and the lock must be given back before the distributor
+    // is destroyed.
+    const RCPtr<LNotificationDistributor> self(this);
+    return Deliver(self, notification);
+}
+
+OVRESULT LNotificationDistributor::Deliver(const RCPtr<LNotificationDistributor>& distributor,
+                                           const RCPtr<LNotification>& notification) {
     if (!notification)
         return E_INVALIDARG;
-    // Declared before the guard: a client may drop the last other reference, and the lock must be given
-    // back before the distributor is destroyed.
-    const RCPtr<LNotificationDistributor> self(this);
-    MutexLock guard(GetLock());
-    const RCPtr<LNotificationClientPool> pool = FindClientPool(notification->GetID());
+    MutexLock guard(distributor->GetLock());
+    // Pools stay until the distributor goes, which the caller holds.
+    Pool* pool = distributor->FindPool(notification->GetID());
     if (!pool)
         return S_FALSE;
-    return pool->NotifyClients(self, notification);
+    return pool->NotifyClients(distributor, notification);
 }
 
 RCPtr<Pool> LNotificationDistributor::FindClientPool(NotificationID id) const {
+    return RCPtr<Pool>(FindPool(id));
+}
+
+Pool* LNotificationDistributor::FindPool(NotificationID id) const {
     for (uint32_t index = m_pools.GetCount(); index-- > 0;) {
-        const RCPtr<Pool>& pool = *m_pools.GetItem(index);
+        Pool* pool = m_pools.GetItem(index)->Get();
         if (pool->GetID() == id)
             return pool;
     }
@@ -160,7 +170,7 @@ OVRESULT LNotificationDistributor::GetClientFlags(const RCPtr<LNotificationRecei
 
 void LNotificationDistributor::SetLatestPending(const RCPtr<LNotification>& notification,
                                                 RCPtrArray<LNotification, 1, 0>& replaced) {
-    if (const RCPtr<Pool> pool = FindClientPool(notification->GetID()))
+    if (Pool* pool = FindPool(notification->GetID()))
         pool->SetLatestPending(notification, replaced);
 }
 
@@ -210,20 +220,21 @@ int32_t Pool::NotifyClientAt(const RCPtr<LNotificationDistributor>& sender, int3
         return index;
     if (static_cast<uint32_t>(index) >= GetClientCount())
         return static_cast<int32_t>(GetClientCount());
-    const RCPtr<ClientInfo> info = *m_clients.GetItem(static_cast<uint32_t>(index));
-    if (info->IsLatestOnly()) {
+    // The registration is read before the call only: the client may end it during the call.
+    ClientInfo& info = **m_clients.GetItem(static_cast<uint32_t>(index));
+    if (info.IsLatestOnly()) {
         // Only the newest notification posted for this client is handed over; it is taken off the
         // registration before the call.
         RCPtr<LNotification> pending;
         {
             MutexLock guard(&GetNotificationQueueMutex());
-            if (!notification || info->m_pending != notification)
+            if (!notification || info.m_pending != notification)
                 return index;
-            pending = std::move(info->m_pending);
+            pending = std::move(info.m_pending);
         }
     }
     // Holding the client keeps it alive through the call, even if it unregisters itself.
-    const RCPtr<LNotificationReceiver> client = info->GetClient();
+    const RCPtr<LNotificationReceiver> client = info.GetClient();
     m_currentIndex = index;
     client->Receive(sender, notification);
     // Removals during the call moved the current index; a nested delivery may have left it anywhere.

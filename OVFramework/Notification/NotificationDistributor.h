@@ -29,6 +29,10 @@ public:
 
     // E_INVALIDARG for an empty notification; 1 when nobody is registered for its identifier, else 0.
     OVRESULT Notify(const RCPtr<LNotification>& notification);
+    // Notify through a reference that the caller holds on the distributor for the whole call (a queue
+    // draining into it): the distributor is not held once more for each notification.
+    static OVRESULT Deliver(const RCPtr<LNotificationDistributor>& distributor,
+                            const RCPtr<LNotification>& notification);
 
     // 1 for a null or empty name and when the receiver was registered already (its flags are then
     // replaced), 0 for a new registration.
@@ -61,6 +65,9 @@ public:
 
 protected:
     LNotificationDistributor() = default;
+
+    // FindClientPool without a count: a pool lives as long as its distributor.
+    LNotificationClientPool* FindPool(NotificationID id) const;
 
 private:
     // Null unless EnableLock was called: a guard on it then does nothing.

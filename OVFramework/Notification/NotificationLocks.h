@@ -11,7 +11,8 @@ namespace OV {
 Mutex& GetNotificationIDLock();
 
 // Shared by every notification queue: guards the rings, the queues' links, the latest-only pending
-// notifications and the registration lists that posting threads read.
+// notifications, the registration lists that posting threads read and the draining thread's wake-up
+// (NotificationWake), which runs under it and takes no lock.
 Mutex& GetNotificationQueueMutex();
 
 } // namespace OV

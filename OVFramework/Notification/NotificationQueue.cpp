@@ -1,8 +1,9 @@
 #include "OVFramework/Notification/NotificationQueue.h"
 
-#include "OVFramework/ObjectBase/DebugReport.h"
 #include "OVFramework/Notification/NotificationLocks.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/Notification/NotificationWake.h"
+#include "OVFramework/ObjectBase/DebugReport.h"
 #include "OVFramework/ObjectBase/MutexLock.h"
 
 namespace OV {
@@ -47,6 +48,11 @@ OVRESULT LNotificationQueue::SetDistributor(const RCPtr<LNotificationDistributor
 }
 
 OVRESULT LNotificationQueue::Post(const RCPtr<LNotification>& notification) {
+    RCPtr<LNotification> reference = notification;
+    return Post(std::move(reference));
+}
+
+OVRESULT LNotificationQueue::Post(RCPtr<LNotification>&& notification) {
     if (!notification)
         return E_INVALIDARG;
     // Pending notifications replaced here are released once the mutex is given back: a release may
@@ -58,9 +64,11 @@ OVRESULT LNotificationQueue::Post(const RCPtr<LNotification>& notification) {
     if (!m_distributor)
         return E_FAIL;
     m_distributor->SetLatestPending(notification, replaced);
-    m_queue.Enqueue(notification);
+    LNotification& queued = *notification;
+    m_queue.Enqueue(std::move(notification));
     // Marked only once the ring holds it: a failed enqueue leaves the notification as it was.
-    notification->SetQueued(true);
+    queued.SetQueued(true);
+    NotificationWake::Posted();
     return S_OK;
 }
 
@@ -81,7 +89,7 @@ bool LNotificationQueue::Process(bool idle) {
         for (uint32_t remaining = m_queue.GetCount();
              remaining > 0 && distributor && m_queue.TryDequeue(delivering); --remaining) {
             try {
-                distributor->Notify(delivering);
+                LNotificationDistributor::Deliver(distributor, delivering);
             } catch (...) {
                 delivering->SetQueued(false);
                 throw;
@@ -90,7 +98,7 @@ bool LNotificationQueue::Process(bool idle) {
         }
     }
     if (idle && distributor)
-        distributor->Notify(m_idle);
+        LNotificationDistributor::Deliver(distributor, m_idle);
     return m_queue.GetCount() != 0;
 }
 
@@ -158,7 +166,7 @@ void LNotificationQueue::LPostingReceiver::Receive(const RCPtr<LNotificationDist
         return;
     RCPtr<LNotification> copy;
     if (LNotification::Create(copy, notification->GetID(), notification->GetData()))
-        queue->Post(copy);
+        queue->Post(std::move(copy));
 }
 
 int32_t LNotificationQueue::LPostingReceiver::Unsubscribe(const RCPtr<LNotificationDistributor>&,

@@ -28,6 +28,9 @@ public:
     // 0 when queued; E_INVALIDARG for an empty notification or one queued already (anywhere); E_FAIL
     // without a distributor. Any thread.
     OVRESULT Post(const RCPtr<LNotification>& notification);
+    // The same with the caller's reference, which the queue takes over when it queues the notification (the
+    // pointer is then empty): a post without counting. A refused notification stays with the caller.
+    OVRESULT Post(RCPtr<LNotification>&& notification);
 
     // Delivers the notifications queued when it starts (not those posted meanwhile), then "NID_IDLE" when
     // idle is true; a call made while the queue is being processed only delivers "NID_IDLE". Answers

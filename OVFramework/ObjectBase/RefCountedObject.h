@@ -206,6 +206,14 @@ public:
     T& operator*() const { return *this->m_pointee; }
     T* Get() const { return this->m_pointee; }
 
+    // Takes over a reference already counted on the object (by one that kept it as a plain pointer), so
+    // that handing it on costs no change of the count.
+    static RCPtr Adopt(T* counted) noexcept {
+        RCPtr adopted;
+        adopted.m_pointee = counted;
+        return adopted;
+    }
+
     static const RCPtr& Null() {
         static const RCPtr null;
         return null;

@@ -81,8 +81,18 @@ OVRESULT OSWindow::CreateRenderer(int32_t type) {
     RectT<int32_t> client{};
     GetClientRect(client);
     const RCPtr<LRenderer> renderer = LRenderer::Create(type, client, nullptr);
-    m_loop.SetTimer(m_window, kIdleTimer, kIdlePeriod);
+    SetIdleTimerRunning(true);
     return AttachRenderer(renderer);
+}
+
+void OSWindow::SetIdleTimerRunning(bool running) {
+    if (m_window == 0 || running == m_idleTimerRunning)
+        return;
+    m_idleTimerRunning = running;
+    if (running)
+        m_loop.SetTimer(m_window, kIdleTimer, kIdlePeriod);
+    else
+        m_loop.KillTimer(m_window, kIdleTimer);
 }
 
 void OSWindow::SetIcon(uintptr_t icon) {
@@ -431,7 +441,7 @@ void OSWindow::OnSystemClose() {
         // The main window closes only when the application grants the exit.
         RCPtr<LNotification> request;
         LNotification::Create(request, u"NID_APP_EXIT_REQ");
-        LNotificationCenterManager::GetInstance()->GetCenter(u"application")->Post(request);
+        LNotificationCenterManager::GetInstance()->GetCenter(u"application")->Post(std::move(request));
     } else {
         m_rootWindow->CloseFromSystem();
     }

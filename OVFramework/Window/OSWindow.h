@@ -34,6 +34,8 @@ public:
     OVRESULT AttachRenderer(const RCPtr<LRenderer>& renderer);
     // A renderer of the type, the 33 ms timer 1 that brings the idle periods, then AttachRenderer.
     OVRESULT CreateRenderer(int32_t type);
+    // Starts or stops that timer (a window made without it gets it); nothing once the window is gone.
+    void SetIdleTimerRunning(bool running);
     // Gives the window the program's icon resource in the sizes the program carries ("ICON" resources
     // "<icon>_16" and "<icon>_32", PNG); none where it carries none.
     void SetIcon(uintptr_t icon);
@@ -113,6 +115,7 @@ private:
     RCPtr<LRenderer> m_renderer;
     RCPtr<LRenderContextInfo> m_renderContext;
     bool m_modal = false;
+    bool m_idleTimerRunning = false;
     bool m_offWorkArea = false;
     bool m_resizable = false;
     // The limits the window system was told last.

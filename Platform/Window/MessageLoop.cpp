@@ -222,7 +222,7 @@ int MessageLoop::Loop(const IdleHandler& idle, Modal* modal) {
 }
 
 bool MessageLoop::HasWork() {
-    if (!m_posted.empty() || m_quit)
+    if (!m_posted.empty() || m_quit || m_woken)
         return true;
     ReadEvents();
     if (!m_events.empty() || !m_readable.empty() || !m_updates.empty())
@@ -262,6 +262,10 @@ MessageLoop::Step MessageLoop::DispatchNext(bool& idleMessage) {
             m_lastMove = input;
         }
         Dispatch(input);
+        return Step::Dispatched;
+    }
+    if (m_woken) {
+        m_woken = false;
         return Step::Dispatched;
     }
     if (!m_readable.empty()) {
@@ -333,10 +337,12 @@ int32_t MessageLoop::TimeToNextTimer() const {
 }
 
 void MessageLoop::WaitForWork() {
+    if (m_beforeWait)
+        m_beforeWait();
     std::vector<pollfd> descriptors;
     for (const auto& entry : m_descriptors)
         descriptors.push_back({entry.first, POLLIN, 0});
-    m_system.Wait(TimeToNextTimer(), descriptors);
+    m_woken = m_system.Wait(TimeToNextTimer(), descriptors);
     for (const pollfd& descriptor : descriptors)
         if (descriptor.revents != 0 &&
             std::find(m_readable.begin(), m_readable.end(), descriptor.fd) == m_readable.end())

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace Platform::Window {
@@ -21,15 +22,18 @@ protected:
 // messages, then what the window system reported (a run of mouse moves to one window counts as its last),
 // then the paint of a window with an update area, then a due timer. A quit takes effect once no posted
 // message is left. Idle passes run while nothing is waiting; any message but a paint, the system timer and a
-// mouse move to the place of the previous one starts a new idle period. Messages of a window that is not (or
-// no longer) added are dropped, as is input to a disabled window. The key states a key or button message
-// changes are written just before it is dispatched (also when it is dropped). Other threads post nothing
-// here: what they post elsewhere is picked up by the next idle pass, which the 33 ms timer brings. UI thread
-// only.
+// mouse move to the place of the previous one starts a new idle period, and so does a wake-up. Messages of a
+// window that is not (or no longer) added are dropped, as is input to a disabled window. The key states a key
+// or button message changes are written just before it is dispatched (also when it is dropped). Other threads
+// post nothing here: what they post elsewhere is picked up by the next idle pass, which a timer brings or
+// their Wake. UI thread only, but for Wake.
 class MessageLoop {
 public:
     // Called with the pass number of the idle period (0 first); true when more passes are wanted.
     using IdleHandler = std::function<bool(int count)>;
+    // Called each time the loop has nothing left to do, just before it waits: what it sets or kills (timers)
+    // counts for that wait, and a Wake from then on ends it.
+    using WaitHandler = std::function<void()>;
 
     explicit MessageLoop(WindowSystem& system) : m_system(system) {}
     MessageLoop(const MessageLoop&) = delete;
@@ -70,6 +74,10 @@ public:
     // The loop waits on the descriptor too and calls back when it can be read.
     void AddDescriptor(int descriptor, std::function<void()> onReadable);
     void RemoveDescriptor(int descriptor);
+
+    void SetWaitHandler(WaitHandler handler) { m_beforeWait = std::move(handler); }
+    // Any thread: ends the loop's wait, or else its next one, with a new idle period.
+    void Wake() { m_system.Wake(); }
 
     // Runs until a quit (its code) or until the display went away (-1).
     int Run(const IdleHandler& idle);
@@ -118,6 +126,9 @@ private:
     std::map<int, std::function<void()>> m_descriptors;
     std::vector<int> m_readable;
     std::vector<Modal*> m_modals;
+    WaitHandler m_beforeWait;
+    // A wake-up ended the last wait: it starts an idle period, as a message does.
+    bool m_woken = false;
     bool m_quit = false;
     int m_quitCode = 0;
     bool m_paintTaken = false;

@@ -3,7 +3,10 @@
 #include "Platform/Window/Log.h"
 
 #include <poll.h>
+
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace Platform::Window {
 
@@ -179,9 +182,12 @@ void TwinWindowSystem::TakeEvents(std::deque<Event>& events) {
     m_events.clear();
 }
 
-void TwinWindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
+bool TwinWindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
+    ++m_waits;
+    if (m_wake.Take())
+        return true;
     if (!descriptors.empty() && poll(descriptors.data(), descriptors.size(), 0) > 0)
-        return;
+        return false;
     const auto next = m_scheduled.begin();
     if (next != m_scheduled.end() && (timeout < 0 || static_cast<int32_t>(next->first - m_now) <= timeout)) {
         if (static_cast<int32_t>(next->first - m_now) > 0)
@@ -189,16 +195,26 @@ void TwinWindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
         const std::function<void()> action = std::move(next->second);
         m_scheduled.erase(next);
         action();
-        return;
+        return m_wake.Take();
     }
-    if (timeout < 0 && !descriptors.empty()) {
-        // Only a descriptor can end the wait: another process answers on it.
-        poll(descriptors.data(), descriptors.size(), -1);
-        return;
+    if (timeout >= 0) {
+        m_now += static_cast<uint32_t>(timeout);
+        return false;
     }
-    if (timeout < 0)
+    // Nothing on the twin's clock can end the wait: a descriptor that another process answers on, or a wake
+    // from another thread, within the patience the test gave.
+    if (descriptors.empty() && m_sleepPatience.count() == 0)
         throw std::logic_error("The loop waits for ever: nothing is scheduled on the twin window system");
-    m_now += static_cast<uint32_t>(timeout);
+    std::vector<pollfd> all(descriptors.begin(), descriptors.end());
+    all.push_back({m_wake.GetDescriptor(), POLLIN, 0});
+    m_asleep.store(true);
+    const int ready =
+        poll(all.data(), all.size(), descriptors.empty() ? static_cast<int>(m_sleepPatience.count()) : -1);
+    m_asleep.store(false);
+    if (ready == 0)
+        throw std::logic_error("The loop waits for ever: nothing woke it while the twin window system slept");
+    std::copy_n(all.begin(), descriptors.size(), descriptors.begin());
+    return m_wake.Take();
 }
 
 void TwinWindowSystem::Inject(const Message& message) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Platform/Window/WakeSignal.h"
 #include "Platform/Window/WindowSystem.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <vector>
@@ -11,7 +14,7 @@ namespace Platform::Window {
 // The window system in memory, for tests: every request is recorded as a line of text, events are injected,
 // and the clock moves only when the loop waits (to the next scheduled action or by the timeout). A wait with
 // nothing scheduled and no timeout would never end, so it throws, unless the loop waits for a descriptor that
-// another process answers on.
+// another process answers on, or the test lets it sleep until another thread wakes it.
 class TwinWindowSystem final : public WindowSystem {
 public:
     TwinWindowSystem() = default;
@@ -41,7 +44,8 @@ public:
     uint32_t Now() const override { return m_now; }
     void Flush() override;
     void TakeEvents(std::deque<Event>& events) override;
-    void Wait(int32_t timeout, std::span<pollfd> descriptors) override;
+    bool Wait(int32_t timeout, std::span<pollfd> descriptors) override;
+    void Wake() override { m_wake.Raise(); }
 
     // The requests so far, one line each ("create 1 ...", "destroy 1", ...).
     const std::vector<std::string>& GetRequests() const { return m_requests; }
@@ -57,6 +61,13 @@ public:
     void SetFrameExtents(const FrameExtents& frame) { m_frame = frame; }
     // The connection breaks: from now on nothing is requested.
     void LoseDisplay();
+    // A wait with nothing scheduled and no timeout then sleeps until another thread wakes it, for up to
+    // this long on the real clock (the twin's stands still), and throws after.
+    void SetSleepPatience(std::chrono::milliseconds patience) { m_sleepPatience = patience; }
+    // Any thread: whether the loop sleeps so now.
+    bool IsAsleep() const { return m_asleep.load(); }
+    // The waits so far: every one the loop made, each ended by what came first.
+    int GetWaitCount() const { return m_waits; }
 
 private:
     struct Window {
@@ -84,6 +95,10 @@ private:
     Rect m_desktop{0, 0, 1024, 768};
     Rect m_workArea{0, 0, 1024, 768};
     FrameExtents m_frame;
+    WakeSignal m_wake;
+    std::chrono::milliseconds m_sleepPatience{0};
+    std::atomic<bool> m_asleep{false};
+    int m_waits = 0;
 };
 
 } // namespace Platform::Window

@@ -80,7 +80,8 @@ struct Event {
 };
 
 // The window system of one thread: the X server (X11WindowSystem) or its in-process twin (TwinWindowSystem).
-// Requests for windows it does not know, or after the display went away, do nothing. One thread only.
+// Requests for windows it does not know, or after the display went away, do nothing. One thread only, but
+// for Wake.
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
@@ -131,9 +132,12 @@ public:
     virtual void Flush() = 0;
     // Sends the requests made so far, then moves what has arrived into `events`, without waiting.
     virtual void TakeEvents(std::deque<Event>& events) = 0;
-    // Waits until an event arrives, one of the descriptors can be read, or the timeout (milliseconds;
-    // negative: none) ran out.
-    virtual void Wait(int32_t timeout, std::span<pollfd> descriptors) = 0;
+    // Waits until an event arrives, one of the descriptors can be read, the timeout (milliseconds;
+    // negative: none) ran out, or Wake is called. Answers whether a Wake (one made since the last wait,
+    // too) ended it.
+    virtual bool Wait(int32_t timeout, std::span<pollfd> descriptors) = 0;
+    // Any thread: ends the wait under way, or else the next one, at once.
+    virtual void Wake() = 0;
 };
 
 } // namespace Platform::Window

@@ -803,16 +803,17 @@ void X11WindowSystem::TakeEvents(std::deque<Event>& events) {
     x->WriteErrors();
 }
 
-void X11WindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
+bool X11WindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
     std::vector<pollfd> all(descriptors.begin(), descriptors.end());
+    all.push_back({m_wake.GetDescriptor(), POLLIN, 0});
     if (Connection* x = Live()) {
         XFlush(x->display);
         if (!x->gone)
             all.push_back({ConnectionNumber(x->display), POLLIN, 0});
     }
-    if (poll(all.data(), all.size(), timeout) <= 0)
-        return;
-    std::copy_n(all.begin(), descriptors.size(), descriptors.begin());
+    if (poll(all.data(), all.size(), timeout) > 0)
+        std::copy_n(all.begin(), descriptors.size(), descriptors.begin());
+    return m_wake.Take();
 }
 
 } // namespace Platform::Window

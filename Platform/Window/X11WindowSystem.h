@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Window/WakeSignal.h"
 #include "Platform/Window/WindowSystem.h"
 
 #include <functional>
@@ -45,7 +46,8 @@ public:
     uint32_t Now() const override;
     void Flush() override;
     void TakeEvents(std::deque<Event>& events) override;
-    void Wait(int32_t timeout, std::span<pollfd> descriptors) override;
+    bool Wait(int32_t timeout, std::span<pollfd> descriptors) override;
+    void Wake() override { m_wake.Raise(); }
 
     // The desktop's pointer: hidden or shown over every window, moved (root coordinates; false without a
     // display), and where it is now (a query of the server, for when no window's input tells it). They open
@@ -72,6 +74,7 @@ private:
     std::string m_displayName;
     std::unique_ptr<Connection> m_connection;
     EventFilter m_eventFilter;
+    WakeSignal m_wake;
 };
 
 } // namespace Platform::Window

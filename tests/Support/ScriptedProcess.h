@@ -40,6 +40,8 @@ public:
             onFirstPass();
         return LApplicationBase::ProcessNotifications(firstPass) || workRemains;
     }
+    // A test that looks at the run in its passes needs them to keep coming.
+    bool NeedsIdlePasses() override { return onFirstPass || LApplicationBase::NeedsIdlePasses(); }
     int32_t ShowMessageBox(const WString& text, const WString&, uint32_t) override {
         messageBoxes.push_back(text.ToUTF8().GetBuffer());
         return 1;

@@ -27,6 +27,16 @@ public:
     IIniFileManager* GetIniFileManager() override { return &settings; }
     int32_t GetIniFileHandle(int32_t kind) override { return kind == 1 ? userSettings : 0; }
     bool CanExit() override { return canExit; }
+    bool ProcessNotifications(bool firstPass) override {
+        ++passes;
+        return LApplicationBase::ProcessNotifications(firstPass);
+    }
+    // With a clock given, the application's clocks are its milliseconds: a test's twin window system moves
+    // the controls' time as it moves the loop's.
+    uint32_t GetTickCount() override { return clock ? clock->Now() : LApplicationBase::GetTickCount(); }
+    double GetElapsedSeconds() override {
+        return clock ? clock->Now() / 1000.0 : LApplicationBase::GetElapsedSeconds();
+    }
     // Boxes are recorded when the test asks, else shown as the application shows them.
     int32_t ShowMessageBox(const WString& text, const WString& caption, uint32_t flags) override {
         if (!recordMessageBoxes)
@@ -36,6 +46,9 @@ public:
     }
 
     TestSupport::RecordingIniFileManager settings;
+    const Platform::Window::WindowSystem* clock = nullptr;
+    // The idle passes so far.
+    int passes = 0;
     int32_t userSettings = 1;
     bool canExit = true;
     bool recordMessageBoxes = false;

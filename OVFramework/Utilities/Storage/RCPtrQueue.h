@@ -27,23 +27,15 @@ public:
     // Appends a counted copy of the item; answers 0.
     int32_t Enqueue(const ConstRCPtr<T>& item) {
         MutexLock guard(m_lock);
-        if (m_items.GetCount() == 0) {
-            m_items.SetCount(2);
-            m_write = 0;
-            m_read = 0;
-        }
-        if (CountHeld() == m_items.GetCount() - 1) {
-            // An empty slot goes in front of the oldest item; the write index follows when it lies
-            // behind the inserted slot, that is when the queued stretch does not wrap.
-            const bool writeMoves = m_write > m_read;
-            m_items.InsertItem(m_read, RCPtr<T>::Null());
-            if (writeMoves)
-                ++m_write;
-            m_read = (m_read + 1) % m_items.GetCount();
-        }
-        const uint32_t position = m_write;
-        m_write = (m_write + 1) % m_items.GetCount();
-        static_cast<ConstRCPtr<T>&>(*m_items.GetItem(position)) = item;
+        static_cast<ConstRCPtr<T>&>(*m_items.GetItem(TakeFreeSlot())) = item;
+        return 0;
+    }
+
+    // Appends the item with the caller's reference, which the queue then holds: no count changes. The item
+    // is left as it was when the ring cannot grow. Answers 0.
+    int32_t Enqueue(RCPtr<T>&& item) {
+        MutexLock guard(m_lock);
+        *m_items.GetItem(TakeFreeSlot()) = std::move(item);
         return 0;
     }
 
@@ -91,6 +83,27 @@ private:
     // "OV::RCPtrQueue<class X,N>::<method>".
     static std::string MethodName(const char* method) {
         return TemplateTypeName("OV::RCPtrQueue", {TypeName<T>::Get(), std::to_string(N)}) + "::" + method;
+    }
+
+    // Called with the lock held: the empty slot behind the newest item, growing the ring when it is full.
+    uint32_t TakeFreeSlot() {
+        if (m_items.GetCount() == 0) {
+            m_items.SetCount(2);
+            m_write = 0;
+            m_read = 0;
+        }
+        if (CountHeld() == m_items.GetCount() - 1) {
+            // An empty slot goes in front of the oldest item; the write index follows when it lies
+            // behind the inserted slot, that is when the queued stretch does not wrap.
+            const bool writeMoves = m_write > m_read;
+            m_items.InsertItem(m_read, RCPtr<T>::Null());
+            if (writeMoves)
+                ++m_write;
+            m_read = (m_read + 1) % m_items.GetCount();
+        }
+        const uint32_t position = m_write;
+        m_write = (m_write + 1) % m_items.GetCount();
+        return position;
     }
 
     // Called with the lock held.

@@ -3,6 +3,9 @@
 #include "OVFramework/Application/ApplicationBaseWin.h"
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Notification/Notification.h"
+#include "OVFramework/Notification/NotificationCenterManager.h"
+#include "OVFramework/Notification/NotificationClient.h"
+#include "OVFramework/Window/OSWindow.h"
 #include "Platform/Shell/LanguageId.h"
 #include "Platform/Window/TwinWindowSystem.h"
 #include "tests/Support/Deadline/Deadline.h"
@@ -15,7 +18,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace OV::Testing {
 namespace {
@@ -224,28 +229,101 @@ TEST_F(ApplicationTest, TheMainWindowCarriesTheProgramsIcon) {
         << testing::PrintToString(requests);
 }
 
+// The program over a keyboard in its update mode that needs the image, whose transfer the test scripts; the
+// keyboard does not answer after its restart, as a failed probe of the engine reports, so that the
+// completion's polling ends at once.
+RCPtr<LApplication> UpdaterWithTransfer(const RCPtr<LControlFactory>& factory,
+                                        std::function<OVRESULT(ScriptedEngine&)> transfer) {
+    return LApplication::Create(factory, UTF8String(("flashwell" + kImage).c_str()), [transfer] {
+        RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
+        engine->connected = {ScriptedEngine::Device(true)};
+        engine->updateNeeded = true;
+        engine->transfer = transfer;
+        engine->refresh = [](ScriptedEngine& self) {
+            self.SetDeviceState(Engine::CannotUpdate);
+            return E_FAIL;
+        };
+        return RCPtr<Engine>(engine);
+    });
+}
+
+// Hears of the engine's progress after the main control, on the UI thread: it notes what the bar shows then,
+// and asks for the exit once the transfer is done.
+class BarWatcher final : public LNotificationClient {
+public:
+    static RCPtr<BarWatcher> Create() { return RCPtr<BarWatcher>(new BarWatcher); }
+    void Receive(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>& notification) override {
+        if (notification->GetID() == InternNotificationID(u"NID_FIRMWARE_UPDATE_COMPLETED")) {
+            RCPtr<LNotification> request;
+            GetApplicationNotificationCenter()->Post(LNotification::Create(request, u"NID_APP_EXIT_REQ"));
+            return;
+        }
+        shown.push_back(bar ? bar->GetValue() : -1);
+        ++heard;
+    }
+
+    RCPtr<LControl> bar;
+    std::vector<double> shown;
+    std::atomic<int> heard{0};
+};
+
+// The engine's worker posts its progress while the window's loop sleeps with nothing to do: each post wakes
+// the loop, and the bar shows each fraction in turn.
+TEST_F(ApplicationTest, TheEnginesProgressReachesTheBarWhileTheLoopSleepsBetween) {
+    TestSupport::ScopedEnvironment config("XDG_CONFIG_HOME", m_home.Path().c_str());
+    const std::vector<double> fractions{0.25, 0.5, 0.75};
+    const RCPtr<BarWatcher> watcher = BarWatcher::Create();
+    Platform::Window::TwinWindowSystem* twin = nullptr;
+    std::atomic<int> postsWhileAsleep{0};
+    const RCPtr<LApplication> application = UpdaterWithTransfer(
+        MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId), [&](ScriptedEngine& self) {
+            for (size_t index = 0; index < fractions.size(); ++index) {
+                if (TestSupport::WaitUntil(
+                        [&] { return twin->IsAsleep() && watcher->heard.load() == static_cast<int>(index); }))
+                    ++postsWhileAsleep;
+                self.PostFirmwareUpdateProgress(0, fractions[index], true, -1, false);
+            }
+            TestSupport::WaitUntil(
+                [&] { return watcher->heard.load() == static_cast<int>(fractions.size()); });
+            self.SetUpdateResult(Engine::UpdateSent);
+            return S_OK;
+        });
+    auto system = std::make_unique<Platform::Window::TwinWindowSystem>();
+    twin = system.get();
+    twin->SetSleepPatience(TestSupport::kPatience);
+    application->UseWindowSystem(std::move(system));
+    ASSERT_EQ(application->RunApplicationStartup(), S_OK);
+    // Before the main control, so that the main control hears first.
+    for (const char16_t* name : {u"NID_FIRMWARE_UPDATE_PROGRESS", u"NID_FIRMWARE_UPDATE_COMPLETED"})
+        watcher->Subscribe(GetApplicationNotificationCenter(), name, 0);
+    ASSERT_EQ(application->CreateMainWindow(application->GetRendererType()), S_OK);
+    LRootWindow* root = application->GetRootWindow(0);
+    ASSERT_EQ(root->SetRootControlByName(application->GetMainControlName()), S_OK);
+    application->GetMainWindow()->Show(Platform::Window::SW_SHOW);
+    watcher->bar = root->GetRootControl()->FindChildByName(u"progressBar");
+    const RCPtr<LControl> update = root->GetRootControl()->FindChildByName(u"buttonUpdateFirmware");
+    twin->At(100, [&] {
+        RCPtr<LNotification> click;
+        update->Notify(LNotification::Create(click, u"NID_LEFT_CLICK"));
+    });
+    application->Start();
+    EXPECT_EQ(watcher->shown, fractions);
+    EXPECT_EQ(postsWhileAsleep.load(), static_cast<int>(fractions.size()));
+    watcher->UnsubscribeAll();
+    watcher->bar = nullptr;
+    application->Shutdown();
+}
+
 // The window of the program's skin over the classes that start-up registers.
 TEST_F(ApplicationTest, AnExitRequestIsDroppedWhileTheMainControlTransfers) {
     std::atomic<bool> release{false};
     const RCPtr<LControlFactory> factory =
         MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId);
-    const RCPtr<LApplication> application =
-        LApplication::Create(factory, UTF8String(("flashwell" + kImage).c_str()), [&release] {
-            RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
-            engine->connected = {ScriptedEngine::Device(true)};
-            engine->updateNeeded = true;
-            engine->transfer = [&release](ScriptedEngine& self) {
-                TestSupport::WaitUntil([&release] { return release.load(); });
-                self.SetUpdateResult(Engine::UpdateSent);
-                return S_OK;
-            };
-            // The keyboard does not answer after its restart, as a failed probe of the engine reports.
-            engine->refresh = [](ScriptedEngine& self) {
-                self.SetDeviceState(Engine::CannotUpdate);
-                return E_FAIL;
-            };
-            return RCPtr<Engine>(engine);
-        });
+    const RCPtr<LApplication> application = UpdaterWithTransfer(factory, [&release](ScriptedEngine& self) {
+        TestSupport::WaitUntil([&release] { return release.load(); });
+        self.SetUpdateResult(Engine::UpdateSent);
+        return S_OK;
+    });
     ASSERT_EQ(application->RunApplicationStartup(), S_OK);
     TestSupport::RecordingWindowServices services;
     const RCPtr<LRootWindow> window = LRootWindow::Create(RCPtr<LRenderer>(), &services);

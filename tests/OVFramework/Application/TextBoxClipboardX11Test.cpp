@@ -1,6 +1,7 @@
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/TextBox.h"
 #include "OVFramework/Utilities/Storage/LStringTable.h"
+#include "tests/OVFramework/Application/MainControlSkin.h"
 #include "tests/OVFramework/Application/XInputTest.h"
 #include "tests/Support/TextSkin.h"
 
@@ -20,25 +21,9 @@ namespace {
 
 using namespace TextSkin;
 
-// The main control, 400 x 311 at the origin, passes the focus to its one text box.
+// The main control passes the focus to its one text box.
 RCPtr<LControlFactory> FactoryWithTextBox() {
-    std::string boxLooks = "<LookList Name=\"Box\" NumLooks=\"12\">";
-    for (int index = 0; index < 12; ++index)
-        boxLooks += "<Look Name=\"Box\" Index=\"" + std::to_string(index) + "\"/>";
-    boxLooks += "</LookList>";
-    const std::string text =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Root><Colorizers>" + Colour("White", "0xFFFFFFFF") +
-        Colour("Ink", "0xFF1E2329") + "</Colorizers><Parts>" + Fill("White") + Fill("Ink") +
-        "</Parts><Looks>" + TextLook("Box", "White", "Ink") + "</Looks><LookLists>" + boxLooks +
-        "</LookLists><Skins><Skin Name=\"A\">"
-        "<SubControl Name=\"mainControl\" Class=\"X\" XPositionToControl=\"Screen\" XPositionAbs=\"0\" "
-        "YPositionToControl=\"Screen\" YPositionAbs=\"0\" XSizeToControl=\"Self\" XSizeAbs=\"400\" "
-        "YSizeToControl=\"Self\" YSizeAbs=\"311\">" +
-        Box("box", 10, "Box", 200) + "</SubControl></Skin></Skins></Root>\n";
-    RCPtr<LControlFactory> factory(new LControlFactory(u"Sprayline"));
-    factory->LoadSkinDocument(XMLDocument{u"skins.xml", std::vector<char>(text.begin(), text.end())});
-    factory->RegisterControlCreateFunction(u"X", &TestControl::Create);
-    return factory;
+    return FactoryWithChildren(TextSkin::Box("box", 10, "Box", 200));
 }
 
 LTextBox* FocusedBox(OSWindow& window) {

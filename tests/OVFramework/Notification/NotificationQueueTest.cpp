@@ -1,5 +1,6 @@
 #include "OVFramework/Notification/NotificationQueue.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "OVFramework/Notification/NotificationWake.h"
 #include "OVFramework/ObjectBase/Holder.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/Recorder.h"
@@ -9,6 +10,8 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace OV {
 namespace {
@@ -73,6 +76,66 @@ TEST_F(QueueTest, AQueueWithoutDistributorRefuses) {
     EXPECT_EQ(bare->SetDistributor(nullptr), S_OK);
     EXPECT_EQ(bare->SetDistributor(distributor), S_OK);
     EXPECT_EQ(bare->SetDistributor(distributor), E_FAIL);
+}
+
+// Posted with the poster's reference, a notification is held by nobody else on its way: the client is handed
+// the queue's one reference, which then takes the notification into the pool. A refused one stays with its
+// poster.
+TEST_F(QueueTest, AMovedPostHandsThePostersReferenceOnOnlyWhenItQueues) {
+    PoolingScope pooling;
+    RCPtr<LNotification> notification = MakeNotification(u"A");
+    LNotification* const posted = notification.Get();
+    EXPECT_EQ(LNotificationQueue::Create()->Post(std::move(notification)), E_FAIL) << "no distributor";
+    ASSERT_EQ(notification.Get(), posted);
+    RCPtr<LNotification> queuedTwice = MakeNotification(u"B");
+    ASSERT_EQ(queue->Post(queuedTwice), S_OK);
+    EXPECT_EQ(queue->Post(std::move(queuedTwice)), E_INVALIDARG);
+    EXPECT_TRUE(queuedTwice);
+    queuedTwice = nullptr;
+
+    ASSERT_EQ(queue->Post(std::move(notification)), S_OK);
+    EXPECT_FALSE(notification);
+    EXPECT_EQ(posted->GetReferenceCount(), 1);
+    std::vector<int32_t> countsSeen;
+    client->action = [&](LRecorder&, const RCPtr<LNotification>& delivered) {
+        countsSeen.push_back(delivered->GetReferenceCount());
+    };
+    const uint32_t pooledBefore = LNotification::GetPooledCount();
+    EXPECT_FALSE(queue->Process(false));
+    EXPECT_EQ(log, (DeliveryLog{"P:B", "P:A"}));
+    EXPECT_EQ(countsSeen, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(LNotification::GetPooledCount(), pooledBefore + 2);
+    EXPECT_EQ(MakeNotification(u"C").Get(), posted) << "the last one pooled is the first one out";
+}
+
+// The draining thread arms the wake-up before it sleeps: the first post after that wakes it, once, into
+// whichever queue; unarmed or disarmed, posts wake nobody. Only the owner of the wake-up removes it.
+TEST_F(QueueTest, OnlyTheFirstPostAfterArmingCallsTheWakeUp) {
+    int wakes = 0;
+    const int owner = 0;
+    const int stranger = 0;
+    NotificationWake::SetWakeUp(&owner, [&] { ++wakes; });
+    const RCPtr<LNotificationQueue> other = LNotificationQueue::Create();
+    other->SetDistributor(distributor);
+    Posted(u"A");
+    EXPECT_EQ(wakes, 0) << "not armed";
+    NotificationWake::Arm();
+    EXPECT_EQ(other->Post(MakeNotification(u"B")), S_OK);
+    Posted(u"C");
+    EXPECT_EQ(wakes, 1) << "once for the arming";
+    NotificationWake::Arm();
+    NotificationWake::Disarm();
+    Posted(u"A");
+    EXPECT_EQ(wakes, 1) << "disarmed";
+    NotificationWake::RemoveWakeUp(&stranger);
+    NotificationWake::Arm();
+    Posted(u"B");
+    EXPECT_EQ(wakes, 2) << "still the owner's";
+    NotificationWake::RemoveWakeUp(&owner);
+    NotificationWake::Arm();
+    Posted(u"C");
+    EXPECT_EQ(wakes, 2) << "removed";
+    other->Shutdown();
 }
 
 TEST_F(QueueTest, TheRingGrowsToKeepEveryNotification) {

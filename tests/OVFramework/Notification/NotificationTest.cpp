@@ -102,6 +102,7 @@ TEST(NotificationPoolTest, ARecycledNotificationDropsItsDataAndComesBackWithNewO
     const RCPtr<LHolder<int>> newData = LHolder<int>::Create(2);
     notification = MakeNotification(NID_MOUSE_UP, newData);
     EXPECT_EQ(notification.Get(), recycled);
+    EXPECT_EQ(notification->GetReferenceCount(), 1) << "the pool handed its reference over";
     EXPECT_EQ(notification->GetID(), NID_MOUSE_UP);
     EXPECT_EQ(notification->GetData().Get(), static_cast<LRefCountedObject*>(newData.Get()));
 }

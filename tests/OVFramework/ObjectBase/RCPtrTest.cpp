@@ -65,6 +65,17 @@ TEST(RCPtr, SelfAssignmentAndSamePointeeChangeNoCount) {
     EXPECT_EQ(Count(a.Get()), 2);
 }
 
+TEST(RCPtr, AnAdoptedReferenceIsTheOneTheObjectCountedAlready) {
+    int deletions = 0;
+    auto* object = new Counted(&deletions);
+    object->AddRef(); // held as a plain pointer
+    {
+        const RCPtr<Counted> adopted = RCPtr<Counted>::Adopt(object);
+        EXPECT_EQ(Count(object), 1);
+    }
+    EXPECT_EQ(deletions, 1);
+}
+
 TEST(RCPtr, AssignmentTakesTheNewObjectBeforeReleasingTheOld) {
     int deletions = 0;
     RCPtr<Counted> a(new Counted(&deletions));

@@ -2,9 +2,13 @@
 #include "Platform/Window/Log.h"
 #include "Platform/Window/TwinWindowSystem.h"
 #include "tests/Platform/Window/Recorder.h"
+#include "tests/Support/Deadline/Deadline.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <thread>
+#include <vector>
 
 namespace Platform::Window {
 namespace {
@@ -88,6 +92,42 @@ TEST_F(LoopTest, TheTimerGivesAboutThirtyIdlePeriodsASecondOfAtMostThreePasses) 
     EXPECT_LE(quiet, 310u);
     // Only the first move, to a new place, starts a period.
     EXPECT_EQ(periodsOf10Seconds(true), quiet + 1);
+}
+
+// With nothing to do and no timer the loop sleeps in one wait; a wake from another thread ends it with a new
+// idle period.
+TEST_F(LoopTest, ALoopWithNothingToDoSleepsUntilAnotherThreadWakesIt) {
+    twin.SetSleepPatience(TestSupport::kPatience);
+    std::jthread waker([&] {
+        TestSupport::WaitUntil([&] { return twin.IsAsleep(); });
+        loop.Wake();
+    });
+    int periods = 0;
+    loop.Run([&](int count) {
+        if (count == 0 && ++periods == 2)
+            loop.PostQuit(0);
+        return false;
+    });
+    EXPECT_EQ(periods, 2);
+    EXPECT_EQ(twin.GetWaitCount(), 1);
+}
+
+// The wait handler runs just before every wait, and the timers it sets or kills count for that wait: a timer
+// kept for the first wait only ends it once, and the next wait lasts until the scheduled quit.
+TEST_F(LoopTest, TheWaitHandlerDecidesTheTimersOfTheWaitAfterIt) {
+    std::vector<uint32_t> waitsAt;
+    loop.SetWaitHandler([&] {
+        waitsAt.push_back(twin.Now());
+        if (waitsAt.size() == 1)
+            loop.SetTimer(one, 1, 40);
+        else
+            loop.KillTimer(one, 1);
+    });
+    twin.At(1000, [&] { loop.PostQuit(0); });
+    RunWithoutIdle();
+    EXPECT_EQ(waitsAt, (std::vector<uint32_t>{0, 40}));
+    EXPECT_EQ(first.Ids(), std::vector<uint32_t>{WM_TIMER});
+    EXPECT_EQ(twin.Now(), 1000u);
 }
 
 TEST_F(LoopTest, ATimerLateByPeriodsComesOnceAndKeepsItsBeat) {

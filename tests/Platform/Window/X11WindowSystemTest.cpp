@@ -8,8 +8,23 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <thread>
+
 namespace Platform::Window {
 namespace {
+
+// Without a window no display is opened: the wait is for the wake-up alone. A wake-up from another thread
+// ends the wait, whether it came before the wait began or during it; one made earlier ends the next wait at
+// once, and only that one.
+TEST(X11WakeTest, AWakeEndsTheWaitUnderWayOrTheNextOne) {
+    X11WindowSystem system;
+    system.Wake();
+    system.Wake();
+    EXPECT_TRUE(system.Wait(-1, {}));
+    EXPECT_FALSE(system.Wait(0, {}));
+    std::jthread waker([&] { system.Wake(); });
+    EXPECT_TRUE(system.Wait(-1, {}));
+}
 
 TEST_F(X11Test, TheMainWindowIsShownFixedInSizeWithItsClassAndTakesTheFocus) {
     const WindowId window = MakeMainWindow();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace OV {
@@ -116,6 +117,26 @@ TEST(RCPtrQueueTest, TheQueueHoldsOneReferencePerQueuedItem) {
     }
     EXPECT_EQ(probe->GetReferenceCount(), 1); // the queue let go of what was still queued
     probe = nullptr;
+    EXPECT_EQ(deletions, std::vector<int>{1});
+}
+
+// Moved in and out, an item keeps the one reference its producer had; what is still queued goes with the
+// queue.
+TEST(RCPtrQueueTest, AMovedItemKeepsItsProducersReference) {
+    std::vector<int> deletions;
+    RCPtr<LProbe> probe(new LProbe(1, &deletions));
+    LProbe* raw = probe.Get();
+    {
+        Queue queue(nullptr, 2);
+        queue.Enqueue(std::move(probe));
+        EXPECT_TRUE(probe.IsNull());
+        EXPECT_EQ(raw->GetReferenceCount(), 1);
+        RCPtr<LProbe> taken;
+        ASSERT_TRUE(queue.TryDequeue(taken));
+        EXPECT_EQ(taken.Get(), raw);
+        EXPECT_EQ(raw->GetReferenceCount(), 1);
+        queue.Enqueue(std::move(taken));
+    }
     EXPECT_EQ(deletions, std::vector<int>{1});
 }
 

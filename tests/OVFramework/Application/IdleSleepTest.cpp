@@ -1,0 +1,244 @@
+#include "OVFramework/ControlBase/RootWindow.h"
+#include "OVFramework/Controls/StatusBar.h"
+#include "OVFramework/Controls/TextBox.h"
+#include "OVFramework/Controls/ToolTip.h"
+#include "OVFramework/Notification/NotificationCenterManager.h"
+#include "OVFramework/Notification/NotificationClient.h"
+#include "OVFramework/Window/OSWindow.h"
+#include "Platform/Window/TwinWindowSystem.h"
+#include "tests/OVFramework/Application/MainControlSkin.h"
+#include "tests/OVFramework/Application/TestApp.h"
+#include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/ScopedEnvironment.h"
+#include "tests/Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace OV::Testing {
+namespace {
+
+using Platform::Window::TwinWindowSystem;
+
+// A tile that offers a tool tip.
+class Tipped : public TestControl {
+public:
+    static RCPtr<LControl>& Create(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
+                                   const RCPtr<LControlDescriptor>& descriptor) {
+        return ControlCreator<Tipped>(out, parent, descriptor);
+    }
+    using TestControl::TestControl;
+
+    const WString& GetToolTipText() const override { return m_tip; }
+
+private:
+    WString m_tip{u"A tip"};
+};
+
+// The main control holds the tile "tipped" at (10, 100), 100 x 30; the skin's "toolTip" shows its tip.
+RCPtr<LControlFactory> FactoryWithTip() {
+    const RCPtr<LControlFactory> factory = FactoryWithChildren(
+        "<SubControl Name=\"tipped\" Class=\"Tipped\" XPositionAbs=\"10\" YPositionAbs=\"100\" "
+        "XSizeAbs=\"100\" "
+        "YSizeAbs=\"30\"><Skin Name=\"tipped\" LookList=\"Page\"/></SubControl>",
+        "<SubControl Name=\"toolTip\" Class=\"Framework.ToolTip\" Z_Order=\"9999\" ClipToParent=\"False\" "
+        "XSizeAbs=\"0\" YSizeAbs=\"22\"/>");
+    factory->RegisterControlCreateFunction(u"Tipped", &Tipped::Create);
+    return factory;
+}
+
+// The main control holds the status bar "status" with its label.
+RCPtr<LControlFactory> FactoryWithStatusBar() {
+    return FactoryWithChildren("<SubControl Name=\"status\" Class=\"Framework.StatusBar\" XSizeAbs=\"300\" "
+                               "YSizeAbs=\"24\"><SubControl Name=\"label1\" Class=\"Framework.Label\" "
+                               "XSizeAbs=\"300\" YSizeAbs=\"24\"/></SubControl>");
+}
+
+// Counts what reaches it, on the UI thread, for another thread to see.
+class CountingClient final : public LNotificationClient {
+public:
+    static RCPtr<CountingClient> Create() { return RCPtr<CountingClient>(new CountingClient); }
+    void Receive(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) override { ++count; }
+    std::atomic<int> count{0};
+};
+
+// The application's main window on the in-process window system, its main control shown, the application's
+// clocks those of the window system. Idle passes are counted by the application, wake-ups by the waits of the
+// window system that they end.
+struct IdleSleepTest : testing::Test {
+    TestSupport::TemporaryFolder home;
+    TestSupport::ScopedEnvironment config{"XDG_CONFIG_HOME", home.Path().c_str()};
+    TwinWindowSystem* twin = nullptr;
+    RCPtr<TestApp> app;
+
+    void Open(const RCPtr<LControlFactory>& factory) {
+        app = TestApp::Create(factory);
+        auto system = std::make_unique<TwinWindowSystem>();
+        twin = system.get();
+        app->UseWindowSystem(std::move(system));
+        app->clock = twin;
+        ASSERT_EQ(app->RunApplicationStartup(), S_OK);
+        ASSERT_EQ(app->CreateMainWindow(1), S_OK);
+        ASSERT_EQ(app->GetRootWindow(0)->SetRootControlByName(u"mainControl"), S_OK);
+        app->GetMainWindow()->Show(Platform::Window::SW_SHOW);
+    }
+    LControl& MainControl() const { return *app->GetRootWindow(0)->GetRootControl(); }
+    // Runs the application until the window system's clock reaches the time, then asks for the exit.
+    void RunUntil(uint32_t end) {
+        twin->At(end, [] { Post(u"NID_APP_EXIT_REQ"); });
+        app->Start();
+    }
+
+    // What the run counted at a moment: its idle passes and its waits.
+    struct Counts {
+        int passes = 0;
+        int waits = 0;
+    };
+    // The counts at the time on the window system's clock, then what the step does there.
+    void CountAt(uint32_t time, Counts& counts, std::function<void()> step = {}) {
+        twin->At(time, [this, &counts, step] {
+            counts = {app->passes, twin->GetWaitCount()};
+            if (step)
+                step();
+        });
+    }
+};
+
+// Five seconds of a window with nothing to do: not one idle pass, and the loop's one wait lasts until the
+// next thing scheduled.
+TEST_F(IdleSleepTest, AnIdleWindowHasNoIdlePassAndNoWakeUp) {
+    Open(FactoryWithMainControl(true));
+    Counts start, end;
+    CountAt(100, start);
+    CountAt(5100, end);
+    RunUntil(5200);
+    EXPECT_EQ(end.passes - start.passes, 0);
+    EXPECT_EQ(end.waits - start.waits, 1) << "the wait that the next scheduled step ended";
+}
+
+// While a control has idle work the passes come at the 33 ms beat, as before; once it has none the loop
+// sleeps again. A deferred close, too, is carried out at the next pass, and then the loop sleeps.
+TEST_F(IdleSleepTest, IdleWorkKeepsThePassesComingAtTheirBeatUntilItEnds) {
+    Open(FactoryWithMainControl(true));
+    auto& control = dynamic_cast<TestControl&>(MainControl());
+    int passesOfTheControl = 0;
+    int passesAfterItsEnd = 0;
+    Counts begun, ended, quiet, asked, closed;
+    CountAt(100, begun, [&] { control.BeginIdleProcessing(); });
+    CountAt(1100, ended, [&] {
+        passesOfTheControl = control.idlePasses;
+        control.EndIdleProcessing();
+    });
+    RCPtr<LControl> child(new TestControl(RCPtr<LControl>(&control), u"child"));
+    CountAt(5100, quiet, [&] {
+        passesAfterItsEnd = control.idlePasses - passesOfTheControl;
+        control.CloseChildDeferred(child);
+    });
+    CountAt(9100, closed);
+    RunUntil(9200);
+    EXPECT_NEAR(passesOfTheControl, 30, 1) << "a pass every 33 ms for a second";
+    EXPECT_EQ(passesAfterItsEnd, 0);
+    EXPECT_EQ(quiet.waits - ended.waits, 1);
+    EXPECT_EQ(quiet.passes - ended.passes, 0);
+    EXPECT_FALSE(child->GetParent()) << "closed at the next pass";
+    EXPECT_EQ(closed.passes - quiet.passes, 1);
+    EXPECT_EQ(closed.waits - quiet.waits, 2) << "the timer's beat that brought the pass, then one wait";
+    EXPECT_EQ(child->GetReferenceCount(), 1) << "let go of by its parent";
+}
+
+// A focused text box blinks its caret with nothing else going on: shown 0.5 s, hidden 0.3 s.
+TEST_F(IdleSleepTest, TheCaretBlinksWithNothingElseGoingOn) {
+    Open(FactoryWithChildren(TextSkin::Box("box", 10, "Box", 200)));
+    std::vector<bool> shown;
+    for (uint32_t time = 100; time <= 3000; time += 100)
+        twin->At(time, [&] {
+            const auto* box = dynamic_cast<const LTextBox*>(app->GetRootWindow(0)->GetFocusControl().Get());
+
+            shown.push_back(box && box->IsCaretVisible());
+        });
+    RunUntil(3100);
+    int flips = 0;
+    for (size_t index = 1; index < shown.size(); ++index)
+        flips += shown[index] != shown[index - 1];
+    EXPECT_GE(flips, 6) << testing::PrintToString(shown);
+}
+
+// The pointer rests on a control with a tip: the tip shows half a second later and goes five seconds after
+// that, with no further input; then the loop sleeps.
+TEST_F(IdleSleepTest, AToolTipShowsAndGoesWithNothingElseGoingOn) {
+    Open(FactoryWithTip());
+    LControl& tipped = *MainControl().FindChildByName(u"tipped");
+    const auto showState = [&] {
+        const auto* tip = dynamic_cast<const LToolTip*>(tipped.FindChildByName(u"toolTip").Get());
+        return tip ? tip->GetShowState() : -1;
+    };
+    const Platform::Window::WindowId window = app->GetMainWindow()->GetWindowId();
+    twin->At(100, [&] {
+        twin->Inject({window, Platform::Window::WM_MOUSEMOVE, 0, Platform::Window::MakeLParam(60, 115)});
+    });
+    std::vector<int> states;
+    for (const uint32_t time : {300u, 800u, 5300u, 6000u})
+        twin->At(time, [&] { states.push_back(showState()); });
+    Counts gone, quiet;
+    CountAt(6000, gone);
+    CountAt(10000, quiet);
+    RunUntil(10100);
+    EXPECT_EQ(states, (std::vector<int>{1, 2, 2, -1})) << "waiting, shown, still shown, closed";
+    EXPECT_EQ(quiet.waits - gone.waits, 1);
+}
+
+// Notifications posted by another thread while the loop sleeps wake it, one wake-up and one idle period each.
+TEST_F(IdleSleepTest, APostFromAnotherThreadWakesTheSleepingLoop) {
+    Open(FactoryWithMainControl(true));
+    twin->SetSleepPatience(TestSupport::kPatience);
+    const RCPtr<CountingClient> client = CountingClient::Create();
+    client->Subscribe(GetApplicationNotificationCenter(), u"TEST_WAKE", 0);
+    constexpr int kPosts = 3;
+    std::atomic<int> sleepsSeen{0};
+    std::jthread poster([&] {
+        for (int post = 0; post < kPosts; ++post) {
+            if (!TestSupport::WaitUntil([&] { return twin->IsAsleep() && client->count.load() == post; }))
+                break;
+            ++sleepsSeen;
+            Post(u"TEST_WAKE");
+        }
+        TestSupport::WaitUntil([&] { return twin->IsAsleep() && client->count.load() == kPosts; });
+        Post(u"NID_APP_EXIT_REQ");
+    });
+    app->Start();
+    poster.join();
+    EXPECT_EQ(client->count.load(), kPosts);
+    EXPECT_EQ(sleepsSeen.load(), kPosts) << "each post came while the loop slept";
+    client->UnsubscribeAll();
+}
+
+// A status bar drains its queue in the idle passes, but an empty queue needs none: the loop sleeps with the
+// bar there, and a text another thread posts wakes it and reaches the bar's label.
+TEST_F(IdleSleepTest, AStatusBarLetsTheLoopSleepAndATextPostedWakesIt) {
+    Open(FactoryWithStatusBar());
+    twin->SetSleepPatience(TestSupport::kPatience);
+    const RCPtr<LStatusBar> status = DynamicRCPtrCast<LStatusBar>(MainControl().FindChildByName(u"status"));
+    ASSERT_TRUE(status);
+    std::atomic<bool> sleptBefore{false};
+    std::atomic<bool> sleptAfter{false};
+    std::jthread poster([&] {
+        sleptBefore = TestSupport::WaitUntil([&] { return twin->IsAsleep(); });
+        status->PostStatusText(u"Loaded");
+        sleptAfter =
+            TestSupport::WaitUntil([&] { return twin->IsAsleep() && status->GetQueuedCount() == 0; });
+        Post(u"NID_APP_EXIT_REQ");
+    });
+    app->Start();
+    poster.join();
+    EXPECT_TRUE(sleptBefore.load());
+    EXPECT_TRUE(sleptAfter.load());
+    EXPECT_EQ(status->FindChildByName(u"label1")->GetText(), u"Loaded");
+}
+
+} // namespace
+} // namespace OV::Testing
