@@ -16,9 +16,6 @@ struct SpriteRect {
     int32_t height;
 };
 
-constexpr int32_t kSheetWidth = 512;
-constexpr int32_t kSheetHeight = 600;
-
 // Every button has one size, so each face is drawn at it and never scaled.
 constexpr int32_t kButtonWidth = 170;
 constexpr int32_t kButtonHeight = 30;
@@ -27,6 +24,12 @@ constexpr int32_t kGap = 2;
 constexpr int32_t kButtonTop = 311 + kGap;
 constexpr int32_t kButtonStep = kButtonHeight + kGap;
 constexpr int32_t kTrackTop = kButtonTop + 7 * kButtonStep;
+constexpr int32_t kTrackHeight = 50;
+
+// The sheet holds the sprites and no more: as wide as the background, the widest of them, and as high as the
+// track, the lowest, reaches. Every pixel of it is decoded at start.
+constexpr int32_t kSheetWidth = 400;
+constexpr int32_t kSheetHeight = kTrackTop + kTrackHeight;
 
 // The menu's sprites stand in one row beside the buttons, one slot each. Fills are narrow columns whose rows
 // do not change across, so that a part of any width tiles or stretches them without a seam; the marks keep
@@ -53,7 +56,7 @@ constexpr SpriteRect kSprites[] = {
     {"Sprayline.Button.FocusedHover", 0, kButtonTop + 4 * kButtonStep, kButtonWidth, kButtonHeight},
     {"Sprayline.Button.FocusedPressed", 0, kButtonTop + 5 * kButtonStep, kButtonWidth, kButtonHeight},
     {"Sprayline.Button.Disabled", 0, kButtonTop + 6 * kButtonStep, kButtonWidth, kButtonHeight},
-    {"Sprayline.ProgressBar.Track", 0, kTrackTop, 360, 50},
+    {"Sprayline.ProgressBar.Track", 0, kTrackTop, 360, kTrackHeight},
     // One column of the bar's fill, tiled across the bar; as tall as the fill.
     {"Sprayline.ProgressBar.Overlay", 360 + kGap, kTrackTop, 8, 46},
     // The menu bar and its titles' looks 0 to 3; a title's face continues the bar under it.
