@@ -103,7 +103,8 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-bool EncodeRaw(const uint32_t* pixels, uint32_t width, uint32_t height, std::vector<unsigned char>* out) {
+bool EncodeRaw(const uint32_t* pixels, uint32_t width, uint32_t height, bool quick,
+               std::vector<unsigned char>* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (!png)
         return false;
@@ -115,6 +116,10 @@ bool EncodeRaw(const uint32_t* pixels, uint32_t width, uint32_t height, std::vec
     png_set_write_fn(png, out, WriteBytes, FlushNothing);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (quick) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(png, 1);
+    }
     png_write_info(png, info);
     png_set_bgr(png);
     for (uint32_t y = 0; y < height; ++y)
@@ -146,17 +151,17 @@ std::unique_ptr<Image> DecodePngFile(const std::string& path) {
     return DecodePng(bytes);
 }
 
-std::vector<unsigned char> EncodePng(const Image& image) {
+std::vector<unsigned char> EncodePng(const Image& image, PngPacking packing) {
     std::vector<unsigned char> out;
     if (image.GetWidth() < 1 || image.GetHeight() < 1 ||
         !EncodeRaw(image.GetPixels(), static_cast<uint32_t>(image.GetWidth()),
-                   static_cast<uint32_t>(image.GetHeight()), &out))
+                   static_cast<uint32_t>(image.GetHeight()), packing == PngPacking::kQuickToDecode, &out))
         out.clear();
     return out;
 }
 
-bool WritePngFile(const Image& image, const std::string& path) {
-    const std::vector<unsigned char> bytes = EncodePng(image);
+bool WritePngFile(const Image& image, const std::string& path, PngPacking packing) {
+    const std::vector<unsigned char> bytes = EncodePng(image, packing);
     if (bytes.empty())
         return false;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
