@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@
 
 namespace OV {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kWidth = UpdaterWindowScene::kWidth, kHeight = UpdaterWindowScene::kHeight;
 
@@ -86,6 +89,33 @@ void FullRepaint(benchmark::State& state) {
         window.Repaint(state.range(0) != 0);
 }
 BENCHMARK(FullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The three lines' share of a full repaint: the scene with them and without them in one run, each timed frame
+// after an untimed one of its kind, so that neither pays for work the driver left from the other. The time is
+// the frame with text; text_ratio is its time over the frame without (goal under 3).
+void FullRepaintTextRatio(benchmark::State& state) {
+    Display* display = SharedDisplay(state);
+    if (!display)
+        return;
+    Window window(display);
+    window.Repaint(true);
+    const auto timed = [&](bool withText) {
+        window.Repaint(withText);
+        const auto start = Clock::now();
+        window.Repaint(withText);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    double withText = 0, withoutText = 0;
+    for (auto _ : state) {
+        withoutText += timed(false);
+        const double frame = timed(true);
+        withText += frame;
+        state.SetIterationTime(frame);
+    }
+    if (withoutText > 0)
+        state.counters["text_ratio"] = withText / withoutText;
+}
+BENCHMARK(FullRepaintTextRatio)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The first paint of a new renderer and window, text included.
 void FirstFrame(benchmark::State& state) {

@@ -1,5 +1,6 @@
-// A popup menu of 500 items: SetMenu and its first paint (goal under 16 ms); the pointer moving from one
-// item to the next with its repaint (goal under 2 ms).
+// A popup menu given its menu and painted (goal under 8 ms for 500 items); the pointer moving from one item
+// to the next with its repaint, at 50 and 5,000 items (goal: the same time at both counts). The argument is
+// the item count.
 #include "tests/OVFramework/Controls/MenuSkin.h"
 
 #include <benchmark/benchmark.h>
@@ -10,11 +11,9 @@ namespace {
 
 using namespace OV;
 
-constexpr int kItems = 500;
-
-RCPtr<LMenuDescriptor> BigMenu() {
+RCPtr<LMenuDescriptor> BigMenu(int64_t items) {
     const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::Create();
-    for (int index = 0; index < kItems; ++index) {
+    for (int index = 0; index < items; ++index) {
         const std::string text = "Command number " + std::to_string(index);
         menu->AddItem(static_cast<uint32_t>(index), WString(text.c_str()), WString(u"NID_COMMAND"), true,
                       false);
@@ -24,7 +23,7 @@ RCPtr<LMenuDescriptor> BigMenu() {
 
 void BM_SetMenuAndFirstPaint(benchmark::State& state) {
     MenuSkin::MenuWindow window;
-    const RCPtr<LMenuDescriptor> menu = BigMenu();
+    const RCPtr<LMenuDescriptor> menu = BigMenu(state.range(0));
     MenuSkin::MenuOwner& owner = window.Owner();
     for (auto _ : state) {
         owner.ShowContextMenu(menu);
@@ -36,11 +35,11 @@ void BM_SetMenuAndFirstPaint(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SetMenuAndFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetMenuAndFirstPaint)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_HoverNextItemWithRepaint(benchmark::State& state) {
     MenuSkin::MenuWindow window;
-    window.Owner().ShowContextMenu(BigMenu());
+    window.Owner().ShowContextMenu(BigMenu(state.range(0)));
     window.harness.Paint();
     const LPopupMenu& popup = window.Popup();
     const PointT<int32_t> points[] = {window.ItemPoint(popup, 2), window.ItemPoint(popup, 3)};
@@ -51,6 +50,6 @@ void BM_HoverNextItemWithRepaint(benchmark::State& state) {
         next ^= 1;
     }
 }
-BENCHMARK(BM_HoverNextItemWithRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverNextItemWithRepaint)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -130,7 +130,12 @@ function(ov_benchmark target)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
-    set_property(GLOBAL APPEND PROPERTY OV_BENCHMARKS ${target})
+    # `make bench` builds the target `benchmarks`: each benchmark joins it where it is declared, so that one declared
+    # late is not left out.
+    if(NOT TARGET benchmarks)
+        add_custom_target(benchmarks)
+    endif()
+    add_dependencies(benchmarks ${target})
 endfunction()
 
 # Embedded resources need the assembler for their bytes.

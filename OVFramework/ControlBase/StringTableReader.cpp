@@ -1,5 +1,7 @@
 #include "OVFramework/ControlBase/StringTableReader.h"
 
+#include <algorithm>
+
 namespace OV {
 
 StringTableReader::StringTableReader(LControlFactory& factory, const XMLDocument& document)
@@ -9,9 +11,12 @@ int32_t StringTableReader::ReadPasses(std::initializer_list<int32_t> languages) 
     bool settled = false;
     int32_t settledLanguage = *(languages.end() - 1);
     bool reported = false;
-    for (const int32_t language : languages) {
+    for (auto language = languages.begin(); language != languages.end(); ++language) {
+        // A language read already would take nothing more: its texts are all in, or it has none.
+        if (std::find(languages.begin(), language, *language) != language)
+            continue;
         m_pass = Pass();
-        m_pass.language = language;
+        m_pass.language = *language;
         m_fillingIn = settled;
         if (Failed(Parse(m_document.bytes.data(), m_document.bytes.size()))) {
             // The texts read before the fault stay.
@@ -25,7 +30,7 @@ int32_t StringTableReader::ReadPasses(std::initializer_list<int32_t> languages) 
         m_filledKeys.merge(m_pass.keys);
         if (!settled && m_pass.takenLocales > 0) {
             settled = true;
-            settledLanguage = language;
+            settledLanguage = *language;
         }
     }
     return settledLanguage;

@@ -17,9 +17,10 @@ class StringTableReader final : private XMLDocumentReader {
 public:
     StringTableReader(LControlFactory& factory, const XMLDocument& document);
 
-    // Reads the document once per language. The first pass that takes a text settles the document's
-    // language; the later passes still fill keys that no earlier pass filled. Answers the settled language,
-    // else the last one. A document that cannot be parsed leaves one line on the debug output.
+    // Reads the document once per language, a language named twice once. The first pass that takes a text
+    // settles the document's language; the later passes still fill keys that no earlier pass filled. Answers
+    // the settled language, else the last one. A document that cannot be parsed leaves one line on the debug
+    // output.
     int32_t ReadPasses(std::initializer_list<int32_t> languages);
 
 private:

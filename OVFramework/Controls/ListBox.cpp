@@ -284,7 +284,9 @@ OVRESULT LListBox::SetItem(int32_t index, const RCPtr<LTaggableObject>& object, 
                            bool separator) {
     if (index < 0 || index >= GetItemCount())
         return S_OK;
-    GetItem(index) = ItemRecord{object, value, marked, separator};
+    ItemRecord& record = GetItem(index);
+    m_selectedCount += (value >= 0.5 ? 1 : 0) - (record.value >= 0.5 ? 1 : 0);
+    record = ItemRecord{object, value, marked, separator};
     return RefreshItemText(index);
 }
 

@@ -20,6 +20,8 @@ int32_t LListBox::SelectRange(int32_t first, int32_t last, bool exclusive) {
         ScrollToItem(first);
         return first;
     }
+    // Where the selection lay before: as a rule, all of it.
+    const int32_t before[2] = {m_anchor, m_caret};
     m_anchor = first;
     m_caret = last;
     bool changed = false;
@@ -39,8 +41,21 @@ int32_t LListBox::SelectRange(int32_t first, int32_t last, bool exclusive) {
     } else {
         const int32_t low = std::min(first, last);
         const int32_t high = std::max(first, last);
-        for (int32_t index = 0; index < count; ++index)
-            select(index, index >= low && index <= high ? 1.0 : 0.0);
+        for (int32_t index = low; index <= high; ++index)
+            select(index, 1.0);
+        // Only the items selected outside the range change besides: they are looked for where the
+        // selection lay before, and among all items only when some are still missing, so that moving a
+        // single selection costs the same in a list of any length.
+        const auto deselectOutside = [&](int32_t from, int32_t to) {
+            for (int32_t index = from; index <= to && m_selectedCount > high - low + 1; ++index) {
+                if (index < low || index > high)
+                    select(index, 0.0);
+            }
+        };
+        if (before[0] >= 0 && before[1] >= 0)
+            deselectOutside(std::max(std::min(before[0], before[1]), 0),
+                            std::min(std::max(before[0], before[1]), count - 1));
+        deselectOutside(0, count - 1);
     }
     ScrollToItem(m_caret);
     if (changed)

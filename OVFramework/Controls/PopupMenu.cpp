@@ -238,6 +238,9 @@ OVRESULT LPopupMenu::LayoutMenu() {
     m_separatorCount = 0;
     for (int32_t index = 0; index < count; ++index)
         m_separatorCount += m_menu->GetItem(static_cast<uint32_t>(index))->IsSeparator() ? 1 : 0;
+    // Bounded before the items come: the pool of item controls covers what shows, which a popup as tall as
+    // all its items would make one per item.
+    BoundHeightToWindow();
     SetItemCount(count);
     const RCPtr<LMenuListBoxItem> pattern = GetMenuItemControl(GetItemControlCount() - 1);
     if (!pattern)
@@ -278,7 +281,6 @@ OVRESULT LPopupMenu::LayoutMenu() {
     }
     FitWidthToContent(static_cast<int32_t>(GetScrollBarSizes().x) + widest);
     // Items that do not fit the window scroll.
-    BoundHeightToWindow();
     FitHeightToContent(GetContentHeight());
     UpdateItemControlsFrom(0);
     return S_OK;

@@ -1,7 +1,5 @@
 #include "Platform/Graphics/Image.h"
 
-#include "Platform/Graphics/ImageMirror.h"
-
 #include <algorithm>
 
 namespace Platform::Graphics {
@@ -20,8 +18,6 @@ Rect Rect::Intersection(const Rect& other) const {
 Image::Image(int32_t width, int32_t height)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
       m_pixels(static_cast<size_t>(m_width) * static_cast<size_t>(m_height)) {}
-
-Image::~Image() = default;
 
 bool Image::GetPixel(int32_t x, int32_t y, uint32_t& argb) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
@@ -51,6 +47,17 @@ std::unique_ptr<Image> Image::CloneArea(const Rect& area) const {
         std::copy(from, from + area.width, &copy->m_pixels[static_cast<size_t>(row) * area.width]);
     }
     return copy;
+}
+
+bool Image::IsOpaque(const Rect& area) const {
+    if (area.IsEmpty() || area.Intersection(GetBounds()) != area)
+        return false;
+    for (int32_t row = 0; row < area.height; ++row) {
+        const uint32_t* from = &m_pixels[static_cast<size_t>(area.y + row) * m_width + area.x];
+        if (!std::all_of(from, from + area.width, [](uint32_t pixel) { return pixel >> 24 == 255; }))
+            return false;
+    }
+    return true;
 }
 
 uint32_t* Image::WritablePixels() {

@@ -6,8 +6,6 @@
 
 namespace Platform::Graphics {
 
-class ImageMirror;
-
 // A rectangle of whole pixels; right and bottom are x + width and y + height.
 struct Rect {
     int32_t x = 0;
@@ -24,12 +22,11 @@ struct Rect {
 
 // Pixels in memory as straight (not premultiplied) 0xAARRGGBB words, rows without padding. Every write
 // through the image's own operations, and every WritablePixels, counts a new generation, so drawing code
-// knows when its premultiplied copy is stale. Used on one thread at a time.
+// that keeps a copy (a texture) knows when it is stale. Used on one thread at a time.
 class Image {
 public:
     // Transparent black; sides below 0 count as 0.
     Image(int32_t width, int32_t height);
-    ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
@@ -44,6 +41,8 @@ public:
     void Fill(uint32_t argb);
     // A copy of the area; null when it is empty or not wholly inside the image.
     std::unique_ptr<Image> CloneArea(const Rect& area) const;
+    // Whether the area lies inside the image and every pixel of it is opaque; false for an empty area.
+    bool IsOpaque(const Rect& area) const;
 
     // Row-major pixels, GetWidth() to a row.
     const uint32_t* GetPixels() const { return m_pixels.data(); }
@@ -51,14 +50,10 @@ public:
     uint32_t* WritablePixels();
 
 private:
-    friend class ImageMirror;
-
     int32_t m_width;
     int32_t m_height;
     std::vector<uint32_t> m_pixels;
     uint64_t m_generation = 0;
-    // The premultiplied copy that drawing made, rebuilt when the generation moved on.
-    mutable std::unique_ptr<ImageMirror> m_mirror;
 };
 
 } // namespace Platform::Graphics

@@ -1,6 +1,6 @@
 #include "Platform/Graphics/ImageMirror.h"
 
-#include <cstring>
+#include <cstddef>
 #include <new>
 
 namespace Platform::Graphics {
@@ -28,32 +28,47 @@ uint32_t Unpremultiply(uint32_t premultiplied) {
            scale(premultiplied & 255);
 }
 
-ImageMirror::ImageMirror(const Image& image)
-    : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.GetWidth(), image.GetHeight())),
-      m_generation(image.GetGeneration()) {
+void PremultiplyArea(const Image& image, const Rect& area, unsigned char* data, int stride) {
+    for (int32_t y = 0; y < area.height; ++y) {
+        const uint32_t* from =
+            image.GetPixels() + static_cast<size_t>(area.y + y) * image.GetWidth() + area.x;
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int32_t x = 0; x < area.width; ++x)
+            row[x] = Premultiply(from[x]);
+    }
+}
+
+namespace {
+
+cairo_surface_t* MirrorSurface(const Image& image, const Rect& area, bool opaque) {
+    if (opaque) {
+        // Cairo only reads a source.
+        auto* first = const_cast<uint32_t*>(image.GetPixels() +
+                                            static_cast<size_t>(area.y) * image.GetWidth() + area.x);
+        return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(first),
+                                                   CAIRO_FORMAT_ARGB32, area.width, area.height,
+                                                   image.GetWidth() * 4);
+    }
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.width, area.height);
+}
+
+} // namespace
+
+ImageMirror::ImageMirror(const Image& image, const Rect& area, bool opaque)
+    : m_surface(MirrorSurface(image, area, opaque)) {
     if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(m_surface);
         throw std::bad_alloc();
     }
-    unsigned char* data = cairo_image_surface_get_data(m_surface);
-    const int stride = cairo_image_surface_get_stride(m_surface);
-    const uint32_t* from = image.GetPixels();
-    for (int32_t y = 0; y < image.GetHeight(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-        for (int32_t x = 0; x < image.GetWidth(); ++x)
-            row[x] = Premultiply(*from++);
-    }
+    if (opaque)
+        return;
+    PremultiplyArea(image, area, cairo_image_surface_get_data(m_surface),
+                    cairo_image_surface_get_stride(m_surface));
     cairo_surface_mark_dirty(m_surface);
 }
 
 ImageMirror::~ImageMirror() {
     cairo_surface_destroy(m_surface);
-}
-
-cairo_surface_t* ImageMirror::Of(const Image& image) {
-    if (!image.m_mirror || image.m_mirror->m_generation != image.GetGeneration())
-        image.m_mirror.reset(new ImageMirror(image));
-    return image.m_mirror->m_surface;
 }
 
 } // namespace Platform::Graphics

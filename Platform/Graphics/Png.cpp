@@ -22,10 +22,11 @@ struct ByteReader {
     size_t offset;
 };
 
-struct RawImage {
-    uint32_t width;
-    uint32_t height;
-    unsigned char* pixels; // malloc'ed BGRA rows, width * 4 bytes each
+// Where the decoded rows go: given the size, the place of the first of height rows of width * 4 bytes (BGRA),
+// one after the other; null when there is no room.
+struct RowTarget {
+    unsigned char* (*place)(void* context, uint32_t width, uint32_t height);
+    void* context;
 };
 
 void OnError(png_structp png, png_const_charp) {
@@ -42,15 +43,13 @@ void ReadBytes(png_structp png, png_bytep out, png_size_t length) {
     reader->offset += length;
 }
 
-bool DecodeRaw(ByteReader* reader, RawImage* out) {
+bool DecodeRaw(ByteReader* reader, const RowTarget* target) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
-    unsigned char* volatile pixels = nullptr;
     png_bytep* volatile rows = nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
-        std::free(pixels);
         std::free(rows);
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         return false;
@@ -69,7 +68,7 @@ bool DecodeRaw(ByteReader* reader, RawImage* out) {
     const uint32_t height = png_get_image_height(png, info);
     if (png_get_rowbytes(png, info) != size_t{width} * 4)
         png_error(png, "unexpected row size");
-    pixels = static_cast<unsigned char*>(std::malloc(size_t{width} * height * 4));
+    unsigned char* const pixels = target->place(target->context, width, height);
     rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
     if (!pixels || !rows)
         png_error(png, "out of memory");
@@ -78,8 +77,19 @@ bool DecodeRaw(ByteReader* reader, RawImage* out) {
     png_read_image(png, rows);
     std::free(rows);
     png_destroy_read_struct(&png, &info, nullptr);
-    *out = {width, height, pixels};
     return true;
+}
+
+// The rows go straight into a new image (the context's): a second buffer of the whole image would only be
+// copied.
+unsigned char* PlaceInImage(void* context, uint32_t width, uint32_t height) {
+    auto& image = *static_cast<std::unique_ptr<Image>*>(context);
+    try {
+        image = std::make_unique<Image>(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return reinterpret_cast<unsigned char*>(image->WritablePixels());
 }
 
 void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
@@ -93,7 +103,8 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-bool EncodeRaw(const uint32_t* pixels, uint32_t width, uint32_t height, std::vector<unsigned char>* out) {
+bool EncodeRaw(const uint32_t* pixels, uint32_t width, uint32_t height, bool quick,
+               std::vector<unsigned char>* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (!png)
         return false;
@@ -105,6 +116,10 @@ bool EncodeRaw(const uint32_t* pixels, uint32_t width, uint32_t height, std::vec
     png_set_write_fn(png, out, WriteBytes, FlushNothing);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (quick) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(png, 1);
+    }
     png_write_info(png, info);
     png_set_bgr(png);
     for (uint32_t y = 0; y < height; ++y)
@@ -118,12 +133,10 @@ bool EncodeRaw(const uint32_t* pixels, uint32_t width, uint32_t height, std::vec
 
 std::unique_ptr<Image> DecodePng(std::span<const unsigned char> bytes) {
     ByteReader reader{bytes.data(), bytes.size(), 0};
-    RawImage raw{};
-    if (!DecodeRaw(&reader, &raw))
+    std::unique_ptr<Image> image;
+    const RowTarget target{&PlaceInImage, &image};
+    if (!DecodeRaw(&reader, &target))
         return nullptr;
-    std::unique_ptr<unsigned char, decltype(&std::free)> owned(raw.pixels, &std::free);
-    auto image = std::make_unique<Image>(static_cast<int32_t>(raw.width), static_cast<int32_t>(raw.height));
-    std::memcpy(image->WritablePixels(), raw.pixels, size_t{raw.width} * raw.height * 4);
     return image;
 }
 
@@ -138,17 +151,17 @@ std::unique_ptr<Image> DecodePngFile(const std::string& path) {
     return DecodePng(bytes);
 }
 
-std::vector<unsigned char> EncodePng(const Image& image) {
+std::vector<unsigned char> EncodePng(const Image& image, PngPacking packing) {
     std::vector<unsigned char> out;
     if (image.GetWidth() < 1 || image.GetHeight() < 1 ||
         !EncodeRaw(image.GetPixels(), static_cast<uint32_t>(image.GetWidth()),
-                   static_cast<uint32_t>(image.GetHeight()), &out))
+                   static_cast<uint32_t>(image.GetHeight()), packing == PngPacking::kQuickToDecode, &out))
         out.clear();
     return out;
 }
 
-bool WritePngFile(const Image& image, const std::string& path) {
-    const std::vector<unsigned char> bytes = EncodePng(image);
+bool WritePngFile(const Image& image, const std::string& path, PngPacking packing) {
+    const std::vector<unsigned char> bytes = EncodePng(image, packing);
     if (bytes.empty())
         return false;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -56,7 +56,9 @@ struct Surface::Device {
     double translateY = 0;
 
     Device(int32_t width, int32_t height)
-        : surface(CreateImageSurface(std::max(width, 1), std::max(height, 1))), cr(cairo_create(surface)) {
+        : Device(CreateImageSurface(std::max(width, 1), std::max(height, 1))) {}
+    // Takes over the reference.
+    explicit Device(cairo_surface_t* surface) : surface(surface), cr(cairo_create(surface)) {
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -106,6 +108,12 @@ int32_t Surface::GetHeight() const {
 }
 
 void Surface::Resize(int32_t width, int32_t height) {
+    // The same size keeps the pixels' memory, cleared: memory once touched costs nothing to touch again.
+    if (std::max(width, 1) == GetWidth() && std::max(height, 1) == GetHeight()) {
+        m_device = std::make_unique<Device>(cairo_surface_reference(m_device->surface));
+        Clear();
+        return;
+    }
     // The new surface is made before the old one goes: a size that cannot be had leaves this one whole.
     m_device = std::make_unique<Device>(width, height);
 }
@@ -187,19 +195,29 @@ void Surface::DrawImage(const Image& image, const Rect& source, double x, double
     const Rect area = source.Intersection(image.GetBounds());
     if (area.IsEmpty())
         return;
-    m_device->Place(ImageMirror::Of(image), area, x + (area.x - source.x), y + (area.y - source.y));
+    const ImageMirror mirror(image, area, image.IsOpaque(area));
+    m_device->Place(mirror.Get(), {0, 0, area.width, area.height}, x + (area.x - source.x),
+                    y + (area.y - source.y));
+}
+
+void Surface::DrawOpaqueImage(const Image& image, const Rect& source, double x, double y) {
+    // Its memory is read as it lies: nothing outside the image.
+    if (source.IsEmpty() || source.Intersection(image.GetBounds()) != source)
+        return;
+    const ImageMirror mirror(image, source, true);
+    m_device->Place(mirror.Get(), {0, 0, source.width, source.height}, x, y);
 }
 
 void Surface::DrawImageScaled(const Image& image, const Rect& source, const Rect& destination) {
     const Rect area = source.Intersection(image.GetBounds());
     if (area.IsEmpty() || destination.IsEmpty())
         return;
+    const ImageMirror mirror(image, area, image.IsOpaque(area));
     cairo_t* cr = m_device->cr;
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(ImageMirror::Of(image));
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mirror.Get());
     cairo_matrix_t matrix;
-    cairo_matrix_init_translate(&matrix, area.x, area.y);
-    cairo_matrix_scale(&matrix, static_cast<double>(area.width) / destination.width,
-                       static_cast<double>(area.height) / destination.height);
+    cairo_matrix_init_scale(&matrix, static_cast<double>(area.width) / destination.width,
+                            static_cast<double>(area.height) / destination.height);
     cairo_matrix_translate(&matrix, -destination.x, -destination.y);
     cairo_pattern_set_matrix(pattern, &matrix);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
@@ -214,23 +232,16 @@ void Surface::FillTiled(const Image& image, const Rect& source, const Rect& dest
     const Rect area = source.Intersection(image.GetBounds());
     if (area.IsEmpty() || destination.IsEmpty())
         return;
-    // The tile gets a surface of its own: repeating a part of a larger surface is not reliable.
-    cairo_surface_t* tile = CreateImageSurface(area.width, area.height);
-    cairo_t* tileCr = cairo_create(tile);
-    cairo_set_operator(tileCr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(tileCr, ImageMirror::Of(image), -area.x, -area.y);
-    cairo_paint(tileCr);
-    cairo_destroy(tileCr);
-
+    // The tile is a surface of its own: repeating a part of a larger surface is not reliable.
+    const ImageMirror tile(image, area, image.IsOpaque(area));
     cairo_t* cr = m_device->cr;
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile.Get());
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
     cairo_set_source(cr, pattern);
     cairo_rectangle(cr, destination.x, destination.y, destination.width, destination.height);
     cairo_fill(cr);
     cairo_pattern_destroy(pattern);
-    cairo_surface_destroy(tile);
 }
 
 void Surface::DrawSurface(const Surface& from, const Rect& source, double x, double y) {
@@ -266,6 +277,24 @@ void Surface::SetPixels(const Rect& rect, uint32_t argb) {
     cairo_surface_mark_dirty_rectangle(surface, area.x, area.y, area.width, area.height);
 }
 
+void Surface::SetImagePixels(const Image& image, const Rect& source, int32_t x, int32_t y) {
+    const Rect area = source.Intersection(image.GetBounds());
+    // Where the area's corner lands, and the part of it that lies on the surface.
+    const int32_t left = x + (area.x - source.x), top = y + (area.y - source.y);
+    const Rect target =
+        Rect{left, top, area.width, area.height}.Intersection({0, 0, GetWidth(), GetHeight()});
+    if (target.IsEmpty())
+        return;
+    cairo_surface_t* surface = m_device->surface;
+    cairo_surface_flush(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* first = cairo_image_surface_get_data(surface) + static_cast<ptrdiff_t>(target.y) * stride +
+                           static_cast<ptrdiff_t>(target.x) * 4;
+    PremultiplyArea(image, {area.x + target.x - left, area.y + target.y - top, target.width, target.height},
+                    first, stride);
+    cairo_surface_mark_dirty_rectangle(surface, target.x, target.y, target.width, target.height);
+}
+
 void Surface::CopyAreas(const Surface& from, std::span<const Rect> areas) {
     SurfaceAccess::CopyAreas(from, m_device->cr, {0, 0, GetWidth(), GetHeight()}, areas);
 }
@@ -287,6 +316,12 @@ void SurfaceAccess::CopyAreas(const Surface& from, cairo_t* target, const Rect& 
         cairo_fill(target);
     }
     cairo_restore(target);
+}
+
+unsigned char* SurfaceAccess::Pixels(const Surface& surface, int& stride) {
+    cairo_surface_flush(surface.m_device->surface);
+    stride = cairo_image_surface_get_stride(surface.m_device->surface);
+    return cairo_image_surface_get_data(surface.m_device->surface);
 }
 
 void Surface::Flush() {

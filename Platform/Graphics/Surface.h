@@ -52,6 +52,9 @@ public:
     // The source area (cut to the image) unscaled at the position. A position between pixels lands on the
     // first pixel whose centre the image covers, so images always stay whole and crisp.
     void DrawImage(const Image& image, const Rect& source, double x, double y);
+    // As DrawImage, for a source area that the caller found opaque (Image::IsOpaque): drawn from the image's
+    // own pixels, unlooked at and uncopied. An area not wholly inside the image draws nothing.
+    void DrawOpaqueImage(const Image& image, const Rect& source, double x, double y);
     // The source area stretched over the destination, nearest pixel sampled.
     void DrawImageScaled(const Image& image, const Rect& source, const Rect& destination);
     // The destination filled with copies of the source area repeated from the origin.
@@ -64,6 +67,9 @@ public:
     // Sets the pixels of the rectangle, in surface pixels without translation or clip, to the colour,
     // alpha included; the part outside the surface is left out.
     void SetPixels(const Rect& rect, uint32_t argb);
+    // Sets the pixels from the position on, in surface pixels without translation or clip, to those of the
+    // source area (cut to the image), alpha included; the part outside the surface is left out.
+    void SetImagePixels(const Image& image, const Rect& source, int32_t x, int32_t y);
     // Copies the areas of another surface to the same places here, replacing what was there; in surface
     // pixels, without translation or clip.
     void CopyAreas(const Surface& from, std::span<const Rect> areas);

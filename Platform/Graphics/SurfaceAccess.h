@@ -13,6 +13,9 @@ struct SurfaceAccess {
     // bounds; in surface pixels, whatever the target's transformation and clip.
     static void CopyAreas(const Surface& from, cairo_t* target, const Rect& bounds,
                           std::span<const Rect> areas);
+    // The surface's pixels after every drawing call so far: premultiplied 32-bit words, rows stride bytes
+    // apart.
+    static unsigned char* Pixels(const Surface& surface, int& stride);
 };
 
 } // namespace Platform::Graphics

@@ -246,7 +246,9 @@ void DrawIcon(Surface& surface, int32_t side) {
 // Written whole or not at all, so that an interrupted build leaves no short file behind.
 bool WriteWhole(const Surface& surface, const std::string& output) {
     const std::string partial = output + ".partial";
-    if (Platform::Graphics::WritePngFile(*surface.ToImage(), partial) &&
+    // The program decodes them at every start.
+    if (Platform::Graphics::WritePngFile(*surface.ToImage(), partial,
+                                         Platform::Graphics::PngPacking::kQuickToDecode) &&
         std::rename(partial.c_str(), output.c_str()) == 0)
         return true;
     std::remove(partial.c_str());

@@ -17,9 +17,6 @@ struct SpriteRect {
     int32_t height;
 };
 
-constexpr int32_t kSheetWidth = 512;
-constexpr int32_t kSheetHeight = 600;
-
 // Every button has one size, so each face is drawn at it and never scaled.
 constexpr int32_t kButtonWidth = 170;
 constexpr int32_t kButtonHeight = 30;
@@ -35,6 +32,11 @@ constexpr int32_t kFillColumn = 8;
 constexpr int32_t kFillHeight = 46;
 // The opaque grey of the track's edge.
 constexpr uint32_t kTrackEdge = 0xFF9AA3AE;
+
+// The sheet holds the sprites and no more: as wide as the background, the widest of them, and as high as the
+// track, the lowest, reaches. Every pixel of it is decoded at start.
+constexpr int32_t kSheetWidth = 400;
+constexpr int32_t kSheetHeight = kTrackTop + kTrackHeight;
 
 // The menu's sprites stand in one row beside the buttons, one slot each. Fills are narrow columns whose rows
 // do not change across, so that a part of any width tiles or stretches them without a seam; the marks keep

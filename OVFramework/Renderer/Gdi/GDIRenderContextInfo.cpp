@@ -9,8 +9,7 @@ namespace OV {
 
 LGDIRenderContextInfo::LGDIRenderContextInfo(const RectT<int32_t>& rect, Window window, uint32_t flags)
     : LRenderContextInfo(rect, window, flags),
-      m_backSurface(new LGDIRendererOffscreenSurface(rect.width, rect.height)),
-      m_frontSurface(new LGDIRendererOffscreenSurface(rect.width, rect.height)) {}
+      m_backSurface(new LGDIRendererOffscreenSurface(rect.width, rect.height)) {}
 
 void LGDIRenderContextInfo::GetMaxSurfaceSize(int32_t& width, int32_t& height) const {
     width = 4096;
@@ -30,8 +29,18 @@ void LGDIRenderContextInfo::BeginFrame() {
         return;
     // The back surface last: its size decides whether the next frame keeps them, so a front surface that
     // could not be had is made again then.
-    m_frontSurface->Resize(rect.width, rect.height);
+    if (m_frontSurface)
+        m_frontSurface->Resize(rect.width, rect.height);
     m_backSurface->Resize(rect.width, rect.height);
+}
+
+void LGDIRenderContextInfo::SwapSurfaces() {
+    if (!m_frontSurface) {
+        const PointT<int32_t> size = m_backSurface->GetSize();
+        m_frontSurface =
+            RCPtr<LGDIRendererOffscreenSurface>(new LGDIRendererOffscreenSurface(size.x, size.y));
+    }
+    std::swap(m_backSurface, m_frontSurface);
 }
 
 void LGDIRenderContextInfo::Present() {

@@ -19,10 +19,12 @@ public:
     void BeginFrame();
     // A window context hands the dirty areas of the back surface to its window, last area first.
     void Present();
-    void SwapSurfaces() { std::swap(m_backSurface, m_frontSurface); }
+    void SwapSurfaces();
 
     Platform::Graphics::Surface& GetGraphics() { return m_backSurface->GetGraphics(); }
     const RCPtr<LGDIRendererOffscreenSurface>& GetBackSurface() const { return m_backSurface; }
+    // Null until the first swap: only a scrolled context draws from it, and a window's would be memory for
+    // nothing.
     const RCPtr<LGDIRendererOffscreenSurface>& GetFrontSurface() const { return m_frontSurface; }
 
 private:

@@ -219,14 +219,19 @@ std::unique_ptr<Platform::Graphics::Surface> LGDIRenderer::Compose(const LBitmap
     auto composed = std::make_unique<Platform::Graphics::Surface>(width, height);
     switch (resizeType) {
     case 0:
-        composed->DrawImageScaled(image, source, {0, 0, width, height});
+        // An unscaled part needs no drawing: its pixels are set, premultiplied.
+        if (width == source.width && height == source.height &&
+            source.Intersection(image.GetBounds()) == source)
+            composed->SetImagePixels(image, source, 0, 0);
+        else
+            composed->DrawImageScaled(image, source, {0, 0, width, height});
         break;
     case 1:
-        // Up to two repeats each way are drawn copy by copy, the last ones cut by the edge; more are filled.
+        // Up to two repeats each way are set copy by copy, the last ones cut by the edge; more are filled.
         if (width / source.width < 3 && height / source.height < 3) {
             for (int32_t x = 0; x < width; x += source.width) {
                 for (int32_t y = 0; y < height; y += source.height)
-                    composed->DrawImage(image, source, x, y);
+                    composed->SetImagePixels(image, source, x, y);
             }
         } else {
             composed->FillTiled(image, source, {0, 0, width, height});
@@ -251,15 +256,25 @@ void LGDIRenderer::DrawBitmap(const ConstRCPtr<LBitmap>& bitmap, const RectT<int
     if (!bitmap || !bitmap->GetSourceImage() || bitmap->GetWidth() <= 0 || bitmap->GetHeight() <= 0 ||
         destination.width <= 0 || destination.height <= 0)
         return;
-    const int32_t type =
-        bitmap->GetWidth() == destination.width && bitmap->GetHeight() == destination.height ? 0 : resizeType;
+    const bool ownSize = bitmap->GetWidth() == destination.width && bitmap->GetHeight() == destination.height;
+    const int32_t type = ownSize ? 0 : resizeType;
+    const Platform::Graphics::Image& image = *bitmap->GetSourceImage();
+    const Platform::Graphics::Rect source = ToRect(bitmap->GetRect());
     ConstRCPtr<LCachedBitmap>& entry =
         m_bitmapCache.Lookup({bitmap, destination.width, destination.height, type}, false);
-    if (!entry)
-        entry = ConstRCPtr<LCachedBitmap>(
-            new LCachedBitmap(Compose(*bitmap, destination.width, destination.height, type)));
-    graphics->DrawSurface(entry->GetSurface(), {0, 0, destination.width, destination.height}, destination.x,
-                          destination.y);
+    if (!entry || (!entry->GetSurface() && entry->GetOpaqueGeneration() != image.GetGeneration())) {
+        // An opaque part at its own size is drawn from its image: a copy would only repeat its pixels.
+        if (ownSize && image.IsOpaque(source))
+            entry = ConstRCPtr<LCachedBitmap>(new LCachedBitmap(image.GetGeneration()));
+        else
+            entry = ConstRCPtr<LCachedBitmap>(
+                new LCachedBitmap(Compose(*bitmap, destination.width, destination.height, type)));
+    }
+    if (const Platform::Graphics::Surface* composed = entry->GetSurface())
+        graphics->DrawSurface(*composed, {0, 0, destination.width, destination.height}, destination.x,
+                              destination.y);
+    else
+        graphics->DrawOpaqueImage(image, source, destination.x, destination.y);
 }
 
 LGDIRenderContextInfo* LGDIRenderer::AsOffscreenSource(const RCPtr<LRenderContextInfo>& source) {

@@ -48,15 +48,21 @@ public:
         static uint32_t GetHashBits(const PathKey& key) { return GetBits<8, 4>(key.polyline); }
     };
 
-    // A bitmap composed at its drawing size, ready to be copied.
+    // A bitmap composed at its drawing size, ready to be copied; or, for an opaque part drawn at its own
+    // size, no copy: its pixels are drawn from its image as they are, while the image stays at the generation
+    // that was found opaque.
     class LCachedBitmap : public LRefCountedObject {
     public:
         explicit LCachedBitmap(std::unique_ptr<Platform::Graphics::Surface> surface)
             : m_surface(std::move(surface)) {}
-        const Platform::Graphics::Surface& GetSurface() const { return *m_surface; }
+        explicit LCachedBitmap(uint64_t opaqueGeneration) : m_opaqueGeneration(opaqueGeneration) {}
+        // Null for an opaque part.
+        const Platform::Graphics::Surface* GetSurface() const { return m_surface.get(); }
+        uint64_t GetOpaqueGeneration() const { return m_opaqueGeneration; }
 
     private:
         std::unique_ptr<Platform::Graphics::Surface> m_surface;
+        uint64_t m_opaqueGeneration = 0;
     };
 
     // A path built from a polyline, filled by the even-odd rule.

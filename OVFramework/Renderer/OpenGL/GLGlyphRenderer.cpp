@@ -109,6 +109,7 @@ void LGLGlyphRenderer::BeginFont(const ConstRCPtr<LFont>& font, uint32_t flags) 
     m_flags = flags;
     m_bounds = {};
     m_current = nullptr;
+    m_quads.clear();
     if (!font)
         return;
     ConstRCPtr<LCachedFont>& entry = m_fonts.Lookup(LFont::GetUniqueID(font), false);
@@ -121,6 +122,12 @@ void LGLGlyphRenderer::BeginFont(const ConstRCPtr<LFont>& font, uint32_t flags) 
 }
 
 void LGLGlyphRenderer::EndFont() {
+    if (m_current && !m_quads.empty()) {
+        if ((m_flags & kUpload) != 0)
+            m_current->UploadAtlas();
+        m_current->Draw(m_quads);
+    }
+    m_quads.clear();
     m_current = nullptr;
 }
 
@@ -147,8 +154,6 @@ void LGLGlyphRenderer::AddGlyph(GlyphRecord& record) {
                         record.advanceY, record.glyphIndex, record.bitmapLeft, record.bitmapTop},
                        record.bitmap.Get());
         cached = m_current->Find(record.code);
-        if ((m_flags & kUpload) != 0)
-            m_current->UploadAtlas();
     }
     if ((m_flags & kDraw) != 0 && cached->placed && cached->bitmapWidth > 0 && cached->bitmapHeight > 0) {
         // The bitmap is drawn where it lies from the pen, at its own size: a monochrome one may be smaller
@@ -157,10 +162,10 @@ void LGLGlyphRenderer::AddGlyph(GlyphRecord& record) {
         const auto ascent = static_cast<float>(m_current->GetFont()->GetAscent());
         const auto width = static_cast<float>(cached->bitmapWidth);
         const auto height = static_cast<float>(cached->bitmapHeight);
-        m_current->Draw(
-            {static_cast<float>(cached->atlasX), static_cast<float>(cached->atlasY), width, height},
-            {static_cast<float>(cached->bitmapLeft) + record.penX,
-             static_cast<float>(cached->bitmapTop) - (ascent + record.penY), width, height});
+        m_quads.push_back(
+            {{static_cast<float>(cached->atlasX), static_cast<float>(cached->atlasY), width, height},
+             {static_cast<float>(cached->bitmapLeft) + record.penX,
+              static_cast<float>(cached->bitmapTop) - (ascent + record.penY), width, height}});
     }
     if ((m_flags & kAccumulateBounds) != 0) {
         const auto height = static_cast<float>(cached->bottom - cached->top);

@@ -14,7 +14,9 @@ namespace OV {
 
 // The glyph processor of the OpenGL back end: per font, an 8-bit atlas 512 pixels wide into which each
 // character is rendered once, uploaded as an alpha texture and drawn from as textured quads; and the bounds
-// of what it was given. Measuring needs no GL. UI thread only.
+// of what it was given. A drawing pass collects its glyphs' quads and draws them in one go when the font
+// ends, after one upload of what the pass added to the atlas: a driver that copies memory under each draw
+// does so once per string. Measuring needs no GL. UI thread only.
 class LGLGlyphRenderer : public LGlyphProcessor {
 public:
     static constexpr int32_t kAtlasWidth = 512;
@@ -105,6 +107,8 @@ private:
     FontCache m_fonts{kFontEntries};
     RCPtr<LCachedFont> m_current;
     uint32_t m_flags = 0;
+    // The quads of the drawing pass under way, drawn when its font ends.
+    std::vector<LGLTexture::Quad> m_quads;
     GlyphBounds m_bounds;
     std::shared_ptr<std::vector<uint32_t>> m_retired;
 };

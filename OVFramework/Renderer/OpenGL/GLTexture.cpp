@@ -133,24 +133,33 @@ void LGLTexture::Upload(const GLImage& image, uint32_t internalFormat, uint32_t 
 }
 
 void LGLTexture::Draw(const RectT<float>& source, const RectT<float>& destination) const {
-    if (m_name == 0 || m_imageWidth <= 0 || m_imageHeight <= 0)
+    const Quad quad{source, destination};
+    Draw(std::span<const Quad>(&quad, 1));
+}
+
+void LGLTexture::Draw(std::span<const Quad> quads) const {
+    if (m_name == 0 || m_imageWidth <= 0 || m_imageHeight <= 0 || quads.empty())
         return;
     // Image pixels to texture coordinates, through the scaling the upload may have done.
     const float xFactor = m_contentWidth / (m_imageWidth * static_cast<float>(m_allocatedWidth));
     const float yFactor = m_contentHeight / (m_imageHeight * static_cast<float>(m_allocatedHeight));
-    const float left = source.x * xFactor, right = (source.x + source.width) * xFactor;
-    const float top = source.y * yFactor, bottom = (source.y + source.height) * yFactor;
     glEnable(m_target);
     glBindTexture(m_target, m_name);
     glBegin(GL_QUADS);
-    glTexCoord2f(left, top);
-    glVertex2f(destination.x, destination.y);
-    glTexCoord2f(right, top);
-    glVertex2f(destination.x + destination.width, destination.y);
-    glTexCoord2f(right, bottom);
-    glVertex2f(destination.x + destination.width, destination.y + destination.height);
-    glTexCoord2f(left, bottom);
-    glVertex2f(destination.x, destination.y + destination.height);
+    for (const Quad& quad : quads) {
+        const RectT<float>& source = quad.source;
+        const RectT<float>& destination = quad.destination;
+        const float left = source.x * xFactor, right = (source.x + source.width) * xFactor;
+        const float top = source.y * yFactor, bottom = (source.y + source.height) * yFactor;
+        glTexCoord2f(left, top);
+        glVertex2f(destination.x, destination.y);
+        glTexCoord2f(right, top);
+        glVertex2f(destination.x + destination.width, destination.y);
+        glTexCoord2f(right, bottom);
+        glVertex2f(destination.x + destination.width, destination.y + destination.height);
+        glTexCoord2f(left, bottom);
+        glVertex2f(destination.x, destination.y + destination.height);
+    }
     glEnd();
     glDisable(m_target);
 }

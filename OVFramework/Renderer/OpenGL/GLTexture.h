@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <utility>
 
 namespace OV {
@@ -37,8 +38,15 @@ public:
 
     // Allocates the texture as the driver allows and uploads the image (GL errors are cleared).
     void Upload(const GLImage& image, uint32_t internalFormat, uint32_t flags);
+    // A part of the image (its pixels) and where it goes.
+    struct Quad {
+        RectT<float> source;
+        RectT<float> destination;
+    };
     // Draws a part of the image (its pixels) onto the destination, with the current colour.
     void Draw(const RectT<float>& source, const RectT<float>& destination) const;
+    // Draws the parts in one go: one draw, however many, for the driver.
+    void Draw(std::span<const Quad> quads) const;
     // Whether the texture still exists and shows its bitmap as it is now.
     bool IsCurrentFor(const LBitmap& bitmap) const;
 

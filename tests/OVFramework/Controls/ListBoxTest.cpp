@@ -158,6 +158,20 @@ TEST_F(ListBoxTest, SelectRangeSelectsAndAnnouncesOnlyChanges) {
     EXPECT_EQ(table.SelectRange(-1, -1, true), E_INVALIDARG);
 }
 
+// A record set whole counts in the selection by its value, so that a later single selection elsewhere leaves
+// it selected nowhere.
+TEST_F(ListBoxTest, ARecordSetWholeCountsInTheSelection) {
+    Fill(table, {u"a", u"b", u"c", u"d", u"e"});
+    table.SelectRange(0, -1, true);
+    table.SetItem(3, LListBox::MakeTextItem(u"x"), 1.0, false, false);
+    EXPECT_EQ(table.GetSelectedCount(), 2);
+    table.SelectRange(1, -1, true);
+    const Array<unsigned int>& selected = table.GetSelectedIndices();
+    EXPECT_EQ(std::vector<unsigned>(selected.GetData(), selected.GetData() + selected.GetCount()),
+              std::vector<unsigned>{1});
+    EXPECT_EQ(table.GetSelectedCount(), 1);
+}
+
 TEST_F(ListBoxTest, DeselectingTheCaretMovesItToASelectedNeighbour) {
     Fill(table, {u"a", u"b", u"c", u"d"});
     table.SelectRange(1, 3, true);

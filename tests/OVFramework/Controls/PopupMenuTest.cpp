@@ -165,6 +165,8 @@ TEST(PopupMenuTest, AMenuTallerThanTheWindowScrollsWithItsBar) {
     window.Owner().SetContextMenu(menu);
     LPopupMenu& popup = window.Open({40, 20});
     ASSERT_EQ(popup.GetItemCount(), 40);
+    // Item controls only for what shows, one more for a part of an item: the pool, not one per item.
+    EXPECT_LE(popup.GetItemControlCount(), 311 / popup.GetItemHeight() + 2);
     EXPECT_GE(popup.GetPositionInRoot().y, 0);
     EXPECT_LE(popup.GetPositionInRoot().y + popup.GetRect().height, 311);
     const RCPtr<LControl> bar = popup.FindChildByName(u"vBar");

@@ -41,5 +41,18 @@ TEST(ImageTest, OnlyAreasWhollyInsideClone) {
         EXPECT_FALSE(image.CloneArea(outside));
 }
 
+TEST(ImageTest, AnAreaIsOpaqueWhenWhollyInsideWithEveryPixelOpaque) {
+    Image image(4, 3);
+    image.Fill(0xFF102030);
+    image.SetPixel(3, 2, 0xFE102030);
+    struct Case {
+        Rect area;
+        bool opaque;
+    };
+    for (const Case& c : {Case{{0, 0, 3, 3}, true}, Case{{0, 0, 4, 2}, true}, Case{{1, 1, 3, 2}, false},
+                          Case{{0, 0, 0, 2}, false}, Case{{-1, 0, 2, 2}, false}, Case{{2, 0, 3, 1}, false}})
+        EXPECT_EQ(image.IsOpaque(c.area), c.opaque) << c.area.x << ", " << c.area.y << ", " << c.area.width;
+}
+
 } // namespace
 } // namespace Platform::Graphics

@@ -81,10 +81,12 @@ TEST(PngTest, BrokenOrForeignBytesDecodeToNothing) {
 TEST(PngTest, EncodingKeepsEveryPixel) {
     const std::unique_ptr<Image> reference = DecodePngFile(DataPath("Rgba8.png"));
     ASSERT_TRUE(reference);
-    const std::unique_ptr<Image> again = DecodePng(EncodePng(*reference));
-    ASSERT_TRUE(again);
-    EXPECT_EQ(PixelsOf(*again), PixelsOf(*reference));
-    EXPECT_TRUE(EncodePng(Image(0, 3)).empty());
+    for (const PngPacking packing : {PngPacking::kSmallest, PngPacking::kQuickToDecode}) {
+        const std::unique_ptr<Image> again = DecodePng(EncodePng(*reference, packing));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(PixelsOf(*again), PixelsOf(*reference));
+        EXPECT_TRUE(EncodePng(Image(0, 3), packing).empty());
+    }
 }
 
 } // namespace

@@ -128,6 +128,68 @@ TEST(SurfaceTest, StretchingSamplesTheNearestPixel) {
     EXPECT_EQ(surface.GetPixel(3, 3), right);
 }
 
+// Opaque areas are drawn from the image's own memory, others from a premultiplied copy: both show the image's
+// pixels, a translucent one read back straight, through the translation and the clip.
+TEST(SurfaceTest, OpaqueAndTranslucentAreasDrawTheirPixels) {
+    std::unique_ptr<Image> tile = MakeTile();
+    auto translucent = std::make_unique<Image>(3, 2);
+    for (int32_t i = 0; i < 6; ++i)
+        translucent->SetPixel(i % 3, i / 3,
+                              i == 1 ? 0x80FF8000u : 0xFF102030u * static_cast<uint32_t>(i % 2));
+    for (const Image* image : {tile.get(), translucent.get()}) {
+        Surface drawn(6, 4), opaque(6, 4);
+        for (Surface* surface : {&drawn, &opaque}) {
+            surface->SetTranslation(2, 1);
+            surface->SetClip(0, 0, 2, 2);
+        }
+        drawn.DrawImage(*image, {0, 0, 3, 2}, 0, 1);
+        if (image->IsOpaque(image->GetBounds()))
+            opaque.DrawOpaqueImage(*image, {0, 0, 3, 2}, 0, 1);
+        for (int32_t y = 0; y < 4; ++y) {
+            for (int32_t x = 0; x < 6; ++x) {
+                uint32_t expected = 0;
+                if (x >= 2 && x < 4 && y == 2)
+                    image->GetPixel(x - 2, y - 2, expected);
+                EXPECT_EQ(drawn.GetPixel(x, y), expected) << x << ", " << y;
+                if (image == tile.get()) {
+                    EXPECT_EQ(opaque.GetPixel(x, y), expected) << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
+// Set pixels replace what was there, transparent ones too, whatever the clip and translation; the parts
+// outside the image or the surface are left out.
+TEST(SurfaceTest, ImagePixelsReplaceWhatWasThereAndStopAtTheEdges) {
+    auto image = std::make_unique<Image>(3, 2);
+    image->SetPixel(0, 0, 0x80FF8000);
+    image->SetPixel(2, 1, kBlue);
+    Surface surface(4, 3);
+    surface.FillRect({0, 0, 4, 3}, kRed);
+    surface.SetTranslation(1, 1);
+    surface.SetClip(0, 0, 1, 1);
+    surface.SetImagePixels(*image, {-1, 0, 4, 2}, 0, 1);
+    EXPECT_EQ(Rows(surface, kRed), (std::vector<std::string>{"####", "#...", "#..."}));
+    EXPECT_EQ(surface.GetPixel(1, 1), 0x80FF8000u);
+    EXPECT_EQ(surface.GetPixel(3, 2), kBlue);
+    surface.SetImagePixels(*image, image->GetBounds(), 3, -1);
+    EXPECT_EQ(Rows(surface, kRed), (std::vector<std::string>{"###.", "#...", "#..."}));
+}
+
+// The same size keeps the surface's memory, and still gives a fresh one: transparent, without clip or
+// translation.
+TEST(SurfaceTest, AResizeToTheSameSizeStartsAfresh) {
+    Surface surface(3, 2);
+    surface.FillRect({0, 0, 3, 2}, kRed);
+    surface.SetTranslation(1, 1);
+    surface.SetClip(0, 0, 1, 1);
+    surface.Resize(3, 2);
+    EXPECT_EQ(Rows(surface, kNone), (std::vector<std::string>{"###", "###"}));
+    surface.FillRect({0, 0, 2, 1}, kBlue);
+    EXPECT_EQ(Rows(surface, kBlue), (std::vector<std::string>{"##.", "..."}));
+}
+
 TEST(SurfaceTest, PixelWritesIgnoreClipAndTranslationAndStopAtTheEdge) {
     Surface surface(4, 3);
     surface.FillRect({0, 0, 4, 3}, kRed);

@@ -1,3 +1,4 @@
+#include "OVFramework/Utilities/Graphics/BitmapData.h"
 #include "OVFramework/Utilities/Storage/HashedList.h"
 #include "Platform/Graphics/MemoryPresenter.h"
 #include "tests/OVFramework/Renderer/Gdi/GDIRendererFixture.h"
@@ -199,6 +200,30 @@ TEST_F(GDIRendererTest, EqualSizesCopyOneToOneWhateverTheType) {
         for (int32_t x = 0; x < 10; ++x)
             EXPECT_EQ(PixelOf(context, x, y), SheetPixel(10 + x, y)) << x << ", " << y;
     }
+}
+
+// An opaque part drawn at its own size is drawn from its image: a pixel that turns translucent later shows as
+// it is then, neither as it was nor as an opaque colour.
+TEST_F(GDIRendererTest, AnOpaquePartAtItsOwnSizeShowsItsImageAsItIsNow) {
+    const RCPtr<LBitmap> part = LBitmap::CreateFilledBitmap(4, 3, kBlue);
+    const RCPtr<LRenderContextInfo> context = Offscreen(6, 5);
+    const auto draw = [&] {
+        Paint(context, [&] {
+            renderer->FillRect({0, 0, 6, 5}, {0, 0, 0, 0}, false);
+            renderer->Translate({1, 1});
+            renderer->DrawBitmap(part, {0, 0, 4, 3}, 0);
+            renderer->Translate({-1, -1});
+        });
+    };
+    draw();
+    EXPECT_EQ(Rows(context), (std::vector<std::string>{"......", ".bbbb.", ".bbbb.", ".bbbb.", "......"}));
+    {
+        LBitmapData pixels(part, LBitmapData::kWrite);
+        *pixels.GetPixelAddress(2, 1) = static_cast<int32_t>(0x80FF8000u);
+    }
+    draw();
+    EXPECT_EQ(PixelOf(context, 3, 2), 0x80FF8000u);
+    EXPECT_EQ(PixelOf(context, 4, 2), kBlueARGB);
 }
 
 TEST_F(GDIRendererTest, TileCopiesAndTheRepeatingFillGiveTheSamePixels) {
