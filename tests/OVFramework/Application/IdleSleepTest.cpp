@@ -7,7 +7,7 @@
 #include "OVFramework/Window/OSWindow.h"
 #include "Platform/Window/TwinWindowSystem.h"
 #include "tests/OVFramework/Application/MainControlSkin.h"
-#include "tests/OVFramework/Application/TestApp.h"
+#include "tests/Support/TestApp.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"

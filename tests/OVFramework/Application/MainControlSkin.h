@@ -2,7 +2,7 @@
 
 #include "OVFramework/ControlBase/ControlFactory.h"
 #include "fuzz/TestControl.h"
-#include "tests/OVFramework/Controls/TextSkin.h"
+#include "tests/Support/TextSkin.h"
 
 #include <string>
 #include <vector>
