@@ -16,9 +16,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
 
 // After the other headers: Xlib's macros would break them.
@@ -93,21 +94,26 @@ bool HasContent(const Platform::Graphics::Image& picture) {
            pixels + count;
 }
 
-// The program on the PATH, by its name; empty when there is none.
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    for (std::string_view rest = path ? path : ""; !rest.empty();) {
-        const size_t end = std::min(rest.find(':'), rest.size());
-        const std::string candidate = std::string(rest.substr(0, end)) + "/" + name;
-        if (!candidate.empty() && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        rest.remove_prefix(std::min(end + 1, rest.size()));
+// How often the process was switched to so far, all its threads (voluntary and involuntary context switches):
+// its wake-ups. 0 when it cannot be read.
+long ContextSwitches(pid_t process) {
+    long switches = 0;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos && line.find("ctxt_switches") != std::string::npos)
+                switches += std::stol(line.substr(colon + 1));
+        }
     }
-    return {};
+    return switches;
 }
 
 // One start up to the first frame: its wall and CPU time, and the process's peak resident memory then.
 struct FirstFrame {
+    pid_t child = -1;
     double wall = 0;
     double cpu = 0;
     long peakKilobytes = 0;
@@ -120,6 +126,7 @@ template <class Shown>
 FirstFrame WaitForFirstFrame(Display* look, pid_t child, const std::string& title, Clock::time_point start,
                              Shown shown) {
     FirstFrame frame;
+    frame.child = child;
     while (!frame.shown && Clock::now() - start < 10s) {
         frame.window = frame.window ? frame.window : TestSupport::FindShownWindow(look, title);
         frame.shown = frame.window && shown(frame.window);
@@ -140,81 +147,119 @@ void Reap(pid_t child) {
     }
 }
 
-// The reference: `xmessage` started with one line of text until its window shows the text, then ended.
-FirstFrame StartXmessage(Display* look, const std::string& program, int quiet) {
-    const char* arguments[] = {program.c_str(), "Firmware updater reference start", nullptr};
-    const auto start = Clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(quiet, 2);
-        ::execv(program.c_str(), const_cast<char* const*>(arguments));
-        ::_exit(127);
+// An X server of the benchmark's own with a home, configuration and runtime folders of its own, a connection
+// to look at windows through, the golden of the updater's ready screen, and where the programs' errors go.
+struct QuietDesktop {
+    QuietDesktop() {
+        if (!server.Start(problem))
+            return;
+        display.emplace("DISPLAY", server.GetDisplayName().c_str());
+        look = XOpenDisplay(server.GetDisplayName().c_str());
+        if (!look || !ready || quiet < 0)
+            problem = "no connection to the X server, no golden of the ready screen or no /dev/null";
     }
-    const FirstFrame frame = WaitForFirstFrame(look, child, "xmessage", start, [&](::Window window) {
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(look, window, &attributes))
-            return false;
-        const std::unique_ptr<Platform::Graphics::Image> picture =
-            TestSupport::WindowPicture(look, window, 0, 0, attributes.width, attributes.height);
-        return picture && HasContent(*picture);
-    });
-    ::kill(child, SIGTERM);
-    Reap(child);
-    return frame;
-}
+    ~QuietDesktop() {
+        if (quiet >= 0)
+            ::close(quiet);
+        if (look)
+            XCloseDisplay(look);
+    }
 
-// `flashwell` started on an X server of its own, the simulated KD25 in its normal mode, until the window's
-// pixels show the ready screen (the golden's, within the text tolerance); then closed. Beside the wall time,
-// the process's CPU time (CPU_ms) and its peak resident memory by then (VmHWM). Each start is followed by one
-// of the reference, `xmessage`, measured the same way (its figures, and the ratios of the program's to them);
-// without it the label says so. Goals: at most 50 ms of CPU; wall time within 1.2 times xmessage's; under 40
-// MB.
-void BM_StartToFirstFrame(benchmark::State& state) {
-    TestSupport::XServer server;
-    std::string reason;
-    if (!server.Start(reason)) {
-        state.SkipWithError(reason.c_str());
-        return;
-    }
-    const TestSupport::ScopedEnvironment display("DISPLAY", server.GetDisplayName().c_str());
-    const TestSupport::TemporaryFolder home;
-    const TestSupport::ScopedEnvironment homeVariable("HOME", home.Path().c_str());
-    const TestSupport::ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
-    const TestSupport::ScopedEnvironment data("XDG_DATA_HOME", nullptr);
-    const TestSupport::TemporaryFolder runtime;
-    const TestSupport::ScopedEnvironment runtimeVariable("XDG_RUNTIME_DIR", runtime.Path().c_str());
-    Display* look = XOpenDisplay(server.GetDisplayName().c_str());
-    const std::unique_ptr<Platform::Graphics::Image> ready = TestSupport::ReadGolden("updater_s3_ready");
-    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (!look || !ready || quiet < 0) {
-        state.SkipWithError("no connection to the X server, no golden of the ready screen or no /dev/null");
-        return;
-    }
-    const std::string xmessage = FindOnPath("xmessage");
-    FirstFrame total, reference;
-    reference.shown = true;
-    long peak = 0;
-    for (auto _ : state) {
+    // `flashwell` started on the simulated KD25 in its normal mode, up to the window's pixels showing the
+    // ready screen (the golden's, within the text tolerance). The caller ends the child.
+    FirstFrame StartFlashwell() {
+        WaitUntilGone("Flashwell");
         const auto start = Clock::now();
         const pid_t child = TestSupport::StartFlashwell("normal:1.0.0.5", "", quiet);
-        const FirstFrame frame = WaitForFirstFrame(look, child, "Flashwell", start, [&](::Window window) {
+        return WaitForFirstFrame(look, child, "Flashwell", start, [&](::Window window) {
             const std::unique_ptr<Platform::Graphics::Image> picture =
                 TestSupport::WindowPicture(look, window, 0, 0, 400, 311);
             return picture && TestSupport::LooksLike(*picture, *ready, TestSupport::kTextTolerance);
         });
+    }
+
+    // The reference: `xmessage` started with one line of text, up to its window showing the text. The caller
+    // ends the child.
+    FirstFrame StartXmessage() {
+        const char* arguments[] = {xmessage.c_str(), "Firmware updater reference start", nullptr};
+        WaitUntilGone("xmessage");
+        const auto start = Clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(quiet, 2);
+            ::execv(xmessage.c_str(), const_cast<char* const*>(arguments));
+            ::_exit(127);
+        }
+        return WaitForFirstFrame(look, child, "xmessage", start, [&](::Window window) {
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(look, window, &attributes))
+                return false;
+            const std::unique_ptr<Platform::Graphics::Image> picture =
+                TestSupport::WindowPicture(look, window, 0, 0, attributes.width, attributes.height);
+            return picture && HasContent(*picture);
+        });
+    }
+
+    // A window of an ended process may stay on the server for a moment; the next start must not find it.
+    void WaitUntilGone(const std::string& title) {
+        for (const auto end = Clock::now() + 5s;
+             TestSupport::FindShownWindow(look, title) && Clock::now() < end;)
+            std::this_thread::sleep_for(1ms);
+    }
+
+    // Why there are no figures of the reference; empty when there are.
+    std::string NoReference(bool shown) const {
+        if (xmessage.empty())
+            return "no reference: xmessage (x11-utils) is not on the PATH";
+        return shown ? std::string() : "no reference: an xmessage window did not show its text within 10 s";
+    }
+
+    TestSupport::XServer server;
+    std::string problem;
+    std::optional<TestSupport::ScopedEnvironment> display;
+    const TestSupport::TemporaryFolder home;
+    const TestSupport::ScopedEnvironment homeVariable{"HOME", home.Path().c_str()};
+    const TestSupport::ScopedEnvironment config{"XDG_CONFIG_HOME", nullptr};
+    const TestSupport::ScopedEnvironment data{"XDG_DATA_HOME", nullptr};
+    const TestSupport::TemporaryFolder runtime;
+    const TestSupport::ScopedEnvironment runtimeVariable{"XDG_RUNTIME_DIR", runtime.Path().c_str()};
+    Display* look = nullptr;
+    const std::unique_ptr<Platform::Graphics::Image> ready = TestSupport::ReadGolden("updater_s3_ready");
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const std::string xmessage = TestSupport::FindOnPath("xmessage");
+};
+
+// `flashwell` started until its window shows the ready screen, then closed. Beside the wall time, the
+// process's CPU time (CPU_ms) and its peak resident memory by then (VmHWM). Each start is followed by one of
+// the reference, `xmessage`, measured the same way (its figures, and the ratios of the program's to them);
+// without it the label says so. Goals: at most 50 ms of CPU; wall time within 1.2 times xmessage's; under 40
+// MB.
+void BM_StartToFirstFrame(benchmark::State& state) {
+    QuietDesktop desktop;
+    if (!desktop.problem.empty()) {
+        state.SkipWithError(desktop.problem.c_str());
+        return;
+    }
+    FirstFrame total, reference;
+    reference.shown = true;
+    long peak = 0;
+    for (auto _ : state) {
+        const FirstFrame frame = desktop.StartFlashwell();
         state.SetIterationTime(frame.wall);
         total.cpu += frame.cpu;
         peak = std::max(peak, frame.peakKilobytes);
         if (frame.window)
-            TestSupport::SendWindowClose(look, frame.window);
-        Reap(child);
+            TestSupport::SendWindowClose(desktop.look, frame.window);
+        Reap(frame.child);
         if (!frame.shown) {
             state.SkipWithError("the window did not show the ready screen within 10 s");
             break;
         }
         total.wall += frame.wall;
-        if (!xmessage.empty()) {
-            const FirstFrame measured = StartXmessage(look, xmessage, quiet);
+        if (!desktop.xmessage.empty()) {
+            const FirstFrame measured = desktop.StartXmessage();
+            ::kill(measured.child, SIGTERM);
+            Reap(measured.child);
             reference.wall += measured.wall;
             reference.cpu += measured.cpu;
             reference.shown = reference.shown && measured.shown;
@@ -223,20 +268,71 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     const double starts = static_cast<double>(state.iterations());
     state.counters["CPU_ms"] = total.cpu * 1000 / starts;
     state.counters["VmHWM_MB"] = static_cast<double>(peak) / 1024;
-    if (xmessage.empty()) {
-        state.SetLabel("no reference: xmessage (x11-utils) is not on the PATH");
-    } else if (!reference.shown) {
-        state.SetLabel("no reference: an xmessage window did not show its text within 10 s");
+    if (const std::string missing = desktop.NoReference(reference.shown); !missing.empty()) {
+        state.SetLabel(missing);
     } else {
         state.counters["xmessage_ms"] = reference.wall * 1000 / starts;
         state.counters["xmessage_CPU_ms"] = reference.cpu * 1000 / starts;
         state.counters["wall_vs_xmessage"] = total.wall / reference.wall;
         state.counters["CPU_vs_xmessage"] = total.cpu / reference.cpu;
     }
-    ::close(quiet);
-    XCloseDisplay(look);
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The CPU a shown window takes over 10 s while nothing happens, in percent of one core, and its wake-ups per
+// second, after a second to settle.
+struct IdleFigures {
+    double percentOfCore = 0;
+    double wakeUpsPerSecond = 0;
+};
+IdleFigures MeasureIdle(pid_t child) {
+    constexpr auto kSettle = 1s;
+    constexpr auto kMeasured = 10s;
+    std::this_thread::sleep_for(kSettle);
+    const double cpu = CpuSeconds(child);
+    const long switches = ContextSwitches(child);
+    std::this_thread::sleep_for(kMeasured);
+    const double seconds = std::chrono::duration<double>(kMeasured).count();
+    return {(CpuSeconds(child) - cpu) / seconds * 100,
+            static_cast<double>(ContextSwitches(child) - switches) / seconds};
+}
+
+// `flashwell`'s window on its ready screen with nothing happening, beside `xmessage`'s measured the same way.
+// Goal: under 0.05 % of a core, no idle pass while no control has idle work.
+void BM_IdleWindowCPU(benchmark::State& state) {
+    QuietDesktop desktop;
+    if (!desktop.problem.empty()) {
+        state.SkipWithError(desktop.problem.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const FirstFrame frame = desktop.StartFlashwell();
+        const IdleFigures program = frame.shown ? MeasureIdle(frame.child) : IdleFigures{};
+        if (frame.window)
+            TestSupport::SendWindowClose(desktop.look, frame.window);
+        Reap(frame.child);
+        if (!frame.shown) {
+            state.SkipWithError("the window did not show the ready screen within 10 s");
+            break;
+        }
+        state.counters["%core"] = program.percentOfCore;
+        state.counters["wakeups_per_s"] = program.wakeUpsPerSecond;
+        if (desktop.xmessage.empty())
+            continue;
+        const FirstFrame reference = desktop.StartXmessage();
+        const IdleFigures idle = reference.shown ? MeasureIdle(reference.child) : IdleFigures{};
+        ::kill(reference.child, SIGTERM);
+        Reap(reference.child);
+        if (reference.shown) {
+            state.counters["xmessage_%core"] = idle.percentOfCore;
+            state.counters["xmessage_wakeups_per_s"] = idle.wakeUpsPerSecond;
+        }
+        state.SetLabel(desktop.NoReference(reference.shown));
+    }
+    if (desktop.xmessage.empty())
+        state.SetLabel(desktop.NoReference(false));
+}
+BENCHMARK(BM_IdleWindowCPU)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 } // namespace OV::Testing

@@ -14,8 +14,6 @@
 
 namespace TestSupport {
 
-namespace {
-
 std::string FindOnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "/usr/bin:/bin";
@@ -29,8 +27,6 @@ std::string FindOnPath(const std::string& program) {
     }
     return {};
 }
-
-} // namespace
 
 XServer::~XServer() {
     Stop();

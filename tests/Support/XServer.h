@@ -5,6 +5,9 @@
 
 namespace TestSupport {
 
+// The program of that name on the PATH (/usr/bin:/bin without one); empty when there is none.
+std::string FindOnPath(const std::string& program);
+
 // An X server of the tests' own: Xvfb on a free display, no TCP, one 1024 x 768 screen of 24 bits. It ends
 // with the object, or with the test program should that die first.
 class XServer {
