@@ -8,12 +8,15 @@
 
 namespace OV {
 
-XMLAttributes::XMLAttributes(const WString& element, std::map<WString, WString> values)
+XMLAttributes::XMLAttributes(const WString& element, std::vector<std::pair<WString, WString>> values)
     : m_element(element), m_values(std::move(values)) {}
 
 const WString* XMLAttributes::Find(const char16_t* name) const {
-    const auto found = m_values.find(WString(name));
-    return found == m_values.end() ? nullptr : &found->second;
+    for (const auto& [attribute, value] : m_values) {
+        if (attribute == name)
+            return &value;
+    }
+    return nullptr;
 }
 
 template <class T, class Reader>

@@ -4,7 +4,8 @@
 #include "OVFramework/Utilities/Storage/StringT.h"
 
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace OV {
 
@@ -14,7 +15,8 @@ namespace OV {
 // the value: the reader stops the document there rather than take a cut or infinite number.
 class XMLAttributes {
 public:
-    XMLAttributes(const WString& element, std::map<WString, WString> values);
+    // The names and values as the element gives them; an element names each attribute once.
+    XMLAttributes(const WString& element, std::vector<std::pair<WString, WString>> values);
 
     const WString& GetElementName() const { return m_element; }
 
@@ -36,7 +38,8 @@ private:
     bool GetNumber(const char16_t* name, Reader read, T& out) const;
 
     WString m_element;
-    std::map<WString, WString> m_values;
+    // An element has a handful of attributes: a search through them beats a tree of them.
+    std::vector<std::pair<WString, WString>> m_values;
 };
 
 } // namespace OV

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
-#include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace OV {
 namespace {
@@ -73,9 +73,9 @@ void XMLDocumentReader::OnStartElement(void* reader, const char* name, const cha
             self->m_skipNextElement = false;
             return;
         }
-        std::map<WString, WString> values;
+        std::vector<std::pair<WString, WString>> values;
         for (const char** attribute = attributes; attribute[0]; attribute += 2)
-            values.emplace(WString(attribute[0]), WString(attribute[1]));
+            values.emplace_back(WString(attribute[0]), WString(attribute[1]));
         const WString element(name);
         self->StartElement(element, XMLAttributes(element, std::move(values)));
     });

@@ -93,6 +93,15 @@ ConversionResult ConvertUTF8ToUTF16Range(const char** sourceStart, const char* s
     const char* source = *sourceStart;
     char16_t* target = *targetStart;
     while (source < sourceEnd) {
+        // ASCII, nearly all of any document, is one unit as it stands.
+        if (Byte(*source) < 0x80) {
+            if (target >= targetEnd) {
+                result = targetExhausted;
+                break;
+            }
+            *target++ = static_cast<char16_t>(*source++);
+            continue;
+        }
         const int extra = kTrailingBytes[Byte(*source)];
         if (extra >= sourceEnd - source) {
             result = sourceExhausted;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Platform::Graphics {
@@ -58,6 +60,10 @@ TEST(PngTest, BrokenOrForeignBytesDecodeToNothing) {
     const std::vector<unsigned char> whole = ReadData("Rgba8.png");
     std::vector<unsigned char> badCrc = whole;
     badCrc[20] ^= 1; // inside the header chunk
+    // A changed byte of the compressed pixels, which the chunk's CRC finds.
+    std::vector<unsigned char> badData = whole;
+    const std::string_view idat = "IDAT";
+    badData[std::search(whole.begin(), whole.end(), idat.begin(), idat.end()) - whole.begin() + 12] ^= 0x10;
     // A valid header claiming a side beyond the limit.
     std::vector<unsigned char> huge = whole;
     huge[16] = 0, huge[17] = 0, huge[18] = 0x40, huge[19] = 0x01; // width 16385
@@ -71,6 +77,7 @@ TEST(PngTest, BrokenOrForeignBytesDecodeToNothing) {
         {"cut in the image data", {whole.begin(), whole.end() - 30}},
         {"not a PNG", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0}},
         {"damaged header", badCrc},
+        {"damaged image data", badData},
         {"too wide", huge},
     };
     for (const Case& c : cases)
