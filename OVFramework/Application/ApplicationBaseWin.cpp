@@ -7,6 +7,7 @@
 #include "OVFramework/System/Version.h"
 #include "OVFramework/Utilities/Graphics/Bitmap.h"
 #include "OVFramework/Window/OSWindow.h"
+#include "Platform/Graphics/FontConfiguration.h"
 #include "Platform/Shell/LanguageId.h"
 #include "Platform/Shell/Resource.h"
 #include "Platform/Window/Log.h"
@@ -40,6 +41,8 @@ int MFCFrameworkAppCore::StartupCore(int32_t language) {
 }
 
 bool MFCFrameworkAppCore::InitApplication() {
+    // Read beside the documents and the settings, before the skin's fonts need it.
+    Platform::Graphics::PrepareFontConfiguration();
     StartSplash();
     try {
         m_factory = LoadDocuments(m_languageId);

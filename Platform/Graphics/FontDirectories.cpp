@@ -1,5 +1,7 @@
 #include "Platform/Graphics/FontDirectories.h"
 
+#include "Platform/Graphics/FontConfiguration.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@ namespace Platform::Graphics {
 
 std::vector<std::string> GetFontDirectories() {
     std::vector<std::string> folders;
+    AwaitFontConfiguration();
     FcConfig* config = FcConfigGetCurrent();
     if (!config)
         return folders;

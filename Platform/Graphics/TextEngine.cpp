@@ -1,5 +1,6 @@
 #include "Platform/Graphics/TextEngine.h"
 
+#include "Platform/Graphics/FontConfiguration.h"
 #include "Platform/Graphics/SystemFont.h"
 
 #include <cairo-ft.h>
@@ -69,6 +70,7 @@ TextBar Bar(double x, double width, double top, double height) {
 
 FontFile ResolveWithFontconfig(const std::string& family, bool bold, bool italic) {
     FontFile file;
+    AwaitFontConfiguration();
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return file;
@@ -106,6 +108,7 @@ namespace {
 
 std::string SansSerifFamily() {
     std::string family;
+    AwaitFontConfiguration();
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
     if (!pattern)
         return family;
