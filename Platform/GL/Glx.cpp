@@ -1,6 +1,7 @@
 #include "Platform/GL/Glx.h"
 
 #include "Platform/GL/Extensions.h"
+#include "Platform/GL/Loader.h"
 #include "Platform/Graphics/LostDisplays.h"
 #include "Platform/Graphics/WindowPresenter.h"
 
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace Platform::GL {
+
+// The loaded GLX functions, which only a source with GLX's header can name.
+PLATFORM_GL_FUNCTIONS(PLATFORM_GL_SKIP, PLATFORM_GL_DECLARE)
 
 namespace {
 
@@ -29,6 +33,8 @@ bool Glx::IsAvailable(std::string& why) const {
         why = "no X display";
         return false;
     }
+    if (!Load(why))
+        return false;
     int errorBase = 0, eventBase = 0;
     if (m_faults.noGlx || !glXQueryExtension(AsDisplay(m_display), &errorBase, &eventBase)) {
         why = "the X display has no GLX";
@@ -132,7 +138,8 @@ void Context::Release() {
 }
 
 bool Context::IsAnyCurrent() {
-    return glXGetCurrentContext() != nullptr;
+    // None can be before GL is loaded.
+    return glXGetCurrentContext && glXGetCurrentContext() != nullptr;
 }
 
 CurrentKeeper::CurrentKeeper()

@@ -38,7 +38,8 @@ class Glx {
 public:
     Glx(void* display, const Faults& faults);
 
-    // Whether the display is there and has GLX; else false, and why.
+    // Whether the display is there, the GL libraries load (see Load) and the display has GLX; else false, and
+    // why.
     bool IsAvailable(std::string& why) const;
     // The first fitting configuration, asking for swap copy when told to (only where GLX_OML_swap_method
     // is listed); none, and why, when nothing fits.

@@ -1,6 +1,6 @@
 #include "OVFramework/Renderer/OpenGL/GLDisplayList.h"
 
-#include <GL/gl.h>
+#include "OVFramework/Renderer/OpenGL/GLFunctions.h"
 
 namespace OV {
 

@@ -1,6 +1,6 @@
 #include "OVFramework/Renderer/OpenGL/GLGlyphRenderer.h"
 
-#include <GL/gl.h>
+#include "OVFramework/Renderer/OpenGL/GLFunctions.h"
 
 #include <algorithm>
 #include <cstring>

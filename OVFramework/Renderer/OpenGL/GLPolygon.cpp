@@ -1,7 +1,6 @@
 #include "OVFramework/Renderer/OpenGL/GLPolygon.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "OVFramework/Renderer/OpenGL/GLFunctions.h"
 
 #include <array>
 #include <deque>

@@ -1,11 +1,10 @@
 #include "OVFramework/Renderer/OpenGL/GLRenderer.h"
 
+#include "OVFramework/Renderer/OpenGL/GLFunctions.h"
 #include "OVFramework/Renderer/OpenGL/GLGeometry.h"
 #include "OVFramework/Renderer/OpenGL/GLPolygon.h"
 #include "OVFramework/System/DebugOutput.h"
 #include "OVFramework/Threads/MillisecondClock.h"
-
-#include <GL/gl.h>
 
 #include <utility>
 

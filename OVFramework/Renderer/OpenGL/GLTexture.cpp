@@ -1,9 +1,7 @@
 #include "OVFramework/Renderer/OpenGL/GLTexture.h"
 
+#include "OVFramework/Renderer/OpenGL/GLFunctions.h"
 #include "OVFramework/Renderer/OpenGL/GLGeometry.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "Platform/GL/Glx.h"
 #include "Platform/GL/Extensions.h"
+#include "Platform/GL/Loader.h"
 #include "tests/Support/GLDisplay.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros (None, Status, Bool) would break its headers.
 #include <X11/Xlib.h>
@@ -31,6 +31,31 @@ TEST(Extensions, ANameCountsOnlyAsAWholeWord) {
     for (const auto& test : cases)
         EXPECT_EQ(HasExtension(test.list, test.name), test.found)
             << '"' << test.list << "\" / \"" << test.name << '"';
+}
+
+TEST(Loader, NamesTheLibraryOrFunctionThatIsMissing) {
+    std::string why;
+    ASSERT_TRUE(Load(why)) << why;
+    const auto loaded = gluNewTess;
+    const struct {
+        const char* gl;
+        const char* glu;
+        const char* why; // its beginning; empty when everything loads
+    } cases[] = {
+        {"libGL.so.1", "libGLU.so.1", ""},
+        {"libflashwell-none.so.1", "libGLU.so.1",
+         "the OpenGL library libflashwell-none.so.1 cannot be loaded: "},
+        {"libGL.so.1", "libflashwell-none.so.1",
+         "the OpenGL library libflashwell-none.so.1 cannot be loaded: "},
+        {"libGL.so.1", "libGL.so.1", "the OpenGL library libGL.so.1 has no gluBuild2DMipmaps"},
+    };
+    for (const auto& test : cases) {
+        why.clear();
+        EXPECT_EQ(Load(test.gl, test.glu, why), *test.why == '\0') << test.gl << " / " << test.glu;
+        EXPECT_TRUE(why.starts_with(test.why)) << why;
+        // A failed load leaves the loaded functions as they were.
+        EXPECT_EQ(gluNewTess, loaded);
+    }
 }
 
 class GlxTest : public testing::Test {

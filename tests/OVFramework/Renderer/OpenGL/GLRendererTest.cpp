@@ -1,7 +1,6 @@
+#include "OVFramework/Renderer/OpenGL/GLFunctions.h"
 #include "Platform/Graphics/MemoryPresenter.h"
 #include "tests/OVFramework/Renderer/OpenGL/GLRendererFixture.h"
-
-#include <GL/gl.h>
 
 #include <stdexcept>
 

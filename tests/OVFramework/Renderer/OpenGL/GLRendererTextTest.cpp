@@ -2,13 +2,12 @@
 #include "OVFramework/Renderer/FontRenderer/FreetypeFontRenderer.h"
 #include "OVFramework/Renderer/FontText.h"
 #include "OVFramework/Renderer/Gdi/GDIRenderer.h"
+#include "OVFramework/Renderer/OpenGL/GLFunctions.h"
 #include "OVFramework/Renderer/OpenGL/GLGlyphRenderer.h"
 #include "Platform/Graphics/Png.h"
 #include "tests/OVFramework/Renderer/OpenGL/GLRendererFixture.h"
 #include "tests/Support/Golden.h"
 #include "tests/Support/LiberationFonts.h"
-
-#include <GL/gl.h>
 
 #include <climits>
 #include <filesystem>
