@@ -299,7 +299,12 @@ OVRESULT LGDIRenderer::ScrollRenderContext(const RCPtr<LRenderContextInfo>& sour
     LGDIRenderContextInfo* context = AsOffscreenSource(source);
     if (!context)
         return E_INVALIDARG;
-    context->SwapSurfaces();
+    // The surface to scroll from is made at the first scroll; without it nothing moves.
+    try {
+        context->SwapSurfaces();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     Platform::Graphics::Surface& back = context->GetGraphics();
     back.Clear();
     const PointT<int32_t> size = context->GetFrontSurface()->GetSize();

@@ -137,6 +137,7 @@ public:
     // E_FAIL without a current context.
     OVRESULT DrawRenderContext(const RCPtr<LRenderContextInfo>& source, const PointT<int32_t>& position,
                                const RectT<int32_t>& sourceRect) override;
+    // E_OUTOFMEMORY, the context as it was, when the surface to scroll from cannot be had.
     OVRESULT ScrollRenderContext(const RCPtr<LRenderContextInfo>& source,
                                  const PointT<int32_t>& offset) override;
 

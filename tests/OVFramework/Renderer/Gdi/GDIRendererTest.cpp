@@ -4,6 +4,7 @@
 #include "tests/OVFramework/Renderer/Gdi/GDIRendererFixture.h"
 
 #include "tests/Support/ErrorText.h"
+#include "tests/Support/FailingAllocation/FailingAllocation.h"
 
 #include <gtest/gtest.h>
 
@@ -374,6 +375,26 @@ TEST_F(GDIRendererTest, OffscreenContextsAreDrawnFromAndScrolledInPlace) {
     EXPECT_EQ(PixelOf(target, 2, 1), kBlueARGB);
     EXPECT_EQ(PixelOf(target, 4, 3), kRedARGB);
     EXPECT_EQ(PixelOf(target, 5, 3), 0u);
+}
+
+// The surface to scroll from is made at the first scroll: without memory for it the scroll says so and moves
+// nothing, and a later one scrolls.
+TEST_F(GDIRendererTest, AScrollWithoutMemoryForItsSurfaceMovesNothing) {
+    const RCPtr<LRenderContextInfo> scroller = Offscreen(20, 10);
+    Paint(scroller, [&] {
+        renderer->FillRect({0, 0, 20, 10}, kRed, true);
+        renderer->FillRect({0, 0, 1, 10}, kBlue, true);
+    });
+    {
+        const TestSupport::FailingAllocation failing(1);
+        EXPECT_EQ(renderer->ScrollRenderContext(scroller, {5, 0}), E_OUTOFMEMORY);
+        EXPECT_TRUE(failing.HasFailed());
+    }
+    EXPECT_EQ(PixelOf(scroller, 0, 3), kBlueARGB);
+    EXPECT_EQ(PixelOf(scroller, 5, 3), kRedARGB);
+    EXPECT_EQ(renderer->ScrollRenderContext(scroller, {5, 0}), S_OK);
+    EXPECT_EQ(PixelOf(scroller, 0, 3), 0u);
+    EXPECT_EQ(PixelOf(scroller, 5, 3), kBlueARGB);
 }
 
 } // namespace
