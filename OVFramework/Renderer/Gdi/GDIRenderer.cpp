@@ -262,13 +262,13 @@ void LGDIRenderer::DrawBitmap(const ConstRCPtr<LBitmap>& bitmap, const RectT<int
     const Platform::Graphics::Rect source = ToRect(bitmap->GetRect());
     ConstRCPtr<LCachedBitmap>& entry =
         m_bitmapCache.Lookup({bitmap, destination.width, destination.height, type}, false);
-    if (!entry || (!entry->GetSurface() && entry->GetOpaqueGeneration() != image.GetGeneration())) {
+    if (!entry || entry->GetGeneration() != image.GetGeneration()) {
         // An opaque part at its own size is drawn from its image: a copy would only repeat its pixels.
         if (ownSize && image.IsOpaque(source))
             entry = ConstRCPtr<LCachedBitmap>(new LCachedBitmap(image.GetGeneration()));
         else
-            entry = ConstRCPtr<LCachedBitmap>(
-                new LCachedBitmap(Compose(*bitmap, destination.width, destination.height, type)));
+            entry = ConstRCPtr<LCachedBitmap>(new LCachedBitmap(
+                Compose(*bitmap, destination.width, destination.height, type), image.GetGeneration()));
     }
     if (const Platform::Graphics::Surface* composed = entry->GetSurface())
         graphics->DrawSurface(*composed, {0, 0, destination.width, destination.height}, destination.x,

@@ -203,28 +203,40 @@ TEST_F(GDIRendererTest, EqualSizesCopyOneToOneWhateverTheType) {
     }
 }
 
-// An opaque part drawn at its own size is drawn from its image: a pixel that turns translucent later shows as
-// it is then, neither as it was nor as an opaque colour.
-TEST_F(GDIRendererTest, AnOpaquePartAtItsOwnSizeShowsItsImageAsItIsNow) {
-    const RCPtr<LBitmap> part = LBitmap::CreateFilledBitmap(4, 3, kBlue);
-    const RCPtr<LRenderContextInfo> context = Offscreen(6, 5);
-    const auto draw = [&] {
-        Paint(context, [&] {
-            renderer->FillRect({0, 0, 6, 5}, {0, 0, 0, 0}, false);
-            renderer->Translate({1, 1});
-            renderer->DrawBitmap(part, {0, 0, 4, 3}, 0);
-            renderer->Translate({-1, -1});
-        });
+// A part drawn at its own size, opaque (drawn from its image) or translucent (composed from it), shows its
+// image as it is now: a pixel changed later shows as it is then, neither as it was nor as an opaque colour.
+TEST_F(GDIRendererTest, APartAtItsOwnSizeShowsItsImageAsItIsNow) {
+    struct Case {
+        const char* what;
+        uint32_t fill;
     };
-    draw();
-    EXPECT_EQ(Rows(context), (std::vector<std::string>{"......", ".bbbb.", ".bbbb.", ".bbbb.", "......"}));
-    {
-        LBitmapData pixels(part, LBitmapData::kWrite);
-        *pixels.GetPixelAddress(2, 1) = static_cast<int32_t>(0x80FF8000u);
+    for (const Case& c : {Case{"opaque", kBlueARGB}, Case{"translucent", 0x800000FFu}}) {
+        SCOPED_TRACE(c.what);
+        ColorT<float> fill;
+        fill.FromARGB(c.fill);
+        const RCPtr<LBitmap> part = LBitmap::CreateFilledBitmap(4, 3, fill);
+        const RCPtr<LRenderContextInfo> context = Offscreen(6, 5);
+        const auto draw = [&] {
+            Paint(context, [&] {
+                renderer->FillRect({0, 0, 6, 5}, {0, 0, 0, 0}, false);
+                renderer->Translate({1, 1});
+                renderer->DrawBitmap(part, {0, 0, 4, 3}, 0);
+                renderer->Translate({-1, -1});
+            });
+        };
+        draw();
+        const char mark = c.fill == kBlueARGB ? 'b' : '?';
+        const std::string row = "." + std::string(4, mark) + ".";
+        EXPECT_EQ(Rows(context), (std::vector<std::string>{"......", row, row, row, "......"}));
+        EXPECT_EQ(PixelOf(context, 4, 2), c.fill);
+        {
+            LBitmapData pixels(part, LBitmapData::kWrite);
+            *pixels.GetPixelAddress(2, 1) = static_cast<int32_t>(0x80FF8000u);
+        }
+        draw();
+        EXPECT_EQ(PixelOf(context, 3, 2), 0x80FF8000u);
+        EXPECT_EQ(PixelOf(context, 4, 2), c.fill);
     }
-    draw();
-    EXPECT_EQ(PixelOf(context, 3, 2), 0x80FF8000u);
-    EXPECT_EQ(PixelOf(context, 4, 2), kBlueARGB);
 }
 
 TEST_F(GDIRendererTest, TileCopiesAndTheRepeatingFillGiveTheSamePixels) {
