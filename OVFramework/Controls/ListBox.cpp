@@ -524,7 +524,7 @@ OVRESULT LListBox::UpdateContentExtent() {
         return 1;
     const bool selfSized =
         !m_template || m_template->GetLayout()->xSize.reference == LLayoutDescriptor::kSizeFixed;
-    SetClientExtent(selfSized ? m_contentWidth : 0, GetContentHeight());
+    SetClientExtent(selfSized ? m_contentWidth : 0, GetScrollHeight());
     if (!selfSized)
         return S_OK;
     LLayoutDescriptor::PositionRule position;

@@ -51,6 +51,11 @@ public:
     virtual OVRESULT UpdateItemControl(int32_t index);
     virtual int32_t GetItemWidth(int32_t index) const;
     virtual int32_t GetContentHeight() const { return GetItemCount() * m_itemHeight; }
+    // The height of the item's row: the item height, unless a subclass gives its rows heights of their own.
+    virtual int32_t GetRowHeight(int32_t /*index*/) const { return m_itemHeight; }
+    // The height the list scrolls over, in steps of the item height, one step a row: the content's height
+    // while every row is one step high.
+    virtual int32_t GetScrollHeight() const { return GetContentHeight(); }
     virtual bool IsItemSelectable(int32_t /*index*/) const { return true; }
     virtual void SwapItems(int32_t a, int32_t b);
     virtual ItemRecord& GetItem(int32_t index) { return m_items[static_cast<size_t>(index)]; }
@@ -113,6 +118,9 @@ public:
     int32_t GetAnchorIndex() const { return m_anchor; }
     int32_t GetCaretIndex() const { return m_caret; }
     OVRESULT ScrollToItem(int32_t index);
+    // The first of the rows that end with the last item and fill at most the height; the last item alone when
+    // it is higher.
+    int32_t GetFirstRowEndingAt(int32_t last, double height) const;
     OVRESULT Sort();
     int32_t FindItemByText(const WString& text, bool caseSensitive) const;
     int32_t SelectItemByText(const WString& text, int32_t start, bool caseSensitive);

@@ -132,14 +132,23 @@ OVRESULT LListBox::ScrollToItem(int32_t index) {
     }
     if (index >= m_topIndex && index <= lastVisible)
         return S_OK;
-    const int32_t visible = lastVisible - m_topIndex + 1;
-    int32_t top = index < m_topIndex ? index : index - visible + 1;
+    // Going down, the rows that end with the item are counted by their own heights, which may differ from
+    // those of the rows showing now.
+    int32_t top = index < m_topIndex ? index : GetFirstRowEndingAt(index, client.height);
     // The last full page at most, and never above the first item.
-    top = std::clamp(top, 0, std::max(0, count - visible));
+    top = std::clamp(top, 0, GetFirstRowEndingAt(count - 1, client.height));
     if (IsFixedMode())
         return S_OK;
     SetScrollOffset({GetScrollOffset().x, double(top) * m_itemHeight});
     return S_OK;
+}
+
+int32_t LListBox::GetFirstRowEndingAt(int32_t last, double height) const {
+    int32_t first = last;
+    double filled = GetRowHeight(last);
+    while (first > 0 && filled + GetRowHeight(first - 1) <= height)
+        filled += GetRowHeight(--first);
+    return first;
 }
 
 namespace {

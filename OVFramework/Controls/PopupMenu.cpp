@@ -94,6 +94,7 @@ OVRESULT LPopupMenu::UpdateItemControl(int32_t index) {
         return 1;
     const RCPtr<LLabel> hotKeyLabel = GetHotKeyLabel(item);
     const RCPtr<LMenuItemDescriptor> menuItem = GetMenuItem(index);
+    const bool wasSeparator = item->IsSeparator();
     if (menuItem) {
         if (hotKeyLabel)
             hotKeyLabel->SetValueFromText(menuItem->GetHotKeyText());
@@ -120,11 +121,25 @@ OVRESULT LPopupMenu::UpdateItemControl(int32_t index) {
     const RCPtr<LLook> labelLook = hotKeyLabel ? hotKeyLabel->GetLook(-1) : RCPtr<LLook>();
     if (labelLook && look && look->GetTextForegroundPart())
         labelLook->SetTextForegroundPart(look->GetTextForegroundPart());
+    // Bound to a row of the other kind, the control takes that row's height.
+    if (item->IsSeparator() != wasSeparator)
+        item->ApplyLayout();
     return result;
 }
 
 int32_t LPopupMenu::GetContentHeight() const {
     return m_separatorCount * m_separatorHeight + (GetItemCount() - m_separatorCount) * GetItemHeight();
+}
+
+int32_t LPopupMenu::GetRowHeight(int32_t index) const {
+    return GetItem(index).separator ? m_separatorHeight : GetItemHeight();
+}
+
+int32_t LPopupMenu::GetScrollHeight() const {
+    const double visible = GetClientRect(-1).height;
+    if (GetItemCount() == 0 || GetContentHeight() <= visible)
+        return GetContentHeight();
+    return GetFirstRowEndingAt(GetItemCount() - 1, visible) * GetItemHeight() + static_cast<int32_t>(visible);
 }
 
 bool LPopupMenu::IsItemSelectable(int32_t index) const {
@@ -280,8 +295,9 @@ OVRESULT LPopupMenu::LayoutMenu() {
         widest = std::max(widest, MeasureItemWidth(index));
     }
     FitWidthToContent(static_cast<int32_t>(GetScrollBarSizes().x) + widest);
-    // Items that do not fit the window scroll.
+    // Items that do not fit the window scroll, over steps that depend on the height shown.
     FitHeightToContent(GetContentHeight());
+    UpdateContentExtent();
     UpdateItemControlsFrom(0);
     return S_OK;
 }

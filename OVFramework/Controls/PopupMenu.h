@@ -64,6 +64,11 @@ public:
     OVRESULT AddItemControl() override;
     OVRESULT UpdateItemControl(int32_t index) override;
     int32_t GetContentHeight() const override;
+    // A separator's row is thinner than an item's.
+    int32_t GetRowHeight(int32_t index) const override;
+    // Scrolled, the rows move a step of the item height each, separators too: the steps reach the first row
+    // of the last page.
+    int32_t GetScrollHeight() const override;
     bool IsItemSelectable(int32_t index) const override;
     // The items keep the menu's order.
     void SwapItems(int32_t /*a*/, int32_t /*b*/) override {}

@@ -110,18 +110,24 @@ private:
         const Rect update = m_loop.TakeUpdateRect(m_window);
         if (!m_presenter || update.IsEmpty())
             return;
-        Platform::Graphics::Surface surface(m_image.GetWidth(), m_image.GetHeight());
-        surface.DrawImage(m_image, m_image.GetBounds(), 0, 0);
+        // The image is drawn once, and again only once it has changed: the bar's opaque colours cover what
+        // they drew before.
+        if (!m_surface || m_drawnGeneration != m_image.GetGeneration()) {
+            m_surface =
+                std::make_unique<Platform::Graphics::Surface>(m_image.GetWidth(), m_image.GetHeight());
+            m_surface->DrawImage(m_image, m_image.GetBounds(), 0, 0);
+            m_drawnGeneration = m_image.GetGeneration();
+        }
         if (m_hasBar) {
             const Rect bar = BarRect();
-            surface.FillRect(bar, kTroughFrame);
-            surface.FillRect({bar.x + 1, bar.y + 1, bar.width - 2, bar.height - 2}, kTrough);
+            m_surface->FillRect(bar, kTroughFrame);
+            m_surface->FillRect({bar.x + 1, bar.y + 1, bar.width - 2, bar.height - 2}, kTrough);
             const int32_t filled = (bar.width - 2) * m_progress.GetPosition() / 100;
-            surface.FillRect({bar.x + 1, bar.y + 1, filled, bar.height - 2}, m_barColor);
+            m_surface->FillRect({bar.x + 1, bar.y + 1, filled, bar.height - 2}, m_barColor);
         }
-        surface.Flush();
+        m_surface->Flush();
         const Rect whole = m_image.GetBounds();
-        m_presenter->Present(surface, {&whole, 1});
+        m_presenter->Present(*m_surface, {&whole, 1});
         m_loop.GetSystem().Flush();
     }
 
@@ -129,6 +135,9 @@ private:
     const Platform::Graphics::Image& m_image;
     WindowId m_window = 0;
     std::unique_ptr<Platform::Graphics::Presenter> m_presenter;
+    // The image with the bar as last painted, and the image's generation it was drawn from.
+    std::unique_ptr<Platform::Graphics::Surface> m_surface;
+    uint64_t m_drawnGeneration = 0;
     SplashProgress m_progress;
     bool m_hasBar = false;
     uint32_t m_barColor = kDefaultBar;

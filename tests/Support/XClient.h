@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/Image.h"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,11 +34,37 @@ private:
     XErrorHandler m_before;
 };
 
+// The colour (0xRRGGBB) of a pixel of an image read from a window, whatever the window's depth: each channel
+// of the pixel, by the masks of the window's visual, widened or narrowed to 8 bits.
+inline uint32_t ImageColour(XImage* image, int x, int y) {
+    const unsigned long pixel = XGetPixel(image, x, y);
+    // A visual of colour maps has no masks: its pixel is an index, given as it is.
+    if (!image->red_mask || !image->green_mask || !image->blue_mask)
+        return static_cast<uint32_t>(pixel) & 0xFFFFFF;
+    uint32_t colour = 0;
+    for (const unsigned long mask : {image->red_mask, image->green_mask, image->blue_mask}) {
+        const unsigned long maximum = mask >> std::countr_zero(mask);
+        const unsigned long value = (pixel & mask) >> std::countr_zero(mask);
+        colour = colour << 8 | static_cast<uint32_t>((value * 255 + maximum / 2) / maximum);
+    }
+    return colour;
+}
+
+// The pixel value of a colour (0xRRGGBB) on the display's screen, for drawing on its windows.
+inline unsigned long ScreenPixel(Display* display, uint32_t rgb) {
+    XColor colour{};
+    colour.red = static_cast<unsigned short>((rgb >> 16 & 0xFF) * 257);
+    colour.green = static_cast<unsigned short>((rgb >> 8 & 0xFF) * 257);
+    colour.blue = static_cast<unsigned short>((rgb & 0xFF) * 257);
+    XAllocColor(display, DefaultColormap(display, DefaultScreen(display)), &colour);
+    return colour.pixel;
+}
+
 // The colour (0xRRGGBB) of a window's pixel as the X server has it; 0xDEAD when it cannot be read.
 inline uint32_t WindowPixel(Display* display, ::Window window, int x, int y) {
     const WindowsMayGo mayGo(display);
     XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-    const uint32_t pixel = image ? static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0xDEAD;
+    const uint32_t pixel = image ? ImageColour(image, 0, 0) : 0xDEAD;
     if (image)
         XDestroyImage(image);
     return pixel;
@@ -55,8 +82,7 @@ inline std::unique_ptr<Platform::Graphics::Image> WindowPicture(Display* display
     uint32_t* pixels = picture->WritablePixels();
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column)
-            pixels[row * width + column] =
-                0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFF);
+            pixels[row * width + column] = 0xFF000000u | ImageColour(image, column, row);
     XDestroyImage(image);
     return picture;
 }

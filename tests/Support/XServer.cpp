@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -44,6 +46,7 @@ bool XServer::Start(std::string& reason) {
         return false;
     }
     const std::string displayFd = std::to_string(pipeEnds[1]);
+    const std::string screen = "1024x768x" + std::to_string(m_depth);
     const pid_t parent = getpid();
     m_pid = fork();
     if (m_pid == 0) {
@@ -56,7 +59,7 @@ bool XServer::Start(std::string& reason) {
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
         execl(program.c_str(), "Xvfb", "-displayfd", displayFd.c_str(), "-nolisten", "tcp", "-noreset",
-              "-screen", "0", "1024x768x24", static_cast<char*>(nullptr));
+              "-screen", "0", screen.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeEnds[1]);
@@ -99,12 +102,19 @@ void XServer::Stop() {
     m_pid = -1;
 }
 
-XServer* SharedXServer(std::string& reason) {
-    static XServer server;
-    static std::string failure;
-    static const bool started = server.Start(failure);
-    reason = failure;
-    return started ? &server : nullptr;
+XServer* SharedXServer(std::string& reason, int depth) {
+    struct Shared {
+        XServer server;
+        std::string failure;
+        bool started;
+        explicit Shared(int screenDepth) : server(screenDepth), started(server.Start(failure)) {}
+    };
+    static std::mutex mutex;
+    static std::map<int, Shared> servers;
+    const std::lock_guard lock(mutex);
+    Shared& shared = servers.try_emplace(depth, depth).first->second;
+    reason = shared.failure;
+    return shared.started ? &shared.server : nullptr;
 }
 
 } // namespace TestSupport

@@ -8,11 +8,11 @@ namespace TestSupport {
 // The program of that name on the PATH (/usr/bin:/bin without one); empty when there is none.
 std::string FindOnPath(const std::string& program);
 
-// An X server of the tests' own: Xvfb on a free display, no TCP, one 1024 x 768 screen of 24 bits. It ends
-// with the object, or with the test program should that die first.
+// An X server of the tests' own: Xvfb on a free display, no TCP, one 1024 x 768 screen of the depth (24 bits
+// unless told). It ends with the object, or with the test program should that die first.
 class XServer {
 public:
-    XServer() = default;
+    explicit XServer(int depth = 24) : m_depth(depth) {}
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -27,12 +27,13 @@ public:
     pid_t GetPid() const { return m_pid; }
 
 private:
+    int m_depth;
     pid_t m_pid = -1;
     std::string m_displayName;
 };
 
-// The test program's one server, started at the first call; null with the reason when it cannot be started
-// (a test then skips and says so).
-XServer* SharedXServer(std::string& reason);
+// The test program's one server of the screen depth, started at the first call for that depth; null with the
+// reason when it cannot be started (a test then skips and says so).
+XServer* SharedXServer(std::string& reason, int depth = 24);
 
 } // namespace TestSupport

@@ -262,13 +262,13 @@ void LGDIRenderer::DrawBitmap(const ConstRCPtr<LBitmap>& bitmap, const RectT<int
     const Platform::Graphics::Rect source = ToRect(bitmap->GetRect());
     ConstRCPtr<LCachedBitmap>& entry =
         m_bitmapCache.Lookup({bitmap, destination.width, destination.height, type}, false);
-    if (!entry || (!entry->GetSurface() && entry->GetOpaqueGeneration() != image.GetGeneration())) {
+    if (!entry || entry->GetGeneration() != image.GetGeneration()) {
         // An opaque part at its own size is drawn from its image: a copy would only repeat its pixels.
         if (ownSize && image.IsOpaque(source))
             entry = ConstRCPtr<LCachedBitmap>(new LCachedBitmap(image.GetGeneration()));
         else
-            entry = ConstRCPtr<LCachedBitmap>(
-                new LCachedBitmap(Compose(*bitmap, destination.width, destination.height, type)));
+            entry = ConstRCPtr<LCachedBitmap>(new LCachedBitmap(
+                Compose(*bitmap, destination.width, destination.height, type), image.GetGeneration()));
     }
     if (const Platform::Graphics::Surface* composed = entry->GetSurface())
         graphics->DrawSurface(*composed, {0, 0, destination.width, destination.height}, destination.x,
@@ -299,7 +299,12 @@ OVRESULT LGDIRenderer::ScrollRenderContext(const RCPtr<LRenderContextInfo>& sour
     LGDIRenderContextInfo* context = AsOffscreenSource(source);
     if (!context)
         return E_INVALIDARG;
-    context->SwapSurfaces();
+    // The surface to scroll from is made at the first scroll; without it nothing moves.
+    try {
+        context->SwapSurfaces();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     Platform::Graphics::Surface& back = context->GetGraphics();
     back.Clear();
     const PointT<int32_t> size = context->GetFrontSurface()->GetSize();

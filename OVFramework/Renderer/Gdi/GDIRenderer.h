@@ -49,20 +49,20 @@ public:
     };
 
     // A bitmap composed at its drawing size, ready to be copied; or, for an opaque part drawn at its own
-    // size, no copy: its pixels are drawn from its image as they are, while the image stays at the generation
-    // that was found opaque.
+    // size, no copy: its pixels are drawn from its image as they are. Either holds while the image stays at
+    // the generation it was made from (composed, or found opaque).
     class LCachedBitmap : public LRefCountedObject {
     public:
-        explicit LCachedBitmap(std::unique_ptr<Platform::Graphics::Surface> surface)
-            : m_surface(std::move(surface)) {}
-        explicit LCachedBitmap(uint64_t opaqueGeneration) : m_opaqueGeneration(opaqueGeneration) {}
+        LCachedBitmap(std::unique_ptr<Platform::Graphics::Surface> surface, uint64_t generation)
+            : m_surface(std::move(surface)), m_generation(generation) {}
+        explicit LCachedBitmap(uint64_t generation) : m_generation(generation) {}
         // Null for an opaque part.
         const Platform::Graphics::Surface* GetSurface() const { return m_surface.get(); }
-        uint64_t GetOpaqueGeneration() const { return m_opaqueGeneration; }
+        uint64_t GetGeneration() const { return m_generation; }
 
     private:
         std::unique_ptr<Platform::Graphics::Surface> m_surface;
-        uint64_t m_opaqueGeneration = 0;
+        uint64_t m_generation;
     };
 
     // A path built from a polyline, filled by the even-odd rule.
@@ -137,6 +137,7 @@ public:
     // E_FAIL without a current context.
     OVRESULT DrawRenderContext(const RCPtr<LRenderContextInfo>& source, const PointT<int32_t>& position,
                                const RectT<int32_t>& sourceRect) override;
+    // E_OUTOFMEMORY, the context as it was, when the surface to scroll from cannot be had.
     OVRESULT ScrollRenderContext(const RCPtr<LRenderContextInfo>& source,
                                  const PointT<int32_t>& offset) override;
 

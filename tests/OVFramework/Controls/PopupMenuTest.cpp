@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,61 @@ TEST(PopupMenuTest, AMenuTallerThanTheWindowScrollsWithItsBar) {
     window.harness.Key(kEndKey);
     EXPECT_GT(popup.GetScrollOffset().y, 0);
     EXPECT_GE(popup.GetItemControlIndex(39), 0) << "shown";
+}
+
+// A menu taller than the window of mostly separators, their rows 7 pixels high, brought to its end by End or
+// by scrolling: the last item shows, and every row down to it is covered by an item control of the row's
+// kind and height.
+TEST(PopupMenuTest, AMenuDenseWithSeparatorsShowsEveryRowAtItsEnd) {
+    constexpr int32_t kCount = 121;
+    struct Case {
+        const char* what;
+        bool key;
+    };
+    for (const Case& c : {Case{"End", true}, Case{"scrolled", false}}) {
+        SCOPED_TRACE(c.what);
+        MenuWindow window;
+        const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::Create();
+        for (int32_t index = 0; index < kCount; ++index) {
+            if (index % 4 == 0)
+                menu->AddItem(index, WString(u"Item"), u"NID_MANY", true, false);
+            else
+                menu->InsertSeparator(index);
+        }
+        window.Owner().SetContextMenu(menu);
+        LPopupMenu& popup = window.Open({40, 20});
+        ASSERT_EQ(popup.GetItemCount(), kCount);
+        if (c.key)
+            window.harness.Key(kEndKey);
+        else
+            popup.SetScrollOffset({0, popup.GetScrollRange().height});
+        window.harness.Idle();
+        window.harness.Paint();
+        const double top = popup.GetScrollOffset().y;
+        const double bottom = top + popup.GetClientRect(-1).height;
+        EXPECT_GT(top, 0);
+        ASSERT_GE(popup.GetItemControlIndex(kCount - 1), 0) << "the last item has no control";
+        // Whole rows scroll: below the last item less than a row may stay empty.
+        const RectT<double> last = popup.GetItemRect(kCount - 1);
+        EXPECT_LE(last.y + last.height, bottom);
+        EXPECT_GT(last.y + last.height, bottom - popup.GetItemHeight());
+        // Row by row from the top of the client area down.
+        double covered = top;
+        for (int32_t k = 0; k < popup.GetItemControlCount(); ++k) {
+            const RCPtr<LListBoxItem> control = popup.GetItemControl(k);
+            const int32_t index = popup.GetTopIndex() + k;
+            const RectT<double>& rect = control->GetRect();
+            if (index >= kCount || rect.y >= bottom)
+                break;
+            if (rect.y + rect.height <= top)
+                continue;
+            EXPECT_LE(rect.y, covered) << "rows above item " << index << " are blank";
+            EXPECT_EQ(control->IsSeparator(), index % 4 != 0) << index;
+            EXPECT_EQ(rect.height, index % 4 != 0 ? 7 : popup.GetItemHeight()) << index;
+            covered = std::max(covered, rect.y + rect.height);
+        }
+        EXPECT_EQ(covered, last.y + last.height) << "rows at the foot are blank";
+    }
 }
 
 TEST(PopupMenuTest, WithoutAnOwnerAnItemClosesThePopupAndDeliversNothing) {

@@ -48,10 +48,10 @@ struct OSWindowX11Test : testing::Test {
     OSWindow* window = nullptr;
 
     void SetUp() override { Open(0x00CA0000); }
-    // Shows a 400 x 311 window of the style, once it has the focus.
-    void Open(uint32_t style) {
+    // Shows a 400 x 311 window of the style, once it has the focus, on the server of the screen depth.
+    void Open(uint32_t style, int depth = 24) {
         std::string reason;
-        TestSupport::XServer* server = TestSupport::SharedXServer(reason);
+        TestSupport::XServer* server = TestSupport::SharedXServer(reason, depth);
         if (!server)
             GTEST_SKIP() << reason;
         system = std::make_unique<X11WindowSystem>(server->GetDisplayName());
@@ -105,16 +105,25 @@ TEST_F(OSWindowX11Test, AnIdleTickSendsNoRequest) {
     EXPECT_EQ(after, before);
 }
 
+// The main window on a server of its own screen depth: 24 bits take the surface's pixels as they lie, 16 and
+// 30 bits through a drawing surface of the window.
+struct OSWindowDepthX11Test : OSWindowX11Test, testing::WithParamInterface<int> {
+    void SetUp() override { Open(0x00CA0000, GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Depths, OSWindowDepthX11Test, testing::Values(24, 16, 30),
+                         testing::PrintToStringParamName());
+
 // Only what was invalidated is presented: markers drawn on the window by another client, one inside a 20 x 20
 // invalidated area and one outside it; the paint covers the first and leaves the second. Nothing paints the
 // surface, so the first marker is covered by a clear area, which the window had been already.
-TEST_F(OSWindowX11Test, OnlyTheInvalidatedAreaIsPresented) {
+TEST_P(OSWindowDepthX11Test, OnlyTheInvalidatedAreaIsPresented) {
     ASSERT_EQ(window->RedrawNow(), S_OK);
     Display* display = static_cast<Display*>(system->GetDrawingTarget(window->GetWindowId()).display);
     XSync(display, False);
     const uint32_t background = PixelAt(15, 15);
     GC gc = XCreateGC(look, window->GetWindowId(), 0, nullptr);
-    XSetForeground(look, gc, 0x0000FF);
+    XSetForeground(look, gc, TestSupport::ScreenPixel(look, 0x0000FF));
     XFillRectangle(look, window->GetWindowId(), gc, 12, 12, 5, 5);
     XFillRectangle(look, window->GetWindowId(), gc, 100, 100, 5, 5);
     XFreeGC(look, gc);

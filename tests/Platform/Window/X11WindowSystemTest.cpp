@@ -54,7 +54,22 @@ TEST_F(X11Test, TheMainWindowIsShownFixedInSizeWithItsClassAndTakesTheFocus) {
     XFree(title);
 }
 
-TEST_F(X11Test, ThePresenterShowsOnlyTheDirtyAreasOfTheSurface) {
+// The main window on a server of its own screen depth: 24 bits take the surface's pixels as they lie, 16 and
+// 30 bits through a drawing surface of the window.
+struct X11DepthTest : X11Test, testing::WithParamInterface<int> {
+    void SetUp() override {
+        std::string reason;
+        TestSupport::XServer* server = TestSupport::SharedXServer(reason, GetParam());
+        if (!server)
+            GTEST_SKIP() << reason;
+        Open(server->GetDisplayName());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Depths, X11DepthTest, testing::Values(24, 16, 30),
+                         testing::PrintToStringParamName());
+
+TEST_P(X11DepthTest, ThePresenterShowsOnlyTheDirtyAreasOfTheSurface) {
     const WindowId window = MakeMainWindow();
     ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window); }));
     const DrawingTarget target = system->GetDrawingTarget(window);
@@ -68,7 +83,7 @@ TEST_F(X11Test, ThePresenterShowsOnlyTheDirtyAreasOfTheSurface) {
 
     // A marker drawn on the window by someone else, outside the area presented next.
     GC gc = XCreateGC(look, window, 0, nullptr);
-    XSetForeground(look, gc, 0x0000FF);
+    XSetForeground(look, gc, TestSupport::ScreenPixel(look, 0x0000FF));
     XFillRectangle(look, window, gc, 100, 100, 5, 5);
     XFreeGC(look, gc);
     XSync(look, False);

@@ -4,6 +4,7 @@
 #include "tests/OVFramework/Renderer/Gdi/GDIRendererFixture.h"
 
 #include "tests/Support/ErrorText.h"
+#include "tests/Support/FailingAllocation/FailingAllocation.h"
 
 #include <gtest/gtest.h>
 
@@ -202,28 +203,40 @@ TEST_F(GDIRendererTest, EqualSizesCopyOneToOneWhateverTheType) {
     }
 }
 
-// An opaque part drawn at its own size is drawn from its image: a pixel that turns translucent later shows as
-// it is then, neither as it was nor as an opaque colour.
-TEST_F(GDIRendererTest, AnOpaquePartAtItsOwnSizeShowsItsImageAsItIsNow) {
-    const RCPtr<LBitmap> part = LBitmap::CreateFilledBitmap(4, 3, kBlue);
-    const RCPtr<LRenderContextInfo> context = Offscreen(6, 5);
-    const auto draw = [&] {
-        Paint(context, [&] {
-            renderer->FillRect({0, 0, 6, 5}, {0, 0, 0, 0}, false);
-            renderer->Translate({1, 1});
-            renderer->DrawBitmap(part, {0, 0, 4, 3}, 0);
-            renderer->Translate({-1, -1});
-        });
+// A part drawn at its own size, opaque (drawn from its image) or translucent (composed from it), shows its
+// image as it is now: a pixel changed later shows as it is then, neither as it was nor as an opaque colour.
+TEST_F(GDIRendererTest, APartAtItsOwnSizeShowsItsImageAsItIsNow) {
+    struct Case {
+        const char* what;
+        uint32_t fill;
     };
-    draw();
-    EXPECT_EQ(Rows(context), (std::vector<std::string>{"......", ".bbbb.", ".bbbb.", ".bbbb.", "......"}));
-    {
-        LBitmapData pixels(part, LBitmapData::kWrite);
-        *pixels.GetPixelAddress(2, 1) = static_cast<int32_t>(0x80FF8000u);
+    for (const Case& c : {Case{"opaque", kBlueARGB}, Case{"translucent", 0x800000FFu}}) {
+        SCOPED_TRACE(c.what);
+        ColorT<float> fill;
+        fill.FromARGB(c.fill);
+        const RCPtr<LBitmap> part = LBitmap::CreateFilledBitmap(4, 3, fill);
+        const RCPtr<LRenderContextInfo> context = Offscreen(6, 5);
+        const auto draw = [&] {
+            Paint(context, [&] {
+                renderer->FillRect({0, 0, 6, 5}, {0, 0, 0, 0}, false);
+                renderer->Translate({1, 1});
+                renderer->DrawBitmap(part, {0, 0, 4, 3}, 0);
+                renderer->Translate({-1, -1});
+            });
+        };
+        draw();
+        const char mark = c.fill == kBlueARGB ? 'b' : '?';
+        const std::string row = "." + std::string(4, mark) + ".";
+        EXPECT_EQ(Rows(context), (std::vector<std::string>{"......", row, row, row, "......"}));
+        EXPECT_EQ(PixelOf(context, 4, 2), c.fill);
+        {
+            LBitmapData pixels(part, LBitmapData::kWrite);
+            *pixels.GetPixelAddress(2, 1) = static_cast<int32_t>(0x80FF8000u);
+        }
+        draw();
+        EXPECT_EQ(PixelOf(context, 3, 2), 0x80FF8000u);
+        EXPECT_EQ(PixelOf(context, 4, 2), c.fill);
     }
-    draw();
-    EXPECT_EQ(PixelOf(context, 3, 2), 0x80FF8000u);
-    EXPECT_EQ(PixelOf(context, 4, 2), kBlueARGB);
 }
 
 TEST_F(GDIRendererTest, TileCopiesAndTheRepeatingFillGiveTheSamePixels) {
@@ -374,6 +387,26 @@ TEST_F(GDIRendererTest, OffscreenContextsAreDrawnFromAndScrolledInPlace) {
     EXPECT_EQ(PixelOf(target, 2, 1), kBlueARGB);
     EXPECT_EQ(PixelOf(target, 4, 3), kRedARGB);
     EXPECT_EQ(PixelOf(target, 5, 3), 0u);
+}
+
+// The surface to scroll from is made at the first scroll: without memory for it the scroll says so and moves
+// nothing, and a later one scrolls.
+TEST_F(GDIRendererTest, AScrollWithoutMemoryForItsSurfaceMovesNothing) {
+    const RCPtr<LRenderContextInfo> scroller = Offscreen(20, 10);
+    Paint(scroller, [&] {
+        renderer->FillRect({0, 0, 20, 10}, kRed, true);
+        renderer->FillRect({0, 0, 1, 10}, kBlue, true);
+    });
+    {
+        const TestSupport::FailingAllocation failing(1);
+        EXPECT_EQ(renderer->ScrollRenderContext(scroller, {5, 0}), E_OUTOFMEMORY);
+        EXPECT_TRUE(failing.HasFailed());
+    }
+    EXPECT_EQ(PixelOf(scroller, 0, 3), kBlueARGB);
+    EXPECT_EQ(PixelOf(scroller, 5, 3), kRedARGB);
+    EXPECT_EQ(renderer->ScrollRenderContext(scroller, {5, 0}), S_OK);
+    EXPECT_EQ(PixelOf(scroller, 0, 3), 0u);
+    EXPECT_EQ(PixelOf(scroller, 5, 3), kBlueARGB);
 }
 
 } // namespace

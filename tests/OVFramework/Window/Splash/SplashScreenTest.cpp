@@ -226,6 +226,12 @@ TEST(SplashScreenX11Test, TheWindowIsCentredShowsTheBarAndGoesAtStop) {
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return PixelAt(look, window, 99, 88) == 0x0078D7; }));
     EXPECT_EQ(PixelAt(look, window, 101, 88), 0xE6E6E6u);
     EXPECT_EQ(PixelAt(look, window, 100, 50), 0xFF0000u) << "the image";
+    // Back to a quarter, 47 pixels: the bar is drawn anew over the picture kept, under the image as it was.
+    splash.SetProgress(25);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return PixelAt(look, window, 99, 88) == 0xE6E6E6; }));
+    EXPECT_EQ(PixelAt(look, window, 51, 88), 0x0078D7u);
+    EXPECT_EQ(PixelAt(look, window, 53, 88), 0xE6E6E6u);
+    EXPECT_EQ(PixelAt(look, window, 100, 50), 0xFF0000u) << "the image";
 
     const auto start = Clock::now();
     splash.Stop();
