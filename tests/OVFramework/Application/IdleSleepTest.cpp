@@ -7,10 +7,10 @@
 #include "OVFramework/Window/OSWindow.h"
 #include "Platform/Window/TwinWindowSystem.h"
 #include "tests/OVFramework/Application/MainControlSkin.h"
-#include "tests/Support/TestApp.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -59,13 +59,24 @@ RCPtr<LControlFactory> FactoryWithStatusBar() {
                                "XSizeAbs=\"300\" YSizeAbs=\"24\"/></SubControl>");
 }
 
-// Counts what reaches it, on the UI thread, for another thread to see.
+// Counts what reaches it, on the UI thread, for another thread to see; with a clock, it notes when.
 class CountingClient final : public LNotificationClient {
 public:
     static RCPtr<CountingClient> Create() { return RCPtr<CountingClient>(new CountingClient); }
-    void Receive(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) override { ++count; }
+    void Receive(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) override {
+        if (clock)
+            times.push_back(clock->Now());
+        ++count;
+    }
     std::atomic<int> count{0};
+    const Platform::Window::WindowSystem* clock = nullptr;
+    std::vector<uint32_t> times;
 };
+
+// Posts the notification from a thread of its own, and waits until it has.
+void PostFromAnotherThread(const char16_t* name) {
+    std::jthread([name] { Post(name); }).join();
+}
 
 // The application's main window on the in-process window system, its main control shown, the application's
 // clocks those of the window system. Idle passes are counted by the application, wake-ups by the waits of the
@@ -82,6 +93,8 @@ struct IdleSleepTest : testing::Test {
         twin = system.get();
         app->UseWindowSystem(std::move(system));
         app->clock = twin;
+        // An error in the loop, such as a sleep nothing ends, is told in a box: recorded.
+        app->recordMessageBoxes = true;
         ASSERT_EQ(app->RunApplicationStartup(), S_OK);
         ASSERT_EQ(app->CreateMainWindow(1), S_OK);
         ASSERT_EQ(app->GetRootWindow(0)->SetRootControlByName(u"mainControl"), S_OK);
@@ -122,7 +135,8 @@ TEST_F(IdleSleepTest, AnIdleWindowHasNoIdlePassAndNoWakeUp) {
 }
 
 // While a control has idle work the passes come at the 33 ms beat, as before; once it has none the loop
-// sleeps again. A deferred close, too, is carried out at the next pass, and then the loop sleeps.
+// sleeps again. A deferred close, too, is carried out at the next pass, at once when the last pass was long
+// ago, and then the loop sleeps.
 TEST_F(IdleSleepTest, IdleWorkKeepsThePassesComingAtTheirBeatUntilItEnds) {
     Open(FactoryWithMainControl(true));
     auto& control = dynamic_cast<TestControl&>(MainControl());
@@ -147,7 +161,7 @@ TEST_F(IdleSleepTest, IdleWorkKeepsThePassesComingAtTheirBeatUntilItEnds) {
     EXPECT_EQ(quiet.passes - ended.passes, 0);
     EXPECT_FALSE(child->GetParent()) << "closed at the next pass";
     EXPECT_EQ(closed.passes - quiet.passes, 1);
-    EXPECT_EQ(closed.waits - quiet.waits, 2) << "the timer's beat that brought the pass, then one wait";
+    EXPECT_EQ(closed.waits - quiet.waits, 1) << "the pass at once, long after the last, then one wait";
     EXPECT_EQ(child->GetReferenceCount(), 1) << "let go of by its parent";
 }
 
@@ -214,6 +228,29 @@ TEST_F(IdleSleepTest, APostFromAnotherThreadWakesTheSleepingLoop) {
     poster.join();
     EXPECT_EQ(client->count.load(), kPosts);
     EXPECT_EQ(sleepsSeen.load(), kPosts) << "each post came while the loop slept";
+    client->UnsubscribeAll();
+}
+
+// A burst from another thread, a post every 3 ms for a second: a post that comes within 33 ms of the last
+// pass waits for the beat that keeps that distance, so that the passes come about 30 times a second, as they
+// did when a timer brought them all; every notification arrives, and the first, long after the last pass, at
+// once.
+TEST_F(IdleSleepTest, ABurstOfPostsFromAnotherThreadGetsAPassEvery33Ms) {
+    Open(FactoryWithMainControl(true));
+    const RCPtr<CountingClient> client = CountingClient::Create();
+    client->clock = twin;
+    client->Subscribe(GetApplicationNotificationCenter(), u"TEST_BURST", 0);
+    Counts start, end;
+    CountAt(1000, start);
+    int posts = 0;
+    for (uint32_t time = 1000; time < 2000; time += 3, ++posts)
+        twin->At(time, [] { PostFromAnotherThread(u"TEST_BURST"); });
+    CountAt(2000, end);
+    RunUntil(2100);
+    EXPECT_LE(end.passes - start.passes, 31);
+    EXPECT_EQ(client->count.load(), posts);
+    ASSERT_FALSE(client->times.empty());
+    EXPECT_EQ(client->times.front(), 1000u);
     client->UnsubscribeAll();
 }
 
