@@ -165,6 +165,32 @@ TEST_F(IdleSleepTest, IdleWorkKeepsThePassesComingAtTheirBeatUntilItEnds) {
     EXPECT_EQ(child->GetReferenceCount(), 1) << "let go of by its parent";
 }
 
+// A root window's close request keeps the passes coming until one carries it out, then the loop sleeps. The
+// request comes 10 ms after a pass (which a move of the pointer brought): its pass comes at the next beat.
+TEST_F(IdleSleepTest, ARootWindowsCloseRequestKeepsThePassesComingUntilItIsCarriedOut) {
+    const RCPtr<LControlFactory> factory = FactoryWithMainControl(
+        true, {}, {},
+        "<SubControl Name=\"side\" Class=\"X\" XSizeToControl=\"Self\" XSizeAbs=\"200\" "
+        "YSizeToControl=\"Self\" YSizeAbs=\"100\"/>");
+    Open(factory);
+    RCPtr<LControl> side;
+    factory->CreateControlByName(side, u"side", RCPtr<LRootWindow>());
+    ASSERT_EQ(app->CreateModelessRootWindow(side, true, false, false), 1);
+    const Platform::Window::WindowId window = app->GetMainWindow()->GetWindowId();
+    twin->At(1000, [&] {
+        twin->Inject({window, Platform::Window::WM_MOUSEMOVE, 0, Platform::Window::MakeLParam(5, 5)});
+    });
+    std::vector<int32_t> windows;
+    Counts asked, closed;
+    CountAt(1010, asked, [&] { app->GetRootWindow(1)->RequestClose(0); });
+    twin->At(1030, [&] { windows.push_back(app->GetRootWindowCount()); });
+    CountAt(5000, closed, [&] { windows.push_back(app->GetRootWindowCount()); });
+    RunUntil(5100);
+    EXPECT_EQ(windows, (std::vector<int32_t>{2, 1})) << "open until the beat at 1033, closed after";
+    EXPECT_EQ(closed.passes - asked.passes, 1);
+    EXPECT_EQ(closed.waits - asked.waits, 3) << "ended by the step at 1030, the beat, then one wait";
+}
+
 // A focused text box blinks its caret with nothing else going on: shown 0.5 s, hidden 0.3 s.
 TEST_F(IdleSleepTest, TheCaretBlinksWithNothingElseGoingOn) {
     Open(FactoryWithChildren(TextSkin::Box("box", 10, "Box", 200)));
@@ -251,6 +277,28 @@ TEST_F(IdleSleepTest, ABurstOfPostsFromAnotherThreadGetsAPassEvery33Ms) {
     EXPECT_EQ(client->count.load(), posts);
     ASSERT_FALSE(client->times.empty());
     EXPECT_EQ(client->times.front(), 1000u);
+    client->UnsubscribeAll();
+}
+
+// A post that comes between the loop's look at the queues and its sleep wakes it still: the wake-up is armed
+// before the look.
+TEST_F(IdleSleepTest, APostBetweenTheLookAtTheQueuesAndTheSleepWakesTheLoop) {
+    Open(FactoryWithMainControl(true));
+    twin->SetSleepPatience(TestSupport::kPatience);
+    const RCPtr<CountingClient> client = CountingClient::Create();
+    client->Subscribe(GetApplicationNotificationCenter(), u"TEST_LATE", 0);
+    app->afterLook = [] {
+        PostFromAnotherThread(u"TEST_LATE");
+    };
+    std::atomic<bool> delivered{false};
+    std::jthread ender([&] {
+        delivered = TestSupport::WaitUntil([&] { return twin->IsAsleep() && client->count.load() == 1; });
+        Post(u"NID_APP_EXIT_REQ");
+    });
+    app->Start();
+    ender.join();
+    EXPECT_TRUE(delivered.load()) << "before the exit's post woke the loop";
+    EXPECT_EQ(app->messageBoxes, std::vector<std::string>{});
     client->UnsubscribeAll();
 }
 
