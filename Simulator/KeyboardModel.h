@@ -41,6 +41,8 @@ public:
     // An announced transfer is neither complete nor given up: after each chunk, the keyboard waits for the
     // quiet time.
     bool TransferRunning() const { return m_mode == KeyboardMode::Update && m_announced && !m_ended; }
+    // When the last chunk since the announce came; none before the first.
+    std::optional<Clock::time_point> LastChunkAt() const { return m_lastChunkAt; }
     // No data came since the count of chunks was `chunks`, in the same epoch.
     void QuietTimeElapsed(std::uint64_t epoch, std::uint64_t chunks);
     // The updater has ended: a running transfer is judged now, as after its quiet time.

@@ -119,11 +119,8 @@ void SimulatedKeyboard::Receive(const Bytes& message) {
             m_thread.Post([device]() mutable { device.reset(); });
     }
     AfterModeChange(before, lastReply);
-    if (m_model.TransferRunning() && m_model.Chunks() != chunksBefore) {
-        m_lastChunkAt = at;
-        if (!m_quietCheckDue)
-            CheckQuietTimeAfter(m_settings.timings.quietTime);
-    }
+    if (m_model.TransferRunning() && m_model.Chunks() != chunksBefore && !m_quietCheckDue)
+        CheckQuietTimeAfter(m_settings.timings.quietTime);
 }
 
 void SimulatedKeyboard::CheckQuietTimeAfter(std::chrono::milliseconds delay) {
@@ -132,10 +129,14 @@ void SimulatedKeyboard::CheckQuietTimeAfter(std::chrono::milliseconds delay) {
         [this] {
             std::lock_guard lock(m_mutex);
             m_quietCheckDue = false;
+            // A transfer begun again with no chunk yet is not quiet: its first chunk sets the check.
+            const auto lastChunkAt = m_model.LastChunkAt();
+            if (!m_model.TransferRunning() || !lastChunkAt)
+                return;
             // Chunks came meanwhile: the quiet time counts from the last of them.
-            const auto quietUntil = m_lastChunkAt + m_settings.timings.quietTime;
+            const auto quietUntil = *lastChunkAt + m_settings.timings.quietTime;
             const auto now = KeyboardModel::Clock::now();
-            if (m_model.TransferRunning() && now < quietUntil) {
+            if (now < quietUntil) {
                 CheckQuietTimeAfter(std::chrono::ceil<std::chrono::milliseconds>(quietUntil - now));
                 return;
             }

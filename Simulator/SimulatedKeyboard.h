@@ -43,7 +43,8 @@ private:
     void AfterModeChange(KeyboardMode before, std::chrono::milliseconds lastReply); // with the lock held
     void RestartAfter(std::chrono::milliseconds delay);                             // with the lock held
     // One check at a time judges a transfer once no chunk came for the quiet time, rather than one check
-    // per chunk waking the keyboard's thread twice for each. With the lock held.
+    // per chunk waking the keyboard's thread twice for each; it counts from the last chunk of the transfer
+    // that runs when it is due, whichever transfer set it. With the lock held.
     void CheckQuietTimeAfter(std::chrono::milliseconds delay);
     void ComeBack(std::uint64_t epoch);
     // Without the lock: the host may hold its own lock while a receiver waits for ours.
@@ -58,7 +59,6 @@ private:
     // waits for m_mutex while its host holds its own lock, which presenting and withdrawing take.
     std::unique_ptr<Platform::Midi::VirtualDevice> m_device;
     bool m_presenting = false; // the mode is new, its device not yet stored
-    KeyboardModel::Clock::time_point m_lastChunkAt;
     bool m_quietCheckDue = false;
     bool m_stopping = false;
     Platform::Midi::CallbackThread m_thread; // last: it stops first

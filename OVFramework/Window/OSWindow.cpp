@@ -89,10 +89,14 @@ void OSWindow::SetIdleTimerRunning(bool running) {
     if (m_window == 0 || running == m_idleTimerRunning)
         return;
     m_idleTimerRunning = running;
-    if (running)
-        m_loop.SetTimer(m_window, kIdleTimer, kIdlePeriod);
-    else
+    if (!running) {
         m_loop.KillTimer(m_window, kIdleTimer);
+        return;
+    }
+    // The first beat keeps a period's distance to the last pass: work that comes in a burst, a post from
+    // another thread each, gets one pass a period. Work that comes long after the last pass gets one at once.
+    const uint32_t since = m_loop.TimeSinceIdle();
+    m_loop.SetTimer(m_window, kIdleTimer, kIdlePeriod, since < kIdlePeriod ? kIdlePeriod - since : 0);
 }
 
 void OSWindow::SetIcon(uintptr_t icon) {

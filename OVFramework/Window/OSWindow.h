@@ -34,7 +34,8 @@ public:
     OVRESULT AttachRenderer(const RCPtr<LRenderer>& renderer);
     // A renderer of the type, the 33 ms timer 1 that brings the idle periods, then AttachRenderer.
     OVRESULT CreateRenderer(int32_t type);
-    // Starts or stops that timer (a window made without it gets it); nothing once the window is gone.
+    // Starts or stops that timer (a window made without it gets it); nothing once the window is gone. Its
+    // first beat comes a period after the loop's last idle pass, or at once when that is longer ago.
     void SetIdleTimerRunning(bool running);
     // Gives the window the program's icon resource in the sizes the program carries ("ICON" resources
     // "<icon>_16" and "<icon>_32", PNG); none where it carries none.

@@ -14,9 +14,6 @@
 #include <exception>
 #include <mutex>
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 namespace OV {
 
 namespace {
@@ -147,19 +144,15 @@ private:
 
 struct SplashScreen::Shared {
     explicit Shared(WindowSystemMaker make, RCPtr<LBitmap> image)
-        : makeWindowSystem(std::move(make)), image(std::move(image)),
-          wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~Shared() {
-        if (wake >= 0)
-            close(wake);
-    }
+        : makeWindowSystem(std::move(make)), image(std::move(image)) {}
 
     const WindowSystemMaker makeWindowSystem;
     const RCPtr<LBitmap> image;
-    const int wake;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Message> queue;
+    // The thread's loop, which a post wakes, while it exists.
+    MessageLoop* loop = nullptr;
     bool ready = false;
     bool ended = false;
     std::atomic<int32_t> shown{0};
@@ -182,12 +175,6 @@ void SplashScreen::Start() {
         return;
     // The queue exists before the thread, so that nothing posted from now on is lost.
     m_shared = std::make_shared<Shared>(m_makeWindowSystem, m_image);
-    // Without its wake the thread would never see a message, the quit included.
-    if (m_shared->wake < 0) {
-        m_shared = nullptr;
-        DebugOutput::Narrow() << "Error starting SplashThread" << std::endl;
-        return;
-    }
     m_thread = std::thread(&SplashScreen::Run, m_shared);
     std::unique_lock lock(m_shared->mutex);
     // A thread that ended without a window is not waited for.
@@ -214,12 +201,11 @@ void SplashScreen::Animate(int32_t from, int32_t to, int32_t seconds) {
 void SplashScreen::Post(uint32_t id, uint64_t wParam, int64_t lParam) {
     if (!m_shared)
         return;
-    {
-        const std::lock_guard lock(m_shared->mutex);
-        m_shared->queue.push_back({0, id, wParam, lParam});
-    }
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(m_shared->wake, &one, sizeof one);
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->queue.push_back({0, id, wParam, lParam});
+    // Before the loop runs, its first wait takes what is queued.
+    if (m_shared->loop)
+        m_shared->loop->Wake();
 }
 
 void SplashScreen::Stop() {
@@ -267,9 +253,8 @@ void SplashScreen::Show(Shared& shared) {
         DebugOutput::Narrow() << "Unable to create SplashWnd" << std::endl;
         return;
     }
-    loop.AddDescriptor(shared.wake, [&] {
-        uint64_t count = 0;
-        [[maybe_unused]] const ssize_t read = ::read(shared.wake, &count, sizeof count);
+    // What was posted is taken before every wait; a post wakes the loop for it.
+    loop.SetWaitHandler([&] {
         std::deque<Message> messages;
         {
             const std::lock_guard lock(shared.mutex);
@@ -280,8 +265,17 @@ void SplashScreen::Show(Shared& shared) {
             shared.shown = window.GetPosition();
         }
     });
+    // Posts wake the loop from now on, and never once it is gone, however the thread ends.
+    struct Published {
+        Shared& shared;
+        ~Published() {
+            const std::lock_guard lock(shared.mutex);
+            shared.loop = nullptr;
+        }
+    } published{shared};
     {
         const std::lock_guard lock(shared.mutex);
+        shared.loop = &loop;
         shared.ready = true;
         shared.changed.notify_all();
     }

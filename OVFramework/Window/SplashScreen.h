@@ -28,8 +28,8 @@ public:
     SplashScreen(const SplashScreen&) = delete;
     SplashScreen& operator=(const SplashScreen&) = delete;
 
-    // Starts the thread unless it runs, and waits up to 5000 ms until its window is shown. Without a
-    // descriptor to wake it by, there is no thread.
+    // Starts the thread unless it runs, and waits up to 5000 ms until its window is shown (or the thread
+    // ended, as it does when its window system has no wake-up to be told of a post by).
     void Start();
     // Takes the bitmap's image when none is set yet; answers the one that is set.
     RCPtr<LBitmap> SetImage(const RCPtr<LBitmap>& bitmap);

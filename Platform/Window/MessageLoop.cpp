@@ -108,10 +108,9 @@ void MessageLoop::PostQuit(int code) {
     m_quitCode = code;
 }
 
-void MessageLoop::SetTimer(WindowId window, uint32_t timerId, uint32_t period) {
+void MessageLoop::SetTimer(WindowId window, uint32_t timerId, uint32_t period, uint32_t first) {
     KillTimer(window, timerId);
-    period = std::max<uint32_t>(period, 1);
-    m_timers.push_back({window, timerId, period, m_system.Now() + period});
+    m_timers.push_back({window, timerId, std::max<uint32_t>(period, 1), m_system.Now() + first});
 }
 
 void MessageLoop::KillTimer(WindowId window, uint32_t timerId) {
@@ -193,8 +192,10 @@ int MessageLoop::Loop(const IdleHandler& idle, Modal* modal) {
     bool idling = true;
     int count = 0;
     for (;;) {
-        while (idling && !HasWork() && !m_system.IsGone() && !(modal && modal->ended))
+        while (idling && !HasWork() && !m_system.IsGone() && !(modal && modal->ended)) {
+            m_lastIdle = m_system.Now();
             idling = idle(count++);
+        }
         if (modal && modal->ended)
             return modal->result;
         if (m_system.IsGone())
@@ -222,7 +223,7 @@ int MessageLoop::Loop(const IdleHandler& idle, Modal* modal) {
 }
 
 bool MessageLoop::HasWork() {
-    if (!m_posted.empty() || m_quit || m_woken)
+    if (!m_posted.empty() || m_quit)
         return true;
     ReadEvents();
     if (!m_events.empty() || !m_readable.empty() || !m_updates.empty())
@@ -262,10 +263,6 @@ MessageLoop::Step MessageLoop::DispatchNext(bool& idleMessage) {
             m_lastMove = input;
         }
         Dispatch(input);
-        return Step::Dispatched;
-    }
-    if (m_woken) {
-        m_woken = false;
         return Step::Dispatched;
     }
     if (!m_readable.empty()) {
@@ -336,13 +333,20 @@ int32_t MessageLoop::TimeToNextTimer() const {
     return soonest;
 }
 
+uint32_t MessageLoop::TimeSinceIdle() const {
+    return m_lastIdle ? m_system.Now() - *m_lastIdle : UINT32_MAX;
+}
+
 void MessageLoop::WaitForWork() {
-    if (m_beforeWait)
+    if (m_beforeWait) {
         m_beforeWait();
+        if (HasWork())
+            return;
+    }
     std::vector<pollfd> descriptors;
     for (const auto& entry : m_descriptors)
         descriptors.push_back({entry.first, POLLIN, 0});
-    m_woken = m_system.Wait(TimeToNextTimer(), descriptors);
+    m_system.Wait(TimeToNextTimer(), descriptors);
     for (const pollfd& descriptor : descriptors)
         if (descriptor.revents != 0 &&
             std::find(m_readable.begin(), m_readable.end(), descriptor.fd) == m_readable.end())

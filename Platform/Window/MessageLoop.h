@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,17 +23,18 @@ protected:
 // messages, then what the window system reported (a run of mouse moves to one window counts as its last),
 // then the paint of a window with an update area, then a due timer. A quit takes effect once no posted
 // message is left. Idle passes run while nothing is waiting; any message but a paint, the system timer and a
-// mouse move to the place of the previous one starts a new idle period, and so does a wake-up. Messages of a
-// window that is not (or no longer) added are dropped, as is input to a disabled window. The key states a key
-// or button message changes are written just before it is dispatched (also when it is dropped). Other threads
-// post nothing here: what they post elsewhere is picked up by the next idle pass, which a timer brings or
-// their Wake. UI thread only, but for Wake.
+// mouse move to the place of the previous one starts a new idle period. Messages of a window that is not (or
+// no longer) added are dropped, as is input to a disabled window. The key states a key or button message
+// changes are written just before it is dispatched (also when it is dropped). Other threads post nothing
+// here: what they post elsewhere is picked up by the next idle pass, which a timer brings; their Wake ends
+// the loop's wait, so that its wait handler can set that timer. UI thread only, but for Wake.
 class MessageLoop {
 public:
     // Called with the pass number of the idle period (0 first); true when more passes are wanted.
     using IdleHandler = std::function<bool(int count)>;
     // Called each time the loop has nothing left to do, just before it waits: what it sets or kills (timers)
-    // counts for that wait, and a Wake from then on ends it.
+    // counts for that wait, what it makes due (a timer due at once, a paint, a quit) is done instead of the
+    // wait, and a Wake from then on ends it.
     using WaitHandler = std::function<void()>;
 
     explicit MessageLoop(WindowSystem& system) : m_system(system) {}
@@ -61,7 +63,11 @@ public:
     void DispatchPosted();
 
     // The timer is due every period from now on; periods missed while the loop was busy are skipped.
-    void SetTimer(WindowId window, uint32_t timerId, uint32_t period);
+    void SetTimer(WindowId window, uint32_t timerId, uint32_t period) {
+        SetTimer(window, timerId, period, period);
+    }
+    // The same, but due first `first` milliseconds from now (0: at once).
+    void SetTimer(WindowId window, uint32_t timerId, uint32_t period, uint32_t first);
     void KillTimer(WindowId window, uint32_t timerId);
 
     // The window that holds the mouse capture: bookkeeping only, as the server already sends a press's motion
@@ -76,8 +82,11 @@ public:
     void RemoveDescriptor(int descriptor);
 
     void SetWaitHandler(WaitHandler handler) { m_beforeWait = std::move(handler); }
-    // Any thread: ends the loop's wait, or else its next one, with a new idle period.
+    // Any thread: ends the loop's wait, or else its next one; the wait handler runs again before the loop
+    // waits again.
     void Wake() { m_system.Wake(); }
+    // Milliseconds since the last idle pass, on the window system's clock; UINT32_MAX before the first.
+    uint32_t TimeSinceIdle() const;
 
     // Runs until a quit (its code) or until the display went away (-1).
     int Run(const IdleHandler& idle);
@@ -127,8 +136,8 @@ private:
     std::vector<int> m_readable;
     std::vector<Modal*> m_modals;
     WaitHandler m_beforeWait;
-    // A wake-up ended the last wait: it starts an idle period, as a message does.
-    bool m_woken = false;
+    // When the last idle pass ran, if one did.
+    std::optional<uint32_t> m_lastIdle;
     bool m_quit = false;
     int m_quitCode = 0;
     bool m_paintTaken = false;

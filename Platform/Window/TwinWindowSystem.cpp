@@ -182,12 +182,12 @@ void TwinWindowSystem::TakeEvents(std::deque<Event>& events) {
     m_events.clear();
 }
 
-bool TwinWindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
+void TwinWindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
     ++m_waits;
     if (m_wake.Take())
-        return true;
+        return;
     if (!descriptors.empty() && poll(descriptors.data(), descriptors.size(), 0) > 0)
-        return false;
+        return;
     const auto next = m_scheduled.begin();
     if (next != m_scheduled.end() && (timeout < 0 || static_cast<int32_t>(next->first - m_now) <= timeout)) {
         if (static_cast<int32_t>(next->first - m_now) > 0)
@@ -195,11 +195,13 @@ bool TwinWindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
         const std::function<void()> action = std::move(next->second);
         m_scheduled.erase(next);
         action();
-        return m_wake.Take();
+        // A wake-up the action brought ends this wait, not the next.
+        m_wake.Take();
+        return;
     }
     if (timeout >= 0) {
         m_now += static_cast<uint32_t>(timeout);
-        return false;
+        return;
     }
     // Nothing on the twin's clock can end the wait: a descriptor that another process answers on, or a wake
     // from another thread, within the patience the test gave.
@@ -214,7 +216,7 @@ bool TwinWindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
     if (ready == 0)
         throw std::logic_error("The loop waits for ever: nothing woke it while the twin window system slept");
     std::copy_n(all.begin(), descriptors.size(), descriptors.begin());
-    return m_wake.Take();
+    m_wake.Take();
 }
 
 void TwinWindowSystem::Inject(const Message& message) {

@@ -44,7 +44,7 @@ public:
     uint32_t Now() const override { return m_now; }
     void Flush() override;
     void TakeEvents(std::deque<Event>& events) override;
-    bool Wait(int32_t timeout, std::span<pollfd> descriptors) override;
+    void Wait(int32_t timeout, std::span<pollfd> descriptors) override;
     void Wake() override { m_wake.Raise(); }
 
     // The requests so far, one line each ("create 1 ...", "destroy 1", ...).

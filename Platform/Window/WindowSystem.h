@@ -133,9 +133,8 @@ public:
     // Sends the requests made so far, then moves what has arrived into `events`, without waiting.
     virtual void TakeEvents(std::deque<Event>& events) = 0;
     // Waits until an event arrives, one of the descriptors can be read, the timeout (milliseconds;
-    // negative: none) ran out, or Wake is called. Answers whether a Wake (one made since the last wait,
-    // too) ended it.
-    virtual bool Wait(int32_t timeout, std::span<pollfd> descriptors) = 0;
+    // negative: none) ran out, or Wake is called (one made since the last wait, too).
+    virtual void Wait(int32_t timeout, std::span<pollfd> descriptors) = 0;
     // Any thread: ends the wait under way, or else the next one, at once.
     virtual void Wake() = 0;
 };

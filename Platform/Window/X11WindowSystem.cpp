@@ -803,7 +803,7 @@ void X11WindowSystem::TakeEvents(std::deque<Event>& events) {
     x->WriteErrors();
 }
 
-bool X11WindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
+void X11WindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
     std::vector<pollfd> all(descriptors.begin(), descriptors.end());
     all.push_back({m_wake.GetDescriptor(), POLLIN, 0});
     if (Connection* x = Live()) {
@@ -813,7 +813,7 @@ bool X11WindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
     }
     if (poll(all.data(), all.size(), timeout) > 0)
         std::copy_n(all.begin(), descriptors.size(), descriptors.begin());
-    return m_wake.Take();
+    m_wake.Take();
 }
 
 } // namespace Platform::Window

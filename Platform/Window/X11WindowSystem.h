@@ -46,7 +46,7 @@ public:
     uint32_t Now() const override;
     void Flush() override;
     void TakeEvents(std::deque<Event>& events) override;
-    bool Wait(int32_t timeout, std::span<pollfd> descriptors) override;
+    void Wait(int32_t timeout, std::span<pollfd> descriptors) override;
     void Wake() override { m_wake.Raise(); }
 
     // The desktop's pointer: hidden or shown over every window, moved (root coordinates; false without a

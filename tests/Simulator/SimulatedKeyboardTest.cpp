@@ -407,6 +407,28 @@ TEST_F(SimulatedKeyboardTest, AQuietTimeSetBeforeAPowerCycleDoesNothingAfterIt) 
     EXPECT_FALSE(record.installed);
 }
 
+// A transfer given up after its first chunk and begun again, its first chunk later than the quiet time after
+// the given-up one's last: the check that chunk left does not judge the new transfer, which installs.
+TEST_F(SimulatedKeyboardTest, ATransferBegunAgainIsJudgedByItsOwnChunksOnly) {
+    auto settings = Expecting(kImage);
+    settings.timings.quietTime = 100ms;
+    SimulatedKeyboard keyboard(driver, settings);
+    MidiHost host(driver);
+    ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
+    ASSERT_EQ(host.Send(kEnterUpdateMode), Status::Ok);
+    ASSERT_EQ(host.NextMessage(), (Bytes{0xF0, kBlockAcknowledged, 0xF7}));
+    ASSERT_EQ(SendChunk(host, 0, 11), Status::Ok);
+    TestSupport::TransferSteps again;
+    again.beforeBlock = [](std::size_t block) {
+        if (block == 0)
+            std::this_thread::sleep_for(150ms); // past the quiet time of the first transfer's chunk
+    };
+    EXPECT_EQ(TestSupport::SendImage(host, kImage, again), "");
+    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 5s)) << keyboard.Record().Line();
+    EXPECT_TRUE(keyboard.Record().installed);
+    EXPECT_EQ(keyboard.Violations(), std::vector<std::string>{});
+}
+
 TEST_F(SimulatedKeyboardTest, LooksLikeARealSetupWhenAskedTo) {
     auto settings = Quick();
     settings.normalPort = "KD25 MIDI 1";

@@ -5,8 +5,10 @@
 #include "fuzz/TestControl.h"
 #include "tests/Support/RecordingIniFileManager.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace OV::Testing {
@@ -31,6 +33,13 @@ public:
         ++passes;
         return LApplicationBase::ProcessNotifications(firstPass);
     }
+    // The look whether idle passes are needed, then once what the test gave, before the answer is used.
+    bool NeedsIdlePasses() override {
+        const bool needed = LApplicationBase::NeedsIdlePasses();
+        if (afterLook)
+            std::exchange(afterLook, nullptr)();
+        return needed;
+    }
     // With a clock given, the application's clocks are its milliseconds: a test's twin window system moves
     // the controls' time as it moves the loop's.
     uint32_t GetTickCount() override { return clock ? clock->Now() : LApplicationBase::GetTickCount(); }
@@ -49,6 +58,7 @@ public:
     const Platform::Window::WindowSystem* clock = nullptr;
     // The idle passes so far.
     int passes = 0;
+    std::function<void()> afterLook;
     int32_t userSettings = 1;
     bool canExit = true;
     bool recordMessageBoxes = false;

@@ -7,10 +7,10 @@
 #include "OVFramework/Window/OSWindow.h"
 #include "Platform/Window/TwinWindowSystem.h"
 #include "tests/OVFramework/Application/MainControlSkin.h"
-#include "tests/Support/TestApp.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -59,13 +59,24 @@ RCPtr<LControlFactory> FactoryWithStatusBar() {
                                "XSizeAbs=\"300\" YSizeAbs=\"24\"/></SubControl>");
 }
 
-// Counts what reaches it, on the UI thread, for another thread to see.
+// Counts what reaches it, on the UI thread, for another thread to see; with a clock, it notes when.
 class CountingClient final : public LNotificationClient {
 public:
     static RCPtr<CountingClient> Create() { return RCPtr<CountingClient>(new CountingClient); }
-    void Receive(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) override { ++count; }
+    void Receive(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) override {
+        if (clock)
+            times.push_back(clock->Now());
+        ++count;
+    }
     std::atomic<int> count{0};
+    const Platform::Window::WindowSystem* clock = nullptr;
+    std::vector<uint32_t> times;
 };
+
+// Posts the notification from a thread of its own, and waits until it has.
+void PostFromAnotherThread(const char16_t* name) {
+    std::jthread([name] { Post(name); }).join();
+}
 
 // The application's main window on the in-process window system, its main control shown, the application's
 // clocks those of the window system. Idle passes are counted by the application, wake-ups by the waits of the
@@ -82,6 +93,8 @@ struct IdleSleepTest : testing::Test {
         twin = system.get();
         app->UseWindowSystem(std::move(system));
         app->clock = twin;
+        // An error in the loop, such as a sleep nothing ends, is told in a box: recorded.
+        app->recordMessageBoxes = true;
         ASSERT_EQ(app->RunApplicationStartup(), S_OK);
         ASSERT_EQ(app->CreateMainWindow(1), S_OK);
         ASSERT_EQ(app->GetRootWindow(0)->SetRootControlByName(u"mainControl"), S_OK);
@@ -122,7 +135,8 @@ TEST_F(IdleSleepTest, AnIdleWindowHasNoIdlePassAndNoWakeUp) {
 }
 
 // While a control has idle work the passes come at the 33 ms beat, as before; once it has none the loop
-// sleeps again. A deferred close, too, is carried out at the next pass, and then the loop sleeps.
+// sleeps again. A deferred close, too, is carried out at the next pass, at once when the last pass was long
+// ago, and then the loop sleeps.
 TEST_F(IdleSleepTest, IdleWorkKeepsThePassesComingAtTheirBeatUntilItEnds) {
     Open(FactoryWithMainControl(true));
     auto& control = dynamic_cast<TestControl&>(MainControl());
@@ -147,8 +161,34 @@ TEST_F(IdleSleepTest, IdleWorkKeepsThePassesComingAtTheirBeatUntilItEnds) {
     EXPECT_EQ(quiet.passes - ended.passes, 0);
     EXPECT_FALSE(child->GetParent()) << "closed at the next pass";
     EXPECT_EQ(closed.passes - quiet.passes, 1);
-    EXPECT_EQ(closed.waits - quiet.waits, 2) << "the timer's beat that brought the pass, then one wait";
+    EXPECT_EQ(closed.waits - quiet.waits, 1) << "the pass at once, long after the last, then one wait";
     EXPECT_EQ(child->GetReferenceCount(), 1) << "let go of by its parent";
+}
+
+// A root window's close request keeps the passes coming until one carries it out, then the loop sleeps. The
+// request comes 10 ms after a pass (which a move of the pointer brought): its pass comes at the next beat.
+TEST_F(IdleSleepTest, ARootWindowsCloseRequestKeepsThePassesComingUntilItIsCarriedOut) {
+    const RCPtr<LControlFactory> factory = FactoryWithMainControl(
+        true, {}, {},
+        "<SubControl Name=\"side\" Class=\"X\" XSizeToControl=\"Self\" XSizeAbs=\"200\" "
+        "YSizeToControl=\"Self\" YSizeAbs=\"100\"/>");
+    Open(factory);
+    RCPtr<LControl> side;
+    factory->CreateControlByName(side, u"side", RCPtr<LRootWindow>());
+    ASSERT_EQ(app->CreateModelessRootWindow(side, true, false, false), 1);
+    const Platform::Window::WindowId window = app->GetMainWindow()->GetWindowId();
+    twin->At(1000, [&] {
+        twin->Inject({window, Platform::Window::WM_MOUSEMOVE, 0, Platform::Window::MakeLParam(5, 5)});
+    });
+    std::vector<int32_t> windows;
+    Counts asked, closed;
+    CountAt(1010, asked, [&] { app->GetRootWindow(1)->RequestClose(0); });
+    twin->At(1030, [&] { windows.push_back(app->GetRootWindowCount()); });
+    CountAt(5000, closed, [&] { windows.push_back(app->GetRootWindowCount()); });
+    RunUntil(5100);
+    EXPECT_EQ(windows, (std::vector<int32_t>{2, 1})) << "open until the beat at 1033, closed after";
+    EXPECT_EQ(closed.passes - asked.passes, 1);
+    EXPECT_EQ(closed.waits - asked.waits, 3) << "ended by the step at 1030, the beat, then one wait";
 }
 
 // A focused text box blinks its caret with nothing else going on: shown 0.5 s, hidden 0.3 s.
@@ -214,6 +254,51 @@ TEST_F(IdleSleepTest, APostFromAnotherThreadWakesTheSleepingLoop) {
     poster.join();
     EXPECT_EQ(client->count.load(), kPosts);
     EXPECT_EQ(sleepsSeen.load(), kPosts) << "each post came while the loop slept";
+    client->UnsubscribeAll();
+}
+
+// A burst from another thread, a post every 3 ms for a second: a post that comes within 33 ms of the last
+// pass waits for the beat that keeps that distance, so that the passes come about 30 times a second, as they
+// did when a timer brought them all; every notification arrives, and the first, long after the last pass, at
+// once.
+TEST_F(IdleSleepTest, ABurstOfPostsFromAnotherThreadGetsAPassEvery33Ms) {
+    Open(FactoryWithMainControl(true));
+    const RCPtr<CountingClient> client = CountingClient::Create();
+    client->clock = twin;
+    client->Subscribe(GetApplicationNotificationCenter(), u"TEST_BURST", 0);
+    Counts start, end;
+    CountAt(1000, start);
+    int posts = 0;
+    for (uint32_t time = 1000; time < 2000; time += 3, ++posts)
+        twin->At(time, [] { PostFromAnotherThread(u"TEST_BURST"); });
+    CountAt(2000, end);
+    RunUntil(2100);
+    EXPECT_LE(end.passes - start.passes, 31);
+    EXPECT_EQ(client->count.load(), posts);
+    ASSERT_FALSE(client->times.empty());
+    EXPECT_EQ(client->times.front(), 1000u);
+    client->UnsubscribeAll();
+}
+
+// A post that comes between the loop's look at the queues and its sleep wakes it still: the wake-up is armed
+// before the look.
+TEST_F(IdleSleepTest, APostBetweenTheLookAtTheQueuesAndTheSleepWakesTheLoop) {
+    Open(FactoryWithMainControl(true));
+    twin->SetSleepPatience(TestSupport::kPatience);
+    const RCPtr<CountingClient> client = CountingClient::Create();
+    client->Subscribe(GetApplicationNotificationCenter(), u"TEST_LATE", 0);
+    app->afterLook = [] {
+        PostFromAnotherThread(u"TEST_LATE");
+    };
+    std::atomic<bool> delivered{false};
+    std::jthread ender([&] {
+        delivered = TestSupport::WaitUntil([&] { return twin->IsAsleep() && client->count.load() == 1; });
+        Post(u"NID_APP_EXIT_REQ");
+    });
+    app->Start();
+    ender.join();
+    EXPECT_TRUE(delivered.load()) << "before the exit's post woke the loop";
+    EXPECT_EQ(app->messageBoxes, std::vector<std::string>{});
     client->UnsubscribeAll();
 }
 

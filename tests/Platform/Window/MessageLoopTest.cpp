@@ -94,22 +94,43 @@ TEST_F(LoopTest, TheTimerGivesAboutThirtyIdlePeriodsASecondOfAtMostThreePasses) 
     EXPECT_EQ(periodsOf10Seconds(true), quiet + 1);
 }
 
-// With nothing to do and no timer the loop sleeps in one wait; a wake from another thread ends it with a new
-// idle period.
+// With nothing to do and no timer the loop sleeps in one wait; two wakes from another thread end that wait
+// alone and start no idle period: the wait handler runs again, and the timer it sets then ends the next wait.
 TEST_F(LoopTest, ALoopWithNothingToDoSleepsUntilAnotherThreadWakesIt) {
     twin.SetSleepPatience(TestSupport::kPatience);
     std::jthread waker([&] {
         TestSupport::WaitUntil([&] { return twin.IsAsleep(); });
         loop.Wake();
+        loop.Wake();
     });
+    int handlerRuns = 0;
+    loop.SetWaitHandler([&] {
+        if (++handlerRuns == 2)
+            loop.SetTimer(one, 1, 40);
+    });
+    first.then = [&](const Message&) {
+        loop.PostQuit(0);
+    };
     int periods = 0;
     loop.Run([&](int count) {
-        if (count == 0 && ++periods == 2)
-            loop.PostQuit(0);
+        periods += count == 0;
         return false;
     });
-    EXPECT_EQ(periods, 2);
-    EXPECT_EQ(twin.GetWaitCount(), 1);
+    EXPECT_EQ(periods, 1) << "the first only";
+    EXPECT_EQ(handlerRuns, 2);
+    EXPECT_EQ(twin.GetWaitCount(), 2);
+    EXPECT_EQ(twin.Now(), 40u);
+}
+
+// What the wait handler makes due is done instead of the wait: here a timer due at once.
+TEST_F(LoopTest, ATimerTheWaitHandlerMakesDueAtOnceComesWithoutAWait) {
+    loop.SetWaitHandler([&] { loop.SetTimer(one, 1, 40, 0); });
+    first.then = [&](const Message&) {
+        loop.PostQuit(0);
+    };
+    RunWithoutIdle();
+    EXPECT_EQ(first.Ids(), std::vector<uint32_t>{WM_TIMER});
+    EXPECT_EQ(twin.GetWaitCount(), 0);
 }
 
 // The wait handler runs just before every wait, and the timers it sets or kills count for that wait: a timer

@@ -70,7 +70,12 @@ TEST(SplashProgressTest, NoTimeGoesToTheEndAtOnce) {
 }
 
 TEST(SplashScreenTest, AProgressPostedRightAfterTheStartIsShown) {
-    SplashScreen splash([] { return std::make_unique<Platform::Window::TwinWindowSystem>(); });
+    SplashScreen splash([] {
+        auto system = std::make_unique<Platform::Window::TwinWindowSystem>();
+        // Between posts the thread sleeps until the next one wakes it.
+        system->SetSleepPatience(TestSupport::kPatience);
+        return system;
+    });
     splash.SetImage(Image(200, 100));
     splash.Start();
     splash.SetProgress(40);
@@ -150,7 +155,8 @@ TEST(SplashScreenTest, NoDisplayIsOneDebugLineAtOnce) {
               "No window: the display \"twin\" cannot be opened\nUnable to create SplashWnd\n");
 }
 
-// Without its wake the thread could never be told to end: the splash does not start.
+// Without its wake-up the thread could never be told to end: it ends at once, with one debug line, and
+// shows nothing.
 TEST(SplashScreenTest, NoWakeMeansNoThread) {
     SplashScreen splash([] { return std::make_unique<Platform::Window::TwinWindowSystem>(); });
     splash.SetImage(Image(20, 20));
@@ -163,7 +169,8 @@ TEST(SplashScreenTest, NoWakeMeansNoThread) {
     splash.Stop();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(splash.GetShownProgress(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error starting SplashThread\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error in SplashThread: The loop's wake-up signal cannot be made: Too many open files\n");
 }
 
 // The splash window as the test's own connection sees it; None when there is none.
