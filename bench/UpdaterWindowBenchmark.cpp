@@ -130,6 +130,10 @@ FirstFrame WaitForFirstFrame(Display* look, pid_t child, const std::string& titl
     while (!frame.shown && Clock::now() - start < 10s) {
         frame.window = frame.window ? frame.window : TestSupport::FindShownWindow(look, title);
         frame.shown = frame.window && shown(frame.window);
+        // Looking takes the X server's time, which the started program needs too: a look every half
+        // millisecond, not one after the other.
+        if (!frame.shown)
+            std::this_thread::sleep_for(500us);
     }
     frame.wall = std::chrono::duration<double>(Clock::now() - start).count();
     frame.cpu = CpuSeconds(child);
