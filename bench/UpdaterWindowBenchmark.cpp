@@ -1,3 +1,4 @@
+#include "bench/ProcessFigures.h"
 #include "tests/FirmwareUpdater/Panel/FlashwellRun.h"
 #include "tests/FirmwareUpdater/UI/MainWindowBed.h"
 #include "tests/Support/Golden.h"
@@ -28,6 +29,9 @@
 namespace OV::Testing {
 namespace {
 
+using Bench::ContextSwitches;
+using Bench::CpuSeconds;
+using Bench::PeakResidentKilobytes;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -67,48 +71,12 @@ void BM_ProgressStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgressStep)->Unit(benchmark::kMicrosecond);
 
-// The peak resident memory of the process so far, in kB; 0 when it cannot be read.
-long PeakResidentKilobytes(pid_t process) {
-    std::ifstream status("/proc/" + std::to_string(process) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-// The process's CPU time so far, all its threads, in seconds; 0 when it cannot be read.
-double CpuSeconds(pid_t process) {
-    clockid_t clock{};
-    timespec time{};
-    if (::clock_getcpuclockid(process, &clock) != 0 || ::clock_gettime(clock, &time) != 0)
-        return 0;
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
-}
-
 // Whether the picture shows more than one colour: a window that has drawn its text.
 bool HasContent(const Platform::Graphics::Image& picture) {
     const uint32_t* pixels = picture.GetPixels();
     const size_t count = static_cast<size_t>(picture.GetWidth()) * static_cast<size_t>(picture.GetHeight());
     return std::find_if(pixels, pixels + count, [&](uint32_t pixel) { return pixel != pixels[0]; }) !=
            pixels + count;
-}
-
-// How often the process was switched to so far, all its threads (voluntary and involuntary context switches):
-// its wake-ups. 0 when it cannot be read.
-long ContextSwitches(pid_t process) {
-    long switches = 0;
-    std::error_code error;
-    for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
-        std::ifstream status(task.path() / "status");
-        for (std::string line; std::getline(status, line);) {
-            const size_t colon = line.find(':');
-            if (colon != std::string::npos && line.find("ctxt_switches") != std::string::npos)
-                switches += std::stol(line.substr(colon + 1));
-        }
-    }
-    return switches;
 }
 
 // One start up to the first frame: its wall and CPU time, and the process's peak resident memory then.
@@ -211,6 +179,18 @@ struct QuietDesktop {
             std::this_thread::sleep_for(1ms);
     }
 
+    // Closes the program's window as its user would and waits for the program's end.
+    void EndFlashwell(const FirstFrame& frame) {
+        if (frame.window)
+            TestSupport::SendWindowClose(look, frame.window);
+        Reap(frame.child);
+    }
+
+    void EndXmessage(const FirstFrame& frame) {
+        ::kill(frame.child, SIGTERM);
+        Reap(frame.child);
+    }
+
     // Why there are no figures of the reference; empty when there are.
     std::string NoReference(bool shown) const {
         if (xmessage.empty())
@@ -252,9 +232,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         state.SetIterationTime(frame.wall);
         total.cpu += frame.cpu;
         peak = std::max(peak, frame.peakKilobytes);
-        if (frame.window)
-            TestSupport::SendWindowClose(desktop.look, frame.window);
-        Reap(frame.child);
+        desktop.EndFlashwell(frame);
         if (!frame.shown) {
             state.SkipWithError("the window did not show the ready screen within 10 s");
             break;
@@ -262,8 +240,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         total.wall += frame.wall;
         if (!desktop.xmessage.empty()) {
             const FirstFrame measured = desktop.StartXmessage();
-            ::kill(measured.child, SIGTERM);
-            Reap(measured.child);
+            desktop.EndXmessage(measured);
             reference.wall += measured.wall;
             reference.cpu += measured.cpu;
             reference.shown = reference.shown && measured.shown;
@@ -312,29 +289,26 @@ void BM_IdleWindowCPU(benchmark::State& state) {
     for (auto _ : state) {
         const FirstFrame frame = desktop.StartFlashwell();
         const IdleFigures program = frame.shown ? MeasureIdle(frame.child) : IdleFigures{};
-        if (frame.window)
-            TestSupport::SendWindowClose(desktop.look, frame.window);
-        Reap(frame.child);
+        desktop.EndFlashwell(frame);
         if (!frame.shown) {
             state.SkipWithError("the window did not show the ready screen within 10 s");
             break;
         }
         state.counters["%core"] = program.percentOfCore;
         state.counters["wakeups_per_s"] = program.wakeUpsPerSecond;
-        if (desktop.xmessage.empty())
-            continue;
-        const FirstFrame reference = desktop.StartXmessage();
-        const IdleFigures idle = reference.shown ? MeasureIdle(reference.child) : IdleFigures{};
-        ::kill(reference.child, SIGTERM);
-        Reap(reference.child);
-        if (reference.shown) {
-            state.counters["xmessage_%core"] = idle.percentOfCore;
-            state.counters["xmessage_wakeups_per_s"] = idle.wakeUpsPerSecond;
+        bool shown = false;
+        if (!desktop.xmessage.empty()) {
+            const FirstFrame reference = desktop.StartXmessage();
+            const IdleFigures idle = reference.shown ? MeasureIdle(reference.child) : IdleFigures{};
+            desktop.EndXmessage(reference);
+            shown = reference.shown;
+            if (shown) {
+                state.counters["xmessage_%core"] = idle.percentOfCore;
+                state.counters["xmessage_wakeups_per_s"] = idle.wakeUpsPerSecond;
+            }
         }
-        state.SetLabel(desktop.NoReference(reference.shown));
+        state.SetLabel(desktop.NoReference(shown));
     }
-    if (desktop.xmessage.empty())
-        state.SetLabel(desktop.NoReference(false));
 }
 BENCHMARK(BM_IdleWindowCPU)->Iterations(1)->Unit(benchmark::kSecond);
 

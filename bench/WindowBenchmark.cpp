@@ -1,14 +1,12 @@
 #include "OVFramework/Window/OSWindow.h"
 #include "Platform/Window/X11WindowSystem.h"
+#include "bench/ProcessFigures.h"
 #include "tests/OVFramework/Window/WindowHost.h"
 #include "tests/Support/XServer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
-#include <sys/resource.h>
 #include <unistd.h>
 // After the other headers: Xlib's macros would break them.
 #include <X11/Xlib.h>
@@ -65,28 +63,6 @@ struct MainWindow {
     Display* display = nullptr;
 };
 
-double ProcessSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// User and system time of another process, from /proc.
-double ProcessSeconds(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    // The fields after the command's name, which ends with the last ')': utime and stime are the 12th and
-    // 13th of them.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int index = 1; index <= 13 && fields >> field; ++index)
-        if (index >= 12)
-            ticks += std::stod(field);
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // The window idle for 10 s: the CPU the process and the X server take, as shares of one core in percent
 // (goal: the process under 0.5 %), and the idle periods there were.
 void IdleWindow(benchmark::State& state) {
@@ -97,13 +73,13 @@ void IdleWindow(benchmark::State& state) {
     }
     for (auto _ : state) {
         const int periods = main.host.periods;
-        const double process = ProcessSeconds();
-        const double server = ProcessSeconds(main.server.GetPid());
+        const double process = Bench::CpuSeconds(::getpid());
+        const double server = Bench::CpuSeconds(main.server.GetPid());
         const auto start = Clock::now();
         main.RunFor(std::chrono::seconds(10));
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        state.counters["process_%core"] = (ProcessSeconds() - process) / elapsed * 100;
-        state.counters["server_%core"] = (ProcessSeconds(main.server.GetPid()) - server) / elapsed * 100;
+        state.counters["process_%core"] = (Bench::CpuSeconds(::getpid()) - process) / elapsed * 100;
+        state.counters["server_%core"] = (Bench::CpuSeconds(main.server.GetPid()) - server) / elapsed * 100;
         state.counters["idle_periods"] = main.host.periods - periods;
     }
 }

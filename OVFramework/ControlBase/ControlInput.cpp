@@ -2,6 +2,7 @@
 #include "OVFramework/ControlBase/Control.h"
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "Platform/Window/VirtualKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@ bool IsButton(int32_t button) {
 }
 
 bool IsTab(const KeyCode& key) {
-    return key.IsVirtualKeyCode() && key.GetVirtualKey() == VirtualKey::kTab;
+    return key.IsVirtualKeyCode() && key.GetVirtualKey() == Platform::Window::VK_TAB;
 }
 
 // The code that key tables look keys up by: the key data's low byte only.

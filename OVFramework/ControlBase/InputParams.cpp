@@ -2,6 +2,7 @@
 
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/ControlBase/Control.h"
+#include "Platform/Window/VirtualKeys.h"
 
 namespace OV {
 namespace {
@@ -59,11 +60,11 @@ LKeyParam::~LKeyParam() = default;
 int32_t GetModifierKeys() {
     IApplicationServices& services = GetApplicationServices();
     int32_t modifiers = 0;
-    if (IsKeyDown(services, VirtualKey::kControl))
+    if (IsKeyDown(services, Platform::Window::VK_CONTROL))
         modifiers |= KeyCode::kCtrlFlag;
-    if (IsKeyDown(services, VirtualKey::kShift))
+    if (IsKeyDown(services, Platform::Window::VK_SHIFT))
         modifiers |= KeyCode::kShiftFlag;
-    if (IsKeyDown(services, VirtualKey::kAlt))
+    if (IsKeyDown(services, Platform::Window::VK_MENU))
         modifiers |= KeyCode::kAltFlag;
     return modifiers;
 }

@@ -6,6 +6,7 @@
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/ObjectBase/Exception.h"
+#include "Platform/Window/VirtualKeys.h"
 
 #include <stdexcept>
 #include <vector>
@@ -24,7 +25,7 @@ constexpr int32_t kDisabledLook = 6;
 constexpr int32_t kOnStep = 7;
 
 // Enter without modifiers.
-constexpr uint32_t kEnterKey = KeyCode::Pressed(VirtualKey::kEnter);
+constexpr uint32_t kEnterKey = KeyCode::Pressed(Platform::Window::VK_RETURN);
 
 // A create parameter reads true only as the word itself, in any case.
 bool ReadFlag(const WString& text) {

@@ -6,6 +6,7 @@
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/Notification/TextValidationParams.h"
+#include "Platform/Window/VirtualKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +16,9 @@ namespace OV {
 
 namespace {
 
-constexpr uint32_t kEnter = KeyCode::Pressed(VirtualKey::kEnter);
-constexpr uint32_t kEscape = KeyCode::Pressed(VirtualKey::kEscape);
-constexpr uint32_t kDown = KeyCode::Pressed(VirtualKey::kDown);
+constexpr uint32_t kEnter = KeyCode::Pressed(Platform::Window::VK_RETURN);
+constexpr uint32_t kEscape = KeyCode::Pressed(Platform::Window::VK_ESCAPE);
+constexpr uint32_t kDown = KeyCode::Pressed(Platform::Window::VK_DOWN);
 
 // The list keeps this far from the window's top and bottom edges.
 constexpr double kWindowMargin = 5;

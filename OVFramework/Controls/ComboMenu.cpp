@@ -3,12 +3,13 @@
 #include "OVFramework/ControlBase/InputParams.h"
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "Platform/Window/VirtualKeys.h"
 
 namespace OV {
 
 namespace {
 
-constexpr uint32_t kEscape = KeyCode::Pressed(VirtualKey::kEscape);
+constexpr uint32_t kEscape = KeyCode::Pressed(Platform::Window::VK_ESCAPE);
 
 constexpr int32_t kNormalLook = 0;
 constexpr int32_t kPointerOverLook = 1;

@@ -1,6 +1,5 @@
 #include "OVFramework/Controls/Dialog.h"
 
-#include "OVFramework/Notification/Notification.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/ObjectBase/DebugReport.h"
 
@@ -11,9 +10,7 @@ void LDialog::Close(int32_t result) {
     const RCPtr<LDialog> self(this);
     m_result = result;
     const RCPtr<LCancelArgs> args(new LCancelArgs);
-    RCPtr<LNotification> closing;
-    if (LNotification::Create(closing, NID_DIALOG_CLOSING, args))
-        Notify(closing);
+    SendNotification(NID_DIALOG_CLOSING, args);
     if (args->cancel)
         return;
     const RCPtr<LRootWindow> window = GetRootWindowRef();
@@ -22,9 +19,7 @@ void LDialog::Close(int32_t result) {
                        std::string(GetName().ToUTF8().GetBuffer()));
         return;
     }
-    RCPtr<LNotification> closed;
-    if (LNotification::Create(closed, NID_DIALOG_CLOSED))
-        Notify(closed);
+    SendNotification(NID_DIALOG_CLOSED);
     OnClosed();
 }
 

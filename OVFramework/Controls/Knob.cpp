@@ -2,6 +2,7 @@
 
 #include "OVFramework/ControlBase/ApplicationServices.h"
 #include "OVFramework/Utilities/Graphics/Rounding.h"
+#include "Platform/Window/VirtualKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,7 +147,7 @@ OVRESULT LKnob::OnMouseMoved(const RCPtr<LPointWithModifiersParam>& param) {
 void LKnob::LinearStep(const PointT<int32_t>& point) {
     bool fine = false;
     bool toggled = false;
-    GetApplicationServices().GetKeyState(VirtualKey::kControl, fine, toggled);
+    GetApplicationServices().GetKeyState(Platform::Window::VK_CONTROL, fine, toggled);
     int32_t dx = point.x - m_last.x;
     int32_t dy = point.y - m_last.y;
     const int32_t e = (point.x - m_previous.x) - (point.y - m_previous.y);

@@ -4,22 +4,23 @@
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/System/KeyCode.h"
 #include "OVFramework/Utilities/Graphics/Rounding.h"
+#include "Platform/Window/VirtualKeys.h"
 
 namespace OV {
 
 namespace {
 
-constexpr uint32_t kUp = KeyCode::Pressed(VirtualKey::kUp);
-constexpr uint32_t kShiftUp = KeyCode::Pressed(VirtualKey::kUp, KeyCode::kShift);
-constexpr uint32_t kDown = KeyCode::Pressed(VirtualKey::kDown);
-constexpr uint32_t kShiftDown = KeyCode::Pressed(VirtualKey::kDown, KeyCode::kShift);
-constexpr uint32_t kLeft = KeyCode::Pressed(VirtualKey::kLeft);
-constexpr uint32_t kRight = KeyCode::Pressed(VirtualKey::kRight);
-constexpr uint32_t kPageUp = KeyCode::Pressed(VirtualKey::kPageUp);
-constexpr uint32_t kPageDown = KeyCode::Pressed(VirtualKey::kPageDown);
-constexpr uint32_t kHome = KeyCode::Pressed(VirtualKey::kHome);
-constexpr uint32_t kEnd = KeyCode::Pressed(VirtualKey::kEnd);
-constexpr uint32_t kEnter = KeyCode::Pressed(VirtualKey::kEnter);
+constexpr uint32_t kUp = KeyCode::Pressed(Platform::Window::VK_UP);
+constexpr uint32_t kShiftUp = KeyCode::Pressed(Platform::Window::VK_UP, KeyCode::kShift);
+constexpr uint32_t kDown = KeyCode::Pressed(Platform::Window::VK_DOWN);
+constexpr uint32_t kShiftDown = KeyCode::Pressed(Platform::Window::VK_DOWN, KeyCode::kShift);
+constexpr uint32_t kLeft = KeyCode::Pressed(Platform::Window::VK_LEFT);
+constexpr uint32_t kRight = KeyCode::Pressed(Platform::Window::VK_RIGHT);
+constexpr uint32_t kPageUp = KeyCode::Pressed(Platform::Window::VK_PRIOR);
+constexpr uint32_t kPageDown = KeyCode::Pressed(Platform::Window::VK_NEXT);
+constexpr uint32_t kHome = KeyCode::Pressed(Platform::Window::VK_HOME);
+constexpr uint32_t kEnd = KeyCode::Pressed(Platform::Window::VK_END);
+constexpr uint32_t kEnter = KeyCode::Pressed(Platform::Window::VK_RETURN);
 
 } // namespace
 
@@ -156,9 +157,7 @@ void LListBox::RelayItemConditions(const RCPtr<LNotificationDistributor>& sender
     param->itemIndex = index;
     param->lookIndex = item->GetActiveLookIndex();
     param->pointerOver = (item->ComputeConditions() & kPointerOver) != 0;
-    RCPtr<LNotification> relay;
-    if (LNotification::Create(relay, id, param))
-        Notify(relay);
+    SendNotification(id, param);
 }
 
 int LListBox::OnItemHoverConditionChange(RCPtr<LNotificationDistributor> sender,

@@ -3,6 +3,7 @@
 #include "OVFramework/ControlBase/InputParams.h"
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "Platform/Window/VirtualKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,8 @@ namespace OV {
 
 namespace {
 
-constexpr uint32_t kUpKey = KeyCode::Pressed(VirtualKey::kUp);
-constexpr uint32_t kDownKey = KeyCode::Pressed(VirtualKey::kDown);
+constexpr uint32_t kUpKey = KeyCode::Pressed(Platform::Window::VK_UP);
+constexpr uint32_t kDownKey = KeyCode::Pressed(Platform::Window::VK_DOWN);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Controls/PopupMenu.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "Platform/Window/VirtualKeys.h"
 
 namespace OV {
 
@@ -9,10 +10,10 @@ namespace {
 
 constexpr uint32_t kSubmenuDelay = 250;
 
-constexpr uint32_t kLeft = KeyCode::Pressed(VirtualKey::kLeft);
-constexpr uint32_t kRight = KeyCode::Pressed(VirtualKey::kRight);
-constexpr uint32_t kEscape = KeyCode::Pressed(VirtualKey::kEscape);
-constexpr uint32_t kEnter = KeyCode::Pressed(VirtualKey::kEnter);
+constexpr uint32_t kLeft = KeyCode::Pressed(Platform::Window::VK_LEFT);
+constexpr uint32_t kRight = KeyCode::Pressed(Platform::Window::VK_RIGHT);
+constexpr uint32_t kEscape = KeyCode::Pressed(Platform::Window::VK_ESCAPE);
+constexpr uint32_t kEnter = KeyCode::Pressed(Platform::Window::VK_RETURN);
 
 uint32_t Now() {
     return GetApplicationServices().GetTickCount();

@@ -6,6 +6,7 @@
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/Utilities/Graphics/RectRegion.h"
+#include "Platform/Window/VirtualKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,14 +24,14 @@ struct KeyAction {
     int32_t action;
 };
 constexpr KeyAction kKeyActions[] = {
-    {KeyCode::Pressed(VirtualKey::kUp), LScrollbar::kKeyUp, 1, -1},
-    {KeyCode::Pressed(VirtualKey::kDown), LScrollbar::kKeyDown, 1, 1},
-    {KeyCode::Pressed(VirtualKey::kLeft), LScrollbar::kKeyLeft, 2, -1},
-    {KeyCode::Pressed(VirtualKey::kRight), LScrollbar::kKeyRight, 2, 1},
-    {KeyCode::Pressed(VirtualKey::kPageUp), LScrollbar::kKeyPageUp, 1, -2},
-    {KeyCode::Pressed(VirtualKey::kPageDown), LScrollbar::kKeyPageDown, 1, 2},
-    {KeyCode::Pressed(VirtualKey::kHome), LScrollbar::kKeyHome, 0, 3},
-    {KeyCode::Pressed(VirtualKey::kEnd), LScrollbar::kKeyEnd, 0, 4},
+    {KeyCode::Pressed(Platform::Window::VK_UP), LScrollbar::kKeyUp, 1, -1},
+    {KeyCode::Pressed(Platform::Window::VK_DOWN), LScrollbar::kKeyDown, 1, 1},
+    {KeyCode::Pressed(Platform::Window::VK_LEFT), LScrollbar::kKeyLeft, 2, -1},
+    {KeyCode::Pressed(Platform::Window::VK_RIGHT), LScrollbar::kKeyRight, 2, 1},
+    {KeyCode::Pressed(Platform::Window::VK_PRIOR), LScrollbar::kKeyPageUp, 1, -2},
+    {KeyCode::Pressed(Platform::Window::VK_NEXT), LScrollbar::kKeyPageDown, 1, 2},
+    {KeyCode::Pressed(Platform::Window::VK_HOME), LScrollbar::kKeyHome, 0, 3},
+    {KeyCode::Pressed(Platform::Window::VK_END), LScrollbar::kKeyEnd, 0, 4},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "OVFramework/Controls/HandlerChain.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/Utilities/Storage/LStringTable.h"
+#include "Platform/Window/VirtualKeys.h"
 
 #include <algorithm>
 #include <clocale>
@@ -514,62 +515,65 @@ int32_t LTextBox::OnVirtualKey(const KeyCode& key) {
     const int32_t length = GetTextLength();
     const RCPtr<LTextBox> self(this);
 
-    if ((code == VirtualKey::kUp || code == VirtualKey::kDown) && (plain || shift || ctrl || ctrlShift))
+    if ((code == Platform::Window::VK_UP || code == Platform::Window::VK_DOWN) &&
+        (plain || shift || ctrl || ctrlShift))
         return 1;
-    if ((code == VirtualKey::kLeft || code == VirtualKey::kRight) && plain) {
-        const int32_t target = code == VirtualKey::kLeft ? PreviousIndex(m_caret) : NextIndex(m_caret);
+    if ((code == Platform::Window::VK_LEFT || code == Platform::Window::VK_RIGHT) && plain) {
+        const int32_t target =
+            code == Platform::Window::VK_LEFT ? PreviousIndex(m_caret) : NextIndex(m_caret);
         ClearSelection();
         SetCaretPosition(target);
         return 0;
     }
-    if (code == VirtualKey::kLeft && shift) {
+    if (code == Platform::Window::VK_LEFT && shift) {
         if (m_caret > 0)
             ExtendSelectionTo(PreviousIndex(m_caret));
         return 0;
     }
-    if (code == VirtualKey::kRight && shift) {
+    if (code == Platform::Window::VK_RIGHT && shift) {
         if (m_caret < length)
             ExtendSelectionTo(NextIndex(m_caret));
         return 0;
     }
-    if ((code == VirtualKey::kLeft || code == VirtualKey::kRight) && ctrl) {
-        const int32_t target = code == VirtualKey::kLeft ? FindPreviousWordStart() : FindNextWordStart();
+    if ((code == Platform::Window::VK_LEFT || code == Platform::Window::VK_RIGHT) && ctrl) {
+        const int32_t target =
+            code == Platform::Window::VK_LEFT ? FindPreviousWordStart() : FindNextWordStart();
         ClearSelection();
         SetCaretPosition(target);
         return 0;
     }
-    if ((code == VirtualKey::kLeft || code == VirtualKey::kRight) && ctrlShift) {
-        ExtendSelectionTo(code == VirtualKey::kLeft ? FindPreviousWordStart() : FindNextWordStart());
+    if ((code == Platform::Window::VK_LEFT || code == Platform::Window::VK_RIGHT) && ctrlShift) {
+        ExtendSelectionTo(code == Platform::Window::VK_LEFT ? FindPreviousWordStart() : FindNextWordStart());
         return 0;
     }
-    if ((code == VirtualKey::kHome || code == VirtualKey::kEnd) && plain) {
+    if ((code == Platform::Window::VK_HOME || code == Platform::Window::VK_END) && plain) {
         ClearSelection();
-        SetCaretPosition(code == VirtualKey::kHome ? 0 : length);
+        SetCaretPosition(code == Platform::Window::VK_HOME ? 0 : length);
         return 0;
     }
-    if ((code == VirtualKey::kHome || code == VirtualKey::kEnd) && shift) {
-        if (code == VirtualKey::kHome ? m_caret > 0 : m_caret < length)
-            ExtendSelectionTo(code == VirtualKey::kHome ? 0 : length);
+    if ((code == Platform::Window::VK_HOME || code == Platform::Window::VK_END) && shift) {
+        if (code == Platform::Window::VK_HOME ? m_caret > 0 : m_caret < length)
+            ExtendSelectionTo(code == Platform::Window::VK_HOME ? 0 : length);
         return 0;
     }
-    if ((code == VirtualKey::kBackspace && plain) || (code == VirtualKey::kDelete && shift)) {
+    if ((code == Platform::Window::VK_BACK && plain) || (code == Platform::Window::VK_DELETE && shift)) {
         if (HasSelection())
             DeleteSelection();
         else if (m_caret > 0)
             DeleteRange(PreviousIndex(m_caret), m_caret - PreviousIndex(m_caret));
         return 0;
     }
-    if (code == VirtualKey::kDelete && (plain || ctrl)) {
+    if (code == Platform::Window::VK_DELETE && (plain || ctrl)) {
         if (HasSelection())
             DeleteSelection();
         else if (m_caret < length)
             DeleteRange(m_caret, (ctrl ? length : NextIndex(m_caret)) - m_caret);
         return 0;
     }
-    if (code == VirtualKey::kEnter && plain)
+    if (code == Platform::Window::VK_RETURN && plain)
         return Validate()->IsAccepted() ? 1 : 0;
     const bool typing =
-        code == VirtualKey::kSpace || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z');
+        code == Platform::Window::VK_SPACE || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z');
     if (typing)
         return (modifiers & (KeyCode::kCtrl | KeyCode::kAlt | KeyCode::kWindowsKey)) != 0 ? 1 : 0;
     return 1;

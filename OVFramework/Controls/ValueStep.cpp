@@ -2,6 +2,7 @@
 
 #include "OVFramework/Notification/NotificationNames.h"
 #include "OVFramework/ObjectBase/Holder.h"
+#include "Platform/Window/VirtualKeys.h"
 
 #include <algorithm>
 
@@ -10,8 +11,8 @@ namespace OV {
 namespace {
 
 bool IsArrow(uint32_t virtualKey) {
-    return virtualKey == VirtualKey::kRight || virtualKey == VirtualKey::kUp ||
-           virtualKey == VirtualKey::kLeft || virtualKey == VirtualKey::kDown;
+    return virtualKey == Platform::Window::VK_RIGHT || virtualKey == Platform::Window::VK_UP ||
+           virtualKey == Platform::Window::VK_LEFT || virtualKey == Platform::Window::VK_DOWN;
 }
 
 } // namespace
@@ -50,7 +51,8 @@ int32_t ValueStep::Key(LControl& control, const RCPtr<LKeyParam>& key) {
         m_keyDown = true;
         control.SendNotification(NID_VALUE_CHANGE_KEY_DOWN, key);
     }
-    Step(control, virtualKey == VirtualKey::kRight || virtualKey == VirtualKey::kUp ? 1.0 : -1.0);
+    Step(control,
+         virtualKey == Platform::Window::VK_RIGHT || virtualKey == Platform::Window::VK_UP ? 1.0 : -1.0);
     return 0;
 }
 

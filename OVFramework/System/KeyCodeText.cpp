@@ -50,8 +50,7 @@ KeyCode ParseKeyCode(const WString& text) {
         if (virtualKey == 0)
             return KeyCode();
         const uint32_t shift = upper.Find(u"SHIFT") >= 0 ? KeyCode::kShift : 0;
-        return KeyCode(KeyCode::kKeyDown | virtualKey << 16 | (ctrl ? KeyCode::kCtrl : 0) | shift | alt, 0,
-                       0);
+        return KeyCode(KeyCode::Pressed(virtualKey, (ctrl ? KeyCode::kCtrl : 0) | shift | alt), 0, 0);
     }
     // A typed character has Ctrl and Shift inside it, so characters carry neither bit.
     const int32_t open = upper.Find(u"[");

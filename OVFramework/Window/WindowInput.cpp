@@ -1,5 +1,8 @@
 #include "OVFramework/Window/WindowInput.h"
 
+#include "OVFramework/ControlBase/InputParams.h"
+#include "OVFramework/System/KeyCode.h"
+
 #include "Platform/Shell/KeyState.h"
 #include "Platform/Window/VirtualKeys.h"
 
@@ -9,20 +12,20 @@ namespace {
 
 using namespace Platform::Window;
 
-constexpr int32_t kModifierCtrl = 0x01;
-constexpr int32_t kModifierShift = 0x08;
-constexpr int32_t kModifierAlt = 0x40;
+constexpr int32_t kLeft = LMouseButtonParam::kLeft;
+constexpr int32_t kMiddle = LMouseButtonParam::kMiddle;
+constexpr int32_t kRight = LMouseButtonParam::kRight;
 
-// The button messages: kind 0 press, 1 release, 2 double click; button 1 left, 2 middle, 4 right.
+// The button messages: kind 0 press, 1 release, 2 double click; the button.
 struct ButtonMessage {
     uint32_t id;
     int32_t kind;
     int32_t button;
 };
 constexpr ButtonMessage kButtonMessages[] = {
-    {WM_LBUTTONDOWN, 0, 1}, {WM_LBUTTONUP, 1, 1}, {WM_LBUTTONDBLCLK, 2, 1},
-    {WM_MBUTTONDOWN, 0, 2}, {WM_MBUTTONUP, 1, 2}, {WM_MBUTTONDBLCLK, 2, 2},
-    {WM_RBUTTONDOWN, 0, 4}, {WM_RBUTTONUP, 1, 4}, {WM_RBUTTONDBLCLK, 2, 4},
+    {WM_LBUTTONDOWN, 0, kLeft},   {WM_LBUTTONUP, 1, kLeft},   {WM_LBUTTONDBLCLK, 2, kLeft},
+    {WM_MBUTTONDOWN, 0, kMiddle}, {WM_MBUTTONUP, 1, kMiddle}, {WM_MBUTTONDBLCLK, 2, kMiddle},
+    {WM_RBUTTONDOWN, 0, kRight},  {WM_RBUTTONUP, 1, kRight},  {WM_RBUTTONDBLCLK, 2, kRight},
 };
 
 bool IsDown(uint8_t virtualKey) {
@@ -31,8 +34,9 @@ bool IsDown(uint8_t virtualKey) {
 
 // The modifiers of a mouse message: Ctrl and Shift from its flags, Alt from the key states.
 int32_t MouseModifiers(const Message& message) {
-    return ((message.wParam & MK_CONTROL) ? kModifierCtrl : 0) |
-           ((message.wParam & MK_SHIFT) ? kModifierShift : 0) | (IsDown(VK_MENU) ? kModifierAlt : 0);
+    return static_cast<int32_t>(((message.wParam & MK_CONTROL) ? KeyCode::kCtrlFlag : 0) |
+                                ((message.wParam & MK_SHIFT) ? KeyCode::kShiftFlag : 0) |
+                                (IsDown(VK_MENU) ? KeyCode::kAltFlag : 0));
 }
 
 PointT<int32_t> PointOf(const Message& message) {
@@ -81,7 +85,8 @@ void WindowInput::ReleaseCapture() {
 int32_t WindowInput::GetMouseButtons() const {
     if (HasCapture())
         return m_heldButtons;
-    return (IsDown(VK_LBUTTON) ? 1 : 0) | (IsDown(VK_MBUTTON) ? 2 : 0) | (IsDown(VK_RBUTTON) ? 4 : 0);
+    return (IsDown(VK_LBUTTON) ? kLeft : 0) | (IsDown(VK_MBUTTON) ? kMiddle : 0) |
+           (IsDown(VK_RBUTTON) ? kRight : 0);
 }
 
 bool WindowInput::IsOverClient(const PointT<int32_t>& point) const {
