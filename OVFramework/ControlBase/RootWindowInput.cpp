@@ -111,9 +111,14 @@ void LRootWindow::DispatchKey(const RCPtr<LKeyParam>& key) {
 }
 
 void LRootWindow::RestoreFocus() {
+    // The click that activated the window may have placed the focus before the window system tells of the
+    // activation (X does so after the press): it stays where the click put it. Asked again, a menu's title
+    // would close the menu the click opened.
+    if (GetFocusControl())
+        return;
     const RCPtr<LRootWindow> self(this);
     const RCPtr<LControl> last = m_lastFocusControl;
-    if (!GetFocusControl() && last && Holds(*last))
+    if (last && Holds(*last))
         last->SetFocus(true);
     else if (const RCPtr<LControl> root = m_rootControl)
         root->SetFocus(true);

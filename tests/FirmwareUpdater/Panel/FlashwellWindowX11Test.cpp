@@ -21,6 +21,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -205,18 +206,43 @@ protected:
         XTestFakeButtonEvent(m_look, 1, False, CurrentTime);
         XSync(m_look, False);
     }
-    // Opens the File menu and clicks its item, which starts the desktop's chooser.
-    void ChooseFromTheFileMenu() {
+    // Opens the File menu and clicks its item, which starts the desktop's chooser; the stand-in chooser
+    // writes the file it is given once it runs.
+    void ChooseFromTheFileMenu(const std::string& writtenByTheChooser) {
         ASSERT_TRUE(m_layout.fileMenu) << "the file menu does not open in process, or has no frame colour";
         const FileMenu& menu = *m_layout.fileMenu;
         Click(menu.title);
-        // The popup's frame along its left side.
-        ASSERT_TRUE(TestSupport::WaitUntil([&] {
-            const uint32_t frame = TestSupport::WindowPixel(m_look, m_window, menu.popup.x,
-                                                            menu.popup.y + menu.popup.height / 2);
-            return SameColour(frame, menu.frame);
-        })) << "the menu did not open";
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return MenuShown(menu); })) << "the menu did not open";
         Click(menu.item);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return std::filesystem::exists(writtenByTheChooser); }))
+            << "the chooser was not started; the menu is " << (MenuShown(menu) ? "open" : "closed") << "\n"
+            << ProgramState();
+    }
+    // The popup's frame along its left side.
+    bool MenuShown(const FileMenu& menu) {
+        return SameColour(
+            TestSupport::WindowPixel(m_look, m_window, menu.popup.x, menu.popup.y + menu.popup.height / 2),
+            menu.frame);
+    }
+    // What the program is doing, for a failure's message: where each of its threads waits, its children and
+    // what it wrote.
+    std::string ProgramState() const {
+        const std::string process = "/proc/" + std::to_string(m_child);
+        std::ostringstream state;
+        std::error_code error;
+        const auto line = [](const std::string& path) {
+            std::string text = TestSupport::ReadFileText(path);
+            text.erase(text.find_last_not_of(" \n") + 1);
+            return text;
+        };
+        for (const auto& task : std::filesystem::directory_iterator(process + "/task", error)) {
+            const std::string path = task.path().string();
+            state << "thread " << task.path().filename().string() << " (" << line(path + "/comm")
+                  << ") waits in " << line(path + "/wchan") << "; children: " << line(path + "/children")
+                  << "\n";
+        }
+        state << "messages:\n" << Messages();
+        return state.str();
     }
     // The program's exit code once it has ended; -1 when it did not end in time.
     int WaitForExit() {
@@ -442,7 +468,8 @@ TEST_F(FlashwellWindowX11Test, ASignalWithNothingRunningEndsAsTheCloseButtonDoes
 }
 
 // The desktop's chooser is a stand-in on the PATH that notes its arguments and answers with a copy of the
-// sample image in a folder whose name has a blank.
+// sample image in a folder whose name has a blank. The menu is opened in a window that another program's
+// window had taken the focus from.
 TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsChooser) {
     const TestSupport::TemporaryFolder place;
     std::filesystem::create_directory(place / "my images");
@@ -469,9 +496,10 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
     ASSERT_TRUE(golden);
     const std::unique_ptr<Platform::Graphics::Image> expected = golden->CloneArea(m_labels);
     EXPECT_FALSE(TestSupport::LooksLike(*Capture(m_labels), *expected, TestSupport::kTextTolerance));
-    ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu());
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return std::filesystem::exists(log); }))
-        << "the chooser was not started";
+    // The window is not the active one: the click on the menu's title activates it as well, and X tells the
+    // program of that only after the press.
+    XSetInputFocus(m_look, None, RevertToNone, CurrentTime);
+    ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu(log));
     std::ifstream file(log);
     std::vector<std::string> arguments;
     for (std::string line; std::getline(file, line);)
@@ -510,9 +538,7 @@ TEST_F(FlashwellWindowX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
     ASSERT_TRUE(FindWindow()) << "the window was not shown";
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
         << "the window did not settle";
-    ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu());
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return std::filesystem::exists(noted); }))
-        << "the chooser was not started";
+    ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu(noted));
     const pid_t chooser = std::stoi(TestSupport::ReadFileText(noted));
     const ::Window dialog =
         TestSupport::MakeWindowOfProcess(m_look, chooser, TestSupport::HostName().c_str(), true);

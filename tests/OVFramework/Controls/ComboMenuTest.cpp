@@ -131,6 +131,21 @@ TEST(ComboMenuTest, ADragLeavingTheMenuForAnotherTitleGoesOnInThatTitlesMenu) {
     EXPECT_EQ(commands.log, std::vector<std::string>{"window:NID_WRAP"});
 }
 
+// The window system tells of the window's activation after the click that activated it (X sends its focus
+// event once the press is read): a menu that the click opened stays open and its item is chosen.
+TEST(ComboMenuTest, TheWindowsActivationAfterTheClickThatOpenedTheMenuLeavesItOpen) {
+    BarWindow window;
+    Commands commands(window);
+    window.harness.window->LoseFocus();
+    LPopupMenu& popup = window.Open(u"File");
+    window.harness.window->RestoreFocus();
+    ASSERT_TRUE(popup.IsShowing(true));
+    EXPECT_TRUE(popup.HasFocus());
+    window.Click(ItemPoint(popup, 0));
+    window.harness.Idle();
+    EXPECT_EQ(commands.log, std::vector<std::string>{"window:NID_OPEN"});
+}
+
 TEST(ComboMenuTest, ASecondPressClosesTheMenuWithoutOpeningItAgain) {
     BarWindow window;
     LPopupMenu& popup = window.Open(u"File");

@@ -54,6 +54,16 @@ TEST(PopupMenuTest, AChosenCommandReachesTheOwnerOnceAndTheMenuCloses) {
     EXPECT_FALSE(window.Owner().FindChildByName(u"contextMenu"));
 }
 
+// The activation of the window that a right click brought comes after the click: the menu stays open.
+TEST(PopupMenuTest, TheWindowsActivationAfterTheClickThatOpenedTheMenuLeavesItOpen) {
+    MenuWindow window;
+    window.harness.window->LoseFocus();
+    LPopupMenu& popup = window.Open({40, 20});
+    window.harness.window->RestoreFocus();
+    ASSERT_TRUE(popup.IsShowing(true));
+    EXPECT_TRUE(popup.HasFocus());
+}
+
 TEST(PopupMenuTest, KeysOpenAndCloseSubmenusAndEscapeClosesTheChain) {
     MenuWindow window;
     LPopupMenu& popup = window.Open({40, 20});
