@@ -1,6 +1,7 @@
 #include "OVFramework/System/DebugOutput.h"
 
 #include "OVFramework/ObjectBase/DebugReport.h"
+#include "Platform/Shell/HostName.h"
 
 #include <algorithm>
 #include <atomic>
@@ -174,9 +175,8 @@ bool OpenUdpLink(UdpLink& link, const char* host, int32_t port) {
     const DebugOutput::HostResolver& resolve = link.resolver ? link.resolver : ResolveIPv4;
     std::string address = host ? resolve(host) : std::string();
     if (address.empty()) {
-        char name[64] = {};
-        if (gethostname(name, sizeof name - 1) == 0)
-            address = resolve(name);
+        if (const std::string name = Platform::Shell::HostName(); !name.empty())
+            address = resolve(name.c_str());
     }
     if (address.empty() || inet_pton(AF_INET, address.c_str(), &link.destination.sin_addr) != 1) {
         address = "127.0.0.1";

@@ -1,6 +1,7 @@
 #include "Platform/Window/X11WindowSystem.h"
 
 #include "Platform/Graphics/LostDisplays.h"
+#include "Platform/Shell/HostName.h"
 #include "Platform/Window/CursorGlyph.h"
 #include "Platform/Window/Log.h"
 #include "Platform/Window/WindowStyle.h"
@@ -18,7 +19,6 @@
 #include <map>
 #include <mutex>
 #include <poll.h>
-#include <unistd.h>
 #include <vector>
 
 namespace Platform::Window {
@@ -267,8 +267,8 @@ struct X11WindowSystem::Connection {
 // The shown top-level windows that name the process of this machine as theirs: among the clients the window
 // manager lists (in its order), or without one among the root's children (lowest first).
 std::vector<::Window> X11WindowSystem::Connection::ShownWindowsOf(long process) {
-    char host[256] = "";
-    if (gethostname(host, sizeof host - 1) != 0)
+    const std::string host = Shell::HostName();
+    if (host.empty())
         return {};
     std::vector<long> clients = ReadItems(display, root, atoms[kNetClientList], XA_WINDOW, 4096);
     if (clients.empty()) {

@@ -11,7 +11,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <unistd.h>
 
 namespace TestSupport {
 
@@ -127,13 +126,6 @@ inline bool IsAbove(Display* display, ::Window upper, ::Window lower) {
     if (children)
         XFree(children);
     return lowerAt >= 0 && upperAt > lowerAt;
-}
-
-// This machine's name, as a toolkit gives it on its windows.
-inline std::string HostName() {
-    char host[256] = "";
-    gethostname(host, sizeof host - 1);
-    return host;
 }
 
 // A window for the process, as its toolkit would make one: it names the process and the machine (null: no

@@ -1,4 +1,5 @@
 #include "FirmwareUpdater/Panel/art/SpriteSheetLayout.h"
+#include "Platform/Shell/HostName.h"
 #include "tests/FirmwareUpdater/Panel/FlashwellRun.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/FirstSkinWindow.h"
@@ -541,7 +542,7 @@ TEST_F(FlashwellWindowX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
     ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu(noted));
     const pid_t chooser = std::stoi(TestSupport::ReadFileText(noted));
     const ::Window dialog =
-        TestSupport::MakeWindowOfProcess(m_look, chooser, TestSupport::HostName().c_str(), true);
+        TestSupport::MakeWindowOfProcess(m_look, chooser, Platform::Shell::HostName().c_str(), true);
     // The user brought the window up over the chooser.
     XRaiseWindow(m_look, m_window);
     XSync(m_look, False);

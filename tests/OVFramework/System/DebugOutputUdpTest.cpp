@@ -2,6 +2,7 @@
 
 #include "OVFramework/Notification/NotificationClient.h"
 #include "OVFramework/Notification/NotificationDistributor.h"
+#include "Platform/Shell/HostName.h"
 
 #include "tests/Support/StandardErrorCapture.h"
 
@@ -63,12 +64,6 @@ private:
     int m_socket = -1;
     int32_t m_port = 0;
 };
-
-std::string OwnHostName() {
-    char name[64] = {};
-    gethostname(name, sizeof name - 1);
-    return name;
-}
 
 // A client that refuses to leave its distributor, which the distributor reports as one line.
 class RefusingClient : public LNotificationClient {
@@ -132,8 +127,8 @@ TEST_F(DebugOutputUdpTest, AnUnknownHostFallsBackToThisComputerThenToLoopback) {
         const char* host;
         std::vector<std::string> asked;
     } cases[] = {
-        {"no.such.host", {"no.such.host", OwnHostName()}},
-        {nullptr, {OwnHostName()}},
+        {"no.such.host", {"no.such.host", Platform::Shell::HostName()}},
+        {nullptr, {Platform::Shell::HostName()}},
     };
     for (const auto& c : cases) {
         m_asked.clear();

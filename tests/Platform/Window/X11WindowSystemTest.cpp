@@ -1,6 +1,7 @@
 #include "Platform/Window/X11WindowSystem.h"
 #include "Platform/Graphics/LostDisplays.h"
 #include "Platform/Graphics/WindowPresenter.h"
+#include "Platform/Shell/HostName.h"
 #include "Platform/Window/Log.h"
 #include "Platform/Window/MessageLoop.h"
 #include "tests/Platform/Window/X11Fixture.h"
@@ -162,7 +163,7 @@ TEST_F(X11Test, XErrorsAndADoubleDestroyAreLoggedAndTheProgramGoesOn) {
 TEST_F(X11Test, AProcessIsRaisedByItsShownWindowsThatNameItAndThisMachine) {
     const WindowId window = MakeMainWindow();
     ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window); }));
-    const std::string host = TestSupport::HostName();
+    const std::string host = Platform::Shell::HostName();
     struct Case {
         const char* what;
         const char* machine;
