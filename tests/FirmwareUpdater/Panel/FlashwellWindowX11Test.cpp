@@ -469,8 +469,7 @@ TEST_F(FlashwellWindowX11Test, ASignalWithNothingRunningEndsAsTheCloseButtonDoes
 }
 
 // The desktop's chooser is a stand-in on the PATH that notes its arguments and answers with a copy of the
-// sample image in a folder whose name has a blank. The menu is opened in a window that another program's
-// window had taken the focus from.
+// sample image in a folder whose name has a blank. The menu is opened in a window that has lost the focus.
 TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsChooser) {
     const TestSupport::TemporaryFolder place;
     std::filesystem::create_directory(place / "my images");
@@ -497,8 +496,8 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
     ASSERT_TRUE(golden);
     const std::unique_ptr<Platform::Graphics::Image> expected = golden->CloneArea(m_labels);
     EXPECT_FALSE(TestSupport::LooksLike(*Capture(m_labels), *expected, TestSupport::kTextTolerance));
-    // The window is not the active one: the click on the menu's title activates it as well, and X tells the
-    // program of that only after the press.
+    // The window is not the active one (as when another program has the focus): the click on the menu's title
+    // activates it as well, and X tells the program of that only after the press.
     XSetInputFocus(m_look, None, RevertToNone, CurrentTime);
     ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu(log));
     std::ifstream file(log);
