@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 // After the test framework (through the fixture): Xlib's macros would break its headers.
-#include <X11/Xutil.h>
+#include "tests/Support/XClient.h"
 
 namespace OV {
 namespace {
@@ -213,20 +213,13 @@ TEST_F(GLRendererTest, MappedWindowsShowTheFrameByEachWayOfPresenting) {
         ASSERT_EQ(renderer->InitRenderContextInfo({0, 0, 60, 40}, &window, 0, context), S_OK);
         const auto shown = [&] {
             XSync(display, False);
-            XImage* image = XGetImage(display, window.GetDrawable(), 0, 0, 60, 40, AllPlanes, ZPixmap);
-            auto picture = std::make_unique<Platform::Graphics::Image>(60, 40);
-            for (int32_t y = 0; image && y < 40; ++y)
-                for (int32_t x = 0; x < 60; ++x)
-                    picture->SetPixel(
-                        x, y, 0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF));
-            if (image)
-                XDestroyImage(image);
-            return picture;
+            return TestSupport::WindowPicture(display, window.GetDrawable(), 0, 0, 60, 40);
         };
         renderer->RenderStart(context);
         renderer->FillRect({0, 0, 60, 40}, kGreen, true);
         renderer->RenderFinish(context);
         const auto first = shown();
+        ASSERT_TRUE(first);
         EXPECT_EQ(Rgb(*first, 0, 0), 0x00FF00u);
         EXPECT_EQ(Rgb(*first, 59, 39), 0x00FF00u);
         renderer->RenderStart(context);
@@ -236,6 +229,7 @@ TEST_F(GLRendererTest, MappedWindowsShowTheFrameByEachWayOfPresenting) {
         }
         renderer->RenderFinish(context);
         const auto second = shown();
+        ASSERT_TRUE(second);
         int32_t wrong = 0;
         for (int32_t y = 0; y < 40; ++y)
             for (int32_t x = 0; x < 60; ++x)

@@ -18,8 +18,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 // After the test framework: Xlib's macros would break its headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/Support/XClient.h"
 
 namespace {
 
@@ -197,15 +196,6 @@ Window FindSplash(Display* display) {
     return found;
 }
 
-uint32_t PixelAt(Display* display, Window window, int x, int y) {
-    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image)
-        return 0;
-    const auto pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0));
-    XDestroyImage(image);
-    return pixel & 0xFFFFFF;
-}
-
 TEST(SplashScreenX11Test, TheWindowIsCentredShowsTheBarAndGoesAtStop) {
     std::string reason;
     TestSupport::XServer* server = TestSupport::SharedXServer(reason);
@@ -230,15 +220,17 @@ TEST(SplashScreenX11Test, TheWindowIsCentredShowsTheBarAndGoesAtStop) {
 
     splash.SetProgress(50);
     // The bar (4, 80, 192, 16) is filled inside its frame to half its inner width, 95 pixels.
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return PixelAt(look, window, 99, 88) == 0x0078D7; }));
-    EXPECT_EQ(PixelAt(look, window, 101, 88), 0xE6E6E6u);
-    EXPECT_EQ(PixelAt(look, window, 100, 50), 0xFF0000u) << "the image";
+    EXPECT_TRUE(
+        TestSupport::WaitUntil([&] { return TestSupport::WindowPixel(look, window, 99, 88) == 0x0078D7; }));
+    EXPECT_EQ(TestSupport::WindowPixel(look, window, 101, 88), 0xE6E6E6u);
+    EXPECT_EQ(TestSupport::WindowPixel(look, window, 100, 50), 0xFF0000u) << "the image";
     // Back to a quarter, 47 pixels: the bar is drawn anew over the picture kept, under the image as it was.
     splash.SetProgress(25);
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return PixelAt(look, window, 99, 88) == 0xE6E6E6; }));
-    EXPECT_EQ(PixelAt(look, window, 51, 88), 0x0078D7u);
-    EXPECT_EQ(PixelAt(look, window, 53, 88), 0xE6E6E6u);
-    EXPECT_EQ(PixelAt(look, window, 100, 50), 0xFF0000u) << "the image";
+    EXPECT_TRUE(
+        TestSupport::WaitUntil([&] { return TestSupport::WindowPixel(look, window, 99, 88) == 0xE6E6E6; }));
+    EXPECT_EQ(TestSupport::WindowPixel(look, window, 51, 88), 0x0078D7u);
+    EXPECT_EQ(TestSupport::WindowPixel(look, window, 53, 88), 0xE6E6E6u);
+    EXPECT_EQ(TestSupport::WindowPixel(look, window, 100, 50), 0xFF0000u) << "the image";
 
     const auto start = Clock::now();
     splash.Stop();
