@@ -1,6 +1,7 @@
 #include "bench/ProcessFigures.h"
 #include "tests/FirmwareUpdater/Panel/FlashwellRun.h"
 #include "tests/FirmwareUpdater/UI/MainWindowBed.h"
+#include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/Golden.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -10,15 +11,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -111,12 +108,10 @@ FirstFrame WaitForFirstFrame(Display* look, pid_t child, const std::string& titl
 
 // Waits for the child's end, killing it after 5 s.
 void Reap(pid_t child) {
-    const auto closing = Clock::now();
-    while (::waitpid(child, nullptr, WNOHANG) != child) {
-        if (Clock::now() - closing > 5s)
-            ::kill(child, SIGKILL);
-        std::this_thread::sleep_for(1ms);
-    }
+    if (TestSupport::WaitUntil([&] { return ::waitpid(child, nullptr, WNOHANG) == child; }, 5s))
+        return;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 // An X server of the benchmark's own with a home, configuration and runtime folders of its own, a connection
@@ -174,9 +169,7 @@ struct QuietDesktop {
 
     // A window of an ended process may stay on the server for a moment; the next start must not find it.
     void WaitUntilGone(const std::string& title) {
-        for (const auto end = Clock::now() + 5s;
-             TestSupport::FindShownWindow(look, title) && Clock::now() < end;)
-            std::this_thread::sleep_for(1ms);
+        TestSupport::WaitUntil([&] { return !TestSupport::FindShownWindow(look, title); }, 5s);
     }
 
     // Closes the program's window as its user would and waits for the program's end.
@@ -224,38 +217,39 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         state.SkipWithError(desktop.problem.c_str());
         return;
     }
-    FirstFrame total, reference;
-    reference.shown = true;
+    // Sums over the starts, of the program's and of the reference's.
+    double wall = 0, cpu = 0, referenceWall = 0, referenceCpu = 0;
+    bool referenceShown = true;
     long peak = 0;
     for (auto _ : state) {
         const FirstFrame frame = desktop.StartFlashwell();
         state.SetIterationTime(frame.wall);
-        total.cpu += frame.cpu;
+        cpu += frame.cpu;
         peak = std::max(peak, frame.peakKilobytes);
         desktop.EndFlashwell(frame);
         if (!frame.shown) {
             state.SkipWithError("the window did not show the ready screen within 10 s");
             break;
         }
-        total.wall += frame.wall;
+        wall += frame.wall;
         if (!desktop.xmessage.empty()) {
             const FirstFrame measured = desktop.StartXmessage();
             desktop.EndXmessage(measured);
-            reference.wall += measured.wall;
-            reference.cpu += measured.cpu;
-            reference.shown = reference.shown && measured.shown;
+            referenceWall += measured.wall;
+            referenceCpu += measured.cpu;
+            referenceShown = referenceShown && measured.shown;
         }
     }
     const double starts = static_cast<double>(state.iterations());
-    state.counters["CPU_ms"] = total.cpu * 1000 / starts;
+    state.counters["CPU_ms"] = cpu * 1000 / starts;
     state.counters["VmHWM_MB"] = static_cast<double>(peak) / 1024;
-    if (const std::string missing = desktop.NoReference(reference.shown); !missing.empty()) {
+    if (const std::string missing = desktop.NoReference(referenceShown); !missing.empty()) {
         state.SetLabel(missing);
     } else {
-        state.counters["xmessage_ms"] = reference.wall * 1000 / starts;
-        state.counters["xmessage_CPU_ms"] = reference.cpu * 1000 / starts;
-        state.counters["wall_vs_xmessage"] = total.wall / reference.wall;
-        state.counters["CPU_vs_xmessage"] = total.cpu / reference.cpu;
+        state.counters["xmessage_ms"] = referenceWall * 1000 / starts;
+        state.counters["xmessage_CPU_ms"] = referenceCpu * 1000 / starts;
+        state.counters["wall_vs_xmessage"] = wall / referenceWall;
+        state.counters["CPU_vs_xmessage"] = cpu / referenceCpu;
     }
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

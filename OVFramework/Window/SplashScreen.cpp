@@ -109,11 +109,13 @@ private:
             return;
         // The image is drawn once, and again only once it has changed: the bar's opaque colours cover what
         // they drew before.
+        Rect shown = update;
         if (!m_surface || m_drawnGeneration != m_image.GetGeneration()) {
             m_surface =
                 std::make_unique<Platform::Graphics::Surface>(m_image.GetWidth(), m_image.GetHeight());
             m_surface->DrawImage(m_image, m_image.GetBounds(), 0, 0);
             m_drawnGeneration = m_image.GetGeneration();
+            shown = m_image.GetBounds();
         }
         if (m_hasBar) {
             const Rect bar = BarRect();
@@ -123,8 +125,8 @@ private:
             m_surface->FillRect({bar.x + 1, bar.y + 1, filled, bar.height - 2}, m_barColor);
         }
         m_surface->Flush();
-        const Rect whole = m_image.GetBounds();
-        m_presenter->Present(*m_surface, {&whole, 1});
+        // Only what changed goes to the server: a step of the bar is a strip of the picture.
+        m_presenter->Present(*m_surface, {&shown, 1});
         m_loop.GetSystem().Flush();
     }
 

@@ -265,16 +265,14 @@ void Surface::SetPixels(const Rect& rect, uint32_t argb) {
     const Rect area = rect.Intersection({0, 0, GetWidth(), GetHeight()});
     if (area.IsEmpty())
         return;
-    cairo_surface_t* surface = m_device->surface;
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    int stride = 0;
+    unsigned char* data = SurfaceAccess::Pixels(*this, stride);
     const uint32_t value = Premultiply(argb);
     for (int32_t y = area.y; y < area.y + area.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
         std::fill(row + area.x, row + area.x + area.width, value);
     }
-    cairo_surface_mark_dirty_rectangle(surface, area.x, area.y, area.width, area.height);
+    cairo_surface_mark_dirty_rectangle(m_device->surface, area.x, area.y, area.width, area.height);
 }
 
 void Surface::SetImagePixels(const Image& image, const Rect& source, int32_t x, int32_t y) {
@@ -285,14 +283,12 @@ void Surface::SetImagePixels(const Image& image, const Rect& source, int32_t x, 
         Rect{left, top, area.width, area.height}.Intersection({0, 0, GetWidth(), GetHeight()});
     if (target.IsEmpty())
         return;
-    cairo_surface_t* surface = m_device->surface;
-    cairo_surface_flush(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    unsigned char* first = cairo_image_surface_get_data(surface) + static_cast<ptrdiff_t>(target.y) * stride +
+    int stride = 0;
+    unsigned char* first = SurfaceAccess::Pixels(*this, stride) + static_cast<ptrdiff_t>(target.y) * stride +
                            static_cast<ptrdiff_t>(target.x) * 4;
     PremultiplyArea(image, {area.x + target.x - left, area.y + target.y - top, target.width, target.height},
                     first, stride);
-    cairo_surface_mark_dirty_rectangle(surface, target.x, target.y, target.width, target.height);
+    cairo_surface_mark_dirty_rectangle(m_device->surface, target.x, target.y, target.width, target.height);
 }
 
 void Surface::CopyAreas(const Surface& from, std::span<const Rect> areas) {
@@ -331,17 +327,15 @@ void Surface::Flush() {
 uint32_t Surface::GetPixel(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight())
         return 0;
-    cairo_surface_flush(m_device->surface);
-    const unsigned char* data = cairo_image_surface_get_data(m_device->surface);
-    const int stride = cairo_image_surface_get_stride(m_device->surface);
+    int stride = 0;
+    const unsigned char* data = SurfaceAccess::Pixels(*this, stride);
     return Unpremultiply(reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x]);
 }
 
 std::unique_ptr<Image> Surface::ToImage() const {
-    cairo_surface_flush(m_device->surface);
     auto image = std::make_unique<Image>(GetWidth(), GetHeight());
-    const unsigned char* data = cairo_image_surface_get_data(m_device->surface);
-    const int stride = cairo_image_surface_get_stride(m_device->surface);
+    int stride = 0;
+    const unsigned char* data = SurfaceAccess::Pixels(*this, stride);
     uint32_t* to = image->WritablePixels();
     for (int32_t y = 0; y < GetHeight(); ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);

@@ -170,14 +170,14 @@ void MessageLoop::EndModal(WindowId window, int result) {
 }
 
 bool MessageLoop::BringDialogsToTop() {
+    if (m_modals.empty())
+        return false;
     for (const Modal* modal : m_modals) {
         if (modal->process != 0)
             m_system.BringProcessToTop(modal->process);
         else
             m_system.BringToTop(modal->window);
     }
-    if (m_modals.empty())
-        return false;
     if (m_modals.back()->process == 0)
         m_system.SetFocus(m_modals.back()->window);
     return true;

@@ -192,8 +192,4 @@ struct TextWindow {
     ControlHarness harness{kTextBoxSkin, ControlHarness::kGDIPainting};
 };
 
-inline std::string Utf8(const WString& text) {
-    return text.ToUTF8().GetBuffer();
-}
-
 } // namespace OV::TextSkin

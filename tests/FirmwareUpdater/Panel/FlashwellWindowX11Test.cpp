@@ -197,6 +197,19 @@ protected:
                std::equal(before->GetPixels(), before->GetPixels() + area.width * area.height,
                           after->GetPixels());
     }
+    // Clicks UPDATE FIRMWARE and waits for the bar to move.
+    void StartTheTransfer() {
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); }))
+            << "no UPDATE FIRMWARE button";
+        Click(m_update);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth() > 0; })) << "the transfer did not start";
+    }
+    // The desktop's zenity is the script given, first on the PATH for the rest of the test.
+    void ZenityOnPath(const TestSupport::TemporaryFolder& place, const std::string& script) {
+        std::filesystem::create_directory(place / "bin");
+        TestSupport::WriteProgramFile(place / "bin/zenity", script);
+        m_path.emplace("PATH", (place / "bin:" + std::getenv("PATH")).c_str());
+    }
     void Click(const Rect& button) {
         int x = 0, y = 0;
         ::Window child = 0;
@@ -276,6 +289,7 @@ protected:
         (std::filesystem::temp_directory_path() / ("flashwell-window-" + std::to_string(getpid()))).string();
     TestSupport::XServer* m_server = nullptr;
     std::optional<TestSupport::ScopedEnvironment> m_display;
+    std::optional<TestSupport::ScopedEnvironment> m_path;
     Display* m_look = nullptr;
     ::Window m_window = 0;
     pid_t m_child = -1;
@@ -358,9 +372,7 @@ TEST_F(FlashwellWindowX11Test, AnXServerThatEndsDuringTheTransferLeavesTheUpdate
     const TestSupport::ScopedEnvironment display("DISPLAY", own.GetDisplayName().c_str());
     Start("update,replyDelay=50");
     ASSERT_TRUE(FindWindow()) << "the window was not shown";
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); })) << "no UPDATE FIRMWARE button";
-    Click(m_update);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth() > 0; })) << "the transfer did not start";
+    ASSERT_NO_FATAL_FAILURE(StartTheTransfer());
     XCloseDisplay(m_look);
     m_look = nullptr;
     own.Stop();
@@ -379,11 +391,7 @@ TEST_F(FlashwellWindowX11Test, AWindowDestroyedByAnotherClientEndsTheProgramOnce
         Start(transferring ? "update,replyDelay=50" : "normal:1.0.0.6");
         ASSERT_TRUE(FindWindow()) << "the window was not shown";
         if (transferring) {
-            ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); }))
-                << "no UPDATE FIRMWARE button";
-            Click(m_update);
-            ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth() > 0; }))
-                << "the transfer did not start";
+            ASSERT_NO_FATAL_FAILURE(StartTheTransfer());
         } else {
             ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit); })) << "no EXIT button";
         }
@@ -415,9 +423,7 @@ TEST_F(FlashwellWindowX11Test, AWindowDestroyedByAnotherClientEndsTheProgramOnce
 TEST_F(FlashwellWindowX11Test, ASecondSignalDuringTheWaitAfterTheFirstEndsTheProgramAtOnce) {
     Start("update,noAckAfterBlock=3");
     ASSERT_TRUE(FindWindow()) << "the window was not shown";
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); })) << "no UPDATE FIRMWARE button";
-    Click(m_update);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth() > 0; })) << "the transfer did not start";
+    ASSERT_NO_FATAL_FAILURE(StartTheTransfer());
     ::kill(m_child, SIGTERM);
     // Signals of one kind that wait together count once: the second goes once the first has arrived.
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return !TestSupport::SignalPending(m_child, SIGTERM); }));
@@ -433,10 +439,7 @@ TEST_F(FlashwellWindowX11Test, ASignalStopsTheTransferAfterTheBlockInFlightAndEn
         // Slow acknowledgements keep the transfer going for seconds.
         Start("update,replyDelay=300");
         ASSERT_TRUE(FindWindow()) << "the window was not shown";
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); }))
-            << "no UPDATE FIRMWARE button";
-        Click(m_update);
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth() > 0; })) << "the transfer did not start";
+        ASSERT_NO_FATAL_FAILURE(StartTheTransfer());
         ::kill(m_child, signal);
         const int exitCode = WaitForExit();
         const std::string messages = Messages();
@@ -476,14 +479,8 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
     const std::string image = place / "my images/KDSeries49.led";
     std::filesystem::copy_file(FLASHWELL_SAMPLE_IMAGE, image);
     const std::string log = place / "arguments";
-    std::filesystem::create_directory(place / "bin");
-    {
-        std::ofstream chooser(place / "bin/zenity");
-        chooser << "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > '" << log
-                << ".new'\nmv '" << log << ".new' '" << log << "'\nprintf '%s\\n' '" << image << "'\n";
-    }
-    std::filesystem::permissions(place / "bin/zenity", std::filesystem::perms::owner_all);
-    const TestSupport::ScopedEnvironment path("PATH", (place / "bin:" + std::getenv("PATH")).c_str());
+    ZenityOnPath(place, "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > '" + log +
+                            ".new'\nmv '" + log + ".new' '" + log + "'\nprintf '%s\\n' '" + image + "'\n");
 
     Start("normal:1.0.0.5", "-FIRMWARE_IMAGE_NAME=absent.led");
     ASSERT_TRUE(FindWindow()) << "the window was not shown";
@@ -525,14 +522,8 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
 TEST_F(FlashwellWindowX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
     const TestSupport::TemporaryFolder place;
     const std::string noted = place / "process";
-    std::filesystem::create_directory(place / "bin");
-    {
-        std::ofstream chooser(place / "bin/zenity");
-        chooser << "#!/bin/sh\necho $$ > '" << noted << ".new'\nmv '" << noted << ".new' '" << noted
-                << "'\nexec sleep 120\n";
-    }
-    std::filesystem::permissions(place / "bin/zenity", std::filesystem::perms::owner_all);
-    const TestSupport::ScopedEnvironment path("PATH", (place / "bin:" + std::getenv("PATH")).c_str());
+    ZenityOnPath(place, "#!/bin/sh\necho $$ > '" + noted + ".new'\nmv '" + noted + ".new' '" + noted +
+                            "'\nexec sleep 120\n");
 
     Start("normal:1.0.0.6");
     ASSERT_TRUE(FindWindow()) << "the window was not shown";
@@ -588,13 +579,7 @@ TEST_F(FlashwellWindowX11Test, WithoutAReadableFontTheStartFailsNamingTheFont) {
     const TestSupport::ScopedEnvironment fonts("FONTCONFIG_FILE", (place / "fonts.conf").c_str());
     // The desktop's message box is a stand-in on the PATH that notes its arguments.
     const std::string box = place / "box";
-    std::filesystem::create_directory(place / "bin");
-    {
-        std::ofstream zenity(place / "bin/zenity");
-        zenity << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << box << "'\n";
-    }
-    std::filesystem::permissions(place / "bin/zenity", std::filesystem::perms::owner_all);
-    const TestSupport::ScopedEnvironment path("PATH", (place / "bin:" + std::getenv("PATH")).c_str());
+    ZenityOnPath(place, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + box + "'\n");
 
     Start("off");
     // A window shown all the same is closed, so that the run ends.

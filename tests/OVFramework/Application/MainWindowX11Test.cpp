@@ -152,42 +152,48 @@ TEST_F(MainWindowX11Test, AHandOverBringsTheWindowBackOnTop) {
     XSync(look, False);
 }
 
-// The main window destroyed behind the application's back by its own loop: the application's destroy at the
-// end is the second, which is logged, and the run ends by its normal path. No placement is kept, as the
-// window's place is no longer known.
-TEST_F(MainWindowX11Test, AMainWindowDestroyedTwiceIsLoggedAndTheRunEndsNormally) {
-    ScriptedProcess process(FactoryWithMainControl(true));
-    bool destroyed = false;
-    const Ended ended = RunWith(process, [&](OSWindow& window) {
-        if (!destroyed)
-            process.app->GetMessageLoop().DestroyWindow(window.GetWindowId());
-        return std::exchange(destroyed, true);
-    });
-    EXPECT_EQ(ended.exitCode, 1) << ended.error;
-    EXPECT_NE(ended.error.find("is destroyed already"), std::string::npos) << ended.error;
-    EXPECT_EQ(process.app->calls.back(), "shutdown");
-    EXPECT_EQ(process.app->GetMainWindow(), nullptr);
-    EXPECT_FALSE(StoredPlacement(process));
-}
-
-// Another client destroys the main window: the run ends by its exit path as when the display goes away,
-// with that exit code and one line, no X error about the window that is gone, and no placement.
-TEST_F(MainWindowX11Test, AMainWindowDestroyedByAnotherClientEndsTheRunAsALostDisplayDoes) {
-    ScriptedProcess process(FactoryWithMainControl(true));
-    bool destroyed = false;
-    const Ended ended = RunWith(process, [&](OSWindow& window) {
-        if (!destroyed) {
-            XDestroyWindow(look, window.GetWindowId());
-            XSync(look, False);
+// The main window destroyed behind the application's back: by its own loop, the application's destroy at the
+// end is the second, which is logged, and the run ends by its normal path; by another client, the run ends by
+// its exit path as when the display goes away, with that exit code, one line and no X error about the window
+// that is gone. No placement is kept either way, as the window's place is no longer known.
+TEST_F(MainWindowX11Test, AMainWindowDestroyedBehindTheApplicationsBackEndsTheRunWithoutAPlacement) {
+    const struct {
+        const char* by;
+        std::function<void(ScriptedProcess&, OSWindow&)> destroy;
+        int exitCode;
+        const char* logged;
+        bool noXError;
+    } cases[] = {
+        {"its own loop",
+         [](ScriptedProcess& process, OSWindow& window) {
+             process.app->GetMessageLoop().DestroyWindow(window.GetWindowId());
+         },
+         1, "is destroyed already", false},
+        {"another client",
+         [this](ScriptedProcess&, OSWindow& window) {
+             XDestroyWindow(look, window.GetWindowId());
+             XSync(look, False);
+         },
+         11, "was destroyed by another X client", true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.by);
+        ScriptedProcess process(FactoryWithMainControl(true));
+        bool destroyed = false;
+        const Ended ended = RunWith(process, [&](OSWindow& window) {
+            if (!destroyed)
+                row.destroy(process, window);
+            return std::exchange(destroyed, true);
+        });
+        EXPECT_EQ(ended.exitCode, row.exitCode) << ended.error;
+        EXPECT_NE(ended.error.find(row.logged), std::string::npos) << ended.error;
+        if (row.noXError) {
+            EXPECT_EQ(ended.error.find("X error"), std::string::npos) << ended.error;
         }
-        return std::exchange(destroyed, true);
-    });
-    EXPECT_EQ(ended.exitCode, 11) << ended.error;
-    EXPECT_NE(ended.error.find("was destroyed by another X client"), std::string::npos) << ended.error;
-    EXPECT_EQ(ended.error.find("X error"), std::string::npos) << ended.error;
-    EXPECT_EQ(process.app->calls.back(), "shutdown");
-    EXPECT_EQ(process.app->GetMainWindow(), nullptr);
-    EXPECT_FALSE(StoredPlacement(process));
+        EXPECT_EQ(process.app->calls.back(), "shutdown");
+        EXPECT_EQ(process.app->GetMainWindow(), nullptr);
+        EXPECT_FALSE(StoredPlacement(process));
+    }
 }
 
 // The X server ends while the window runs: the process is not ended inside Xlib, the run ends by its exit

@@ -13,7 +13,6 @@ namespace {
 
 using MenuSkin::BarWindow;
 using MenuSkin::ItemPoint;
-using MenuSkin::Text;
 
 constexpr int32_t kNormalLook = 0;
 constexpr int32_t kPointerOverLook = 1;

@@ -15,7 +15,6 @@ namespace {
 using ListSkin::ListWindow;
 using TestSupport::ControlHarness;
 
-// The test texts are ASCII.
 std::vector<std::string> Texts(const LListBox& list) {
     std::vector<std::string> texts;
     for (int32_t index = 0; index < list.GetItemCount(); ++index)

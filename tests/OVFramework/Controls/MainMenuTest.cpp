@@ -2,6 +2,7 @@
 #include "OVFramework/Notification/Notification.h"
 #include "tests/OVFramework/Controls/MenuSkin.h"
 #include "tests/Support/Golden.h"
+#include "tests/Support/PrintableString.h"
 #include "tests/Support/Recorder.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@ namespace {
 
 using MenuSkin::BarWindow;
 using MenuSkin::ItemPoint;
-using MenuSkin::Text;
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
@@ -27,10 +27,10 @@ std::vector<std::string> Titles(const LMainMenu& bar) {
     std::vector<std::string> titles;
     for (int32_t position = 0; position < bar.GetMenuCount(); ++position) {
         const RCPtr<LComboMenu> title = bar.GetMenuControl(position);
-        std::string line = Text(title->GetName()) + "=" + Text(title->GetText()) + ":";
+        std::string line = Printable(title->GetName()) + "=" + Printable(title->GetText()) + ":";
         if (const RCPtr<LMenuDescriptor> menu = LMainMenu::GetMenuOfControl(title)) {
             for (uint32_t index = 0; index < menu->GetItemCount(); ++index)
-                line += " " + Text(menu->GetItem(index)->GetText());
+                line += " " + Printable(menu->GetItem(index)->GetText());
         }
         titles.push_back(line);
     }
@@ -46,8 +46,8 @@ TEST(MainMenuTest, TheStringTableGivesTitlesNamedByTheirLabelsEachAtTheRightEdge
     EXPECT_FALSE(bar.FindChildByName(u"templateMenu"));
     EXPECT_EQ(window.Title(u"File").GetRect().x, 4);
     EXPECT_EQ(window.Title(u"View").GetRect().x, 54);
-    EXPECT_EQ(Text(bar.GetMenuLabel(1)), "View");
-    EXPECT_EQ(Text(bar.GetMenuLabel(2)), "");
+    EXPECT_EQ(Printable(bar.GetMenuLabel(1)), "View");
+    EXPECT_EQ(Printable(bar.GetMenuLabel(2)), "");
     EXPECT_EQ(bar.FindMenuByLabel(u"Help"), 0);
     EXPECT_EQ(bar.IndexOfMenuByLabel(u"Help"), -1);
     EXPECT_EQ(bar.IndexOfMenuByLabel(u"View"), 1);
@@ -111,7 +111,7 @@ TEST(MainMenuTest, ACommandReachesTheWindowsClientsAtTheNextIdlePassWithTheFocus
     recorder->action = [&](LRecorder& self, const RCPtr<LNotification>& notification) {
         auto* param = dynamic_cast<LMenuActivationParam*>(notification->GetData().Get());
         received = std::string(self.lastSender == window.harness.window.Get() ? "from the window" : "?") +
-                   (param && param->menu ? " in " + Text(param->menu->GetItem(0)->GetText()) + " at " +
+                   (param && param->menu ? " in " + Printable(param->menu->GetItem(0)->GetText()) + " at " +
                                                std::to_string(param->itemIndex)
                                          : "") +
                    (editor.HasFocus() ? ", editor focused" : "");
@@ -159,10 +159,10 @@ TEST(MainMenuTest, ANameIsGivenThroughTheParentAndTakenWithoutOne) {
     EXPECT_EQ(&window.harness.Find(u"menus"), &bar);
     EXPECT_EQ(bar.SetName(u"menus"), 1);
     EXPECT_EQ(bar.SetName(u"editor"), E_FAIL) << "a sibling's name";
-    EXPECT_EQ(Text(bar.GetName()), "menus");
+    EXPECT_EQ(Printable(bar.GetName()), "menus");
     const RCPtr<LControl> loose = window.harness.Make(u"window");
     EXPECT_EQ(loose->SetName(u"loose"), S_OK);
-    EXPECT_EQ(Text(loose->GetName()), "loose");
+    EXPECT_EQ(Printable(loose->GetName()), "loose");
 }
 
 TEST(MainMenuTest, ItemStatesComeFromTheControlSetAsUpdater) {
@@ -189,10 +189,10 @@ TEST(MainMenuTest, TheWindowsHotKeysShowInTheBarsMenusWithRoomForThem) {
     BarWindow window;
     LPopupMenu& popup = window.Open(u"File");
     ASSERT_TRUE(popup.IsShowing(true));
-    EXPECT_EQ(Text(popup.GetMenu()->GetItem(1)->GetHotKeyText()), "Ctrl+C");
+    EXPECT_EQ(Printable(popup.GetMenu()->GetItem(1)->GetHotKeyText()), "Ctrl+C");
     const RCPtr<LLabel> label = LPopupMenu::GetHotKeyLabel(popup.GetMenuItemControl(1));
     ASSERT_TRUE(label);
-    EXPECT_EQ(Text(label->GetText()), "Ctrl+C");
+    EXPECT_EQ(Printable(label->GetText()), "Ctrl+C");
     // Laid out again for the text: wide enough, the separator still thin.
     const RectT<double> client = popup.GetClientRect(-1);
     EXPECT_GE(client.width, popup.MeasureItemWidth(1));

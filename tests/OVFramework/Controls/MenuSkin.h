@@ -9,6 +9,7 @@
 #include "OVFramework/System/GlobalHotKeyManager.h"
 #include "tests/OVFramework/Controls/ScrollSkin.h"
 #include "tests/Support/ControlHarness.h"
+#include "tests/Support/PrintableString.h"
 
 #include <string>
 #include <tuple>
@@ -178,10 +179,6 @@ inline std::string Document() {
     return WithLooks(document, Looks());
 }
 
-inline std::string Text(const WString& text) {
-    return text.ToUTF8().GetBuffer();
-}
-
 // A control with the context menu of its strings; it notes the commands it receives with the menu's first
 // item and the index, disables "NID_OFF", checks "NID_WRAP" and "NID_GRID" and may relabel "NID_CUT".
 class MenuOwner : public TestControl {
@@ -205,8 +202,8 @@ public:
                  const RCPtr<LNotification>& notification) override {
         auto* param = dynamic_cast<LMenuActivationParam*>(notification->GetData().Get());
         if (param && param->menu)
-            commands.push_back(Text(GetNotificationName(notification->GetID())) + " in " +
-                               Text(param->menu->GetItem(0)->GetText()) + " at " +
+            commands.push_back(Printable(GetNotificationName(notification->GetID())) + " in " +
+                               Printable(param->menu->GetItem(0)->GetText()) + " at " +
                                std::to_string(param->itemIndex));
         TestControl::Receive(sender, notification);
     }

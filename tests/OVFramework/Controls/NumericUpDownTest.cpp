@@ -1,5 +1,6 @@
 #include "OVFramework/Controls/NumericUpDown.h"
 
+#include "tests/Support/PrintableString.h"
 #include "tests/Support/Recorder.h"
 #include "tests/Support/TextSkin.h"
 
@@ -33,16 +34,16 @@ protected:
 };
 
 TEST_F(NumericUpDownTest, AnEntryBeyondTheRangeBecomesTheBound) {
-    EXPECT_EQ(Utf8(text.GetText()), "0");
+    EXPECT_EQ(Printable(text.GetText()), "0");
     text.SelectRange(0, -1);
     Type(u"500");
-    EXPECT_EQ(Utf8(text.GetText()), "500");
+    EXPECT_EQ(Printable(text.GetText()), "500");
     harness.Key(kEnter);
     EXPECT_EQ(Value(), 127);
-    EXPECT_EQ(Utf8(text.GetText()), "127");
+    EXPECT_EQ(Printable(text.GetText()), "127");
     // Letters and, without a negative minimum, the minus sign are refused.
     Type(u"-x");
-    EXPECT_EQ(Utf8(text.GetText()), "127");
+    EXPECT_EQ(Printable(text.GetText()), "127");
     EXPECT_EQ(number.SetValueRange(-10, 10, 0), S_OK);
     text.SelectRange(0, -1);
     Type(u"-4");
@@ -72,7 +73,7 @@ TEST_F(NumericUpDownTest, AnEntryOfTheHeldValueIsRewrittenOnlyAtABound) {
         text.SelectRange(0, -1);
         Type(test.typed);
         harness.Key(kEnter);
-        EXPECT_EQ(Utf8(text.GetText()), test.text) << test.value;
+        EXPECT_EQ(Printable(text.GetText()), test.text) << test.value;
         EXPECT_EQ(Value(), test.value);
         EXPECT_TRUE(harness.TakeNotifications().empty()) << test.value;
     }
@@ -81,12 +82,12 @@ TEST_F(NumericUpDownTest, AnEntryOfTheHeldValueIsRewrittenOnlyAtABound) {
 TEST_F(NumericUpDownTest, AnOwnersValueShowsRoundedAndBecomesWhatIsShown) {
     harness.Listen(number, {u"NID_VALUE_CHANGE"});
     number.SetValue(number.ValueToNormalized(41.6));
-    EXPECT_EQ(Utf8(text.GetText()), "42");
+    EXPECT_EQ(Printable(text.GetText()), "42");
     EXPECT_EQ(Value(), 42);
     EXPECT_EQ(harness.TakeNotifications(),
               (std::vector<std::string>{"number:NID_VALUE_CHANGE", "number:NID_VALUE_CHANGE"}));
-    EXPECT_EQ(Utf8(LNumericUpDown::FormatValue(42.5)), "43");
-    EXPECT_EQ(Utf8(LNumericUpDown::FormatValue(-42.5)), "-43");
+    EXPECT_EQ(Printable(LNumericUpDown::FormatValue(42.5)), "43");
+    EXPECT_EQ(Printable(LNumericUpDown::FormatValue(-42.5)), "-43");
 }
 
 TEST_F(NumericUpDownTest, AnInvalidRangeChangesNothing) {
@@ -108,7 +109,7 @@ TEST_F(NumericUpDownTest, ARejectedValidationKeepsTheValue) {
     Type(u"9");
     harness.Key(kEnter);
     EXPECT_EQ(Value(), 5);
-    EXPECT_EQ(Utf8(text.GetText()), "9");
+    EXPECT_EQ(Printable(text.GetText()), "9");
     EXPECT_EQ(log, DeliveryLog{"owner:NID_TEXTBOX_VALIDATING"});
     owner->UnsubscribeAll();
 }
@@ -125,7 +126,7 @@ TEST_F(NumericUpDownTest, AHeldUpButtonStepsUntilTheMaximum) {
     harness.IdleFor(2000, 10);
     EXPECT_EQ(Value(), 127);
     harness.Release(centre);
-    EXPECT_EQ(Utf8(text.GetText()), "127");
+    EXPECT_EQ(Printable(text.GetText()), "127");
 }
 
 TEST_F(NumericUpDownTest, TheUpKeyStepsOnceAfterThePressTime) {

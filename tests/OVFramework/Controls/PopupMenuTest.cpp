@@ -3,6 +3,7 @@
 #include "OVFramework/System/GlobalHotKeyManager.h"
 #include "tests/OVFramework/Controls/MenuSkin.h"
 #include "tests/Support/Golden.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@ namespace {
 
 using MenuSkin::MenuOwner;
 using MenuSkin::MenuWindow;
-using MenuSkin::Text;
 
 constexpr uint32_t kDown = 0x20280000;
 constexpr uint32_t kLeft = 0x20250000;
@@ -31,7 +31,7 @@ TEST(PopupMenuTest, ShowsTheOwnersMenuWithHotKeysStatesAndHeight) {
     ASSERT_EQ(popup.GetItemCount(), 8);
     const char* hotKeys[] = {"", "Ctrl+C", "Ctrl+V", "", "Ctrl+F", "", "", ""};
     for (int32_t index = 0; index < 8; ++index)
-        EXPECT_EQ(Text(popup.GetMenu()->GetItem(index)->GetHotKeyText()), hotKeys[index]) << index;
+        EXPECT_EQ(Printable(popup.GetMenu()->GetItem(index)->GetHotKeyText()), hotKeys[index]) << index;
     // The separator and the item the owner disabled are never the caret; the checked one shows its mark.
     EXPECT_FALSE(popup.IsItemSelectable(3));
     EXPECT_FALSE(popup.IsItemSelectable(7));
@@ -112,9 +112,9 @@ TEST(PopupMenuTest, AHoveredItemsStatusTextReachesTheApplication) {
     MenuWindow window;
     LPopupMenu& popup = window.Open({40, 20});
     window.harness.Move(window.ItemPoint(popup, 4));
-    EXPECT_EQ(Text(window.harness.application.statusText), "Looks for a text");
+    EXPECT_EQ(Printable(window.harness.application.statusText), "Looks for a text");
     window.harness.Move(window.ItemPoint(popup, 2));
-    EXPECT_EQ(Text(window.harness.application.statusText), "");
+    EXPECT_EQ(Printable(window.harness.application.statusText), "");
 }
 
 TEST(PopupMenuTest, TheOwnersChangedLabelWidensThePopup) {
@@ -124,7 +124,7 @@ TEST(PopupMenuTest, TheOwnersChangedLabelWidensThePopup) {
     window.harness.Idle();
     window.Owner().cutLabel = u"Cut the whole selection away";
     LPopupMenu& popup = window.Open({40, 20});
-    EXPECT_EQ(Text(popup.GetItemText(0)), "Cut the whole selection away");
+    EXPECT_EQ(Printable(popup.GetItemText(0)), "Cut the whole selection away");
     EXPECT_GT(popup.GetRect().width, narrow);
 }
 

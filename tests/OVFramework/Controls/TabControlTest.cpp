@@ -111,8 +111,7 @@ TEST_F(TabControlTest, TheSecondTabSelectedAndAStatusLine) {
     Click(10 + 84 + 40);
     dynamic_cast<LStatusBar&>(harness.Find(u"status")).SetStatusText(u"Page two of three");
     harness.Paint();
-    EXPECT_TRUE(
-        TestSupport::MatchesGolden(*harness.Picture(), "tab_status", TestSupport::kTextTolerance));
+    EXPECT_TRUE(TestSupport::MatchesGolden(*harness.Picture(), "tab_status", TestSupport::kTextTolerance));
 }
 
 } // namespace

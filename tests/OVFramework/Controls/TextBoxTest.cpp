@@ -3,6 +3,7 @@
 #include "OVFramework/Notification/NotificationNames.h"
 #include "tests/Support/FakeMeasurer.h"
 #include "tests/Support/Golden.h"
+#include "tests/Support/PrintableString.h"
 #include "tests/Support/Recorder.h"
 #include "tests/Support/TextSkin.h"
 
@@ -90,7 +91,7 @@ TEST_F(TextBoxTest, KeyMapOverTheEditingKeys) {
             focused.SetSelection(test.selectionStart, test.selectionLength, test.selectionStart);
         const std::string context = std::string(test.text) + " key " + std::to_string(test.key);
         EXPECT_EQ(Key(focused, test.key), test.answer) << context;
-        EXPECT_EQ(Utf8(focused.GetText()), test.resultText) << context;
+        EXPECT_EQ(Printable(focused.GetText()), test.resultText) << context;
         EXPECT_EQ(focused.GetCaretPosition(), test.resultCaret) << context;
         EXPECT_EQ(focused.GetSelectionLength(), test.resultLength) << context;
         if (test.resultLength > 0) {
@@ -112,7 +113,7 @@ TEST_F(TextBoxTest, TheFilterAllowsOrDeniesTypedCharacters) {
         LTextBox& focused = Focused(WString());
         focused.SetFilter(u"0123456789", test.allowList);
         EXPECT_EQ(Key(focused, test.character), test.answer);
-        EXPECT_EQ(Utf8(focused.GetText()), test.text);
+        EXPECT_EQ(Printable(focused.GetText()), test.text);
     }
 }
 
@@ -137,17 +138,17 @@ TEST_F(TextBoxTest, ARejectedTextKeepsTextAndFocus) {
     EXPECT_EQ(Key(focused, kEnter), 0);
     EXPECT_NE(Get(u"other").SetFocus(true), S_OK);
     EXPECT_TRUE(focused.HasFocus());
-    EXPECT_EQ(Utf8(focused.GetText()), "abc");
+    EXPECT_EQ(Printable(focused.GetText()), "abc");
     EXPECT_EQ(log, (DeliveryLog{"judge:NID_TEXTBOX_VALIDATING", "judge:NID_TEXTBOX_VALIDATING"}));
     accept = true;
     EXPECT_EQ(Key(focused, kEnter), 1);
-    EXPECT_EQ(Utf8(focused.GetText()), "other");
+    EXPECT_EQ(Printable(focused.GetText()), "other");
     judge->UnsubscribeAll();
 }
 
 TEST_F(TextBoxTest, SameTextSendsNoChangeAndTheLabelIsTheCue) {
     LTextBox& box = Get(u"box");
-    EXPECT_EQ(Utf8(box.GetCueText()), "Type here");
+    EXPECT_EQ(Printable(box.GetCueText()), "Type here");
     EXPECT_TRUE(box.GetText().IsEmpty());
     harness.Listen(box, {u"NID_TEXTBOX_TEXT_CHANGE"});
     EXPECT_EQ(box.UpdateText(u"same", true), S_OK);
@@ -167,7 +168,7 @@ TEST_F(TextBoxTest, ARewrittenTextChangesBeforeItIsValidated) {
          {u"NID_TEXTBOX_VALIDATING", u"NID_TEXTBOX_TEXT_CHANGE", u"NID_TEXTBOX_VALIDATED"})
         rewriter->Subscribe(RCPtr<LNotificationDistributor>(&focused), id, 0);
     EXPECT_TRUE(focused.Validate()->IsAccepted());
-    EXPECT_EQ(Utf8(focused.GetText()), "rewritten");
+    EXPECT_EQ(Printable(focused.GetText()), "rewritten");
     // Focusing the focused box validates it again.
     focused.SetFocus(true);
     EXPECT_EQ(log, (DeliveryLog{"owner:NID_TEXTBOX_VALIDATING", "owner:NID_TEXTBOX_TEXT_CHANGE",
@@ -183,7 +184,7 @@ TEST_F(TextBoxTest, EditOperationsWithNothingToActOnFail) {
         EXPECT_EQ(focused.PerformEdit(operation), E_FAIL) << operation;
         EXPECT_FALSE(focused.CanPerformEditOperation(operation)) << operation;
     }
-    EXPECT_EQ(Utf8(focused.GetText()), "abc");
+    EXPECT_EQ(Printable(focused.GetText()), "abc");
 }
 
 TEST_F(TextBoxTest, CopyCutAndPasteGoThroughTheClipboard) {
@@ -193,18 +194,18 @@ TEST_F(TextBoxTest, CopyCutAndPasteGoThroughTheClipboard) {
     EXPECT_EQ(system.utf8, "hello");
     focused.SetSelection(6, 5, 6);
     EXPECT_EQ(focused.PerformEdit(LClipboard::kPaste), S_OK);
-    EXPECT_EQ(Utf8(focused.GetText()), "hello hello");
+    EXPECT_EQ(Printable(focused.GetText()), "hello hello");
     EXPECT_EQ(focused.GetCaretPosition(), 11);
     EXPECT_FALSE(focused.HasSelection());
     focused.SetSelection(0, 6, 0);
     EXPECT_EQ(focused.PerformEdit(LClipboard::kCut), S_OK);
-    EXPECT_EQ(Utf8(focused.GetText()), "hello");
+    EXPECT_EQ(Printable(focused.GetText()), "hello");
     EXPECT_EQ(system.utf8, "hello ");
     // A paragraph pastes as its first line.
     system.SetByOther("first\r\nsecond\nthird", std::nullopt);
     focused.SetCaretPosition(0);
     EXPECT_EQ(focused.PerformEdit(LClipboard::kPaste), S_OK);
-    EXPECT_EQ(Utf8(focused.GetText()), "firsthello");
+    EXPECT_EQ(Printable(focused.GetText()), "firsthello");
     EXPECT_EQ(focused.GetCaretPosition(), 5);
 }
 
@@ -216,9 +217,9 @@ TEST_F(TextBoxTest, AfterAnEditShiftExtendsFromTheCaret) {
     ASSERT_EQ(focused.PerformEdit(LClipboard::kPaste), S_OK);
     EXPECT_EQ(focused.GetSelectionAnchor(), 7);
     Key(focused, kLeft | kShift);
-    EXPECT_EQ(Utf8(focused.GetSelectedText()), "X");
+    EXPECT_EQ(Printable(focused.GetSelectedText()), "X");
     Key(focused, u'Z');
-    EXPECT_EQ(Utf8(focused.GetText()), "hello Z");
+    EXPECT_EQ(Printable(focused.GetText()), "hello Z");
 
     // A click with Shift after a paste at the caret.
     focused.SetCaretPosition(7);
@@ -226,7 +227,7 @@ TEST_F(TextBoxTest, AfterAnEditShiftExtendsFromTheCaret) {
     const PointT<int32_t> fifth = InRoot(focused, focused.GetCharRect(5).x + 1, 8);
     harness.Press(fifth, ControlHarness::kLeft, ControlHarness::kShift);
     harness.Release(fifth, ControlHarness::kLeft, ControlHarness::kShift);
-    EXPECT_EQ(Utf8(focused.GetSelectedText()), " ZX");
+    EXPECT_EQ(Printable(focused.GetSelectedText()), " ZX");
 
     // A text the validation rewrote.
     DeliveryLog log;
@@ -239,9 +240,9 @@ TEST_F(TextBoxTest, AfterAnEditShiftExtendsFromTheCaret) {
     Focused(u"abc");
     EXPECT_TRUE(focused.Validate()->IsAccepted());
     rewriter->UnsubscribeAll();
-    EXPECT_EQ(Utf8(focused.GetText()), "abc!");
+    EXPECT_EQ(Printable(focused.GetText()), "abc!");
     Key(focused, kLeft | kShift);
-    EXPECT_EQ(Utf8(focused.GetSelectedText()), "c");
+    EXPECT_EQ(Printable(focused.GetSelectedText()), "c");
 }
 
 // A point in the gap between two characters' boxes goes to the boundary there, never back to the start.
@@ -265,7 +266,7 @@ TEST_F(TextBoxTest, ABoundCtrlCTypedIntoTheBoxCopies) {
     harness.Character(u'\x03', ControlHarness::kCtrl);
     LNotificationCenterManager::GetInstance()->ProcessAll(false);
     EXPECT_EQ(system.utf8, "world");
-    EXPECT_EQ(Utf8(focused.GetText()), "hello world");
+    EXPECT_EQ(Printable(focused.GetText()), "hello world");
     harness.application.hotKeyManager = nullptr;
 }
 
@@ -282,7 +283,7 @@ TEST_F(TextBoxTest, TheContextMenuFollowsWhatCanBeDone) {
             EXPECT_EQ(focused.GetMenuItemState(menu.Get(), static_cast<int32_t>(index),
                                                menu->GetItem(index)->GetIdentifier(), information),
                       0);
-            enabled += Utf8(information.text) + (information.enabled ? "+ " : "- ");
+            enabled += Printable(information.text) + (information.enabled ? "+ " : "- ");
         }
         return enabled;
     };
@@ -311,11 +312,11 @@ TEST_F(TextBoxTest, TheContextMenusCommandsEditTheBox) {
     LNotificationCenterManager::GetInstance()->ProcessAll(false);
     EXPECT_EQ(system.utf8, "hello ");
     choose(u"NID_EDIT_DELETE_REQ", 3);
-    EXPECT_EQ(Utf8(focused.GetText()), "world");
+    EXPECT_EQ(Printable(focused.GetText()), "world");
     EXPECT_FALSE(focused.HasSelection());
     // Nothing selected: nothing to delete.
     choose(u"NID_EDIT_DELETE_REQ", 3);
-    EXPECT_EQ(Utf8(focused.GetText()), "world");
+    EXPECT_EQ(Printable(focused.GetText()), "world");
     harness.application.hotKeyManager = nullptr;
 }
 
@@ -331,10 +332,10 @@ TEST_F(TextBoxTest, SurrogatePairsStepAndDeleteWhole) {
     Key(focused, kRight | kShift);
     EXPECT_EQ(focused.GetSelectionLength(), 2);
     Key(focused, kDelete);
-    EXPECT_EQ(Utf8(focused.GetText()), "ab");
+    EXPECT_EQ(Printable(focused.GetText()), "ab");
     // A lone low surrogate is dropped.
     Key(focused, 0xDE00);
-    EXPECT_EQ(Utf8(focused.GetText()), "ab");
+    EXPECT_EQ(Printable(focused.GetText()), "ab");
     focused.SetValueFromText(u"\U0001F600");
     EXPECT_EQ(focused.SetCaretPosition(1), 1);
     Key(focused, kEnd);

@@ -134,8 +134,8 @@ TEST_F(HandlerTest, ADisablerSilencesTheSenderForItsScope) {
         int32_t flags = -1;
         EXPECT_EQ(from->GetClientFlags(owner, kHandledName, flags), S_OK);
         EXPECT_EQ(flags, registered);
-        from->Notify(
-            MakeNotification(kHandledName)); // latest-only registrations take only posted notifications
+        // Latest-only registrations take only posted notifications.
+        from->Notify(MakeNotification(kHandledName));
         EXPECT_EQ(owner->received, registered == 0 ? 1 : 0);
     }
     EXPECT_EQ(owner->calls, std::vector<std::string>{"first"});

@@ -1,6 +1,7 @@
 #include "OVFramework/System/LocalizedString.h"
 
 #include "OVFramework/System/ApplicationStringTables.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,6 @@
 
 namespace OV {
 namespace {
-
-std::string Text(const WString& text) {
-    return text.ToUTF8().GetBuffer();
-}
 
 const char16_t* const kEnglishExceptionText =
     u"The application has encountered Error ID %d.  Please contact Orvane Technical Support.";
@@ -26,7 +23,7 @@ protected:
 TEST_F(LocalizedStringTest, LooksTheKeyUpInTheApplicationTable) {
     SetApplicationStringTables(LStringTable::Create({{u"LABEL", u"Framework label"}}),
                                LStringTable::Create({{u"LABEL", u"Application label"}}));
-    EXPECT_EQ(Text(GetLocalizedString(u"LABEL")), "Application label");
+    EXPECT_EQ(Printable(GetLocalizedString(u"LABEL")), "Application label");
 }
 
 TEST_F(LocalizedStringTest, AMissingKeyOrTableGivesTheSharedEmptyText) {
@@ -62,7 +59,7 @@ TEST_F(LocalizedStringTest, ErrorCodeTextInEveryState) {
             SetApplicationStringTables(c.framework, LStringTable::Create());
         else
             SetApplicationStringTables(nullptr, nullptr);
-        EXPECT_EQ(Text(GetErrorCodeText(900)), c.text) << c.state;
+        EXPECT_EQ(Printable(GetErrorCodeText(900)), c.text) << c.state;
     }
 }
 
@@ -74,7 +71,7 @@ TEST_F(LocalizedStringTest, ReadersKeepTheirTableWhileAnotherThreadReplacesIt) {
             SetApplicationStringTables(round % 2 ? first : second, nullptr);
     });
     for (int round = 0; round < 2000; ++round) {
-        const std::string text = Text(GetErrorCodeText(7));
+        const std::string text = Printable(GetErrorCodeText(7));
         EXPECT_TRUE(text == "first 7" || text == "second 7" ||
                     text.find("(Error code = 7)") != std::string::npos)
             << text;

@@ -1,6 +1,7 @@
 #include "OVFramework/System/Version.h"
 
 #include "OVFramework/System/ApplicationStringTables.h"
+#include "tests/Support/PrintableString.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,6 @@ namespace {
 
 using Platform::Shell::VersionBlock;
 using Platform::Shell::VersionTranslation;
-
-std::string Text(const WString& text) {
-    return text.ToUTF8().GetBuffer();
-}
 
 class FakeVersionSource final : public IVersionSource {
 public:
@@ -78,7 +75,7 @@ TEST(VersionTest, ChoosesTheTranslationByPrimaryLanguage) {
         source.block = BlockOf(c.pairs);
         source.userLanguage = c.user;
         source.systemLanguage = c.system;
-        EXPECT_EQ(Text(Version(nullptr, source).GetProductName()), c.chosen) << c.why;
+        EXPECT_EQ(Printable(Version(nullptr, source).GetProductName()), c.chosen) << c.why;
     }
 }
 
@@ -94,9 +91,9 @@ TEST(VersionTest, QueriesTheLowerCaseZeroFilledPathOfTheChosenTranslation) {
     };
     const Version version(nullptr, source);
     EXPECT_EQ(source.readFileName, "Flashwell.exe");
-    EXPECT_EQ(Text(version.GetCompanyName()), "Tandrel GmbH");
-    EXPECT_EQ(Text(version.GetProductName()), "");
-    EXPECT_EQ(Text(version.GetProductVersion()), "1.0.0.0");
+    EXPECT_EQ(Printable(version.GetCompanyName()), "Tandrel GmbH");
+    EXPECT_EQ(Printable(version.GetProductName()), "");
+    EXPECT_EQ(Printable(version.GetProductVersion()), "1.0.0.0");
 }
 
 TEST(VersionTest, EveryConstructionFailureRaisesItsErrorCodeText) {
@@ -141,9 +138,9 @@ TEST(VersionTest, EveryConstructionFailureRaisesItsErrorCodeText) {
 
 TEST(VersionTest, TheProgramsOwnRecordNamesTheProduct) {
     const Version version(Platform::Shell::kProgramModule);
-    EXPECT_EQ(Text(version.GetCompanyName()), "Tandrel");
-    EXPECT_EQ(Text(version.GetProductName()), "Flashwell");
-    EXPECT_EQ(Text(version.GetProductVersion()), "1.0.0.0");
+    EXPECT_EQ(Printable(version.GetCompanyName()), "Tandrel");
+    EXPECT_EQ(Printable(version.GetProductName()), "Flashwell");
+    EXPECT_EQ(Printable(version.GetProductVersion()), "1.0.0.0");
 }
 
 TEST(VersionTest, AnyOtherModuleHasNoRecord) {

@@ -16,6 +16,17 @@ namespace Platform::Window {
 
 using Clock = std::chrono::steady_clock;
 
+// The window system's log lines go into the vector while this lives, however the test leaves its scope.
+class ScopedLogSink {
+public:
+    explicit ScopedLogSink(std::vector<std::string>& lines) {
+        SetLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    }
+    ~ScopedLogSink() { SetLogSink(nullptr); }
+    ScopedLogSink(const ScopedLogSink&) = delete;
+    ScopedLogSink& operator=(const ScopedLogSink&) = delete;
+};
+
 // A window of the shape of the updater's main window on the tests' X server, looked at from a connection of
 // the test's own.
 struct X11Test : testing::Test {
@@ -26,9 +37,11 @@ struct X11Test : testing::Test {
     Recorder handler;
     std::vector<std::string> log;
 
-    void SetUp() override {
+    void SetUp() override { OpenShared(24); }
+    // Opens the tests' shared server of that screen depth; skips the test where none can be started.
+    void OpenShared(int depth) {
         std::string reason;
-        TestSupport::XServer* server = TestSupport::SharedXServer(reason);
+        TestSupport::XServer* server = TestSupport::SharedXServer(reason, depth);
         if (!server)
             GTEST_SKIP() << reason;
         Open(server->GetDisplayName());

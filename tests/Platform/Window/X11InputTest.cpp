@@ -423,7 +423,7 @@ TEST_F(X11InputTest, TheClipboardIsTakenWithTheTimeOfTheLastInputElseWithANewSer
 // Asking the desktop about the pointer opens no display: a run that makes no window needs none.
 TEST(X11Desktop, WithoutAWindowThePointerStaysAndTheShowCountIsKept) {
     std::vector<std::string> log;
-    SetLogSink([&](const std::string& line) { log.push_back(line); });
+    const ScopedLogSink sink(log);
     X11WindowSystem system(":9876");
     X11Desktop desktop(system);
     EXPECT_FALSE(desktop.WarpPointer(10, 10));
@@ -433,7 +433,6 @@ TEST(X11Desktop, WithoutAWindowThePointerStaysAndTheShowCountIsKept) {
     EXPECT_EQ((Point{x, y}), (Point{0, 0}));
     EXPECT_EQ(desktop.ShowCursor(false), -1);
     EXPECT_EQ(desktop.ShowCursor(true), 0);
-    SetLogSink(nullptr);
     EXPECT_TRUE(log.empty()) << testing::PrintToString(log);
 }
 

@@ -15,7 +15,8 @@ namespace Platform::Window {
 namespace {
 
 // Without a window no display is opened: the wait is for the wake-up alone, and without one it would last for
-// ever. A wake-up from another thread ends the wait, whether it came before the wait began or during it.
+// ever (the tests' watchdog fails a wait that never ends). Wake-ups from another thread end the wait, whether
+// they came before the wait began (one or several) or during it.
 TEST(X11WakeTest, AWakeEndsTheWaitUnderWayOrTheNextOne) {
     X11WindowSystem system;
     system.Wake();
@@ -56,13 +57,7 @@ TEST_F(X11Test, TheMainWindowIsShownFixedInSizeWithItsClassAndTakesTheFocus) {
 // The main window on a server of its own screen depth: 24 bits take the surface's pixels as they lie, 16 and
 // 30 bits through a drawing surface of the window.
 struct X11DepthTest : X11Test, testing::WithParamInterface<int> {
-    void SetUp() override {
-        std::string reason;
-        TestSupport::XServer* server = TestSupport::SharedXServer(reason, GetParam());
-        if (!server)
-            GTEST_SKIP() << reason;
-        Open(server->GetDisplayName());
-    }
+    void SetUp() override { OpenShared(GetParam()); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Depths, X11DepthTest, testing::Values(24, 16, 30),
@@ -216,10 +211,9 @@ TEST_F(X11Test, TheWorkAreaAndTheFrameComeFromTheDesktopsHints) {
 
 TEST(X11WindowSystem, WithoutADisplayNoWindowIsMadeAndOneLineSaysWhy) {
     std::vector<std::string> log;
-    SetLogSink([&](const std::string& line) { log.push_back(line); });
+    const ScopedLogSink sink(log);
     X11WindowSystem system(":9876");
     EXPECT_EQ(system.CreateWindow({"Flashwell", "", {0, 0, 400, 311}, 0x00CA0000, 0, false, false}), 0u);
-    SetLogSink(nullptr);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("\":9876\""), std::string::npos) << log[0];
 }
@@ -250,7 +244,7 @@ TEST(X11WindowSystem, ALostDisplayOrAWindowDestroyedByAnotherClientEndsTheLoopAn
             GTEST_SKIP() << reason;
         Display* look = c.loss == Loss::ServerEnds ? nullptr : XOpenDisplay(server.GetDisplayName().c_str());
         std::vector<std::string> log;
-        SetLogSink([&](const std::string& line) { log.push_back(line); });
+        const ScopedLogSink sink(log);
         WindowId window = 0;
         {
             X11WindowSystem system(server.GetDisplayName());
@@ -303,7 +297,6 @@ TEST(X11WindowSystem, ALostDisplayOrAWindowDestroyedByAnotherClientEndsTheLoopAn
             loop.DestroyWindow(window);
             EXPECT_EQ(XNextRequest(display), next);
         }
-        SetLogSink(nullptr);
         if (look)
             XCloseDisplay(look);
         ASSERT_EQ(log.size(), 1u) << testing::PrintToString(log);

@@ -209,8 +209,9 @@ TEST_F(GDIRendererTest, APartAtItsOwnSizeShowsItsImageAsItIsNow) {
     struct Case {
         const char* what;
         uint32_t fill;
+        char mark;
     };
-    for (const Case& c : {Case{"opaque", kBlueARGB}, Case{"translucent", 0x800000FFu}}) {
+    for (const Case& c : {Case{"opaque", kBlueARGB, 'b'}, Case{"translucent", 0x800000FFu, '?'}}) {
         SCOPED_TRACE(c.what);
         ColorT<float> fill;
         fill.FromARGB(c.fill);
@@ -225,8 +226,7 @@ TEST_F(GDIRendererTest, APartAtItsOwnSizeShowsItsImageAsItIsNow) {
             });
         };
         draw();
-        const char mark = c.fill == kBlueARGB ? 'b' : '?';
-        const std::string row = "." + std::string(4, mark) + ".";
+        const std::string row = "." + std::string(4, c.mark) + ".";
         EXPECT_EQ(Rows(context), (std::vector<std::string>{"......", row, row, row, "......"}));
         EXPECT_EQ(PixelOf(context, 4, 2), c.fill);
         {
