@@ -810,6 +810,10 @@ void X11WindowSystem::Wait(int32_t timeout, std::span<pollfd> descriptors) {
         XFlush(x->display);
         if (!x->gone)
             all.push_back({ConnectionNumber(x->display), POLLIN, 0});
+        // A round trip, or a flush that had to wait for the server, may have read events off the socket into
+        // Xlib's queue, where polling the socket would not see them: they end the wait at once.
+        if (!x->gone && XEventsQueued(x->display, QueuedAlready) > 0)
+            timeout = 0;
     }
     if (poll(all.data(), all.size(), timeout) > 0)
         std::copy_n(all.begin(), descriptors.size(), descriptors.begin());

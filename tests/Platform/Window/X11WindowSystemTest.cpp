@@ -95,6 +95,28 @@ TEST_P(X11DepthTest, ThePresenterShowsOnlyTheDirtyAreasOfTheSurface) {
     EXPECT_EQ(PixelAt(window, 102, 102), 0x0000FFu);
 }
 
+// An event that a round trip has read off the connection into Xlib's queue, where the socket no longer shows
+// it, ends the wait at once: the loop must not sleep on events it already holds.
+TEST_F(X11Test, AnEventAlreadyReadOffTheConnectionEndsTheWaitAtOnce) {
+    const WindowId window = MakeMainWindow();
+    ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window); }));
+    auto* display = static_cast<Display*>(system->GetDrawingTarget(window).display);
+    XEvent note{};
+    note.xclient.type = ClientMessage;
+    note.xclient.window = window;
+    note.xclient.message_type = XInternAtom(look, "OV_TEST_NOTE", False);
+    note.xclient.format = 32;
+    XSendEvent(look, window, False, 0, &note);
+    XSync(look, False);
+    // The round trip of the window system's connection takes the note along with its reply.
+    XSync(display, False);
+    ASSERT_GT(XEventsQueued(display, QueuedAlready), 0);
+    // Nothing else comes: a wait that sleeps on the socket lasts its whole timeout.
+    const auto start = Clock::now();
+    system->Wait(10000, {});
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+}
+
 TEST_F(X11Test, AnIdleTickSendsNoRequest) {
     const WindowId window = MakeMainWindow();
     ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window) && system->HasFocus(window); }));
