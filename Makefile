@@ -10,6 +10,11 @@ CMAKE_COMMON = -G Ninja -DOV_WERROR=ON
 
 .PHONY: test deps asan-test tsan-test bench run fuzz bootwell clean
 
+# ctest in a build folder with further options, then the list of the cases it skipped, with ctest's exit status.
+run_ctest = rm -rf $(1)/skipped-cases; status=0; \
+	ctest --test-dir $(1) --output-on-failure -j $(JOBS) --timeout 300 $(2) || status=$$?; \
+	scripts/skipped-cases $(1)/skipped-cases; exit $$status
+
 test: deps asan-test tsan-test
 
 deps:
@@ -19,13 +24,13 @@ deps:
 asan-test: deps
 	cmake -S . -B build/asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DOV_SANITIZE=address,undefined,float-cast-overflow
 	cmake --build build/asan -j $(JOBS)
-	ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 300
+	$(call run_ctest,build/asan)
 
 # The tests of threaded code again under ThreadSanitizer.
 tsan-test: deps
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DOV_SANITIZE=thread
 	cmake --build build/tsan -j $(JOBS) --target threaded_tests
-	ctest --test-dir build/tsan --output-on-failure -j $(JOBS) --timeout 300 -L threads
+	$(call run_ctest,build/tsan,-L threads)
 
 bench: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release

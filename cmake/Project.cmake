@@ -2,6 +2,9 @@
 
 # The programs, and the shared libraries that they load from their own folder, are built into one folder.
 set(OV_PROGRAM_FOLDER ${PROJECT_BINARY_DIR}/bin)
+# The tests note their skipped cases in files of this folder, which `make test` lists at its end
+# (scripts/skipped-cases).
+set(OV_SKIPPED_CASES ${PROJECT_BINARY_DIR}/skipped-cases)
 
 # ov_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
 # Builds the folder's sources into a static library; the project root is the include root. Every
@@ -116,7 +119,8 @@ function(ov_register_test_shards target labels)
     set(shards ${CMAKE_CURRENT_BINARY_DIR}/${target}_shards.cmake)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
-            -DLABELS=${labels} -DSHARD_SIZE=10 -DOUTPUT=${shards} -P ${PROJECT_SOURCE_DIR}/cmake/TestShards.cmake
+            -DLABELS=${labels} -DSHARD_SIZE=10 -DOUTPUT=${shards} -DSKIPPED_CASES=${OV_SKIPPED_CASES}
+            -P ${PROJECT_SOURCE_DIR}/cmake/TestShards.cmake
         BYPRODUCTS ${shards}
         VERBATIM)
     set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
@@ -221,12 +225,13 @@ endfunction()
 # ov_alsa_vm_test(<test-target> [ARGS <arguments>...])
 # Runs a test program inside the small virtual machine of scripts/alsa-vm, which has a real kernel ALSA
 # sequencer (label alsa-vm; it also runs in the ThreadSanitizer build). Where the machine cannot be
-# started, the test is skipped and says why.
+# started, the test is skipped and says why, also among the skipped cases.
 function(ov_alsa_vm_test target)
     cmake_parse_arguments(ARG "" "" "ARGS" ${ARGN})
     add_test(NAME ${target}
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/alsa-vm/run-in-alsa-vm.sh --timeout 240
                      $<TARGET_FILE:${target}> ${ARG_ARGS})
-    set_tests_properties(${target} PROPERTIES LABELS "alsa-vm;threads" TIMEOUT 280 SKIP_RETURN_CODE 77)
+    set_tests_properties(${target} PROPERTIES LABELS "alsa-vm;threads" TIMEOUT 280 SKIP_RETURN_CODE 77
+        ENVIRONMENT OV_SKIPPED_CASES=${OV_SKIPPED_CASES})
     set_property(GLOBAL APPEND PROPERTY OV_THREADED_TESTS ${target})
 endfunction()

@@ -3,6 +3,7 @@
 # than most cases do, and the cases of one suite share their fixtures (an X server, a skin), so one process per
 # case would spend the test run on start-ups.
 #   -DPROGRAM=<test program> -DWORKING_DIRECTORY=<folder> -DLABELS=<labels> -DSHARD_SIZE=<n> -DOUTPUT=<file>
+#   -DSKIPPED_CASES=<folder where the programs note their skipped cases>
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
     WORKING_DIRECTORY "${WORKING_DIRECTORY}"
     OUTPUT_VARIABLE listing
@@ -46,12 +47,14 @@ foreach(suite IN LISTS suites)
         if(shards GREATER 1)
             set(name "${suite}:${shard}/${shards}")
         endif()
-        # A shard whose every case skipped passes nothing: it counts as skipped.
+        # A shard counts as skipped only by the exit code with which the tests' main says that every case it ran
+        # skipped and none failed (tests/Support/Deadline), never by its output: CTest lets a pattern win over a
+        # failing exit code, and GoogleTest's "0 tests passed" stands for failed cases too.
         string(APPEND text
             "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
             "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] "
-            "LABELS [==[${LABELS}]==] COST ${taken_count} "
-            "SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+            "LABELS [==[${LABELS}]==] COST ${taken_count} SKIP_RETURN_CODE 77 "
+            "ENVIRONMENT [==[OV_SKIPPED_CASES=${SKIPPED_CASES}]==])\n")
     endwhile()
 endforeach()
 file(WRITE "${OUTPUT}" "${text}")

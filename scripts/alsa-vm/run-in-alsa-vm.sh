@@ -8,7 +8,8 @@
 #   --timeout  stop the guest after that many seconds (default 240): exit code 124.
 #   -q         no timing line on standard error.
 # Exit code: the program's; 124 on a time-out; 125 when the guest broke; 126 when the sequencer modules did
-# not load; 77 when this machine cannot start the guest (the reason goes to standard error).
+# not load; 77 when this machine cannot start the guest (the reason goes to standard error, and with
+# OV_SKIPPED_CASES set, as the tests' main does, to a file of that folder for the list of skipped cases).
 #
 # The guest is Debian's packaged kernel (linux-image-amd64) with its sound modules and busybox-static,
 # under qemu-system-x86 without KVM. What does not change between runs (the kernel unpacked for a direct
@@ -22,7 +23,13 @@ QUIET=0
 MODULES="snd-hrtimer snd-seq"
 
 fail() { echo "run-in-alsa-vm: $*" >&2; exit 125; }
-skip() { echo "run-in-alsa-vm: skipped: $*" >&2; exit 77; }
+# The skip's line for the list of skipped cases at the end of the test run.
+noteskip() {
+    [ -n "${OV_SKIPPED_CASES:-}" ] || return 0
+    mkdir -p "$OV_SKIPPED_CASES"
+    echo "$(basename "$PROGRAM") in the ALSA test machine: $*" >>"$OV_SKIPPED_CASES/$$"
+}
+skip() { echo "run-in-alsa-vm: skipped: $*" >&2; noteskip "$*"; exit 77; }
 info() { [ "$QUIET" = 1 ] || echo "run-in-alsa-vm: $*" >&2; }
 
 while [ $# -gt 0 ]; do
@@ -225,6 +232,7 @@ if [ -z "$RC" ]; then
     tail -n 30 "$WORK/console.log" >&2
     cat "$WORK/qemu.log" >&2
 fi
+[ "$RC" != 77 ] || noteskip "every case skipped (its output says why)"
 info "$(awk -v s="$START" -v b="$BOOTED" -v e="$(date +%s.%N)" -v k="$KVER" -v rc="$RC" \
     'BEGIN { printf "kernel %s: prepared in %.1fs, guest ran %.1fs; exit code %s", k, b - s, e - b, rc }')"
 exit "$RC"

@@ -1,6 +1,7 @@
 #include "IniFileManager/IniFileManager.h"
 
 #include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/SanitizerReports.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -413,7 +414,7 @@ TEST_F(IniFileManagerTest, UnparseableFileIsSetAsideByteForByte) {
         WriteFileText(m_path, text);
         testing::internal::CaptureStderr();
         m_handle = Open(kSetAside);
-        const std::string message = testing::internal::GetCapturedStderr();
+        const std::string message = TestSupport::CapturedStandardError();
 
         const std::vector<std::string> entries = FolderEntries();
         ASSERT_EQ(entries.size(), 1u) << text;
@@ -577,7 +578,7 @@ TEST_F(IniFileManagerTest, UnparseableFileThatCannotBeSetAsideIsNotOpened) {
     int32_t handle = 5;
     testing::internal::CaptureStderr();
     EXPECT_EQ(OpenIniFile(m_path.c_str(), "1_0_0", "Flashwell", &handle), kFileError);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(m_path), std::string::npos);
+    EXPECT_NE(TestSupport::CapturedStandardError().find(m_path), std::string::npos);
     EXPECT_EQ(handle, 0);
     chmod(m_folder.Path().c_str(), 0700);
     EXPECT_EQ(ReadFileText(m_path), text);

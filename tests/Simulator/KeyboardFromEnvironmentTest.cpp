@@ -4,6 +4,7 @@
 #include "Platform/Midi/SystemDriver.h"
 #include "tests/Support/ImageTransfer.h"
 #include "tests/Support/MidiHost.h"
+#include "tests/Support/SanitizerReports.h"
 #include "tests/Support/TemporaryFile.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST(RunKeyboardTest, APowerCycleSignalCompletesAManualRunAndItsLastLineTellsThe
         ASSERT_TRUE(run.Keyboard().WaitForMode(KeyboardMode::Normal, 5s));
     }
     EXPECT_EQ(
-        testing::internal::GetCapturedStderr(),
+        TestSupport::CapturedStandardError(),
         "simulated KD25: mode normal, version 1.0.0.6, 2 blocks received, installed, transfer installed, "
         "no violations\n");
     // The handler went with the keyboard.
@@ -87,7 +88,7 @@ TEST(RunKeyboardTest, ATransferWithoutAnExpectedImageIsJudgedBeforeTheLastLine) 
         updater.Close();
     }
     EXPECT_EQ(
-        testing::internal::GetCapturedStderr(),
+        TestSupport::CapturedStandardError(),
         "simulated KD25: mode normal, version 1.0.0.6, 2 blocks received, installed, transfer installed, "
         "no violations\n");
 }
@@ -106,7 +107,7 @@ TEST(RunKeyboardTest, ItsLastLineNamesEveryViolation) {
         ASSERT_TRUE(host.NextMessage());
     }
     EXPECT_EQ(
-        testing::internal::GetCapturedStderr(),
+        TestSupport::CapturedStandardError(),
         "simulated KD25: mode normal, version 1.0.10.5, 0 blocks received, not installed, transfer none, "
         "2 violations: message F0 01 F7 means nothing to the keyboard in normal mode; message 90 3C 64 "
         "means nothing to the keyboard in normal mode\n");

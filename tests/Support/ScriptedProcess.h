@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OVFramework/Application/ApplicationBaseWin.h"
+#include "tests/Support/SanitizerReports.h"
 #include "tests/Support/TestApp.h"
 
 #include <functional>
@@ -105,7 +106,7 @@ struct Ended {
 inline Ended RunProcess(ScriptedProcess& process) {
     testing::internal::CaptureStderr();
     const int exitCode = process.Run();
-    return {exitCode, testing::internal::GetCapturedStderr()};
+    return {exitCode, TestSupport::CapturedStandardError()};
 }
 
 } // namespace OV::Testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/Support/SanitizerReports.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,12 +23,16 @@ public:
         std::signal(SIGPIPE, SIG_IGN);
         EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, m_pair), 0);
         m_saved = dup(STDERR_FILENO);
+        m_reports = TestSupport::SanitizerReports(m_saved);
         dup2(m_pair[0], STDERR_FILENO);
     }
     StandardErrorCapture(const StandardErrorCapture&) = delete;
     StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
     ~StandardErrorCapture() {
         dup2(m_saved, STDERR_FILENO);
+        // What the test did not read may hold the rest of a sanitizer's report.
+        while (NextPiece(std::chrono::milliseconds(0))) {
+        }
         close(m_saved);
         close(m_pair[0]);
         close(m_pair[1]);
@@ -40,7 +46,7 @@ public:
         const ssize_t size = recv(m_pair[1], m_buffer.data(), m_buffer.size(), 0);
         if (size < 0)
             return std::nullopt;
-        return std::string(m_buffer.data(), static_cast<size_t>(size));
+        return m_reports.Pass(std::string(m_buffer.data(), static_cast<size_t>(size)));
     }
 
     bool IsQuiet() { return !NextPiece(std::chrono::milliseconds(0)); }
@@ -48,6 +54,7 @@ public:
 private:
     int m_pair[2] = {-1, -1};
     int m_saved = -1;
+    TestSupport::SanitizerReports m_reports;
     std::vector<char> m_buffer = std::vector<char>(1 << 17);
 };
 

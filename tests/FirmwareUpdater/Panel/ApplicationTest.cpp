@@ -10,6 +10,7 @@
 #include "Platform/Window/TwinWindowSystem.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/RecordingWindowServices.h"
+#include "tests/Support/SanitizerReports.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/ScriptedEngine.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -69,7 +70,7 @@ protected:
             });
         });
         const int exitCode = process.StartupCore(Platform::Shell::kEnglishLanguageId);
-        return {exitCode, testing::internal::GetCapturedStderr()};
+        return {exitCode, TestSupport::CapturedStandardError()};
     }
 
     // The settings folders of a run are the test's own.

@@ -3,6 +3,7 @@
 #include "Platform/Shell/SingleInstance.h"
 #include "tests/FirmwareUpdater/Panel/FlashwellRun.h"
 #include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/SanitizerReports.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/ScriptedProcess.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -19,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -58,9 +58,8 @@ protected:
             keyboard + ",expect=" + FLASHWELL_SAMPLE_IMAGE + "' timeout -s KILL 120 " + program + " " +
             options + " 2>" + m_errorFile;
         const int status = std::system(command.c_str());
-        std::ifstream error(m_errorFile);
         Outcome outcome;
-        outcome.error.assign(std::istreambuf_iterator<char>(error), std::istreambuf_iterator<char>());
+        outcome.error = TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(m_errorFile));
         if (status != -1 && WIFEXITED(status))
             outcome.exitCode = WEXITSTATUS(status);
         return outcome;
@@ -262,8 +261,7 @@ TEST_F(FlashwellProgramTest, ASignalEndsASilentTransferAfterTheBlockInFlight) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ::kill(child, signal);
         EXPECT_EQ(ExitCode(child), 2);
-        std::ifstream file(m_errorFile);
-        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::string text = TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(m_errorFile));
         EXPECT_EQ(
             text.rfind(std::string("flashwell: the firmware was not updated: the update was stopped by ") +
                            (signal == SIGTERM ? "SIGTERM" : "SIGINT") + "\n",

@@ -4,6 +4,7 @@
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/FirstSkinWindow.h"
 #include "tests/Support/Golden.h"
+#include "tests/Support/SanitizerReports.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/XServer.h"
@@ -19,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -269,8 +269,7 @@ protected:
         return TestSupport::ExitCodeOf(status);
     }
     std::string Messages() const {
-        std::ifstream file(m_errorFile);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        return TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(m_errorFile));
     }
     // A run under the leak checker ends with no report, which would replace the program's exit code.
     void ExpectNothingLeft() const {
@@ -545,7 +544,8 @@ TEST_F(FlashwellWindowX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
     ::close(error);
     int status = 0;
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return ::waitpid(later, &status, WNOHANG) == later; }));
-    EXPECT_EQ(TestSupport::ExitCodeOf(status), 255) << TestSupport::ReadFileText(laterErrors);
+    EXPECT_EQ(TestSupport::ExitCodeOf(status), 255)
+        << TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(laterErrors));
     std::filesystem::remove(laterErrors);
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return TestSupport::IsAbove(m_look, dialog, m_window); }))
         << "the chooser was not raised above the window";

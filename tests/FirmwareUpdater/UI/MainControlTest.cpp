@@ -3,6 +3,7 @@
 #include "OVFramework/ControlBase/MenuItemUpdater.h"
 #include "OVFramework/Controls/Panel.h"
 #include "OVFramework/ObjectBase/Exception.h"
+#include "tests/Support/SanitizerReports.h"
 
 #include <gtest/gtest.h>
 
@@ -362,7 +363,7 @@ TEST(MainControl, SeveralKeyboardsTakeTheFirstAndGoOn) {
                      ScriptedEngine::Device(true)};
     testing::internal::CaptureStderr();
     bed.Open();
-    const std::string error = testing::internal::GetCapturedStderr();
+    const std::string error = TestSupport::CapturedStandardError();
     EXPECT_EQ(bed.engine->GetSelectedDeviceIndex(), 0);
     EXPECT_EQ(bed.engine->GetDeviceState(), Engine::NormalMode);
     EXPECT_TRUE(bed.Visible().contains("buttonUpdateFirmware"));

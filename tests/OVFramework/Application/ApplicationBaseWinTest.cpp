@@ -3,6 +3,7 @@
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Notification/NotificationCenter.h"
 #include "Platform/Window/TwinWindowSystem.h"
+#include "tests/Support/SanitizerReports.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/ScriptedProcess.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -176,7 +177,7 @@ TEST(ApplicationBaseWinTest, TheStartupBoxTakesTheFrameworkTablesTexts) {
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
         MFCFrameworkAppCore::ShowStartupError(c.strings, error);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.expected + "Runtime Error : what went wrong\n");
+        EXPECT_EQ(TestSupport::CapturedStandardError(), c.expected + "Runtime Error : what went wrong\n");
     }
 }
 
@@ -190,7 +191,7 @@ TEST(ApplicationBaseWinTest, DocumentsThatDoNotLoadEndTheProcessWithMinusOne) {
     ScriptedProcess process;
     testing::internal::CaptureStderr();
     EXPECT_EQ(process.StartupCore(0x0409), -1);
-    const std::string error = testing::internal::GetCapturedStderr();
+    const std::string error = TestSupport::CapturedStandardError();
     EXPECT_NE(error.find(kBox + "Failed Result : OVRESULT = 80004005 : OV::MFCFrameworkApp<LApplication>::"
                                 "InitApplication : Application/ApplicationBaseWin : Line 0\n"),
               std::string::npos)

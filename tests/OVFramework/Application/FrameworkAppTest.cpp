@@ -6,6 +6,7 @@
 #include "Platform/Shell/KeyState.h"
 #include "Platform/Shell/ProgramPath.h"
 #include "tests/Support/RecordingWindowServices.h"
+#include "tests/Support/SanitizerReports.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/TestApp.h"
@@ -326,8 +327,8 @@ TEST(FrameworkAppTest, AMessageBoxShowsALoneSurrogateAsTheReplacementCharacter) 
     const char16_t text[] = {u'a', 0xD800, u'b', 0xD83D, 0xDE00, 0xDC00, 0};
     testing::internal::CaptureStderr();
     EXPECT_EQ(GetApplicationServices().ShowMessageBox(text, u"Caption", 0x10), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Caption: a\xEF\xBF\xBD"
-                                                      "b\xF0\x9F\x98\x80\xEF\xBF\xBD\n");
+    EXPECT_EQ(TestSupport::CapturedStandardError(), "Caption: a\xEF\xBF\xBD"
+                                                    "b\xF0\x9F\x98\x80\xEF\xBF\xBD\n");
 }
 
 TEST(FrameworkAppTest, SystemTimeIsACalendarTime) {

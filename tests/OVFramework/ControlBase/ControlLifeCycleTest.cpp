@@ -1,6 +1,7 @@
 #include "ControlTestBed.h"
 #include "LifeCycleSkin.h"
 #include "tests/Support/PrintableString.h"
+#include "tests/Support/SanitizerReports.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST_F(ControlLifeCycleTest, ASiblingOfTheSameNameIsLeftOutAndFreedWhileTheRestI
     const int aliveBefore = TestControl::alive;
     ::testing::internal::CaptureStderr();
     const RCPtr<TestControl> twins = bed.Make(u"twins");
-    const std::string output = ::testing::internal::GetCapturedStderr();
+    const std::string output = TestSupport::CapturedStandardError();
     ASSERT_TRUE(twins);
     EXPECT_EQ(twins->Tree(), "twins[a twin b]");
     EXPECT_EQ(dynamic_cast<const TestControl&>(*twins->FindChildByName(u"twin")).GetChildren().GetCount(), 0u)
@@ -95,7 +96,7 @@ TEST_F(ControlLifeCycleTest, ASiblingOfTheSameNameIsLeftOutAndFreedWhileTheRestI
     EXPECT_FALSE(stranger->GetParent());
     EXPECT_EQ(twins->AttachChild(stranger, twins->GetDescriptor()), E_FAIL);
     EXPECT_FALSE(stranger->GetDescriptor());
-    ::testing::internal::GetCapturedStderr();
+    TestSupport::CapturedStandardError();
     EXPECT_EQ(twins->AttachChild(stranger, RCPtr<LControlDescriptor>()), E_FAIL);
     EXPECT_EQ(twins->AttachChild(RCPtr<LControl>(), twins->GetDescriptor()), E_FAIL);
     EXPECT_EQ(twins->GetChildren().GetCount(), 3u);

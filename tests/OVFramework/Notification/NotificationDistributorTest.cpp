@@ -1,5 +1,6 @@
 #include "OVFramework/Notification/NotificationNames.h"
 #include "tests/Support/Recorder.h"
+#include "tests/Support/SanitizerReports.h"
 
 #include <gtest/gtest.h>
 
@@ -239,7 +240,7 @@ TEST_F(DistributorTest, AClientThatFailsToLeaveDoesNotStopTheOthers) {
     const RCPtr<LRecorder> b = Subscribed("B");
     testing::internal::CaptureStderr();
     EXPECT_EQ(distributor->UnregisterAllClients(), S_OK);
-    const std::string output = testing::internal::GetCapturedStderr();
+    const std::string output = TestSupport::CapturedStandardError();
     EXPECT_EQ(a->GetSubscriptionCount(), 0);
     EXPECT_EQ(b->GetSubscriptionCount(), 0);
     EXPECT_TRUE(distributor->IsClientRegistered(failing));

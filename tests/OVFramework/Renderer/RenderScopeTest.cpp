@@ -1,5 +1,6 @@
 #include "OVFramework/Renderer/Renderer.h"
 #include "tests/Support/RecordingRenderer.h"
+#include "tests/Support/SanitizerReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -209,7 +210,7 @@ TEST_F(RenderScopes, ScopesLeftOpenAreClosedAtRenderFinish) {
     renderer->TakeLog();
     ::testing::internal::CaptureStderr();
     renderer->RenderFinish(context);
-    const std::string debugOutput = ::testing::internal::GetCapturedStderr();
+    const std::string debugOutput = TestSupport::CapturedStandardError();
     EXPECT_EQ(debugOutput,
               "OV::LRenderer::RenderFinish: 2 render state(s) left saved; the first one is restored\n");
     EXPECT_THAT(renderer->TakeLog(), ElementsAre("Translate (-15, -15)", kNoClip, "SetStencil no stencil",
@@ -225,7 +226,7 @@ TEST_F(RenderScopes, ScopesLeftOpenAreClosedAtRenderFinish) {
     { CAutoClip scope(*renderer, {1, 1, 2, 2}, {1, 1, 2, 2}, nullptr); }
     renderer->TakeLog();
     renderer->RenderFinish(context);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(TestSupport::CapturedStandardError(), "");
     EXPECT_THAT(renderer->TakeLog(), ElementsAre("RenderFinish context 1"));
 }
 

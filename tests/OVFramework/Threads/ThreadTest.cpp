@@ -1,6 +1,7 @@
 #include "OVFramework/Threads/Thread.h"
 #include "OVFramework/Threads/MillisecondClock.h"
 #include "OVFramework/Threads/WaitResult.h"
+#include "tests/Support/SanitizerReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -128,7 +129,7 @@ TEST(ThreadTest, ProcedureThatRaisesEndsItsThreadWithADebugLine) {
     thread.Resume();
     EXPECT_TRUE(thread.Wait(WaitForever));
     EXPECT_TRUE(thread.HasEnded());
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("out of blocks\n"));
+    EXPECT_THAT(TestSupport::CapturedStandardError(), testing::HasSubstr("out of blocks\n"));
 }
 
 TEST(MillisecondClockTest, CountsMillisecondsAndWrapsAt32Bits) {

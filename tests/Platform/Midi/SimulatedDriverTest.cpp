@@ -2,6 +2,7 @@
 
 #include "tests/Support/DeviceInbox.h"
 #include "tests/Support/MidiHost.h"
+#include "tests/Support/SanitizerReports.h"
 
 #include <gtest/gtest.h>
 
@@ -340,7 +341,7 @@ TEST_F(SimulatedDriverTest, WhatACallbackRaisesOnTheDriverThreadIsDroppedWithALi
     device->Send({0xF8});
     // The second message comes once the first one's failure is through: the driver thread goes on.
     ASSERT_EQ(state.second.get_future().wait_for(10s), std::future_status::ready);
-    std::string written = testing::internal::GetCapturedStderr();
+    std::string written = TestSupport::CapturedStandardError();
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
     EXPECT_NE(written.find("bad_alloc"), std::string::npos) << written;
     EXPECT_EQ(input->Close(), Status::Ok);

@@ -1,4 +1,5 @@
 #include "Platform/Shell/MessageBox.h"
+#include "tests/Support/SanitizerReports.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
 
@@ -53,7 +54,7 @@ protected:
         const TestSupport::ScopedEnvironment x11("DISPLAY", display);
         testing::internal::CaptureStderr();
         EXPECT_EQ(ShowMessageBox("The text.", "Flashwell", kMessageBoxIconError), kMessageBoxOk);
-        return testing::internal::GetCapturedStderr();
+        return TestSupport::CapturedStandardError();
     }
 
     TestSupport::TemporaryFolder m_folder;

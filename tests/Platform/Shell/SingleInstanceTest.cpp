@@ -1,6 +1,7 @@
 #include "Platform/Shell/SingleInstance.h"
 
 #include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/SanitizerReports.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
 
@@ -275,7 +276,7 @@ TEST_F(SingleInstanceTest, WithoutAPrivateFolderEveryStartRunsOnItsOwnAfterOneLi
         testing::internal::CaptureStderr();
         SingleInstance first(c.name);
         SingleInstance second(c.name);
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = TestSupport::CapturedStandardError();
         EXPECT_TRUE(first.IsFirst());
         EXPECT_TRUE(second.IsFirst());
         EXPECT_FALSE(first.Listen());

@@ -1,6 +1,8 @@
 // The main program of every test program: GoogleTest with a watchdog that ends a test whose waits never
-// end, naming it, instead of leaving it to hang until the test driver's time-out.
+// end, naming it, instead of leaving it to hang until the test driver's time-out. Its exit code says when
+// every case skipped, and it notes the skipped cases for the end of the test run (SkippedCases.h).
 #include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/Deadline/SkippedCases.h"
 
 #include <gtest/gtest.h>
 
@@ -78,5 +80,6 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Owned by GoogleTest's listener list from here on.
     testing::UnitTest::GetInstance()->listeners().Append(new TestSupport::Watchdog);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    return TestSupport::EndOfRun(result, *testing::UnitTest::GetInstance());
 }

@@ -3,6 +3,7 @@
 #include "Platform/Window/TwinWindowSystem.h"
 #include "Platform/Window/X11WindowSystem.h"
 #include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/SanitizerReports.h"
 #include "tests/Support/XServer.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ TEST(SplashScreenTest, AnErrorOnTheThreadEndsOnlyTheThread) {
             splash.Stop();
             EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500)) << c.what;
         }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.what;
+        EXPECT_EQ(TestSupport::CapturedStandardError(), c.line) << c.what;
     }
 }
 
@@ -150,7 +151,7 @@ TEST(SplashScreenTest, NoDisplayIsOneDebugLineAtOnce) {
     testing::internal::CaptureStderr();
     splash.Start();
     splash.Stop();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(TestSupport::CapturedStandardError(),
               "No window: the display \"twin\" cannot be opened\nUnable to create SplashWnd\n");
 }
 
@@ -168,7 +169,7 @@ TEST(SplashScreenTest, NoWakeMeansNoThread) {
     splash.Stop();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(splash.GetShownProgress(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(TestSupport::CapturedStandardError(),
               "Error in SplashThread: The loop's wake-up signal cannot be made: Too many open files\n");
 }
 
