@@ -2,6 +2,7 @@
 // end, naming it, instead of leaving it to hang until the test driver's time-out. Its exit code says when
 // every case skipped, and it notes the skipped cases for the end of the test run (SkippedCases.h).
 #include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/Deadline/SanitizerOutput.h"
 #include "tests/Support/Deadline/SkippedCases.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,7 @@ private:
 } // namespace TestSupport
 
 int main(int argc, char** argv) {
+    TestSupport::KeepSanitizerReportsOnStandardError();
     testing::InitGoogleTest(&argc, argv);
     // Owned by GoogleTest's listener list from here on.
     testing::UnitTest::GetInstance()->listeners().Append(new TestSupport::Watchdog);

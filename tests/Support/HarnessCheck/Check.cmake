@@ -2,7 +2,8 @@
 # skipped, one that passes passes, and the list at the end of the test run names every skipped case with its
 # reason. The probe's cases are registered through cmake/TestShards.cmake, as every test program's are, and run by
 # CTest in a scratch folder.
-#   -DPROBE=<probe program> -DCTEST=<ctest> -DSCRATCH=<folder> -DROOT=<project folder>
+# A sanitizer's report made while a case captures standard error reaches the test's output.
+#   -DPROBE=<probe program> -DCTEST=<ctest> -DSCRATCH=<folder> -DROOT=<project folder> -DSANITIZE=<sanitizers>
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
 set(faults "")
@@ -49,6 +50,17 @@ endif()
 check_listed("${SCRATCH}/environment-skipped" "skipped cases (1):
     Passing.Passes: the probe's environment skipped every case
 ")
+
+# UndefinedBehaviorSanitizer ends the process at its finding, before the case reads what it captured.
+if(SANITIZE MATCHES "undefined")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env OV_PROBE_OVERFLOW_UNDER_CAPTURE=1
+            "${PROBE}" --gtest_filter=Reporting.*
+        OUTPUT_VARIABLE reported ERROR_VARIABLE reported RESULT_VARIABLE ended)
+    if(ended EQUAL 0 OR NOT reported MATCHES "runtime error: signed integer overflow")
+        string(APPEND faults "a sanitizer's report under a capture did not reach the output (exit ${ended}):\n"
+            "${reported}\n")
+    endif()
+endif()
 
 if(faults)
     message(FATAL_ERROR "${faults}\nCTest over the probe's shards (exit ${result}):\n${output}${errors}")

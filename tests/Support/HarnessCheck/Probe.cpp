@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -29,6 +30,18 @@ TEST(Mixed, Skips) {
 }
 TEST(Mixed, Passes) {
     SUCCEED();
+}
+// A sanitizer's finding while the case captures standard error, when the check asks: an overflow of a signed
+// number by the variable's value.
+TEST(Reporting, OverflowsUnderCapture) {
+    const char* step = std::getenv("OV_PROBE_OVERFLOW_UNDER_CAPTURE");
+    if (!step)
+        return;
+    testing::internal::CaptureStderr();
+    volatile int largest = std::numeric_limits<int>::max();
+    const int sum = largest + std::atoi(step);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(sum, 0);
 }
 
 } // namespace
