@@ -1,5 +1,7 @@
 #include "Platform/Shell/SingleInstance.h"
 
+#include "Platform/Shell/Descriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -35,21 +37,6 @@ struct FrameHeader {
 static_assert(sizeof(FrameHeader) == 12);
 
 enum class Transfer { Done, Closed, TimedOut };
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // False when the deadline passed before the descriptor became ready (a hang-up or error counts as ready; the
 // next read or write tells which).
