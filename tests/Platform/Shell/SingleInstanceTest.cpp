@@ -137,6 +137,11 @@ TEST_F(SingleInstanceTest, TheLockFreesWithItsHolderThoughAChildItStartedLivesOn
     pid_t child = 0;
     const char* arguments[] = {"sleep", "60", nullptr};
     ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, const_cast<char**>(arguments), environ), 0);
+    // posix_spawnp may return while the child's exec is still closing the descriptors it got: the child lives
+    // on once its own program runs, which the system shows as its command line.
+    const std::string commandLine = "/proc/" + std::to_string(child) + "/cmdline";
+    ASSERT_TRUE(
+        TestSupport::WaitUntil([&] { return TestSupport::ReadFileText(commandLine).starts_with("sleep"); }));
     holder.reset();
     SingleInstance next(kName);
     EXPECT_TRUE(next.IsFirst());
