@@ -2,6 +2,7 @@
 
 #include "IniFileManager/Settings.h"
 #include "IniFileManager/SettingsFile.h"
+#include "Platform/Shell/DurableFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -74,9 +75,10 @@ bool Write(const OpenFile& file, const Settings& settings, int32_t& result) {
         result = kBadArgument;
         return false;
     }
-    const IniFileManager::WriteOutcome outcome = IniFileManager::ReplaceFileDurably(file.path, text);
-    result = outcome == IniFileManager::WriteOutcome::Written ? kDone : kFileError;
-    return outcome != IniFileManager::WriteOutcome::Failed;
+    using Platform::Shell::WriteOutcome;
+    const WriteOutcome outcome = Platform::Shell::ReplaceFileDurably(file.path, text);
+    result = outcome == WriteOutcome::Written ? kDone : kFileError;
+    return outcome != WriteOutcome::Failed;
 }
 
 // Applies a change at the key to a copy of the handle's view and writes that copy; the view takes it only
@@ -140,7 +142,7 @@ int32_t OpenIniFile(const char* path, const char* version, const char* product, 
     return Guarded([&] {
         if (!IsValidText(path) || path[0] == 0 || !IsValidText(version) || !IsValidText(product))
             return kBadArgument;
-        IniFileManager::RemoveStaleTemporaries(path);
+        Platform::Shell::RemoveStaleTemporaries(path);
         std::string text;
         std::optional<Settings> settings;
         int32_t result = kDone;

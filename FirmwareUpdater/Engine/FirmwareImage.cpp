@@ -3,10 +3,13 @@
 #include "OVFramework/Utilities/Storage/Array.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
-#include <filesystem>
-#include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace OV;
 
@@ -25,26 +28,32 @@ int DigitValue(char digit) {
     return -1;
 }
 
-// The fault where the caller asked for it; E_FAIL, or S_OK for no fault.
-OVRESULT Report(Fault* out, Fault fault) {
+// The finding where the caller asked for it; E_FAIL, or S_OK for no fault.
+OVRESULT Report(Finding* out, Finding finding) {
     if (out)
-        *out = fault;
-    return fault == Fault::None ? S_OK : E_FAIL;
+        *out = finding;
+    return finding.fault == Fault::None ? S_OK : E_FAIL;
+}
+
+// What the system's refusal to look at the file or to let this process read it makes of the image: missing
+// where the file or a folder on its path is not there, else unreadable for the system's reason.
+Finding Refusal(int error) {
+    return error == ENOENT || error == ENOTDIR ? Finding{Fault::Missing} : Finding{Fault::Unreadable, error};
 }
 
 } // namespace
 
 OVRESULT ParseFirmwareHexText(IArray<unsigned char>& bytes, File& file, const std::function<bool()>& stop,
-                              Fault* fault) {
+                              Finding* finding) {
     // Large reads, so that the stop request is looked at now and then on a slow file system.
     constexpr uint32_t kReadBytes = 64 * 1024;
     bytes.SetCount(0);
-    Report(fault, Fault::None);
+    Report(finding, {});
     const uint32_t length = file.GetLength();
     if (length > kMaxTextBytes)
-        return Report(fault, Fault::TooLarge);
+        return Report(finding, {Fault::TooLarge});
     if (length == 0 || length % 2 != 0)
-        return Report(fault, Fault::NotWholeImage);
+        return Report(finding, {Fault::NotWholeImage});
     std::vector<char> text(length);
     for (uint32_t offset = 0; offset < length;) {
         if (stop && stop())
@@ -53,7 +62,7 @@ OVRESULT ParseFirmwareHexText(IArray<unsigned char>& bytes, File& file, const st
         const int32_t read = file.Read(text.data() + offset, count, static_cast<int32_t>(offset));
         // The file shrank while it was read.
         if (read <= 0)
-            return Report(fault, Fault::Unreadable);
+            return Report(finding, {Fault::Unreadable});
         offset += static_cast<uint32_t>(read);
     }
     bytes.SetCount(length / 2);
@@ -63,47 +72,52 @@ OVRESULT ParseFirmwareHexText(IArray<unsigned char>& bytes, File& file, const st
         const int low = DigitValue(text[offset + 1]);
         if (high < 0 || low < 0) {
             bytes.SetCount(0);
-            return Report(fault, Fault::NotWholeImage);
+            return Report(finding, {Fault::NotWholeImage});
         }
         out[offset / 2] = static_cast<unsigned char>(high * 16 + low);
     }
     if (!HasWholeBlocks(bytes)) {
         bytes.SetCount(0);
-        return Report(fault, Fault::NotWholeImage);
+        return Report(finding, {Fault::NotWholeImage});
     }
     return S_OK;
 }
 
 OVRESULT ReadFirmwareImage(const WString& path, IArray<unsigned char>& bytes,
-                           const std::function<bool()>& stop, Fault* fault) {
+                           const std::function<bool()>& stop, Finding* finding) {
     bytes.SetCount(0);
     const WString folder = File::GetParentFolder(path);
     const WString name = File::GetFileName(path);
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path.ToUTF8().GetBuffer(), error);
-    if (folder.IsEmpty() || name.IsEmpty() || !std::filesystem::exists(status))
-        return Report(fault, Fault::Missing);
-    if (!std::filesystem::is_regular_file(status))
-        return Report(fault, Fault::NotRegularFile);
+    if (folder.IsEmpty() || name.IsEmpty())
+        return Report(finding, {Fault::Missing});
+    const std::string systemPath = path.ToUTF8().GetBuffer();
+    struct stat status {};
+    if (::stat(systemPath.c_str(), &status) != 0)
+        return Report(finding, Refusal(errno));
+    if (!S_ISREG(status.st_mode))
+        return Report(finding, {Fault::NotRegularFile});
     // Told apart before the length is read, which stops at 32 bits.
-    if (std::filesystem::file_size(path.ToUTF8().GetBuffer(), error) > kMaxTextBytes && !error)
-        return Report(fault, Fault::TooLarge);
+    if (status.st_size > kMaxTextBytes)
+        return Report(finding, {Fault::TooLarge});
+    // Asked before the open, whose failure does not carry the system's reason.
+    if (::faccessat(AT_FDCWD, systemPath.c_str(), R_OK, AT_EACCESS) != 0)
+        return Report(finding, Refusal(errno));
     try {
         File file;
         file.Open(folder, name, File::OpenRead | File::OpenRegularOnly);
-        return ParseFirmwareHexText(bytes, file, stop, fault);
+        return ParseFirmwareHexText(bytes, file, stop, finding);
     } catch (const std::exception&) {
         // The file went, or was replaced by something else, or cannot be read.
         bytes.SetCount(0);
-        return Report(fault, Fault::Unreadable);
+        return Report(finding, {Fault::Unreadable});
     }
 }
 
-Fault JudgeFirmwareImage(const WString& path) {
+Finding JudgeFirmwareImage(const WString& path) {
     Array<unsigned char> bytes;
-    Fault fault = Fault::None;
-    ReadFirmwareImage(path, bytes, {}, &fault);
-    return fault;
+    Finding finding;
+    ReadFirmwareImage(path, bytes, {}, &finding);
+    return finding;
 }
 
 uint32_t BlockLength(const IArray<unsigned char>& bytes, uint32_t position) {

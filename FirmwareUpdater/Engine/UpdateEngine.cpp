@@ -373,7 +373,7 @@ OVRESULT LUpdateEngine::ReadImage(IArray<unsigned char>& image) {
     return FirmwareImage::ReadFirmwareImage(path, image, [this] { return IsAbortRequested(); });
 }
 
-FirmwareImage::Fault LUpdateEngine::JudgeFirmwareFile(const WString& path) const {
+FirmwareImage::Finding LUpdateEngine::JudgeFirmwareFile(const WString& path) const {
     return FirmwareImage::JudgeFirmwareImage(path);
 }
 

@@ -103,7 +103,7 @@ protected:
 
     OV::OVRESULT PerformUpdate() override;
     // The file is read whole: only an image that can be sent passes.
-    FirmwareImage::Fault JudgeFirmwareFile(const OV::WString& path) const override;
+    FirmwareImage::Finding JudgeFirmwareFile(const OV::WString& path) const override;
     // Only while no update runs.
     void SetTimings(const Timings& timings) { m_timings = timings; }
 

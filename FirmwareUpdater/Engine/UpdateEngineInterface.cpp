@@ -157,38 +157,41 @@ LUpdateEngineInterface::FirmwareFileState LUpdateEngineInterface::GetFirmwareFil
 }
 
 OVRESULT LUpdateEngineInterface::SetFirmwareFile(const WString& path, const FirmwareVersion& version) {
-    const FirmwareImage::Fault fault = JudgeFirmwareFile(path);
+    const FirmwareImage::Finding finding = JudgeFirmwareFile(path);
+    const bool found = finding.fault == FirmwareImage::Fault::None;
     {
         std::lock_guard lock(m_fileLock);
         m_filePath = path;
         m_fileVersion = version;
-        m_fileFault = fault;
+        m_fileFinding = finding;
     }
-    SetFirmwareFileState(fault == FirmwareImage::Fault::None ? FileFoundWithVersion : FileInvalid);
-    return fault == FirmwareImage::Fault::None ? S_OK : E_FAIL;
+    SetFirmwareFileState(found ? FileFoundWithVersion : FileInvalid);
+    return found ? S_OK : E_FAIL;
 }
 
 OVRESULT LUpdateEngineInterface::SetFirmwareFileFixedVersion(const WString& path) {
-    const FirmwareImage::Fault fault = JudgeFirmwareFile(path);
+    const FirmwareImage::Finding finding = JudgeFirmwareFile(path);
+    const bool found = finding.fault == FirmwareImage::Fault::None;
     {
         std::lock_guard lock(m_fileLock);
         m_filePath = path;
-        m_fileFault = fault;
-        if (fault == FirmwareImage::Fault::None)
+        m_fileFinding = finding;
+        if (found)
             m_fileVersion = FixedFileVersion();
     }
-    SetFirmwareFileState(fault == FirmwareImage::Fault::None ? FileFoundWithVersion : FileInvalid);
-    return fault == FirmwareImage::Fault::None ? S_OK : E_FAIL;
+    SetFirmwareFileState(found ? FileFoundWithVersion : FileInvalid);
+    return found ? S_OK : E_FAIL;
 }
 
-FirmwareImage::Fault LUpdateEngineInterface::GetFirmwareFileFault() const {
+FirmwareImage::Finding LUpdateEngineInterface::GetFirmwareFileFinding() const {
     std::lock_guard lock(m_fileLock);
-    return m_fileFault;
+    return m_fileFinding;
 }
 
-FirmwareImage::Fault LUpdateEngineInterface::JudgeFirmwareFile(const WString& path) const {
-    return !path.IsEmpty() && File::IsExistingFile(path) ? FirmwareImage::Fault::None
-                                                         : FirmwareImage::Fault::Missing;
+FirmwareImage::Finding LUpdateEngineInterface::JudgeFirmwareFile(const WString& path) const {
+    return !path.IsEmpty() && File::IsExistingFile(path)
+               ? FirmwareImage::Finding{}
+               : FirmwareImage::Finding{FirmwareImage::Fault::Missing};
 }
 
 OVRESULT LUpdateEngineInterface::GetFirmwareFilePath(WString& path) const {

@@ -111,7 +111,7 @@ public:
     // anything else file state 1 and E_FAIL (the version stays).
     virtual OV::OVRESULT SetFirmwareFileFixedVersion(const OV::WString& path);
     // Why the file last set is in file state 1; None otherwise.
-    FirmwareImage::Fault GetFirmwareFileFault() const;
+    FirmwareImage::Finding GetFirmwareFileFinding() const;
     // E_FAIL when the path is empty.
     virtual OV::OVRESULT GetFirmwareFilePath(OV::WString& path) const;
     // "N/A" and E_FAIL below file state 3.
@@ -134,7 +134,7 @@ protected:
     // The transfer, on the worker thread only. Leaves the update result at 2, 3 or 4.
     virtual OV::OVRESULT PerformUpdate() = 0;
     // What is wrong with the file as the firmware file: here only whether it is there.
-    virtual FirmwareImage::Fault JudgeFirmwareFile(const OV::WString& path) const;
+    virtual FirmwareImage::Finding JudgeFirmwareFile(const OV::WString& path) const;
 
     virtual void PostFirmwareUpdateProgress(int32_t reserved, double fraction, bool estimate,
                                             int32_t secondsRemaining, bool reservedFlag);
@@ -175,7 +175,7 @@ private:
     mutable std::mutex m_fileLock;
     OV::WString m_filePath;
     FirmwareVersion m_fileVersion;
-    FirmwareImage::Fault m_fileFault = FirmwareImage::Fault::None;
+    FirmwareImage::Finding m_fileFinding;
 };
 
 OV_CLASS_TYPE_NAME(LUpdateEngineInterface);

@@ -248,14 +248,17 @@ std::string LUpdateProcessor::NothingToUpdateProblem() const {
     WString path;
     m_engine->GetFirmwareFilePath(path);
     const std::string image = "the firmware image " + Utf8(path);
-    switch (m_engine->GetFirmwareFileFault()) {
+    const FirmwareImage::Finding finding = m_engine->GetFirmwareFileFinding();
+    switch (finding.fault) {
     case FirmwareImage::Fault::NotRegularFile:
         return image + " is no regular file";
     case FirmwareImage::Fault::TooLarge:
         return image + " is larger than an image can be (" +
                std::to_string(FirmwareImage::kMaxTextBytes / (1024 * 1024)) + " MiB)";
     case FirmwareImage::Fault::Unreadable:
-        return image + " cannot be read";
+        // With the system's reason where it refused: no permission, a loop of links, a name too long.
+        return image + " cannot be read" +
+               (finding.error ? " (" + std::generic_category().message(finding.error) + ")" : "");
     case FirmwareImage::Fault::NotWholeImage:
         return image + " is no whole image";
     default:

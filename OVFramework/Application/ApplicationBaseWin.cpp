@@ -52,7 +52,8 @@ bool MFCFrameworkAppCore::InitApplication() {
         if (m_instance->IsFirst())
             return true;
         // The first instance raises its main window when it takes the command line. Without a window there
-        // this start runs as a further instance; one that does not answer is there all the same.
+        // this start runs as a further instance; one that does not answer, or that no address reaches, is
+        // there all the same.
         m_handedOver = m_instance->HandOverCommandLine(m_commandLine.GetBuffer()) !=
                        Platform::Shell::SingleInstance::HandOver::NoWindow;
         return !m_handedOver;

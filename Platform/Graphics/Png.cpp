@@ -56,9 +56,6 @@ bool DecodeRaw(ByteReader* reader, const RowTarget* target) {
     }
     png_set_read_fn(png, reader, ReadBytes);
     png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
-    // The image data's chunks carry their own CRC, which is checked; zlib's second checksum over the same
-    // data costs as much as a third of the decoding and finds nothing the CRC does not.
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     png_set_expand(png);
     png_set_strip_16(png);

@@ -1,13 +1,9 @@
 #include "Platform/Shell/Profile.h"
 
-#include <charconv>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include "Platform/Shell/DurableFile.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include <charconv>
+#include <fstream>
 
 namespace Platform::Shell {
 
@@ -59,17 +55,6 @@ EntryPlace FindEntry(const std::vector<std::string>& lines, const std::string& s
     return place;
 }
 
-bool WriteAll(int descriptor, const std::string& text) {
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t result = write(descriptor, text.data() + written, text.size() - written);
-        if (result <= 0)
-            return false;
-        written += static_cast<size_t>(result);
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<std::vector<uint8_t>> GetProfileBinary(const std::string& file, const std::string& section,
@@ -114,16 +99,8 @@ bool WriteProfileBinary(const std::string& file, const std::string& section, con
     for (const std::string& line : lines)
         text += line + "\n";
 
-    std::string temporary = file + ".tmp-XXXXXX";
-    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool written = WriteAll(descriptor, text) && fsync(descriptor) == 0;
-    if (close(descriptor) != 0 || !written || std::rename(temporary.c_str(), file.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    RemoveStaleTemporaries(file);
+    return ReplaceFileDurably(file, text) != WriteOutcome::Failed;
 }
 
 } // namespace Platform::Shell

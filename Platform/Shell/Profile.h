@@ -14,9 +14,9 @@ namespace Platform::Shell {
 std::optional<std::vector<uint8_t>> GetProfileBinary(const std::string& file, const std::string& section,
                                                      const std::string& entry);
 
-// Sets the entry, keeping every other line of the file; the file is replaced whole (through a temporary file
-// that is flushed to the disk first), so that a crash leaves the old or the new file. false when it cannot be
-// written.
+// Sets the entry, keeping every other line of the file; the file is replaced whole, as ReplaceFileDurably
+// does, so that a crash leaves the old or the new file, and the copies that killed writers left beside it go
+// first. false when it cannot be written.
 bool WriteProfileBinary(const std::string& file, const std::string& section, const std::string& entry,
                         const std::vector<uint8_t>& bytes);
 

@@ -1,5 +1,7 @@
 #include "Platform/Shell/SingleInstance.h"
 
+#include "Platform/Shell/Descriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -35,21 +37,6 @@ struct FrameHeader {
 static_assert(sizeof(FrameHeader) == 12);
 
 enum class Transfer { Done, Closed, TimedOut };
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // False when the deadline passed before the descriptor became ready (a hang-up or error counts as ready; the
 // next read or write tells which).
@@ -147,36 +134,58 @@ std::string SingleInstance::RuntimeFolder(std::string& problem) {
 SingleInstance::SingleInstance(std::string_view applicationName) {
     std::string problem;
     const std::string folder = RuntimeFolder(problem);
-    const std::string stem = folder + "/" + std::string(applicationName) + "Prevent";
-    if (!folder.empty() && stem.size() + 5 >= sizeof(sockaddr_un::sun_path))
-        problem = stem + ".sock is too long a path for a socket";
+    const std::string stem = std::string(applicationName) + "Prevent";
+    // Held for the instance's life: the lock and the socket are made in the folder that was judged private,
+    // and a socket whose path is too long for an address is named through it.
     if (problem.empty()) {
-        m_lock = ::open((stem + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        struct stat status {};
+        m_folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_folder < 0)
+            problem = folder + " cannot be opened: " + std::strerror(errno);
+        else if (::fstat(m_folder, &status) != 0 || !IsPrivateFolder(status))
+            problem = folder + " is not a folder of this user's alone";
+    }
+    if (problem.empty()) {
+        m_lock =
+            ::openat(m_folder, (stem + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_lock < 0)
-            problem = stem + ".lock cannot be opened: " + std::strerror(errno);
+            problem = folder + "/" + stem + ".lock cannot be opened: " + std::strerror(errno);
     }
     if (!problem.empty()) {
         std::cerr << "flashwell: every start runs on its own, for " << problem << '\n';
         return;
     }
-    m_socketPath = stem + ".sock";
     int locked;
     do
         locked = ::flock(m_lock, LOCK_EX | LOCK_NB);
     while (locked != 0 && errno == EINTR);
     m_first = locked == 0;
+    m_socketName = stem + ".sock";
+    const std::string inFolder = folder + "/" + m_socketName;
+    const std::string throughDescriptor = "/proc/self/fd/" + std::to_string(m_folder) + "/" + m_socketName;
+    if (inFolder.size() < sizeof(sockaddr_un::sun_path))
+        m_socketPath = inFolder;
+    else if (throughDescriptor.size() < sizeof(sockaddr_un::sun_path))
+        m_socketPath = throughDescriptor;
+    else
+        std::cerr << "flashwell: a later start cannot hand its command line over, for " << inFolder
+                  << " is too long a path for a socket\n";
 }
 
 SingleInstance::~SingleInstance() {
     StopListening();
     if (m_lock >= 0)
         ::close(m_lock);
+    if (m_folder >= 0)
+        ::close(m_folder);
 }
 
 SingleInstance::HandOver SingleInstance::HandOverCommandLine(std::string_view commandLine,
                                                              std::chrono::milliseconds wait) const {
-    if (m_socketPath.empty() || commandLine.size() >= kMaxPayload)
+    if (m_lock < 0 || commandLine.size() >= kMaxPayload)
         return HandOver::NoWindow;
+    if (m_socketPath.empty())
+        return HandOver::Unreachable;
     const Clock::time_point deadline = Clock::now() + wait;
     const Descriptor peer(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (peer.Get() < 0)
@@ -219,7 +228,7 @@ bool SingleInstance::Listen() {
     if (!m_first || m_socketPath.empty())
         return false;
     // Only the lock holder gets here, so a file left at the path belongs to an instance that has ended.
-    ::unlink(m_socketPath.c_str());
+    ::unlinkat(m_folder, m_socketName.c_str(), 0);
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener < 0)
         return false;
@@ -238,7 +247,7 @@ void SingleInstance::StopListening() {
         return;
     ::close(m_listener);
     m_listener = -1;
-    ::unlink(m_socketPath.c_str());
+    ::unlinkat(m_folder, m_socketName.c_str(), 0);
 }
 
 void SingleInstance::ServeHandOver(const std::function<void(std::string_view commandLine)>& deliver) const {

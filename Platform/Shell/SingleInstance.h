@@ -19,6 +19,7 @@ public:
         Handed,   // the first instance has its window and took the command line
         NoWindow, // nobody listens, or the first instance closed without a reply: run as a further instance
         TimedOut, // the first instance did not answer in time; it is there, so this start ends as if handed
+        Unreachable, // no address reaches the first instance's socket; it is there, so this start ends too
     };
 
     // The identifier of a hand-over frame, and the most bytes of command line (with its NUL) a first instance
@@ -32,8 +33,11 @@ public:
     // link. Empty with the reason in problem when there is none.
     static std::string RuntimeFolder(std::string& problem);
 
-    // Takes the lock "<applicationName>Prevent.lock". Without a usable folder, or when the socket's path
-    // would not fit, it says so in one line on standard error and the start counts as a first instance.
+    // Takes the lock "<applicationName>Prevent.lock". Without a usable folder it says so in one line on
+    // standard error and the start counts as a first instance. The socket "<applicationName>Prevent.sock"
+    // beside the lock is reached through a descriptor of the folder when the folder's path is too long for
+    // a socket's address; a name too long even for that keeps the lock and gives up the hand-over, with one
+    // line on standard error.
     explicit SingleInstance(std::string_view applicationName);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
@@ -48,7 +52,7 @@ public:
                                  std::chrono::milliseconds wait = kHandOverWait) const;
 
     // The lock holder listens while it has its main window, replacing a stale socket file; false when it
-    // cannot (no lock, no folder). StopListening removes the socket again.
+    // cannot (no lock, no folder, no address). StopListening removes the socket again.
     bool Listen();
     void StopListening();
     // The listening descriptor, for the run loop's poll set; -1 while not listening.
@@ -61,9 +65,11 @@ public:
 
 private:
     bool m_first = true;
+    int m_folder = -1;
     int m_lock = -1;
     int m_listener = -1;
-    std::string m_socketPath; // empty when no rule applies
+    std::string m_socketName;
+    std::string m_socketPath; // the socket's address; empty when no hand-over is possible
 };
 
 } // namespace Platform::Shell

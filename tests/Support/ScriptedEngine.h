@@ -78,6 +78,8 @@ public:
     bool updateNeeded = false;
     // A failure here fails Initialize.
     OVRESULT initializeResult = S_OK;
+    // What judges the firmware file; without one, only whether it is there.
+    std::function<FirmwareImage::Finding(const WString& path)> judge;
 
 protected:
     OVRESULT PerformUpdate() override {
@@ -85,6 +87,9 @@ protected:
             return transfer(*this);
         SetUpdateResult(UpdateSent);
         return S_OK;
+    }
+    FirmwareImage::Finding JudgeFirmwareFile(const WString& path) const override {
+        return judge ? judge(path) : LUpdateEngineInterface::JudgeFirmwareFile(path);
     }
 
 private:

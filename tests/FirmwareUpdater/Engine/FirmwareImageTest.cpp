@@ -1,11 +1,13 @@
 #include "FirmwareUpdater/Engine/FirmwareImage.h"
 #include "OVFramework/Utilities/Storage/Array.h"
 #include "tests/FirmwareUpdater/Engine/KeyboardEngineFixture.h"
+#include "tests/FirmwareUpdater/Engine/RefusedImageFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,9 +126,35 @@ TEST(FirmwareImageTest, AFileThatCannotBeSentIsJudgedWithItsFault) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(FirmwareImage::JudgeFirmwareImage(row.path), row.fault);
+        EXPECT_EQ(FirmwareImage::JudgeFirmwareImage(row.path).fault, row.fault);
     }
     std::remove(fifo.c_str());
+}
+
+// A file that the system refuses is told from one that is not there, and carries the system's reason.
+TEST(FirmwareImageTest, AFileTheSystemRefusesCannotBeReadForTheSystemsReason) {
+    using Fault = FirmwareImage::Fault;
+    const RefusedImageFiles files;
+    const struct Row {
+        const char* what;
+        WString path;
+        Fault fault;
+        int error;
+        bool byPermission;
+    } rows[] = {
+        {"nothing there", files.Missing(), Fault::Missing, 0, false},
+        {"a file it may not read", files.Unreadable(), Fault::Unreadable, EACCES, true},
+        {"a folder on its path that it may not search", files.BehindAClosedFolder(), Fault::Unreadable,
+         EACCES, true},
+        {"a link that leads to itself", files.Loop(), Fault::Unreadable, ELOOP, false},
+    };
+    const std::string skipped = RefusedImageFiles::CheckEach(rows, [](const Row& row) {
+        const FirmwareImage::Finding finding = FirmwareImage::JudgeFirmwareImage(row.path);
+        EXPECT_EQ(finding.fault, row.fault);
+        EXPECT_EQ(finding.error, row.error);
+    });
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }
 
 TEST(FirmwareImageTest, BytesBecomeUpperCaseDigitsOfTheirUnsignedValue) {

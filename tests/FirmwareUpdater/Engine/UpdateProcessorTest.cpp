@@ -2,6 +2,7 @@
 #include "OVFramework/System/ProgramFolder.h"
 #include "OVFramework/Threads/Event.h"
 #include "tests/FirmwareUpdater/Engine/EngineFixture.h"
+#include "tests/FirmwareUpdater/Engine/RefusedImageFiles.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/FailingAllocation/FailingAllocation.h"
 
@@ -41,6 +42,7 @@ protected:
         engine->connected = connected;
         engine->updateNeeded = updateNeeded;
         engine->initializeResult = initializeResult;
+        engine->judge = judge;
         engine->enterUpdateMode = [this](ScriptedEngine& self) {
             ++enterUpdateModeCalls;
             self.SetDeviceState(Engine::EnteringUpdateMode);
@@ -95,6 +97,7 @@ protected:
     std::vector<ScriptedEngine::Device> connected{ScriptedEngine::Device(false)};
     bool updateNeeded = true;
     OVRESULT initializeResult = S_OK;
+    std::function<FirmwareImage::Finding(const WString&)> judge;
     OVRESULT enterUpdateModeResult = 9;
     int refreshesUntilRestarted = 2;
     std::function<OVRESULT(ScriptedEngine&)> transfer;
@@ -304,6 +307,37 @@ TEST_F(UpdateProcessorTest, StartUpEndsAsTheKeyboardTheFileAndTheOptionsSay) {
         EXPECT_EQ(transfers.load(), c.transfers);
         EXPECT_EQ(processor->IsSilentUpdateIncomplete(), c.incomplete);
     }
+}
+
+// A silent run says why the image cannot be sent: one that is not there was not found, one that the system
+// refuses cannot be read, for the system's reason.
+TEST_F(UpdateProcessorTest, ASilentRunSaysWhyTheSystemRefusedTheImage) {
+    const RefusedImageFiles files;
+    judge = &FirmwareImage::JudgeFirmwareImage;
+    const struct Row {
+        const char* what;
+        WString path;
+        std::string reason;
+        bool byPermission;
+    } rows[] = {
+        {"nothing there", files.Missing(), " was not found", false},
+        {"a file it may not read", files.Unreadable(), " cannot be read (Permission denied)", true},
+        {"a folder on its path that it may not search", files.BehindAClosedFolder(),
+         " cannot be read (Permission denied)", true},
+        {"a link that leads to itself", files.Loop(), " cannot be read (Too many levels of symbolic links)",
+         false},
+    };
+    const std::string skipped = RefusedImageFiles::CheckEach(rows, [this](const Row& row) {
+        processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); });
+        EXPECT_EQ(processor->Initialize(
+                      WString((u"flashwell -SILENT -ABSOLUTE_FIRMWARE_FILE_PATH=" + Text(row.path)).c_str())),
+                  S_OK);
+        EXPECT_EQ(processor->GetSilentRunProblem(),
+                  std::string("the firmware image ") + row.path.ToUTF8().GetBuffer() + row.reason);
+        EXPECT_EQ(transfers.load(), 0);
+    });
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }
 
 TEST_F(UpdateProcessorTest, FromNormalModeTheUpdateStartsOnceTheKeyboardIsBackInUpdateMode) {

@@ -85,6 +85,79 @@ TEST(PngTest, BrokenOrForeignBytesDecodeToNothing) {
     EXPECT_FALSE(DecodePngFile(DataPath("Missing.png")));
 }
 
+// PNG's CRC-32 and zlib's Adler-32, bit by bit.
+uint32_t Crc32(const std::vector<unsigned char>& bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (const unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? 0xEDB88320 ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+uint32_t Adler32(const std::vector<unsigned char>& bytes) {
+    uint32_t a = 1, b = 0;
+    for (const unsigned char byte : bytes) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    return b << 16 | a;
+}
+
+void AppendBigEndian(std::vector<unsigned char>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+// A chunk with the CRC its type and data call for.
+void AppendChunk(std::vector<unsigned char>& out, std::string_view type,
+                 const std::vector<unsigned char>& data) {
+    std::vector<unsigned char> typed(type.begin(), type.end());
+    typed.insert(typed.end(), data.begin(), data.end());
+    AppendBigEndian(out, static_cast<uint32_t>(data.size()));
+    out.insert(out.end(), typed.begin(), typed.end());
+    AppendBigEndian(out, Crc32(typed));
+}
+
+// An 8-bit RGBA PNG of one row of pixels whose image data is a single stored deflate block, ended by the
+// checksum of the row `checksummed`: a changed byte of a stored block is still valid deflate data, so only
+// zlib's checksum can tell the row from the checksummed one.
+std::vector<unsigned char> StoredPng(const std::vector<unsigned char>& pixels,
+                                     const std::vector<unsigned char>& checksummed) {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<unsigned char> header;
+    AppendBigEndian(header, static_cast<uint32_t>(pixels.size() / 4));
+    AppendBigEndian(header, 1);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    AppendChunk(png, "IHDR", header);
+    // zlib's header, then the last block, stored: its length and the length's complement, and the row
+    // after its filter byte "none".
+    std::vector<unsigned char> data = {0x78, 0x01, 0x01};
+    const auto size = static_cast<uint16_t>(pixels.size() + 1);
+    for (const auto half : {size, static_cast<uint16_t>(~size)})
+        data.insert(data.end(), {static_cast<unsigned char>(half), static_cast<unsigned char>(half >> 8)});
+    std::vector<unsigned char> row = {0};
+    row.insert(row.end(), checksummed.begin(), checksummed.end());
+    const uint32_t adler = Adler32(row);
+    data.push_back(0);
+    data.insert(data.end(), pixels.begin(), pixels.end());
+    AppendBigEndian(data, adler);
+    AppendChunk(png, "IDAT", data);
+    AppendChunk(png, "IEND", {});
+    return png;
+}
+
+TEST(PngTest, ImageDataDamagedBehindAMatchingChunkCrcIsRefused) {
+    const std::vector<unsigned char> pixels = {0x32, 0x64, 0xC8, 0x01, 0x1E, 0x14, 0x0A, 0xFF};
+    const std::unique_ptr<Image> whole = DecodePng(StoredPng(pixels, pixels));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(PixelsOf(*whole), (std::vector<uint32_t>{0x013264C8u, 0xFF1E140Au}));
+    std::vector<unsigned char> damaged = pixels;
+    damaged[1] ^= 0x40;
+    EXPECT_FALSE(DecodePng(StoredPng(damaged, pixels)));
+}
+
 TEST(PngTest, EncodingKeepsEveryPixel) {
     const std::unique_ptr<Image> reference = DecodePngFile(DataPath("Rgba8.png"));
     ASSERT_TRUE(reference);

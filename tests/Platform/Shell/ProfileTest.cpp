@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace Platform::Shell {
 namespace {
@@ -38,6 +45,25 @@ TEST(ProfileTest, MalformedOrMissingEntriesAreAbsent) {
         EXPECT_EQ(GetProfileBinary(file, "Window", entry), std::nullopt) << entry;
     EXPECT_EQ(GetProfileBinary(file, "Window", "Lower"), Bytes{0xAB});
     EXPECT_FALSE(WriteProfileBinary(folder / "missing/Profile.ini", "Window", "WP", {0x00}));
+}
+
+// A writer killed before its rename leaves a copy that nobody locks: the next write removes it, and keeps the
+// copy of a writer that still lives.
+TEST(ProfileTest, AWriteRemovesTheCopiesThatKilledWritersLeft) {
+    const TestSupport::TemporaryFolder folder;
+    const std::string file = folder / "Profile.ini";
+    TestSupport::WriteFileText(folder / "Profile.ini.tmp-AbC123", "[Window]\nWP=01\n");
+    TestSupport::WriteFileText(folder / "Profile.ini.tmp-Living", "[Window]\nWP=02\n");
+    const int living = ::open((folder / "Profile.ini.tmp-Living").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(living, LOCK_EX), 0);
+    ASSERT_TRUE(WriteProfileBinary(file, "Window", "WP", {0x03}));
+    ::close(living);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Profile.ini", "Profile.ini.tmp-Living"}));
+    EXPECT_EQ(GetProfileBinary(file, "Window", "WP"), Bytes{0x03});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <optional>
@@ -100,6 +101,18 @@ private:
     int m_fd;
 };
 
+// A later start's hand-over, served by the listening first instance; what it delivered goes to delivered.
+HandOver ServedHandOver(SingleInstance& first, const SingleInstance& second, const std::string& commandLine,
+                        std::vector<std::string>& delivered) {
+    std::future<HandOver> handOver =
+        std::async(std::launch::async, [&] { return second.HandOverCommandLine(commandLine); });
+    pollfd entry{first.ListeningDescriptor(), POLLIN, 0};
+    EXPECT_EQ(::poll(&entry, 1, static_cast<int>(std::chrono::milliseconds(TestSupport::kPatience).count())),
+              1);
+    first.ServeHandOver([&](std::string_view text) { delivered.emplace_back(text); });
+    return TestSupport::WaitFor(handOver) ? handOver.get() : HandOver::NoWindow;
+}
+
 class SingleInstanceTest : public testing::Test {
 protected:
     TestSupport::TemporaryFolder m_runtime;
@@ -125,6 +138,11 @@ TEST_F(SingleInstanceTest, TheLockFreesWithItsHolderThoughAChildItStartedLivesOn
     pid_t child = 0;
     const char* arguments[] = {"sleep", "60", nullptr};
     ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, const_cast<char**>(arguments), environ), 0);
+    // posix_spawnp may return while the child's exec is still closing the descriptors it got: the child lives
+    // on once its own program runs, which the system shows as its command line.
+    const std::string commandLine = "/proc/" + std::to_string(child) + "/cmdline";
+    ASSERT_TRUE(
+        TestSupport::WaitUntil([&] { return TestSupport::ReadFileText(commandLine).starts_with("sleep"); }));
     holder.reset();
     SingleInstance next(kName);
     EXPECT_TRUE(next.IsFirst());
@@ -201,13 +219,7 @@ TEST_F(SingleInstanceTest, TheListeningFirstInstanceTakesTheCommandLine) {
     for (const std::string commandLine : {"/opt/flashwell/flashwell -SILENT", ""}) {
         SCOPED_TRACE(commandLine);
         std::vector<std::string> delivered;
-        std::future<HandOver> handOver =
-            std::async(std::launch::async, [&] { return second.HandOverCommandLine(commandLine); });
-        pollfd entry{first.ListeningDescriptor(), POLLIN, 0};
-        ASSERT_EQ(::poll(&entry, 1, 60000), 1);
-        first.ServeHandOver([&](std::string_view text) { delivered.emplace_back(text); });
-        ASSERT_TRUE(TestSupport::WaitFor(handOver));
-        EXPECT_EQ(handOver.get(), HandOver::Handed);
+        EXPECT_EQ(ServedHandOver(first, second, commandLine, delivered), HandOver::Handed);
         EXPECT_EQ(delivered, commandLine.empty() ? std::vector<std::string>{} : std::vector{commandLine});
     }
     first.StopListening();
@@ -247,23 +259,18 @@ TEST_F(SingleInstanceTest, WithoutAPrivateFolderEveryStartRunsOnItsOwnAfterOneLi
     const std::string fallback = temporary / ("flashwell-" + std::to_string(::getuid()));
     const std::string elsewhere = temporary / "elsewhere";
     ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
-    const std::string longName(100, 'A');
     const struct {
         const char* what;
         std::optional<std::string> runtime;
-        const char* name;
         std::function<void()> prepare;
     } cases[] = {
-        {"a fallback that is a link", std::nullopt, kName,
+        {"a fallback that is a link", std::nullopt,
          [&] {
              ASSERT_EQ(::symlink(elsewhere.c_str(), fallback.c_str()), 0);
          }},
-        {"a fallback others may read", "relative/runtime", kName,
+        {"a fallback others may read", "relative/runtime",
          [&] {
              ASSERT_EQ(::mkdir(fallback.c_str(), 0755), 0);
-         }},
-        {"a socket path too long", m_runtime.Path(), longName.c_str(),
-         [] {
          }},
     };
     TestSupport::ScopedEnvironment tmpdir("TMPDIR", temporary.Path().c_str());
@@ -274,14 +281,66 @@ TEST_F(SingleInstanceTest, WithoutAPrivateFolderEveryStartRunsOnItsOwnAfterOneLi
         ::rmdir(fallback.c_str());
         c.prepare();
         testing::internal::CaptureStderr();
-        SingleInstance first(c.name);
-        SingleInstance second(c.name);
+        SingleInstance first(kName);
+        SingleInstance second(kName);
         const std::string said = TestSupport::CapturedStandardError();
         EXPECT_TRUE(first.IsFirst());
         EXPECT_TRUE(second.IsFirst());
         EXPECT_FALSE(first.Listen());
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
     }
+}
+
+// However long the runtime folder's path, a later start is refused and hands its command line over through
+// the socket in that folder.
+TEST_F(SingleInstanceTest, ARuntimeFolderOfAnyLengthKeepsTheRuleAndTheHandOver) {
+    TestSupport::TemporaryFolder temporary;
+    const std::string deep = temporary / (std::string(60, 'd') + "/" + std::string(60, 'e'));
+    std::filesystem::create_directories(deep);
+    ASSERT_EQ(::chmod(deep.c_str(), 0700), 0);
+    const struct {
+        const char* what;
+        std::optional<std::string> runtime;
+        std::string folder;
+    } cases[] = {
+        {"XDG_RUNTIME_DIR", deep, deep},
+        {"TMPDIR", std::nullopt, deep + "/flashwell-" + std::to_string(::getuid())},
+    };
+    TestSupport::ScopedEnvironment tmpdir("TMPDIR", deep.c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::ScopedEnvironment runtime("XDG_RUNTIME_DIR", c.runtime);
+        testing::internal::CaptureStderr();
+        SingleInstance first(kName);
+        SingleInstance second(kName);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(first.IsFirst());
+        EXPECT_FALSE(second.IsFirst());
+        ASSERT_TRUE(first.Listen());
+        const std::string socket = c.folder + "/" + kName + "Prevent.sock";
+        ASSERT_GE(socket.size(), sizeof(sockaddr_un::sun_path));
+        EXPECT_EQ(::access(socket.c_str(), F_OK), 0) << "the socket sits in the folder";
+        std::vector<std::string> delivered;
+        EXPECT_EQ(ServedHandOver(first, second, "flashwell -SILENT", delivered), HandOver::Handed);
+        EXPECT_EQ(delivered, std::vector<std::string>{"flashwell -SILENT"});
+        first.StopListening();
+        EXPECT_NE(::access(socket.c_str(), F_OK), 0);
+    }
+}
+
+// A name that no address can hold still keeps a later start from running beside the first.
+TEST_F(SingleInstanceTest, ANameTooLongForAnyAddressKeepsTheLockAndGivesUpTheHandOver) {
+    const std::string name(100, 'A');
+    testing::internal::CaptureStderr();
+    SingleInstance first(name);
+    SingleInstance second(name);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(first.IsFirst());
+    EXPECT_FALSE(second.IsFirst());
+    EXPECT_FALSE(first.Listen());
+    EXPECT_EQ(second.HandOverCommandLine("flashwell"), HandOver::Unreachable);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_NE(said.find("too long a path for a socket"), std::string::npos) << said;
 }
 
 TEST_F(SingleInstanceTest, TheFallbackFolderIsMadePrivate) {
