@@ -313,7 +313,7 @@ TEST_F(SingleInstanceTest, ARuntimeFolderOfAnyLengthKeepsTheRuleAndTheHandOver) 
         testing::internal::CaptureStderr();
         SingleInstance first(kName);
         SingleInstance second(kName);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(TestSupport::CapturedStandardError(), "");
         EXPECT_TRUE(first.IsFirst());
         EXPECT_FALSE(second.IsFirst());
         ASSERT_TRUE(first.Listen());
@@ -334,7 +334,7 @@ TEST_F(SingleInstanceTest, ANameTooLongForAnyAddressKeepsTheLockAndGivesUpTheHan
     testing::internal::CaptureStderr();
     SingleInstance first(name);
     SingleInstance second(name);
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = TestSupport::CapturedStandardError();
     EXPECT_TRUE(first.IsFirst());
     EXPECT_FALSE(second.IsFirst());
     EXPECT_FALSE(first.Listen());
