@@ -247,9 +247,10 @@ bool Catches(pid_t child, int signal) {
     return false;
 }
 
+// Also the hang-up of a closed terminal or a dropped session.
 TEST_F(FlashwellProgramTest, ASignalEndsASilentTransferAfterTheBlockInFlight) {
-    for (const int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
+    for (const auto& [signal, name] : TestSupport::kStopSignals) {
+        SCOPED_TRACE(name);
         const int error = ::open(m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         ASSERT_GE(error, 0);
         // Slow acknowledgements keep the transfer going for seconds.
@@ -266,7 +267,7 @@ TEST_F(FlashwellProgramTest, ASignalEndsASilentTransferAfterTheBlockInFlight) {
         const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         EXPECT_EQ(
             text.rfind(std::string("flashwell: the firmware was not updated: the update was stopped by ") +
-                           (signal == SIGTERM ? "SIGTERM" : "SIGINT") + "\n",
+                           name + "\n",
                        0),
             0u)
             << text;
