@@ -535,6 +535,8 @@ TEST_F(UpdateProcessorTest, AnIgnoredHangUpLeavesTheTransferAlone) {
     EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
     EXPECT_EQ(last->GetUpdateResult(false), Engine::UpdateSent);
     EXPECT_EQ(processor->GetSilentRunProblem(), "");
+    // Its watch gives the signal back as it found it.
+    processor = nullptr;
     ::sigaction(SIGHUP, &previous, nullptr);
 }
 
