@@ -34,13 +34,16 @@ StopSignals::StopSignals(std::function<void(int)> onStop) : m_onStop(std::move(o
     action.sa_handler = OnSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, &m_previousInterrupt);
-    ::sigaction(SIGTERM, &action, &m_previousTerminate);
+    for (size_t index = 0; index < kSignals.size(); ++index) {
+        ::sigaction(kSignals[index], nullptr, &m_previous[index]);
+        if (m_previous[index].sa_handler != SIG_IGN)
+            ::sigaction(kSignals[index], &action, nullptr);
+    }
 }
 
 StopSignals::~StopSignals() {
-    ::sigaction(SIGINT, &m_previousInterrupt, nullptr);
-    ::sigaction(SIGTERM, &m_previousTerminate, nullptr);
+    for (size_t index = 0; index < kSignals.size(); ++index)
+        ::sigaction(kSignals[index], &m_previous[index], nullptr);
     handlerPipe.store(m_previousPipe);
     // A zero byte ends the watcher.
     const unsigned char end = 0;
@@ -57,6 +60,10 @@ const char* StopSignals::Name(int signal) {
         return "SIGINT";
     case SIGTERM:
         return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    case SIGQUIT:
+        return "SIGQUIT";
     default:
         return "a signal";
     }

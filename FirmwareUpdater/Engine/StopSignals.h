@@ -1,13 +1,15 @@
 #pragma once
 
+#include <array>
 #include <csignal>
 #include <functional>
 #include <thread>
 
-// Turns SIGINT and SIGTERM into a call of onStop on a thread of its own, so that a run without a window
-// can end its update in order instead of dying in the middle of a message. The handler only writes the
-// signal's number into a pipe. The newest takes the signals; the previous one, and its handlers, come back
-// with its end.
+// Turns the signals that ask a program to end (SIGINT, SIGTERM, SIGHUP of a closed terminal or a dropped
+// session, SIGQUIT) into a call of onStop on a thread of its own, so that a run can end its update in order
+// instead of dying in the middle of a message. The handler only writes the signal's number into a pipe. A
+// signal that is ignored when the watch begins stays ignored, as nohup and a shell's background jobs ask.
+// The newest takes the signals; the previous one, and its handlers, come back with its end.
 class StopSignals {
 public:
     explicit StopSignals(std::function<void(int signal)> onStop);
@@ -15,7 +17,10 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    // "SIGINT", "SIGTERM", else "a signal".
+    // The signals taken, in order.
+    static constexpr std::array<int, 4> kSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+    // "SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", else "a signal".
     static const char* Name(int signal);
 
 private:
@@ -24,7 +29,7 @@ private:
     std::function<void(int)> m_onStop;
     int m_pipe[2] = {-1, -1};
     int m_previousPipe = -1;
-    struct sigaction m_previousInterrupt {};
-    struct sigaction m_previousTerminate {};
+    // What each of kSignals did before.
+    std::array<struct sigaction, kSignals.size()> m_previous{};
     std::thread m_watcher;
 };

@@ -83,7 +83,24 @@ bool LUpdateProcessor::RequestStop(int signal) {
         std::lock_guard lock(m_engineLock);
         engine = m_engine;
     }
-    return engine && Succeeded(engine->SetDeviceAbortFlag());
+    // A transfer that has sent the whole image keeps its device state until the keyboard is probed again.
+    if (!engine || engine->GetUpdateResult(false) != LUpdateEngineInterface::UpdateRunning ||
+        Failed(engine->SetDeviceAbortFlag()))
+        return false;
+    m_updateStopped = true;
+    return true;
+}
+
+OVRESULT LUpdateProcessor::StartUpdate() {
+    if (IsStopRequested()) {
+        m_updateStopped = true;
+        return E_ABORT;
+    }
+    const OVRESULT result = m_engine->StartUpdate();
+    // A stop that came meanwhile found no transfer to stop yet.
+    if (Succeeded(result) && IsStopRequested() && Succeeded(m_engine->SetDeviceAbortFlag()))
+        m_updateStopped = true;
+    return result;
 }
 
 int32_t LUpdateProcessor::SetAlwaysUpdate(bool value) {
@@ -188,11 +205,8 @@ OVRESULT LUpdateProcessor::Apply(const WString& commandLine, bool atStartUp) {
             if (Succeeded(m_engine->EnterUpdateMode()) && atStartUp)
                 StartUpdateOnceRestarted();
         } else {
-            m_engine->StartUpdate();
+            StartUpdate();
         }
-        // A stop that came while the update was starting found no transfer to stop.
-        if (IsStopRequested())
-            m_engine->SetDeviceAbortFlag();
     }
     if (!silent)
         return S_OK;
@@ -225,8 +239,8 @@ void LUpdateProcessor::WaitForDeviceState(LUpdateEngineInterface::DeviceState st
 // window looks for it, and the update starts once it is there. The limit counts the probes' own waits too.
 void LUpdateProcessor::StartUpdateOnceRestarted() {
     WaitForDeviceState(LUpdateEngineInterface::ReadyToUpdate);
-    if (m_engine->GetDeviceState() == LUpdateEngineInterface::ReadyToUpdate && !IsStopRequested())
-        m_engine->StartUpdate();
+    if (m_engine->GetDeviceState() == LUpdateEngineInterface::ReadyToUpdate)
+        StartUpdate();
 }
 
 // A transfer still running at the limit is asked to stop, and the program ends only after its worker did:

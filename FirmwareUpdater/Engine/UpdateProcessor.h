@@ -58,9 +58,16 @@ public:
     const std::string& GetSilentRunProblem() const { return m_silentRunProblem; }
 
     // From any thread: the silent mode stops waiting and asks a running transfer to stop, which it does
-    // after the block in flight. True when a transfer was running to be asked. The silent mode turns SIGINT
-    // and SIGTERM into this.
+    // after the block in flight; no transfer starts after it. True when a transfer was running to be asked.
+    // The silent mode turns the stop signals into this.
     bool RequestStop(int signal);
+    // The signal of the first stop request; 0 before one came.
+    int GetStopSignal() const { return m_stopSignal.load(); }
+    // True once a stop request stopped a transfer or kept one from starting.
+    bool IsUpdateStopped() const { return m_updateStopped.load(); }
+    // The engine's StartUpdate, unless a stop was requested: E_ABORT then, and nothing starts. A stop that
+    // comes while the transfer starts stops it.
+    OV::OVRESULT StartUpdate();
 
     // Looks for the option in the upper-cased command line; only its first occurrence counts. An option
     // ending in "=" takes the text behind it up to the next blank (from a leading double quote up to and
@@ -101,6 +108,7 @@ private:
     bool m_silentUpdateIncomplete = false;
     std::string m_silentRunProblem;
     std::atomic<int> m_stopSignal{0};
+    std::atomic<bool> m_updateStopped{false};
     EngineFactory m_createEngine;
     Timings m_timings;
     // Last, so that its watcher ends before the rest goes.

@@ -98,7 +98,7 @@ bool LApplication::CanExit() {
     LRootWindow* window = GetRootWindow(0);
     const auto* mainControl =
         window ? dynamic_cast<const LMainControl*>(window->GetRootControl().Get()) : nullptr;
-    return !mainControl || mainControl->IsUpdateNotRunning();
+    return !mainControl || (mainControl->IsUpdateNotRunning() && !mainControl->IsShowingStop());
 }
 
 int LApplication::EndQuietly() const {
@@ -167,10 +167,9 @@ void LApplication::RequestStop(int signal) {
         std::raise(signal);
         return;
     }
-    // The exit is refused until a stopped transfer has ended; its completion asks again.
-    if (m_updateProcessor && m_updateProcessor->RequestStop(signal))
-        m_transferStopped = true;
-    PostExitRequest();
+    // A stopped transfer's completion asks for the exit once the window has shown it.
+    if (!m_updateProcessor || !m_updateProcessor->RequestStop(signal))
+        PostExitRequest();
 }
 
 void LApplication::Receive(const RCPtr<LNotificationDistributor>& sender,
@@ -191,10 +190,10 @@ void LApplication::Receive(const RCPtr<LNotificationDistributor>& sender,
 
 int LApplication::EndWindowClosed() const {
     const RCPtr<LUpdateEngineInterface> engine = m_updateProcessor ? m_updateProcessor->GetEngine() : nullptr;
-    if (!m_transferStopped.load() ||
+    if (!m_updateProcessor || !m_updateProcessor->IsUpdateStopped() ||
         (engine && engine->GetUpdateResult(false) == LUpdateEngineInterface::UpdateSent))
         return kExitNormal;
-    std::cerr << kNotUpdated << "the update was stopped by " << StopSignals::Name(m_stopSignal.load())
-              << '\n';
+    std::cerr << kNotUpdated << "the update was stopped by "
+              << StopSignals::Name(m_updateProcessor->GetStopSignal()) << '\n';
     return kExitSilentUpdateIncomplete;
 }

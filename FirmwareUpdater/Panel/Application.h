@@ -41,7 +41,7 @@ public:
     // Empty before start-up.
     const OV::RCPtr<LUpdateProcessor>& GetUpdateProcessor() const override { return m_updateProcessor; }
     Platform::Window::MessageLoop* GetDialogLoop() override { return &GetMessageLoop(); }
-    // No exit while the main control's update runs.
+    // No exit while the main control's update runs, nor while it shows that a signal stopped the update.
     bool CanExit() override;
 
     OV::WString GetSettingsVersion() const override { return u"1_0_0"; }
@@ -57,16 +57,17 @@ public:
     // Waits first for a transfer that is running, so that no end of the program cuts a keyboard's update off.
     OV::OVRESULT Shutdown() override;
 
-    // From the end of start-up on, unless it ends quietly, SIGTERM and SIGINT end the window as its close
-    // button does; a transfer under way is stopped after the block in flight first, and the window shows
-    // that before it closes. A second signal ends the program at once.
+    // From the end of start-up on, unless it ends quietly, the stop signals end the window as its close
+    // button does; a transfer under way is stopped after the block in flight first, and one about to start
+    // does not start; the window shows that for a while before it closes. A second signal ends the program
+    // at once.
     void BeforeMessageLoop() override;
     // From any thread: what the first signal does (OnStopSignal).
     void RequestStop(int signal);
     void Receive(const OV::RCPtr<OV::LNotificationDistributor>& sender,
                  const OV::RCPtr<OV::LNotification>& notification) override;
     // The exit code of a run whose window closed: 2 when a signal stopped a transfer before the whole image
-    // went out, which it says on standard error, else 1.
+    // went out, or kept it from starting, which it says on standard error, else 1.
     int EndWindowClosed() const;
 
 protected:
@@ -84,8 +85,6 @@ private:
     int32_t m_userSettings = 0;
     // The signal that asked the window to end; 0 before one came.
     std::atomic<int> m_stopSignal{0};
-    // Whether a transfer ran when it came.
-    std::atomic<bool> m_transferStopped{false};
     std::unique_ptr<StopSignals> m_stopSignals;
 };
 

@@ -319,13 +319,37 @@ int LMainControl::OnFirmwareUpdateCompletedNotification(RCPtr<LNotificationDistr
     }
     m_updateStarted = false;
     RefreshFromEngine();
+    if (StoppedBySignal())
+        ShowStop();
     return 1;
 }
 
-int LMainControl::OnExitClicked(RCPtr<LNotificationDistributor>, RCPtr<LNotification>) {
+void LMainControl::ShowStop() {
+    if (m_stopShownSince)
+        return;
+    m_stopShownSince = GetApplicationServices().GetTickCount();
+    BeginIdleProcessing();
+    RefreshFromEngine();
+    RedrawRootWindow();
+}
+
+OVRESULT LMainControl::OnIdle() {
+    if (m_stopShownSince && GetApplicationServices().GetTickCount() - *m_stopShownSince >= kStopShownFor) {
+        m_stopShownSince.reset();
+        EndIdleProcessing();
+        RequestExit();
+    }
+    return S_OK;
+}
+
+void LMainControl::RequestExit() {
     RCPtr<LNotification> request;
     if (m_applicationCenter && LNotification::Create(request, NID_APP_EXIT_REQ))
         m_applicationCenter->Post(std::move(request));
+}
+
+int LMainControl::OnExitClicked(RCPtr<LNotificationDistributor>, RCPtr<LNotification>) {
+    RequestExit();
     return 1;
 }
 
@@ -342,11 +366,15 @@ int LMainControl::OnUpdateFirmwareClicked(RCPtr<LNotificationDistributor>, RCPtr
     }
     RefreshFromEngine();
     if (engine->GetDeviceState() == Engine::ReadyToUpdate) {
-        m_updateStarted = true;
         m_progressBar->SetValue(0.0);
         if (m_frameworkProgressBar)
             m_frameworkProgressBar->SetEstimating(false);
-        engine->StartUpdate();
+        // A stop by signal that came since the click keeps the transfer from starting.
+        if (m_updateProcessor->StartUpdate() == E_ABORT) {
+            ShowStop();
+            return 1;
+        }
+        m_updateStarted = true;
     }
     RefreshFromEngine();
     RedrawRootWindow();

@@ -50,6 +50,11 @@ public:
 
     // False while the engine transfers (device state 8).
     bool IsUpdateNotRunning() const;
+    // True while the window shows that a stop by signal stopped the update, which it does for a while (on
+    // the application's clock) before it asks for the exit itself.
+    bool IsShowingStop() const { return m_stopShownSince.has_value(); }
+    // How long the stop is shown, in milliseconds: long enough to be read.
+    static constexpr uint32_t kStopShownFor = 1000;
     // The application string table's text of the key; empty when absent.
     WString GetLocalizedString(const char16_t* key) const;
 
@@ -70,6 +75,8 @@ public:
     bool UpdateButtonShown(int32_t d, int32_t f) const;
     bool ReinitializeShown(int32_t d, int32_t r) const;
     static bool ScanButtonShown(int32_t d);
+    // Whether a stop by signal stopped the update, or kept it from starting.
+    bool StoppedBySignal() const;
 
     void SetWaits(Waits waits) { m_waits = std::move(waits); }
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
@@ -97,6 +104,12 @@ private:
     bool RefreshSelectedDevice();
     // Re-probes every 500 ms until the keyboard is back in normal mode, a probe fails or 10 s have passed.
     void PollForDeviceReset();
+    // Shows the stop by signal and lets it be read before the exit.
+    void ShowStop();
+    // The display of a stop by signal: its text and the versions, no button (MainControlTexts.cpp).
+    void ShowStopDisplay();
+    OVRESULT OnIdle() override;
+    void RequestExit();
 
     int OnDeviceStateChangeNotification(RCPtr<LNotificationDistributor>, RCPtr<LNotification> notification);
     int OnFirmwareFileStateChangeNotification(RCPtr<LNotificationDistributor>,
@@ -137,6 +150,8 @@ private:
     std::unique_ptr<LOpenFileDialog> m_openFileDialog;
     FileChooser m_chooseFile;
     bool m_updateStarted = false;
+    // When the stop by signal was shown, on the application's clock, until the exit is asked for.
+    std::optional<uint32_t> m_stopShownSince;
     Waits m_waits;
 };
 

@@ -64,7 +64,17 @@ bool LMainControl::ScanButtonShown(int32_t d) {
     return d == Engine::NoDeviceFound || d == Engine::NoDeviceSelected;
 }
 
+bool LMainControl::StoppedBySignal() const {
+    return m_updateProcessor && m_updateProcessor->IsUpdateStopped();
+}
+
 void LMainControl::RefreshAll(int32_t r, int32_t d, int32_t f) {
+    // The states that the stop leaves would tell of a failure of the keyboard's or a transfer still to
+    // start; an update that went out whole before the stop took is shown as such.
+    if (StoppedBySignal() && r != Engine::UpdateRunning && r != Engine::UpdateSent) {
+        ShowStopDisplay();
+        return;
+    }
     SetDeviceStateText(d);
     SetFileStateText(f);
     SetUpdateProcessText(r, d);
@@ -96,6 +106,19 @@ void LMainControl::RefreshAll(int32_t r, int32_t d, int32_t f) {
     Show(m_buttonManualDeviceReady, none && d == Engine::EnteringUpdateMode);
     Show(m_buttonManualDeviceRescan, r == Engine::UpdateSent && d != Engine::NormalMode);
     PassFocusToReplacement(focused);
+}
+
+void LMainControl::ShowStopDisplay() {
+    SetLabelText(m_labelUpdateProcessInformation, u"LABEL_UPDATE_STOPPED_BY_SIGNAL");
+    // No button: the window ends by itself.
+    for (const RCPtr<LControl>& control :
+         {m_labelFirmwareFileInformation, m_labelDeviceInformation, m_progressBar, m_buttonUpdateFirmware,
+          m_labelDeviceCannotUpdateError, m_buttonReinitialize, m_buttonExit, m_buttonScanForDevice,
+          m_buttonManualDeviceReady, m_buttonManualDeviceRescan})
+        Show(control, false);
+    Show(m_labelUpdateProcessInformation, true);
+    Show(m_labelFileFirmwareVersion, true);
+    Show(m_labelDeviceFirmwareVersion, DeviceVersionShown());
 }
 
 RCPtr<LControl> LMainControl::FocusedButton() const {

@@ -531,10 +531,12 @@ TEST_F(UpdateProcessorTest, ASilentUpdateEndsWhenTheKeyboardIsBackWithTheImagesV
     }
 }
 
-// SIGINT and SIGTERM ask the running transfer to stop; the run waits for it and says why it ended.
+// Each signal that asks a program to end asks the running transfer to stop; the run waits for it and says
+// why it ended.
 TEST_F(UpdateProcessorTest, ASignalStopsASilentTransferInOrder) {
-    for (const int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
+    for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"},
+                                       std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGQUIT, "SIGQUIT"}}) {
+        SCOPED_TRACE(name);
         connected = {ScriptedEngine::Device(true)};
         std::atomic<bool> abortSeen{false};
         transfer = [&abortSeen, signal](ScriptedEngine& engine) {
@@ -548,9 +550,28 @@ TEST_F(UpdateProcessorTest, ASignalStopsASilentTransferInOrder) {
         EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
         EXPECT_TRUE(abortSeen);
         EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
-        EXPECT_EQ(processor->GetSilentRunProblem(),
-                  std::string("the update was stopped by ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+        EXPECT_EQ(processor->GetSilentRunProblem(), std::string("the update was stopped by ") + name);
     }
+}
+
+// A hang-up that the caller ignores (nohup) stays ignored: the transfer goes on to its end.
+TEST_F(UpdateProcessorTest, AnIgnoredHangUpLeavesTheTransferAlone) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &previous), 0);
+    connected = {ScriptedEngine::Device(true)};
+    transfer = [](ScriptedEngine& engine) {
+        std::raise(SIGHUP);
+        engine.SetUpdateResult(engine.IsAbortRequested() ? Engine::UpdateFailed : Engine::UpdateSent);
+        return S_OK;
+    };
+    EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+    EXPECT_EQ(last->GetUpdateResult(false), Engine::UpdateSent);
+    EXPECT_EQ(processor->GetSilentRunProblem(), "");
+    // Its watch gives the signal back as it found it.
+    processor = nullptr;
+    ::sigaction(SIGHUP, &previous, nullptr);
 }
 
 // A stop before the transfer began leaves the keyboard alone.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -230,12 +231,32 @@ TEST_F(ApplicationTest, TheMainWindowCarriesTheProgramsIcon) {
         << testing::PrintToString(requests);
 }
 
+// The program, with the application's clock, which the window's controls read, moved by the test.
+class ClockedApplication final : public LApplication {
+public:
+    static RCPtr<ClockedApplication> Create(const RCPtr<LControlFactory>& factory,
+                                            const UTF8String& commandLine,
+                                            LUpdateProcessor::EngineFactory createEngine) {
+        return RCPtr<ClockedApplication>(
+            new ClockedApplication(factory, commandLine, std::move(createEngine)));
+    }
+    uint32_t GetTickCount() override { return ticks; }
+
+    uint32_t ticks = 0;
+
+private:
+    ClockedApplication(const RCPtr<LControlFactory>& factory, const UTF8String& commandLine,
+                       LUpdateProcessor::EngineFactory createEngine)
+        : LApplication(factory, commandLine, std::move(createEngine), SystemFontSource()) {}
+};
+
 // The program over a keyboard in its update mode that needs the image, whose transfer the test scripts; the
 // keyboard does not answer after its restart, as a failed probe of the engine reports, so that the
 // completion's polling ends at once.
-RCPtr<LApplication> UpdaterWithTransfer(const RCPtr<LControlFactory>& factory,
-                                        std::function<OVRESULT(ScriptedEngine&)> transfer) {
-    return LApplication::Create(factory, UTF8String(("flashwell" + kImage).c_str()), [transfer] {
+template <class Application = LApplication>
+RCPtr<Application> UpdaterWithTransfer(const RCPtr<LControlFactory>& factory,
+                                       std::function<OVRESULT(ScriptedEngine&)> transfer) {
+    return Application::Create(factory, UTF8String(("flashwell" + kImage).c_str()), [transfer] {
         RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
         engine->connected = {ScriptedEngine::Device(true)};
         engine->updateNeeded = true;
@@ -315,7 +336,35 @@ TEST_F(ApplicationTest, TheEnginesProgressReachesTheBarWhileTheLoopSleepsBetween
     application->Shutdown();
 }
 
-// The window of the program's skin over the classes that start-up registers.
+// The window of the program's skin over the classes that start-up registers, held as the main window holds
+// it, for the application's lifetime after start-up.
+struct MainControlWindow {
+    MainControlWindow(LApplication& application, const RCPtr<LControlFactory>& factory)
+        : application(application), window(LRootWindow::Create(RCPtr<LRenderer>(), &services)) {
+        RCPtr<LControl> made;
+        factory->CreateControlByName(made, u"mainControl", window);
+        control = DynamicRCPtrCast<LMainControl>(made);
+        window->SetRootControl(made);
+        application.AddRootWindow(window);
+    }
+    ~MainControlWindow() {
+        application.RemoveRootWindow(window);
+        window->SetRootControl(RCPtr<LControl>());
+    }
+    MainControlWindow(const MainControlWindow&) = delete;
+    MainControlWindow& operator=(const MainControlWindow&) = delete;
+
+    void Click(const char16_t* button) {
+        RCPtr<LNotification> click;
+        control->FindChildByName(button)->Notify(LNotification::Create(click, u"NID_LEFT_CLICK"));
+    }
+
+    LApplication& application;
+    TestSupport::RecordingWindowServices services;
+    const RCPtr<LRootWindow> window;
+    RCPtr<LMainControl> control;
+};
+
 TEST_F(ApplicationTest, AnExitRequestIsDroppedWhileTheMainControlTransfers) {
     std::atomic<bool> release{false};
     const RCPtr<LControlFactory> factory =
@@ -326,32 +375,77 @@ TEST_F(ApplicationTest, AnExitRequestIsDroppedWhileTheMainControlTransfers) {
         return S_OK;
     });
     ASSERT_EQ(application->RunApplicationStartup(), S_OK);
-    TestSupport::RecordingWindowServices services;
-    const RCPtr<LRootWindow> window = LRootWindow::Create(RCPtr<LRenderer>(), &services);
-    RCPtr<LControl> control;
-    factory->CreateControlByName(control, u"mainControl", window);
-    ASSERT_TRUE(DynamicRCPtrCast<LMainControl>(control));
-    window->SetRootControl(control);
-    application->AddRootWindow(window);
-    EXPECT_TRUE(application->CanExit());
+    {
+        MainControlWindow main(*application, factory);
+        ASSERT_TRUE(main.control);
+        EXPECT_TRUE(application->CanExit());
 
-    RCPtr<LNotification> click;
-    control->FindChildByName(u"buttonUpdateFirmware")
-        ->Notify(LNotification::Create(click, u"NID_LEFT_CLICK"));
-    EXPECT_FALSE(application->CanExit());
-    control->FindChildByName(u"buttonExit")->Notify(LNotification::Create(click, u"NID_LEFT_CLICK"));
-    application->ProcessNotifications(false);
-    EXPECT_FALSE(application->IsExitRequested());
-
-    release = true;
-    // The completion's polling ends at the first failed probe.
-    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        main.Click(u"buttonUpdateFirmware");
+        EXPECT_FALSE(application->CanExit());
+        main.Click(u"buttonExit");
         application->ProcessNotifications(false);
-        return application->CanExit();
-    }));
-    application->RemoveRootWindow(window);
-    window->SetRootControl(RCPtr<LControl>());
+        EXPECT_FALSE(application->IsExitRequested());
+
+        release = true;
+        // The completion's polling ends at the first failed probe.
+        EXPECT_TRUE(TestSupport::WaitUntil([&] {
+            application->ProcessNotifications(false);
+            return application->CanExit();
+        }));
+    }
     application->Shutdown();
+}
+
+// A stop by signal during the transfer, or one that comes after the click and before the transfer's start:
+// the window holds the exit while it shows the stop for a second of the application's clock, then ends it
+// itself, and the run ends as a silent one stopped so does, with 2 and its line.
+TEST_F(ApplicationTest, AStopBySignalHoldsTheWindowForASecondAndTheRunEndsWithTwo) {
+    for (const bool transferring : {true, false}) {
+        SCOPED_TRACE(transferring ? "during the transfer" : "before the transfer");
+        const RCPtr<LControlFactory> factory =
+            MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId);
+        RCPtr<ClockedApplication> application;
+        application =
+            UpdaterWithTransfer<ClockedApplication>(factory, [&, transferring](ScriptedEngine& self) {
+                // From the signal watcher's thread, as a signal does.
+                if (transferring)
+                    application->RequestStop(SIGTERM);
+                self.SetUpdateResult(self.IsAbortRequested() ? Engine::UpdateFailed : Engine::UpdateSent);
+                self.SetDeviceState(Engine::CannotUpdate);
+                return E_ABORT;
+            });
+        application->UseWindowSystem(std::make_unique<Platform::Window::TwinWindowSystem>());
+        ASSERT_EQ(application->RunApplicationStartup(), S_OK);
+        {
+            MainControlWindow main(*application, factory);
+            ASSERT_TRUE(main.control);
+            if (!transferring)
+                application->RequestStop(SIGTERM);
+            main.Click(u"buttonUpdateFirmware");
+            ASSERT_TRUE(TestSupport::WaitUntil([&] {
+                application->ProcessNotifications(false);
+                return main.control->IsShowingStop();
+            }));
+            EXPECT_EQ(application->GetUpdateProcessor()->GetEngine()->GetUpdateResult(false),
+                      transferring ? Engine::UpdateFailed : Engine::NoResult);
+            // The signal's own request, and any other, waits for the end of the pause.
+            EXPECT_FALSE(application->CanExit());
+            main.Click(u"buttonExit");
+            application->ticks += LMainControl::kStopShownFor - 1;
+            application->ProcessNotifications(true);
+            application->ProcessNotifications(false);
+            EXPECT_FALSE(application->IsExitRequested());
+            application->ticks += 1;
+            application->ProcessNotifications(true);
+            application->ProcessNotifications(false);
+            EXPECT_TRUE(application->IsExitRequested());
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(application->EndWindowClosed(), 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "flashwell: the firmware was not updated: the update was stopped by SIGTERM\n");
+        application->Shutdown();
+    }
 }
 
 } // namespace

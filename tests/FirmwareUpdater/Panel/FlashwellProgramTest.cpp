@@ -162,19 +162,20 @@ const std::string kStartupBox =
 // Without a display the main window cannot be made, and the run ends through the start-up error.
 const std::string kStartupError =
     "No window: the X display \"\" cannot be opened (DISPLAY is not set)\n" + kStartupBox;
+// What a run that needs the window writes first without a display.
+const std::string kNoWindow =
+    kStartupError + "Failed Result : OVRESULT = 80004005 : OV::MFCFrameworkApp<LApplication>::Run : "
+                    "Application/ApplicationBaseWin : Line 349\n";
 
 // Without a display, a run that needs the window ends through the start-up error; a silent one then says why
 // nothing was updated.
 TEST_F(FlashwellProgramTest, ARunThatNeedsTheWindowEndsWithTheStartupErrorAndASilentRunSaysWhy) {
-    const std::string window =
-        kStartupError + "Failed Result : OVRESULT = 80004005 : OV::MFCFrameworkApp<LApplication>::Run : "
-                        "Application/ApplicationBaseWin : Line 349\n";
     for (const auto& [keyboard, options, exitCode, line] :
-         {std::tuple{"off", "", 1, window}, std::tuple{"normal:1.0.0.5", "", 1, window},
+         {std::tuple{"off", "", 1, kNoWindow}, std::tuple{"normal:1.0.0.5", "", 1, kNoWindow},
           std::tuple{"off", "-SILENT", 2,
-                     window + "flashwell: the firmware was not updated: no KD25 was found\n"},
+                     kNoWindow + "flashwell: the firmware was not updated: no KD25 was found\n"},
           std::tuple{"update", "-SILENT -ABSOLUTE_FIRMWARE_FILE_PATH=/nonexistent.led", 2,
-                     window +
+                     kNoWindow +
                          "flashwell: the firmware was not updated: the firmware image /nonexistent.led was "
                          "not found\n"}}) {
         SCOPED_TRACE(options);
@@ -205,8 +206,8 @@ TEST_F(FlashwellProgramTest, AnImageThatCannotBeSentLeavesTheKeyboardAlone) {
         SCOPED_TRACE(std::string(keyboard) + " " + image);
         const Outcome outcome = Run(keyboard, "-SILENT -ABSOLUTE_FIRMWARE_FILE_PATH=" + folder + "/" + image);
         EXPECT_EQ(outcome.exitCode, 2) << outcome.error;
-        // Without an image to send, the run wanted the window, as for a missing image.
-        EXPECT_TRUE(Contains(outcome.error, line + image + reason)) << outcome.error;
+        // Without an image to send, the run wanted the window, as for a missing image; its line comes next.
+        EXPECT_EQ(outcome.error.rfind(kNoWindow + line + image + reason, 0), 0u) << outcome.error;
         EXPECT_TRUE(
             Contains(outcome.error, std::string("mode ") + keyboard + ", version 1.0.0.5, 0 blocks received"))
             << outcome.error;
@@ -246,9 +247,10 @@ bool Catches(pid_t child, int signal) {
     return false;
 }
 
+// Also the hang-up of a closed terminal or a dropped session.
 TEST_F(FlashwellProgramTest, ASignalEndsASilentTransferAfterTheBlockInFlight) {
-    for (const int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
+    for (const auto& [signal, name] : TestSupport::kStopSignals) {
+        SCOPED_TRACE(name);
         const int error = ::open(m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         ASSERT_GE(error, 0);
         // Slow acknowledgements keep the transfer going for seconds.
@@ -264,7 +266,7 @@ TEST_F(FlashwellProgramTest, ASignalEndsASilentTransferAfterTheBlockInFlight) {
         const std::string text = TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(m_errorFile));
         EXPECT_EQ(
             text.rfind(std::string("flashwell: the firmware was not updated: the update was stopped by ") +
-                           (signal == SIGTERM ? "SIGTERM" : "SIGINT") + "\n",
+                           name + "\n",
                        0),
             0u)
             << text;

@@ -430,11 +430,12 @@ TEST_F(FlashwellWindowX11Test, ASecondSignalDuringTheWaitAfterTheFirstEndsThePro
     EXPECT_EQ(WaitForExit(), 128 + SIGTERM) << Messages();
 }
 
-// A signal to the window stops the transfer after the block in flight, lets the window show it and ends the
-// program with the silent mode's line and code; the keyboard got whole blocks only and installed nothing.
+// A signal to the window (also the hang-up of a closed terminal or a dropped session) stops the transfer
+// after the block in flight, lets the window show it and ends the program with the silent mode's line and
+// code; the keyboard got whole blocks only and installed nothing.
 TEST_F(FlashwellWindowX11Test, ASignalStopsTheTransferAfterTheBlockInFlightAndEndsWithTwo) {
-    for (const int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
+    for (const auto& [signal, name] : TestSupport::kStopSignals) {
+        SCOPED_TRACE(name);
         // Slow acknowledgements keep the transfer going for seconds.
         Start("update,replyDelay=300");
         ASSERT_TRUE(FindWindow()) << "the window was not shown";
@@ -444,8 +445,7 @@ TEST_F(FlashwellWindowX11Test, ASignalStopsTheTransferAfterTheBlockInFlightAndEn
         const std::string messages = Messages();
         EXPECT_EQ(exitCode, 2) << messages;
         const std::string line =
-            std::string("flashwell: the firmware was not updated: the update was stopped by ") +
-            (signal == SIGTERM ? "SIGTERM" : "SIGINT") + "\n";
+            std::string("flashwell: the firmware was not updated: the update was stopped by ") + name + "\n";
         EXPECT_EQ(messages.rfind(line, 0), 0u) << messages;
         EXPECT_EQ(messages.find(line), messages.rfind(line)) << messages;
         EXPECT_TRUE(TestSupport::Contains(messages, " blocks received, not installed, ")) << messages;
@@ -459,15 +459,19 @@ TEST_F(FlashwellWindowX11Test, ASignalStopsTheTransferAfterTheBlockInFlightAndEn
 // With nothing running, a signal ends the program as its close button does: the placement is kept.
 TEST_F(FlashwellWindowX11Test, ASignalWithNothingRunningEndsAsTheCloseButtonDoes) {
     const std::string profile = m_home / ".config/Tandrel/Flashwell/Profile.ini";
-    Start("normal:1.0.0.6");
-    ASSERT_TRUE(FindWindow()) << "the window was not shown";
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit); })) << "no EXIT button";
-    ASSERT_FALSE(std::filesystem::exists(profile));
-    ::kill(m_child, SIGTERM);
-    EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
-    EXPECT_TRUE(TestSupport::Contains(TestSupport::ReadFileText(profile), "WP=")) << profile;
-    EXPECT_EQ(Messages(), "simulated KD25: mode normal, version 1.0.0.6, 0 blocks received, not installed, "
-                          "transfer none, no violations\n");
+    for (const auto& [signal, name] : TestSupport::kStopSignals) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(profile);
+        Start("normal:1.0.0.6");
+        ASSERT_TRUE(FindWindow()) << "the window was not shown";
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit); })) << "no EXIT button";
+        ::kill(m_child, signal);
+        EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
+        EXPECT_TRUE(TestSupport::Contains(TestSupport::ReadFileText(profile), "WP=")) << profile;
+        EXPECT_EQ(Messages(),
+                  "simulated KD25: mode normal, version 1.0.0.6, 0 blocks received, not installed, "
+                  "transfer none, no violations\n");
+    }
 }
 
 // The desktop's chooser is a stand-in on the PATH that notes its arguments and answers with a copy of the

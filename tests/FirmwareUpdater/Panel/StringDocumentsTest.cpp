@@ -61,6 +61,8 @@ const Row kTexts[] = {
      "Click the \"UPDATE FIRMWARE\" button to start the update process."},
     {kUpdateProcess, u"LABEL_UPDATE_IN_PROGRESS", "Firmware update in progress. Do not disconnect KD25."},
     {kUpdateProcess, u"LABEL_UPDATE_ABORTED", "Update aborted."},
+    {kUpdateProcess, u"LABEL_UPDATE_STOPPED_BY_SIGNAL",
+     "The update was stopped because Flashwell was asked to close. Your KD25 has not been updated."},
     {kUpdateProcess, u"LABEL_UPDATE_SUCCEEDED",
      "Your KD25 has been successfully updated. You may now close this application."},
     {kUpdateProcess, u"LABEL_UPDATE_SUCESS_UNKNOWN",

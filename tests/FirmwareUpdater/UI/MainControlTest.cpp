@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <optional>
 #include <set>
 #include <string>
@@ -129,6 +130,65 @@ TEST(MainControl, AFailedTransferShowsTheFailureWithRestart) {
     EXPECT_EQ(bed.sleeps, 0);
     EXPECT_EQ(bed.Visible(), (Names{"labelFirmwareFileInformation", "labelDeviceCannotUpdateError",
                                     "labelFileFirmwareVersion", "buttonReinitialize", "buttonExit"}));
+}
+
+// A stop by signal stops the transfer under way, or keeps the one that NEXT would start from starting (the
+// signal comes while NEXT probes the keyboard): the window says so, not that the keyboard failed, for a
+// second of the application's clock, with no button, and then asks for the exit.
+TEST(MainControl, AStopBySignalIsShownForASecondAndThenEndsTheWindow) {
+    for (const bool transferring : {true, false}) {
+        SCOPED_TRACE(transferring ? "during the transfer" : "between NEXT and the transfer");
+        MainWindowBed bed;
+        const auto stop = [&bed] {
+            bed.updater.processor->RequestStop(SIGTERM);
+        };
+        if (transferring) {
+            bed.connected = {ScriptedEngine::Device(true, Engine::NoReason, S_OK, MainWindowBed::Version(5))};
+            bed.Open();
+            // The engine ends a stopped transfer as one whose keyboard could not be reached.
+            bed.engine->connected = {
+                ScriptedEngine::Device(true, Engine::DeviceAccessFailure, S_OK, MainWindowBed::Version(5))};
+            bed.engine->EnumerateDevices();
+            bed.engine->transfer = [stop](ScriptedEngine& engine) {
+                stop();
+                EXPECT_TRUE(engine.IsAbortRequested());
+                engine.SetUpdateResult(Engine::UpdateFailed);
+                engine.SetDeviceState(Engine::CannotUpdate);
+                return E_ABORT;
+            };
+            bed.Click(u"buttonUpdateFirmware");
+            bed.FinishTransfer();
+        } else {
+            bed.Open();
+            bed.Click(u"buttonUpdateFirmware");
+            bed.Pump();
+            bed.engine->refresh = [stop, probe = bed.engine->refresh](ScriptedEngine& engine) {
+                stop();
+                return probe(engine);
+            };
+            bed.Click(u"buttonManualDeviceReadyForUpdateButton");
+            bed.Pump();
+            EXPECT_EQ(bed.engine->GetDeviceState(), Engine::ReadyToUpdate) << "the transfer started";
+            EXPECT_EQ(bed.engine->GetUpdateResult(false), Engine::NoResult);
+        }
+        EXPECT_EQ(bed.Text("labelUpdateProcessInformation"),
+                  "The update was stopped because Flashwell was asked to close. Your KD25 has not been "
+                  "updated.");
+        EXPECT_EQ(bed.Visible(), (Names{"labelFileFirmwareVersion", "labelUpdateProcessInformation"}));
+        EXPECT_TRUE(bed.control->IsShowingStop());
+
+        DeliveryLog log;
+        const RCPtr<LRecorder> application = LRecorder::Create("application", &log);
+        application->Subscribe(GetApplicationNotificationCenter(), u"NID_APP_EXIT_REQ", 0);
+        bed.Idle(LMainControl::kStopShownFor - 1);
+        bed.Pump();
+        EXPECT_TRUE(log.empty());
+        bed.Idle(1);
+        bed.Pump();
+        EXPECT_EQ(log, DeliveryLog{"application:NID_APP_EXIT_REQ"});
+        EXPECT_FALSE(bed.control->IsShowingStop());
+        application->UnsubscribeAll();
+    }
 }
 
 TEST(MainControl, StartingTheUpdateAutomaticallyOpensOnTheTransfer) {
