@@ -442,7 +442,7 @@ TEST_F(ApplicationTest, AStopBySignalHoldsTheWindowForASecondAndTheRunEndsWithTw
         }
         testing::internal::CaptureStderr();
         EXPECT_EQ(application->EndWindowClosed(), 2);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        EXPECT_EQ(TestSupport::CapturedStandardError(),
                   "flashwell: the firmware was not updated: the update was stopped by SIGTERM\n");
         application->Shutdown();
     }
