@@ -132,10 +132,8 @@ TEST_F(ControlFocusTest, TabAndShiftTabWrapInsideThePanelAndCtrlTabLeavesItThrou
     EXPECT_FALSE(bed.Find(u"first").HasFocus());
 }
 
-// Ctrl+Tab leaves a control by a request that goes up the tree: a panel that the request would have to wrap
-// around passes it on to its parent, whose next control gets the focus.
-TEST(ControlFocusWrapTest, ARequestThatWouldWrapInsideAPanelGoesOnToItsParent) {
-    const std::string skin = std::string(R"(<?xml version="1.0" encoding="utf-8"?>
+// "outer" holds two panels, "a" and "b", of one field each, between the fields "head" and "tail".
+const std::string kNestedSkin = std::string(R"(<?xml version="1.0" encoding="utf-8"?>
 <Root>
   <Application Name="Sprayline"/>
 )") + kPlainLookDefinitions + R"(  <Skins>
@@ -159,6 +157,10 @@ TEST(ControlFocusWrapTest, ARequestThatWouldWrapInsideAPanelGoesOnToItsParent) {
     </Skin>
   </Skins>
 </Root>)";
+
+// Ctrl+Tab leaves a control by a request that goes up the tree: a panel that the request would have to wrap
+// around passes it on to its parent, whose next control gets the focus.
+TEST(ControlFocusWrapTest, ARequestThatWouldWrapInsideAPanelGoesOnToItsParent) {
     struct Step {
         const char16_t* from;
         uint32_t key;
@@ -171,13 +173,43 @@ TEST(ControlFocusWrapTest, ARequestThatWouldWrapInsideAPanelGoesOnToItsParent) {
         {u"b1", kTab | KeyCode::kCtrl | KeyCode::kShift, "a1"},
     };
     for (const Step& step : steps) {
-        ControlTestBed bed{skin};
+        ControlTestBed bed{kNestedSkin};
         ControlTestBed::SelectFirstLooks(bed.Show(u"main"));
         ASSERT_EQ(bed.Find(step.from).SetFocus(true), S_OK);
         bed.Key(step.key);
         const RCPtr<LControl>& focus = bed.window->GetFocusControl();
         EXPECT_EQ(focus ? std::string(focus->GetName().ToUTF8().GetBuffer()) : "none", step.focus)
             << std::hex << step.key;
+    }
+}
+
+// The control that had the focus lets it go, and the controls on its way let go of their marks from the
+// bottom up, before the new way is marked from the top down and the new control has the focus.
+TEST(ControlFocusOrderTest, TheOldFocusGoesBeforeTheNewWayIsMarkedFromTheTopDown) {
+    ControlTestBed bed{kNestedSkin};
+    ControlTestBed::SelectFirstLooks(bed.Show(u"main"));
+    ASSERT_EQ(bed.Find(u"head").SetFocus(true), S_OK);
+    for (const char16_t* name : {u"main", u"head", u"outer", u"a", u"a1", u"b", u"b1", u"tail"})
+        bed.Listen(bed.Find(name),
+                   {u"NID_HAS_FOCUS_CONDITION_CHANGE", u"NID_CONTAINS_FOCUS_CONDITION_CHANGE"});
+    struct Step {
+        const char16_t* to;
+        std::vector<std::string> sent;
+    };
+    const Step steps[] = {
+        {u"a1",
+         {"head:NID_HAS_FOCUS_CONDITION_CHANGE", "outer:NID_CONTAINS_FOCUS_CONDITION_CHANGE",
+          "a:NID_CONTAINS_FOCUS_CONDITION_CHANGE", "a1:NID_HAS_FOCUS_CONDITION_CHANGE"}},
+        {u"b1",
+         {"a1:NID_HAS_FOCUS_CONDITION_CHANGE", "a:NID_CONTAINS_FOCUS_CONDITION_CHANGE",
+          "b:NID_CONTAINS_FOCUS_CONDITION_CHANGE", "b1:NID_HAS_FOCUS_CONDITION_CHANGE"}},
+        {u"tail",
+         {"b1:NID_HAS_FOCUS_CONDITION_CHANGE", "b:NID_CONTAINS_FOCUS_CONDITION_CHANGE",
+          "outer:NID_CONTAINS_FOCUS_CONDITION_CHANGE", "tail:NID_HAS_FOCUS_CONDITION_CHANGE"}},
+    };
+    for (const Step& step : steps) {
+        ASSERT_EQ(bed.Find(step.to).SetFocus(true), S_OK);
+        EXPECT_EQ(bed.TakeNotifications(), step.sent) << step.sent.back();
     }
 }
 
