@@ -663,6 +663,9 @@ private:
 
     // SetParent without holding the control, for the constructor, when nobody holds it yet.
     OVRESULT AttachTo(LControl* parent);
+    // The control and the ancestors that mark the way to the focus inside it let it go, from the bottom up;
+    // the window no longer has a focus control.
+    void LeaveFocusWay();
     // Raises or lowers the unclipped-descendant counts of the control and its ancestors.
     void AdjustUnclippedCounts(int32_t delta);
     int OnIdleNotification(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);

@@ -194,6 +194,13 @@ void LControl::SetContainsFocus(const RCPtr<LControl>& pathChild) {
     UpdateConditions();
 }
 
+void LControl::LeaveFocusWay() {
+    LControl* top = this;
+    while (top->m_parent && top->m_parent->m_containsFocus)
+        top = top->m_parent.Get();
+    RCPtr<LControl>(top)->OnFocusLost();
+}
+
 int32_t LControl::OnFocusLost() {
     const RCPtr<LControl> self(this);
     if (m_hasFocus) {

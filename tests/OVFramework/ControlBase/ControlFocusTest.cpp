@@ -85,6 +85,17 @@ public:
     bool veto = false;
 };
 
+// The marks of the focus in a tree: who has it and who contains it, depth first.
+std::string FocusMarks(const LControl& control) {
+    std::string marks;
+    if (control.HasFocus() || control.ContainsFocus())
+        marks = std::string(control.GetName().ToUTF8().GetBuffer()) + (control.HasFocus() ? "! " : " ");
+    const LControl::ChildControlList& children = control.GetChildren();
+    for (uint32_t index = 0; index < children.GetCount(); ++index)
+        marks += FocusMarks(*children.GetAt(index, LControl::kInsertionOrder));
+    return marks;
+}
+
 class ControlFocusTest : public testing::Test {
 protected:
     ControlFocusTest() {
@@ -261,6 +272,39 @@ TEST_F(ControlFocusTest, HidingDisablingOrShrinkingTheFocusHandsItToTheParentAnd
     bed.window->RestoreFocus();
     EXPECT_EQ(Focus(), "second");
     EXPECT_TRUE(bed.Find(u"form").ContainsFocus());
+}
+
+// A control that holds the focus or contains it does not take it along to another parent or out of the tree:
+// the way to it is cleared and its old parent takes the focus, as when the control hides.
+TEST(ControlFocusMoveTest, AControlMovedAwayWithTheFocusLeavesItToItsOldParent) {
+    struct Case {
+        const char16_t* focus;
+        const char16_t* moved;
+        const char16_t* newParent;
+        std::string marks;
+    };
+    const Case cases[] = {
+        {u"first", u"first", u"other", "main form second! "},
+        {u"first", u"first", nullptr, "main form second! "},
+        {u"second", u"form", nullptr, "main other last! "},
+        {u"second", u"form", u"other", "main other last! "},
+    };
+    for (const Case& c : cases) {
+        ControlTestBed bed{kFocusSkin};
+        bed.Register(u"Test.Keyed", &KeyedControl::Create);
+        LControl& main = bed.Show(u"main");
+        ControlTestBed::SelectFirstLooks(main);
+        const RCPtr<LControl> moved(&bed.Find(c.moved));
+        const RCPtr<LControl> newParent(c.newParent ? &bed.Find(c.newParent) : nullptr);
+        ASSERT_EQ(bed.Find(c.focus).SetFocus(true), S_OK);
+        ASSERT_EQ(moved->SetParent(newParent), S_OK);
+        EXPECT_EQ(FocusMarks(main), c.marks) << c.marks;
+        if (!newParent) {
+            EXPECT_EQ(FocusMarks(*moved), "");
+        }
+        const RCPtr<LControl>& focus = bed.window->GetFocusControl();
+        EXPECT_TRUE(focus && focus->HasFocus()) << c.marks;
+    }
 }
 
 TEST_F(ControlFocusTest, TheSearchForAFocusableChildEndsPastAHiddenFirstChild) {
