@@ -69,10 +69,18 @@ OVRESULT LControl::SetParent(const RCPtr<LControl>& parent) {
 }
 
 OVRESULT LControl::AttachTo(LControl* parent) {
-    if (m_parent) {
+    if (const RCPtr<LControl> oldParent = m_parent) {
         if (m_layout)
             InvalidateRect(RectT<double>{0, 0, m_rect.width, m_rect.height}, m_layout->clipToParent);
-        m_parent->m_children.Remove(this);
+        // The focus does not go along: the way to it is cleared, or the old ancestors would go on containing
+        // a focus that none of their children holds and could never take it again; the old parent then takes
+        // it as when the control hides.
+        const bool heldFocus = m_hasFocus || m_containsFocus;
+        if (heldFocus)
+            LeaveFocusWay();
+        oldParent->m_children.Remove(this);
+        if (heldFocus)
+            oldParent->SetFocus(true);
     } else {
         m_rootWindow = nullptr;
     }

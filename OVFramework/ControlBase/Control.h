@@ -437,8 +437,9 @@ public:
     // then the focusable ones after the key's last control in tab order, wrapping. Output: item indices.
     virtual OVRESULT SortByTabOrder(const RCPtr<LKeyParam>& key, const std::vector<RCPtr<LControl>>& items,
                                     std::vector<uint32_t>& output);
-    // Marks the ancestors as containing the focus that this control took.
-    void SetContainsFocus();
+    // Marks this control as containing the focus that the path child, or one of its descendants, took, and
+    // its ancestors the same way; where the focus was already inside, the child that held it lets it go.
+    void SetContainsFocus(const RCPtr<LControl>& pathChild);
 
     // Text and font (ControlLayout.cpp: both change sizes).
     // True when the text changed; a top-level control's text is its window's title. With relayout, a
@@ -662,6 +663,9 @@ private:
 
     // SetParent without holding the control, for the constructor, when nobody holds it yet.
     OVRESULT AttachTo(LControl* parent);
+    // The control and the ancestors that mark the way to the focus inside it let it go, from the bottom up;
+    // the window no longer has a focus control.
+    void LeaveFocusWay();
     // Raises or lowers the unclipped-descendant counts of the control and its ancestors.
     void AdjustUnclippedCounts(int32_t delta);
     int OnIdleNotification(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);

@@ -148,8 +148,8 @@ OVRESULT LControl::SetFocus(bool forward) {
             m_containsFocus = false;
             const RCPtr<LControl> focused = FindFocusedChild();
             result = focused ? focused->OnFocusLost() : E_FAIL;
-        } else {
-            SetContainsFocus();
+        } else if (const RCPtr<LControl> parent = m_parent) {
+            parent->SetContainsFocus(self);
         }
         if (rootWindow)
             rootWindow->SetFocusControl(self);
@@ -167,30 +167,38 @@ OVRESULT LControl::SetFocus(bool forward) {
     return 1;
 }
 
-void LControl::SetContainsFocus() {
-    RCPtr<LControl> onPath(this);
-    for (RCPtr<LControl> ancestor = m_parent; ancestor; onPath = ancestor, ancestor = ancestor->m_parent) {
-        if (ancestor->m_hasFocus) {
-            ancestor->m_hasFocus = false;
-            ancestor->m_containsFocus = true;
-            if (const RCPtr<LRootWindow> rootWindow = GetRootWindowRef())
-                rootWindow->ClearFocusControl();
-            ancestor->UpdateConditions();
-            return;
-        }
-        if (ancestor->m_containsFocus) {
-            for (uint32_t index = ancestor->m_children.GetCount(); index-- > 0;) {
-                const RCPtr<LControl> child = ancestor->m_children.GetAt(index, kInsertionOrder);
-                if (child != onPath && (child->m_hasFocus || child->m_containsFocus)) {
-                    child->OnFocusLost();
-                    break;
-                }
+void LControl::SetContainsFocus(const RCPtr<LControl>& pathChild) {
+    const RCPtr<LControl> self(this);
+    if (m_containsFocus) {
+        for (uint32_t index = m_children.GetCount(); index-- > 0;) {
+            const RCPtr<LControl> child = m_children.GetAt(index, kInsertionOrder);
+            if (child != pathChild && (child->m_hasFocus || child->m_containsFocus)) {
+                child->OnFocusLost();
+                break;
             }
-            return;
         }
-        ancestor->m_containsFocus = true;
-        ancestor->UpdateConditions();
+        return;
     }
+    m_containsFocus = true;
+    if (m_hasFocus) {
+        m_hasFocus = false;
+        if (const RCPtr<LRootWindow> rootWindow = GetRootWindowRef())
+            rootWindow->ClearFocusControl();
+        UpdateConditions();
+        return;
+    }
+    // The ancestors first: the old focus is let go before any new mark is announced, and the marks are
+    // announced from the top down.
+    if (const RCPtr<LControl> parent = m_parent)
+        parent->SetContainsFocus(self);
+    UpdateConditions();
+}
+
+void LControl::LeaveFocusWay() {
+    LControl* top = this;
+    while (top->m_parent && top->m_parent->m_containsFocus)
+        top = top->m_parent.Get();
+    RCPtr<LControl>(top)->OnFocusLost();
 }
 
 int32_t LControl::OnFocusLost() {

@@ -87,6 +87,8 @@ public:
     void ClearFocusControl();
     // The focus control; one that no longer belongs to the window's tree is let go first.
     const RCPtr<LControl>& GetFocusControl();
+    // The control that had the focus last, as the focus left it.
+    const RCPtr<LControl>& GetLastFocusControl() const { return m_lastFocusControl; }
     OVRESULT SetCaptureControl(const RCPtr<LControl>& control);
     OVRESULT ReleaseCaptureControl();
     const RCPtr<LControl>& GetCaptureControl() const { return m_captureControl; }

@@ -35,10 +35,10 @@ RCPtr<LControl> LMainMenu::GetEditTarget() {
 }
 
 OVRESULT LMainMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& conditions) {
-    // The focus enters the bar before the control that had it lets go: the window still names that one.
+    // The control that had the focus let go of it before the focus entered the bar: the window's last.
     if (conditions && (conditions->WentOn() & kContainsFocus)) {
         const RCPtr<LRootWindow> window = GetRootWindowRef();
-        const RCPtr<LControl> focus = window ? window->GetFocusControl() : RCPtr<LControl>();
+        const RCPtr<LControl> focus = window ? window->GetLastFocusControl() : RCPtr<LControl>();
         if (focus && !IsWithin(focus.Get(), *this) && !IsWithin(this, *focus))
             m_focusBeforeMenu = focus;
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace OV {
 
@@ -73,6 +74,7 @@ void LSlider::AdoptThumb() {
     if (!m_thumb)
         return;
     m_sliderHandler->RegisterHandler(&LSlider::OnThumbMouseMove, m_thumb, NID_MOUSE_MOVE);
+    m_sliderHandler->RegisterHandler(&LSlider::OnThumbLeftClick, m_thumb, NID_LEFT_CLICK);
     m_sliderHandler->RegisterHandler(&LSlider::OnThumbLeftDragCondition, m_thumb,
                                      NID_LEFT_DRAG_CONDITION_CHANGE);
     if (LButton* button = dynamic_cast<LButton*>(m_thumb.Get()))
@@ -297,7 +299,13 @@ int32_t LSlider::OnKey(const RCPtr<LKeyParam>& key) {
 
 int LSlider::OnThumbLeftDragCondition(RCPtr<LNotificationDistributor>, RCPtr<LNotification> notification) {
     const auto* param = dynamic_cast<const LConditionsParam*>(notification->GetData().Get());
-    if (!param || !m_thumb || !(param->Changed() & kLeftDrag))
+    if (!param || !m_thumb)
+        return 1;
+    if (param->WentOn() & kLeftPressed)
+        m_thumbPressed = true;
+    else if (param->WentOff() & kLeftPressed)
+        m_thumbPressed = (param->newConditions & (kPointerOver | kLeftDrag)) == kPointerOver;
+    if (!(param->Changed() & kLeftDrag))
         return 1;
     const RCPtr<LControl> self(this);
     if (param->newConditions & kLeftDrag) {
@@ -315,6 +323,16 @@ int LSlider::OnThumbLeftDragCondition(RCPtr<LNotificationDistributor>, RCPtr<LNo
         m_deferredValue = -1.0;
         ValueStep::SendCapture(*this, false);
     }
+    return 1;
+}
+
+int LSlider::OnThumbLeftClick(RCPtr<LNotificationDistributor>, RCPtr<LNotification> notification) {
+    const auto* param = dynamic_cast<const LMouseButtonParam*>(notification->GetData().Get());
+    if (!std::exchange(m_thumbPressed, false) || !param || !m_thumb)
+        return 1;
+    const RCPtr<LControl> self(this);
+    const RectT<double>& thumb = m_thumb->GetRect();
+    StepTowards(PointT<double>{thumb.x + param->x, thumb.y + param->y}.GetRounded());
     return 1;
 }
 

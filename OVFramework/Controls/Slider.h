@@ -12,10 +12,10 @@ namespace OV {
 // The linear value control ("Framework.Slider"): a thumb that moves on a straight track between the hidden
 // markers "thumbStart" (value 0) and "thumbEnd" (value 1), which may lie in any direction. The thumb is a
 // copy of the start marker made at initialisation. Dragging the thumb follows the pointer's foot on the
-// track; a click on the track steps toward the pointer, or lands under it when it is within one step, and a
-// press held there steps again after 0.3 s and then every 0.1 s. The arrow keys and the wheel move the value
-// by one unit of its range 0..127. Looks: 0 normal, 1 the focus inside, 2 disabled. Without either marker
-// there is no thumb to make or move; value, keys and wheel still work.
+// track; a click on the track or on the thumb steps toward the pointer, or lands the thumb under it when it
+// is within one step, and a press held on the track steps again after 0.3 s and then every 0.1 s. The arrow
+// keys and the wheel move the value by one unit of its range 0..127. Looks: 0 normal, 1 the focus inside, 2
+// disabled. Without either marker there is no thumb to make or move; value, keys and wheel still work.
 class LSlider : public LPanel {
 public:
     static RCPtr<LControl>& Create(RCPtr<LControl>& out, const RCPtr<LControl>& parent,
@@ -66,6 +66,8 @@ protected:
 private:
     int OnThumbMouseMove(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
     int OnThumbLeftDragCondition(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
+    // A click of the pointer on the thumb is a click on the slider there: the thumb lands under the pointer.
+    int OnThumbLeftClick(RCPtr<LNotificationDistributor> sender, RCPtr<LNotification> notification);
 
     // The start marker's description under the name "thumb", placed by absolute values alone.
     RCPtr<LControlDescriptor> MakeThumbDescriptor() const;
@@ -89,6 +91,9 @@ private:
     RCPtr<LControl> m_thumbStart;
     RCPtr<LControl> m_thumbEnd;
     bool m_dragging = false;
+    // The thumb's left press has neither become a drag nor been released off the thumb: the click that ends
+    // it is the pointer's. A drag's end and Enter's click without pointer leave the thumb where it is.
+    bool m_thumbPressed = false;
     PointT<int32_t> m_grabOffset;
     double m_step = 0.1;
     bool m_trackRepeat = false;

@@ -85,6 +85,17 @@ public:
     bool veto = false;
 };
 
+// The marks of the focus in a tree: who has it and who contains it, depth first.
+std::string FocusMarks(const LControl& control) {
+    std::string marks;
+    if (control.HasFocus() || control.ContainsFocus())
+        marks = std::string(control.GetName().ToUTF8().GetBuffer()) + (control.HasFocus() ? "! " : " ");
+    const LControl::ChildControlList& children = control.GetChildren();
+    for (uint32_t index = 0; index < children.GetCount(); ++index)
+        marks += FocusMarks(*children.GetAt(index, LControl::kInsertionOrder));
+    return marks;
+}
+
 class ControlFocusTest : public testing::Test {
 protected:
     ControlFocusTest() {
@@ -132,10 +143,8 @@ TEST_F(ControlFocusTest, TabAndShiftTabWrapInsideThePanelAndCtrlTabLeavesItThrou
     EXPECT_FALSE(bed.Find(u"first").HasFocus());
 }
 
-// Ctrl+Tab leaves a control by a request that goes up the tree: a panel that the request would have to wrap
-// around passes it on to its parent, whose next control gets the focus.
-TEST(ControlFocusWrapTest, ARequestThatWouldWrapInsideAPanelGoesOnToItsParent) {
-    const std::string skin = std::string(R"(<?xml version="1.0" encoding="utf-8"?>
+// "outer" holds two panels, "a" and "b", of one field each, between the fields "head" and "tail".
+const std::string kNestedSkin = std::string(R"(<?xml version="1.0" encoding="utf-8"?>
 <Root>
   <Application Name="Sprayline"/>
 )") + kPlainLookDefinitions + R"(  <Skins>
@@ -159,6 +168,10 @@ TEST(ControlFocusWrapTest, ARequestThatWouldWrapInsideAPanelGoesOnToItsParent) {
     </Skin>
   </Skins>
 </Root>)";
+
+// Ctrl+Tab leaves a control by a request that goes up the tree: a panel that the request would have to wrap
+// around passes it on to its parent, whose next control gets the focus.
+TEST(ControlFocusWrapTest, ARequestThatWouldWrapInsideAPanelGoesOnToItsParent) {
     struct Step {
         const char16_t* from;
         uint32_t key;
@@ -171,13 +184,43 @@ TEST(ControlFocusWrapTest, ARequestThatWouldWrapInsideAPanelGoesOnToItsParent) {
         {u"b1", kTab | KeyCode::kCtrl | KeyCode::kShift, "a1"},
     };
     for (const Step& step : steps) {
-        ControlTestBed bed{skin};
+        ControlTestBed bed{kNestedSkin};
         ControlTestBed::SelectFirstLooks(bed.Show(u"main"));
         ASSERT_EQ(bed.Find(step.from).SetFocus(true), S_OK);
         bed.Key(step.key);
         const RCPtr<LControl>& focus = bed.window->GetFocusControl();
         EXPECT_EQ(focus ? std::string(focus->GetName().ToUTF8().GetBuffer()) : "none", step.focus)
             << std::hex << step.key;
+    }
+}
+
+// The control that had the focus lets it go, and the controls on its way let go of their marks from the
+// bottom up, before the new way is marked from the top down and the new control has the focus.
+TEST(ControlFocusOrderTest, TheOldFocusGoesBeforeTheNewWayIsMarkedFromTheTopDown) {
+    ControlTestBed bed{kNestedSkin};
+    ControlTestBed::SelectFirstLooks(bed.Show(u"main"));
+    ASSERT_EQ(bed.Find(u"head").SetFocus(true), S_OK);
+    for (const char16_t* name : {u"main", u"head", u"outer", u"a", u"a1", u"b", u"b1", u"tail"})
+        bed.Listen(bed.Find(name),
+                   {u"NID_HAS_FOCUS_CONDITION_CHANGE", u"NID_CONTAINS_FOCUS_CONDITION_CHANGE"});
+    struct Step {
+        const char16_t* to;
+        std::vector<std::string> sent;
+    };
+    const Step steps[] = {
+        {u"a1",
+         {"head:NID_HAS_FOCUS_CONDITION_CHANGE", "outer:NID_CONTAINS_FOCUS_CONDITION_CHANGE",
+          "a:NID_CONTAINS_FOCUS_CONDITION_CHANGE", "a1:NID_HAS_FOCUS_CONDITION_CHANGE"}},
+        {u"b1",
+         {"a1:NID_HAS_FOCUS_CONDITION_CHANGE", "a:NID_CONTAINS_FOCUS_CONDITION_CHANGE",
+          "b:NID_CONTAINS_FOCUS_CONDITION_CHANGE", "b1:NID_HAS_FOCUS_CONDITION_CHANGE"}},
+        {u"tail",
+         {"b1:NID_HAS_FOCUS_CONDITION_CHANGE", "b:NID_CONTAINS_FOCUS_CONDITION_CHANGE",
+          "outer:NID_CONTAINS_FOCUS_CONDITION_CHANGE", "tail:NID_HAS_FOCUS_CONDITION_CHANGE"}},
+    };
+    for (const Step& step : steps) {
+        ASSERT_EQ(bed.Find(step.to).SetFocus(true), S_OK);
+        EXPECT_EQ(bed.TakeNotifications(), step.sent) << step.sent.back();
     }
 }
 
@@ -229,6 +272,39 @@ TEST_F(ControlFocusTest, HidingDisablingOrShrinkingTheFocusHandsItToTheParentAnd
     bed.window->RestoreFocus();
     EXPECT_EQ(Focus(), "second");
     EXPECT_TRUE(bed.Find(u"form").ContainsFocus());
+}
+
+// A control that holds the focus or contains it does not take it along to another parent or out of the tree:
+// the way to it is cleared and its old parent takes the focus, as when the control hides.
+TEST(ControlFocusMoveTest, AControlMovedAwayWithTheFocusLeavesItToItsOldParent) {
+    struct Case {
+        const char16_t* focus;
+        const char16_t* moved;
+        const char16_t* newParent;
+        std::string marks;
+    };
+    const Case cases[] = {
+        {u"first", u"first", u"other", "main form second! "},
+        {u"first", u"first", nullptr, "main form second! "},
+        {u"second", u"form", nullptr, "main other last! "},
+        {u"second", u"form", u"other", "main other last! "},
+    };
+    for (const Case& c : cases) {
+        ControlTestBed bed{kFocusSkin};
+        bed.Register(u"Test.Keyed", &KeyedControl::Create);
+        LControl& main = bed.Show(u"main");
+        ControlTestBed::SelectFirstLooks(main);
+        const RCPtr<LControl> moved(&bed.Find(c.moved));
+        const RCPtr<LControl> newParent(c.newParent ? &bed.Find(c.newParent) : nullptr);
+        ASSERT_EQ(bed.Find(c.focus).SetFocus(true), S_OK);
+        ASSERT_EQ(moved->SetParent(newParent), S_OK);
+        EXPECT_EQ(FocusMarks(main), c.marks) << c.marks;
+        if (!newParent) {
+            EXPECT_EQ(FocusMarks(*moved), "");
+        }
+        const RCPtr<LControl>& focus = bed.window->GetFocusControl();
+        EXPECT_TRUE(focus && focus->HasFocus()) << c.marks;
+    }
 }
 
 TEST_F(ControlFocusTest, TheSearchForAFocusableChildEndsPastAHiddenFirstChild) {

@@ -1,3 +1,4 @@
+#include "Platform/Window/VirtualKeys.h"
 #include "tests/OVFramework/Controls/ValueSkin.h"
 #include "tests/Support/Golden.h"
 
@@ -145,6 +146,38 @@ TEST_F(SliderTest, AClickFarFromTheThumbStepsTowardItAndNearItLandsUnderThePoint
         horizontal.SetValue(c.value);
         Click(horizontal, c.x, 10);
         EXPECT_DOUBLE_EQ(horizontal.GetValue(), c.expected) << c.value << " at " << c.x;
+    }
+}
+
+TEST_F(SliderTest, AClickOnTheThumbPutsItUnderThePointerAsAClickBesideItDoes) {
+    struct Case {
+        int32_t x;
+        int32_t thumb;
+    };
+    // The thumb stands from x 40 to 50: a click puts its left edge at x - 5, on the thumb as beside it.
+    const Case cases[] = {{47, 42}, {41, 36}, {45, 40}, {53, 48}};
+    for (const Case& c : cases) {
+        horizontal.SetValue(40 / 127.0);
+        Click(horizontal, c.x, 10);
+        EXPECT_DOUBLE_EQ(horizontal.GetValue(), c.thumb / 127.0) << c.x;
+        EXPECT_EQ(ThumbAt(horizontal), (PointT<int32_t>{c.thumb, 2})) << c.x;
+    }
+}
+
+TEST_F(SliderTest, TheClickThatEndsADragAndEntersClickLeaveTheThumbWhereItIs) {
+    // Grabbed 3 left of its middle, the thumb follows the pointer and is under it at the release.
+    GrabThumb(horizontal, 2, 5);
+    MoveTo(horizontal, 30, 7);
+    MoveTo(horizontal, 31, 7);
+    ASSERT_EQ(ThumbAt(horizontal), (PointT<int32_t>{29, 2}));
+    ReleaseHere();
+    EXPECT_DOUBLE_EQ(horizontal.GetValue(), 29 / 127.0) << "where the drag put it";
+    for (int round = 0; round < 2; ++round) {
+        harness.Key(KeyCode::Pressed(Platform::Window::VK_RETURN));
+        harness.IdleFor(300, 50);
+        EXPECT_DOUBLE_EQ(horizontal.GetValue(), 29 / 127.0) << "Enter on the focused thumb, round " << round;
+        // A click of the pointer on the thumb's middle before the second round.
+        Click(horizontal, 34, 10);
     }
 }
 
