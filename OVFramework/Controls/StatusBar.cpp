@@ -34,6 +34,11 @@ OVRESULT LStatusBar::ApplyCreateParams() {
     return result;
 }
 
+OVRESULT LStatusBar::LayoutParts() {
+    m_height = GetRect().height;
+    return S_OK;
+}
+
 OVRESULT LStatusBar::SetStatusText(const WString& text) {
     Process(false);
     if (!m_label)

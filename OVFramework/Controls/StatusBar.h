@@ -33,6 +33,8 @@ public:
     OVRESULT Initialize() override;
     // Never focusable.
     OVRESULT ApplyCreateParams() override;
+    // Keeps the height that the layout gave it.
+    OVRESULT LayoutParts() override;
     // A closed status bar takes no idle passes: its queue is shut down, so that posts fail instead of piling
     // up.
     OVRESULT Close() override;
@@ -44,6 +46,8 @@ public:
     OVRESULT PostStatusText(const WString& text);
     // The label's own "LABEL" string, whatever it shows now; empty without "label1".
     WString GetStatusText() const;
+    // The status bar's height as of its last layout; 0 before.
+    double GetHeight() const { return m_height; }
 
     void Receive(const RCPtr<LNotificationDistributor>& sender,
                  const RCPtr<LNotification>& notification) override;
@@ -63,6 +67,7 @@ private:
 
     RCPtr<LNotificationHandler<LStatusBar>> m_statusHandler;
     RCPtr<LControl> m_label;
+    double m_height = 0;
     // The queue delivers through the status bar itself: a reference counted as internal.
     std::atomic<bool> m_linkedToItself{false};
 };

@@ -59,6 +59,10 @@ protected:
     TestSupport::ControlHarness harness{TabStatusSkin::Document()};
 };
 
+TEST_F(StatusBarTest, KeepsTheHeightOfItsLastLayout) {
+    EXPECT_EQ(Status().GetHeight(), 24);
+}
+
 TEST_F(StatusBarTest, OfTwoPostsBeforeAnIdlePassOnlyTheSecondIsShown) {
     Label().texts.clear();
     PostFromWorker({u"first", u"second"});
