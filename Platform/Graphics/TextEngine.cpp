@@ -285,14 +285,3 @@ GlyphRun TextEngine::Layout(const Face& face, double pixelSize, std::string_view
 }
 
 } // namespace Platform::Graphics
-
-// Fontconfig loses a block of its own while it parses the system's configuration, once per process: every
-// program that asks fontconfig carries this, and says nothing of it, so that a program's standard error stays
-// its own.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}

@@ -109,8 +109,8 @@ public:
     virtual FrameExtents GetFrameExtents(WindowId window) = 0;
     // Raises the window and asks the window manager to activate it.
     virtual void BringToTop(WindowId window) = 0;
-    // The same for the shown windows of another program's process (its id), such as the desktop's dialog
-    // that this one runs; false when it shows none.
+    // The same for the windows of another program's process (its id), such as the desktop's dialog that this
+    // one runs, those minimized shown again first; false when it has none shown or minimized.
     virtual bool BringProcessToTop(int process) = 0;
     virtual void SetTopMost(WindowId window, bool topMost) = 0;
     // Gives the window the keyboard focus (once it is mapped).

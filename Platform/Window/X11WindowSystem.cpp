@@ -43,6 +43,7 @@ enum AtomIndex {
     kNetWmWindowTypeSplash,
     kNetWmPid,
     kNetClientList,
+    kWmState,
     kAtomCount
 };
 
@@ -52,7 +53,7 @@ const char* const kAtomNames[kAtomCount] = {
     "_NET_FRAME_EXTENTS",  "_NET_WORKAREA",       "_NET_WM_STATE",
     "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_MODAL", "_NET_ACTIVE_WINDOW",
     "CLIPBOARD",           "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_SPLASH",
-    "_NET_WM_PID",         "_NET_CLIENT_LIST"};
+    "_NET_WM_PID",         "_NET_CLIENT_LIST",    "WM_STATE"};
 
 std::string Hex(unsigned long value) {
     char text[24];
@@ -259,17 +260,21 @@ struct X11WindowSystem::Connection {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
     }
 
-    std::vector<::Window> ShownWindowsOf(long process);
+    bool BringProcessBack(long process);
     void Translate(XEvent& event, std::deque<Event>& events);
     void TranslateConfigure(const XConfigureEvent& configure, State& state, std::deque<Event>& events);
 };
 
-// The shown top-level windows that name the process of this machine as theirs: among the clients the window
-// manager lists (in its order), or without one among the root's children (lowest first).
-std::vector<::Window> X11WindowSystem::Connection::ShownWindowsOf(long process) {
+// Raises the top-level windows that name the process of this machine as theirs, among the clients the window
+// manager lists (in its order) or without one among the root's children (lowest first), and asks the window
+// manager to activate the last: those shown, and those the window manager keeps unmapped for the user
+// (minimized, or hidden to show the desktop), whose WM_STATE says normal or iconic. These are mapped first:
+// by ICCCM a client leaves the iconic state by mapping its window, which a window manager takes as its
+// request to show it again. False when the process has no such window.
+bool X11WindowSystem::Connection::BringProcessBack(long process) {
     const std::string host = Shell::HostName();
     if (host.empty())
-        return {};
+        return false;
     std::vector<long> clients = ReadItems(display, root, atoms[kNetClientList], XA_WINDOW, 4096);
     if (clients.empty()) {
         ::Window rootReturn = 0;
@@ -281,9 +286,11 @@ std::vector<::Window> X11WindowSystem::Connection::ShownWindowsOf(long process) 
         if (children)
             XFree(children);
     }
-    std::vector<::Window> shown;
+    ::Window last = 0;
     probingOthers = true;
     for (const long client : clients) {
+        if (gone)
+            break;
         const auto window = static_cast<::Window>(client);
         const std::vector<long> pid = ReadItems(display, window, atoms[kNetWmPid], XA_CARDINAL, 1);
         if (pid.empty() || pid[0] != process)
@@ -296,12 +303,24 @@ std::vector<::Window> X11WindowSystem::Connection::ShownWindowsOf(long process) 
         if (machine.value)
             XFree(machine.value);
         XWindowAttributes attributes{};
-        if (here && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
-            shown.push_back(window);
+        if (!here || !XGetWindowAttributes(display, window, &attributes))
+            continue;
+        if (attributes.map_state != IsViewable) {
+            const std::vector<long> state = ReadItems(display, window, atoms[kWmState], atoms[kWmState], 1);
+            if (state.empty() || (state[0] != NormalState && state[0] != IconicState))
+                continue;
+            XMapWindow(display, window);
+        }
+        XRaiseWindow(display, window);
+        last = window;
     }
-    XSync(display, False);
+    // Source 2: a request the user made (through the second start of the program).
+    if (last && !gone)
+        SendToRoot(last, atoms[kNetActiveWindow], 2, CurrentTime, 0, 0);
+    if (!gone)
+        XSync(display, False);
     probingOthers = false;
-    return shown;
+    return last != 0 && !gone;
 }
 
 void X11WindowSystem::Connection::Translate(XEvent& event, std::deque<Event>& events) {
@@ -641,15 +660,7 @@ void X11WindowSystem::BringToTop(WindowId window) {
 
 bool X11WindowSystem::BringProcessToTop(int process) {
     Connection* x = Live();
-    if (!x || process <= 0)
-        return false;
-    const std::vector<::Window> shown = x->ShownWindowsOf(process);
-    if (shown.empty() || x->gone)
-        return false;
-    for (const ::Window window : shown)
-        XRaiseWindow(x->display, window);
-    x->SendToRoot(shown.back(), x->atoms[kNetActiveWindow], 2, CurrentTime, 0, 0);
-    return true;
+    return x && process > 0 && x->BringProcessBack(process);
 }
 
 void X11WindowSystem::SetTopMost(WindowId window, bool topMost) {

@@ -109,6 +109,12 @@ inline ::Window FindShownWindow(Display* display, const std::string& title) {
     return found;
 }
 
+// Whether the window is mapped with all its ancestors, so that the server shows it.
+inline bool IsShown(Display* display, ::Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 // Whether the first top-level window lies above the second in the root's stacking order.
 inline bool IsAbove(Display* display, ::Window upper, ::Window lower) {
     ::Window root = 0, parent = 0;
@@ -145,6 +151,18 @@ inline ::Window MakeWindowOfProcess(Display* display, long process, const char* 
         XMapRaised(display, window);
     XSync(display, False);
     return window;
+}
+
+// Leaves the window as a window manager leaves one it minimized (IconicState) or let go (WithdrawnState):
+// unmapped, with the state in its WM_STATE.
+inline void SetWindowManagerState(Display* display, ::Window window, long state) {
+    XUnmapWindow(display, window);
+    // The state and the icon window, none.
+    long words[2] = {state, 0};
+    const Atom type = XInternAtom(display, "WM_STATE", False);
+    XChangeProperty(display, window, type, type, 32, PropModeReplace, reinterpret_cast<unsigned char*>(words),
+                    2);
+    XSync(display, False);
 }
 
 // Closes the window as a window manager does: WM_DELETE_WINDOW of WM_PROTOCOLS, sent to its owner.

@@ -520,9 +520,19 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
 }
 
 // The desktop's chooser is open over the window when a later start hands its command line over: the window
-// comes up and the chooser above it, as the one to answer first. The stand-in chooser notes its process and
-// waits; the test shows its window, which names that process and this machine as a toolkit's window does.
-TEST_F(FlashwellWindowX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
+// comes up and the chooser above it, as the one to answer first, whether the user brought the window up over
+// the chooser or had the window manager minimize both (as "show the desktop" does). The stand-in chooser
+// notes its process and waits; the test shows its window, which names that process and this machine as a
+// toolkit's window does.
+struct FlashwellChooserX11Test : FlashwellWindowX11Test, testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Places, FlashwellChooserX11Test, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "TheWindowAndTheChooserMinimized"
+                                               : "TheChooserBeneathTheWindow";
+                         });
+
+TEST_P(FlashwellChooserX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
     const TestSupport::TemporaryFolder place;
     const std::string noted = place / "process";
     ZenityOnPath(place, "#!/bin/sh\necho $$ > '" + noted + ".new'\nmv '" + noted + ".new' '" + noted +
@@ -540,6 +550,11 @@ TEST_F(FlashwellWindowX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
     XRaiseWindow(m_look, m_window);
     XSync(m_look, False);
     ASSERT_TRUE(TestSupport::IsAbove(m_look, m_window, dialog));
+    const bool minimized = GetParam();
+    if (minimized) {
+        for (const ::Window shown : {m_window, dialog})
+            TestSupport::SetWindowManagerState(m_look, shown, IconicState);
+    }
 
     const std::string laterErrors = m_errorFile + "-later";
     const int error = ::open(laterErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -551,8 +566,17 @@ TEST_F(FlashwellWindowX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
     EXPECT_EQ(TestSupport::ExitCodeOf(status), 255)
         << TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(laterErrors));
     std::filesystem::remove(laterErrors);
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return TestSupport::IsAbove(m_look, dialog, m_window); }))
-        << "the chooser was not raised above the window";
+    {
+        const TestSupport::WindowsMayGo mayGo(m_look);
+        const auto shown = [&](::Window window) {
+            return TestSupport::IsShown(m_look, window);
+        };
+        EXPECT_TRUE(TestSupport::WaitUntil([&] {
+            return TestSupport::IsAbove(m_look, dialog, m_window) && shown(dialog) && shown(m_window);
+        })) << "the chooser was not shown above the window: the chooser is "
+            << (shown(dialog) ? "shown" : "not shown") << ", the window "
+            << (shown(m_window) ? "shown" : "not shown");
+    }
 
     // Once the chooser has gone, EXIT ends the program; clicks until then are dropped.
     ::kill(chooser, SIGTERM);

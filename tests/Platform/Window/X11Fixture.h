@@ -87,10 +87,7 @@ struct X11Test : testing::Test {
         loop->KillTimer(window, 99);
         return done();
     }
-    bool IsMapped(WindowId window) {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(look, window, &attributes) && attributes.map_state == IsViewable;
-    }
+    bool IsMapped(WindowId window) { return TestSupport::IsShown(look, window); }
     bool Logged(const std::string& text) const {
         return std::any_of(log.begin(), log.end(),
                            [&](const std::string& line) { return line.find(text) != line.npos; });

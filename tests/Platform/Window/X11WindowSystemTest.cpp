@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <optional>
 #include <thread>
 
 namespace Platform::Window {
@@ -176,8 +177,9 @@ TEST_F(X11Test, XErrorsAndADoubleDestroyAreLoggedAndTheProgramGoesOn) {
 }
 
 // Another program's window (the test's, naming a process) goes above the main window when its process is
-// raised: only a shown window that names the process and this machine.
-TEST_F(X11Test, AProcessIsRaisedByItsShownWindowsThatNameItAndThisMachine) {
+// raised: only a window that names the process and this machine, and that is shown or that the window manager
+// keeps minimized, which is shown again; not one that the window manager let go or that was never shown.
+TEST_F(X11Test, AProcessIsRaisedByItsShownOrMinimizedWindowsThatNameItAndThisMachine) {
     const WindowId window = MakeMainWindow();
     ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window); }));
     const std::string host = Platform::Shell::HostName();
@@ -185,26 +187,34 @@ TEST_F(X11Test, AProcessIsRaisedByItsShownWindowsThatNameItAndThisMachine) {
         const char* what;
         const char* machine;
         bool shown;
+        // What the window manager then did to the window, as its WM_STATE tells; none: nothing.
+        std::optional<long> managerState;
         bool raised;
     };
     const Case cases[] = {
-        {"shown on this machine", host.c_str(), true, true},
-        {"of another machine", "elsewhere", true, false},
-        {"without a machine", nullptr, true, false},
-        {"not shown", host.c_str(), false, false},
+        {"shown on this machine", host.c_str(), true, std::nullopt, true},
+        {"minimized", host.c_str(), true, IconicState, true},
+        {"of another machine", "elsewhere", true, std::nullopt, false},
+        {"without a machine", nullptr, true, std::nullopt, false},
+        {"let go by the window manager", host.c_str(), true, WithdrawnState, false},
+        {"never shown", host.c_str(), false, std::nullopt, false},
     };
     constexpr long kProcess = 4321;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ::Window other = TestSupport::MakeWindowOfProcess(look, kProcess, c.machine, c.shown);
+        if (c.managerState)
+            TestSupport::SetWindowManagerState(look, other, *c.managerState);
         XRaiseWindow(look, window);
         XSync(look, False);
         ASSERT_TRUE(IsAbove(window, other));
+        const bool mappedBefore = IsMapped(other);
 
         EXPECT_EQ(system->BringProcessToTop(kProcess), c.raised);
         EXPECT_FALSE(system->BringProcessToTop(kProcess + 1)) << "a process without windows";
         SyncSystem(window);
         EXPECT_EQ(IsAbove(other, window), c.raised);
+        EXPECT_EQ(IsMapped(other), mappedBefore || c.raised);
         XDestroyWindow(look, other);
         XSync(look, False);
     }
