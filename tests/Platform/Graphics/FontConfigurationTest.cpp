@@ -1,14 +1,12 @@
 #include "Platform/Graphics/SystemFont.h"
 #include "Platform/Graphics/TextEngine.h"
-#include "tests/Support/StandardErrorCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <fontconfig/fontconfig.h>
 
-#include <chrono>
 #include <cstdint>
-#include <string>
+#include <cstdio>
 #include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,15 +17,10 @@ namespace Platform::Graphics {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-// The leak checker's report of what leaks now, with the program's own exceptions in force; empty when it
-// finds nothing. The report is kept off the test's output.
-std::string LeakReport() {
-    OV::StandardErrorCapture capture;
-    const bool found = __lsan_do_recoverable_leak_check() != 0;
-    std::string report;
-    while (const std::optional<std::string> piece = capture.NextPiece(std::chrono::milliseconds(0)))
-        report += *piece;
-    return found ? report : std::string();
+// Whether the leak checker finds a leak now, with the program's own exceptions in force. Its report goes to
+// the test's output.
+bool LeakFound() {
+    return __lsan_do_recoverable_leak_check() != 0;
 }
 #endif
 
@@ -40,7 +33,7 @@ TEST(FontConfiguration, FontconfigsOwnDataIsNoLeakButAnObjectThatTheProgramDrops
     // The program's uses of fontconfig, which let go of the objects they make.
     GetSystemFont();
     EXPECT_FALSE(ResolveWithFontconfig("Arial", true, false).path.empty());
-    EXPECT_EQ(LeakReport(), "");
+    EXPECT_FALSE(LeakFound()) << "fontconfig's own data, or a program's use of it, was reported";
 
     // A pattern made on a thread that then ends: only its number, inverted, is left, which points nowhere.
     uintptr_t hidden = 0;
@@ -48,10 +41,10 @@ TEST(FontConfiguration, FontconfigsOwnDataIsNoLeakButAnObjectThatTheProgramDrops
         hidden = ~reinterpret_cast<uintptr_t>(FcNameParse(reinterpret_cast<const FcChar8*>("Arial:bold")));
     }).join();
     ASSERT_NE(hidden, ~uintptr_t{0});
-    EXPECT_NE(LeakReport().find("LeakSanitizer: detected memory leaks"), std::string::npos)
-        << "a dropped pattern was not reported";
+    std::fprintf(stderr, "The leak reported next is the test's own dropped pattern:\n");
+    EXPECT_TRUE(LeakFound()) << "a dropped pattern was not reported";
     FcPatternDestroy(reinterpret_cast<FcPattern*>(~hidden));
-    EXPECT_EQ(LeakReport(), "");
+    EXPECT_FALSE(LeakFound()) << "the pattern given back was still reported";
 #endif
 }
 
