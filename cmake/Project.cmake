@@ -129,11 +129,16 @@ function(ov_register_test_shards target labels)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
-# ov_benchmark(<target> SOURCES <files>... DEPS <targets>...)
+# ov_benchmark(<target> SOURCES <files>... [RESOURCES <table>] DEPS <targets>...)
+# RESOURCES names the program's resource table; without it the program carries an empty one, as a test program does.
 function(ov_benchmark target)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "RESOURCES" "SOURCES;DEPS" ${ARGN})
+    if(NOT ARG_RESOURCES)
+        set(ARG_RESOURCES test_no_resources)
+    endif()
     add_executable(${target} ${ARG_SOURCES})
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_RESOURCES} benchmark::benchmark
+                                            benchmark::benchmark_main)
     # `make bench` builds the target `benchmarks`: each benchmark joins it where it is declared, so that one declared
     # late is not left out.
     if(NOT TARGET benchmarks)

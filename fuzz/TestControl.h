@@ -42,7 +42,9 @@ public:
         for (uint32_t index = 0; index < children.GetCount(); ++index) {
             const auto* child =
                 dynamic_cast<const TestControl*>(children.GetAt(index, kInsertionOrder).Get());
-            tree += (index ? " " : "") + (child ? child->Tree() : std::string("?"));
+            if (index)
+                tree += ' ';
+            tree += child ? child->Tree() : "?";
         }
         return tree + "]";
     }

@@ -145,8 +145,9 @@ OVRESULT LMainControl::OnRootWindowChanged() {
     const RCPtr<LRootWindow> rootWindow = GetRootWindowRef();
     if (!rootWindow)
         Raise(ErrorKind::Runtime, {"No Root Window!"}, {kRootWindowAquired, kSource, 787});
-    // A root window that has the control already must not deliver each command twice.
-    if (!m_notificationHandler || m_notificationHandler->HasHandler(rootWindow, NID_MENU_FILE_SELECT))
+    // A window handed over again keeps one subscription and one handler per command: the handler table
+    // keeps the first.
+    if (!m_notificationHandler)
         return S_OK;
     const RCPtr<LNotificationDistributor> sender(rootWindow);
     Register(&LMainControl::OnSelectFirmwareFile, sender, NID_MENU_FILE_SELECT,

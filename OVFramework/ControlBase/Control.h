@@ -280,7 +280,8 @@ public:
     bool IsShowing(bool withAncestors) const;
     bool IsEnabled(bool withAncestors) const;
     virtual OVRESULT SetEnabled(bool enabled);
-    // Whether the control is showing with its ancestors afterwards.
+    // Whether the control is showing with its ancestors afterwards. The later siblings are laid out again,
+    // since those placed against a hidden control close up over it.
     virtual bool SetVisible(bool visible);
 
     // The value is a position 0..1; its range maps it to a scaled value (scale type 1 logarithmic, 0
@@ -453,6 +454,8 @@ public:
     OVRESULT SetFontSpec(const WString& name, float size, int32_t style, bool sizeIsRelative);
     // Takes the parent's font again for what the control inherits from it. 0.
     virtual OVRESULT InheritParentFont();
+    // Whether the text asks for room where the control grows with it; an empty text asks for a line.
+    virtual bool TextNeedsRoom() const { return true; }
     const RCPtr<LFont>& GetFont() const { return m_font; }
     virtual OVRESULT OnFontChanged() { return S_OK; }
 
@@ -682,8 +685,10 @@ private:
     // The rules a top-level control is laid out against; E_FAIL without a root window.
     OVRESULT GetTopLevelFrame(RectT<double>& outer, PointT<double>& clientSize);
     // The text-measured minimum of "Self" rules on the axis; the rule's own value when the text does not
-    // decide.
+    // decide or needs no room.
     double TextMinimum(int axis, double limit, const PointT<double>& size);
+    // Lays the siblings after this one out again, as far as they change.
+    void LayOutLaterSiblings();
     // The reference of a named limit in the parent's content coordinates; false when there is none.
     bool GetLimitReference(const WString& name, bool clippingOnly, const PointT<double>& position,
                            RectT<double>& reference) const;

@@ -171,6 +171,7 @@ bool LControl::SetVisible(bool visible) {
             m_parent->SetFocus(true);
         }
         UpdateConditions();
+        LayOutLaterSiblings();
     }
     return IsShowing(true);
 }

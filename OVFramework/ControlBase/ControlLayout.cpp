@@ -372,14 +372,7 @@ OVRESULT LControl::SetRect(const PointT<double>& position, const PointT<double>&
     }
 
     if (const RCPtr<LControl> parent = m_parent) {
-        // A later sibling that changed has gone on with the siblings after it in its own SetRect.
-        const int32_t index = parent->IndexOfChild(this, kInsertionOrder);
-        for (uint32_t later = static_cast<uint32_t>(index) + 1;
-             index >= 0 && later < parent->m_children.GetCount(); ++later) {
-            const RCPtr<LControl> sibling = parent->m_children.GetAt(later, kInsertionOrder);
-            if (sibling->ApplyLayout() != S_FALSE)
-                break;
-        }
+        LayOutLaterSiblings();
         parent->OnChildRelayout(self);
     } else if (IWindowOSServices* services = m_rootWindow ? m_rootWindow->GetServices() : nullptr) {
         const RectT<int32_t> rounded = m_rect.GetRounded();
@@ -395,6 +388,20 @@ OVRESULT LControl::SetRect(const PointT<double>& position, const PointT<double>&
         InvalidateUnclipped();
     CheckClientRectChanged();
     return S_OK;
+}
+
+void LControl::LayOutLaterSiblings() {
+    const RCPtr<LControl> parent = m_parent;
+    if (!parent)
+        return;
+    // A later sibling that changed has gone on with the siblings after it in its own SetRect.
+    const int32_t index = parent->IndexOfChild(this, kInsertionOrder);
+    for (uint32_t later = static_cast<uint32_t>(index) + 1;
+         index >= 0 && later < parent->m_children.GetCount(); ++later) {
+        const RCPtr<LControl> sibling = parent->m_children.GetAt(later, kInsertionOrder);
+        if (sibling->ApplyLayout() != S_FALSE)
+            break;
+    }
 }
 
 PointT<double> LControl::GetNonClientBorder() const {
@@ -441,7 +448,7 @@ double LControl::TextMinimum(int axis, double limit, const PointT<double>& size)
     if (overflow != LLayoutDescriptor::kExpand)
         return limit;
     const RCPtr<LLook>& look = GetLook(-1);
-    if (!look || !look->GetLabel())
+    if (!look || !look->GetLabel() || !TextNeedsRoom())
         return limit;
     LFontText& label = *look->GetLabel();
     const TextProperties& text = look->GetDescriptor()->text;

@@ -33,7 +33,8 @@ public:
     Reference Frame0() const { return m_frame0; }
     Reference Frame1() const { return m_frame1; }
     // The sibling of that name as it lies now, less the scroll when it is docked on the axis; nothing
-    // found is a reference at 0 of size 0.
+    // found is a reference at 0 of size 0. A hidden sibling takes no room: what is placed against it
+    // closes up to its place.
     Reference Named(const WString& name) const {
         if (!m_parent)
             return {m_namedOrigin, 0};
@@ -42,9 +43,11 @@ public:
             return {};
         const RectT<double>& rect = sibling->GetRect();
         Reference reference{m_axis == 0 ? rect.x : rect.y, m_axis == 0 ? rect.width : rect.height};
-        if (const LLayoutDescriptor* layout = sibling->GetLayout().Get();
-            layout && (m_axis == 0 ? layout->xDocked : layout->yDocked))
+        const LLayoutDescriptor* layout = sibling->GetLayout().Get();
+        if (layout && (m_axis == 0 ? layout->xDocked : layout->yDocked))
             reference.origin -= m_scroll;
+        if (layout && !layout->visible)
+            reference.size = 0;
         return reference;
     }
     double Scroll() const { return m_scroll; }

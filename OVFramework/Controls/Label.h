@@ -18,6 +18,8 @@ public:
     OVRESULT LayoutParts() override;
     // The whole text when its first line does not fit the look's text area, else the "TOOLTIP" string.
     const WString& GetToolTipText() const override;
+    // A label shows its text alone: with nothing but blanks it has nothing to show and asks for no room.
+    bool TextNeedsRoom() const override;
 
 protected:
     ~LLabel() override = default;

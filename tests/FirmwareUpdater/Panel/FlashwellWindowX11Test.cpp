@@ -51,9 +51,9 @@ struct Layout {
     Rect bar;
     // The bar's fill, in the bar.
     Rect fill;
-    // The labels from the keyboard's version at the top to the image file's line at the bottom.
-    Rect top;
-    Rect bottom;
+    // The second of the version lines, empty while only one version shows; the labels from the first version
+    // line down to the progress bar.
+    Rect secondVersion;
     Rect labels;
     // Opened by a click in process; none when it does not open there.
     std::optional<FileMenu> fileMenu;
@@ -79,10 +79,10 @@ Layout LayOut() {
     layout.exit = PlaceOf(skin.Child(u"buttonExit"));
     layout.bar = PlaceOf(skin.Child(u"progressBar"));
     layout.fill = PlaceOf(skin.Child(u"activeOverlay"));
-    layout.top = PlaceOf(skin.Child(u"labelDeviceFirmwareVersion"));
-    layout.bottom = PlaceOf(skin.Child(u"labelFirmwareFileInformation"));
-    layout.labels = {layout.top.x, layout.top.y, layout.top.width,
-                     layout.bottom.y + layout.bottom.height - layout.top.y};
+    const Rect first = PlaceOf(skin.Child(u"labelDeviceFirmwareVersion"));
+    layout.secondVersion = {first.x, first.y + first.height, first.width,
+                            PlaceOf(skin.Child(u"labelFileFirmwareVersion")).height};
+    layout.labels = {first.x, first.y, first.width, layout.bar.y - first.y};
     const Rect title = PlaceInWindow(skin.Child(u"File"));
     const OV::RCPtr<OV::LColorizer> frame = skin.factory->FindColorizer(u"MenuFrame");
     if (const OV::LPopupMenu* popup = TestSupport::OpenMenu(skin, u"File"); popup && frame) {
@@ -296,7 +296,7 @@ protected:
     const Layout& m_layout = *s_layout;
     const Rect& m_update = m_layout.update;
     const Rect& m_exit = m_layout.exit;
-    const Rect& m_top = m_layout.top;
+    const Rect& m_secondVersion = m_layout.secondVersion;
     const Rect& m_labels = m_layout.labels;
 };
 
@@ -307,8 +307,9 @@ void FlashwellWindowX11Test::UpdateThroughTheWindow(bool restartFirst) {
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); })) << "no UPDATE FIRMWARE button";
     Click(m_update);
     if (restartFirst) {
-        // The keyboard's version goes away while it restarts; NEXT lies where UPDATE FIRMWARE was.
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return !HasText(m_top) && Settled(m_labels); }))
+        // The keyboard's version goes away while it restarts, the image's alone is left; NEXT lies where
+        // UPDATE FIRMWARE was.
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return !HasText(m_secondVersion) && Settled(m_labels); }))
             << "the restart was not asked for";
         EXPECT_TRUE(TestSupport::MatchesGolden(*Capture(m_labels), "flashwell_window_restart_labels",
                                                TestSupport::kTextTolerance));
@@ -336,7 +337,7 @@ void FlashwellWindowX11Test::UpdateThroughTheWindow(bool restartFirst) {
 
 void FlashwellWindowX11Test::ExitAfterTheUpdate() {
     // Back from its restart, the keyboard shows its new version.
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return HasText(m_top) && Settled(m_labels); }))
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return HasText(m_secondVersion) && Settled(m_labels); }))
         << "the keyboard's version was not shown";
     ASSERT_TRUE(ButtonShown(m_exit)) << "no EXIT button after the update";
     EXPECT_TRUE(TestSupport::MatchesGolden(*Capture(m_labels), "flashwell_window_updated_labels",

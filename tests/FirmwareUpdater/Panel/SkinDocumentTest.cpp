@@ -159,22 +159,37 @@ TEST(SkinDocumentTest, EmbeddedAndFolderDocumentsGiveTheSameRecords) {
     EXPECT_EQ(style, 0);
 }
 
-// The rectangle of a control placed in its parent's frame 0 with a size of its own, rounded half away from
-// zero; the skin places every control so.
+// The rectangle of a control placed in its parent's frame 0, or against a sibling placed before it, with a
+// size of its own, rounded half away from zero; the skin places every control so.
 struct Rect {
     double x, y, width, height;
 };
 
-Rect Place(const LLayoutDescriptor& layout, double parentWidth, double parentHeight) {
-    EXPECT_EQ(layout.xPosition.reference, LLayoutDescriptor::kPositionFrame0);
-    EXPECT_EQ(layout.yPosition.reference, LLayoutDescriptor::kPositionFrame0);
+Rect Place(const LLayoutDescriptor& layout, double parentWidth, double parentHeight,
+           const std::map<std::u16string, Rect>& siblings = {}) {
+    // The origin and extent of the reference of a position on one axis.
+    const auto reference = [&](const LLayoutDescriptor::PositionRule& rule,
+                               bool x) -> std::pair<double, double> {
+        if (rule.reference == LLayoutDescriptor::kPositionSibling) {
+            const auto sibling = siblings.find(rule.referenceName.GetBuffer());
+            EXPECT_NE(sibling, siblings.end()) << Printable(rule.referenceName);
+            if (sibling == siblings.end())
+                return {0, 0};
+            return x ? std::pair(sibling->second.x, sibling->second.width)
+                     : std::pair(sibling->second.y, sibling->second.height);
+        }
+        EXPECT_EQ(rule.reference, LLayoutDescriptor::kPositionFrame0);
+        return {0, x ? parentWidth : parentHeight};
+    };
     EXPECT_EQ(layout.xSize.reference, LLayoutDescriptor::kSizeFixed);
     EXPECT_EQ(layout.ySize.reference, LLayoutDescriptor::kSizeFixed);
     const double width = layout.xSize.absolute;
     const double height = layout.ySize.absolute;
-    return {std::round(layout.xPosition.relative * parentWidth + layout.xPosition.absolute -
+    const auto [left, across] = reference(layout.xPosition, true);
+    const auto [top, down] = reference(layout.yPosition, false);
+    return {std::round(left + layout.xPosition.relative * across + layout.xPosition.absolute -
                        layout.xPosition.anchor * width),
-            std::round(layout.yPosition.relative * parentHeight + layout.yPosition.absolute -
+            std::round(top + layout.yPosition.relative * down + layout.yPosition.absolute -
                        layout.yPosition.anchor * height),
             width, height};
 }
@@ -202,7 +217,7 @@ TEST(SkinDocumentTest, TheMainControlAndItsChildren) {
     for (uint32_t index = 0; index < main->GetChildren().GetCount(); ++index) {
         const LControlDescriptor& child = **main->GetChildren().GetItem(index);
         children[child.GetName().GetBuffer()] = &child;
-        places[child.GetName().GetBuffer()] = Place(*child.GetLayout(), 400, 311);
+        places[child.GetName().GetBuffer()] = Place(*child.GetLayout(), 400, 311, places);
         const Rect& place = places[child.GetName().GetBuffer()];
         EXPECT_TRUE(place.x >= 0 && place.y >= 0 && place.x + place.width <= 400 &&
                     place.y + place.height <= 311)
@@ -221,6 +236,20 @@ TEST(SkinDocumentTest, TheMainControlAndItsChildren) {
             }
         }
     }
+    // The versions stand in a column below the menu bar, the messages in one below the rule at 78 that parts
+    // them; the messages, as high as their texts, stand at its top while they hold none.
+    for (const auto& [name, y] : std::map<std::u16string, double>{{u"labelDeviceFirmwareVersion", 34},
+                                                                  {u"labelFileFirmwareVersion", 52},
+                                                                  {u"labelDeviceInformation", 88},
+                                                                  {u"labelFirmwareFileInformation", 88},
+                                                                  {u"labelUpdateProcessInformation", 88},
+                                                                  {u"labelDeviceCannotUpdateError", 88}})
+        EXPECT_EQ(places[name].y, y) << Printable(name.c_str());
+    for (const char16_t* name : {u"labelFirmwareFileInformation", u"labelFileFirmwareVersion",
+                                 u"labelUpdateProcessInformation", u"labelDeviceCannotUpdateError"})
+        EXPECT_EQ(children[name]->GetLayout()->yPosition.reference, LLayoutDescriptor::kPositionSibling)
+            << Printable(name);
+
     const Rect bar = places[u"progressBar"];
     EXPECT_EQ((std::vector<double>{bar.x, bar.y, bar.width, bar.height}),
               (std::vector<double>{20, 214, 360, 50}));

@@ -80,6 +80,9 @@ TEST_F(SkinTexts, EveryTextFitsItsLabel) {
     for (LControl* control : TextControls()) {
         const std::string name = Name(control->GetName().GetBuffer());
         for (const WString& text : TextsOf(*control)) {
+            // Blanks draw nothing, and a label takes no room for them.
+            if (text.Trim().IsEmpty())
+                continue;
             control->SetText(text, true);
             for (uint32_t slot = 0; slot < control->GetLookCount(); ++slot) {
                 const RCPtr<LLook>& look = control->GetLook(static_cast<int32_t>(slot));
@@ -98,7 +101,7 @@ TEST_F(SkinTexts, EveryTextFitsItsLabel) {
             }
         }
     }
-    EXPECT_GT(checked, 100);
+    EXPECT_GT(checked, 90);
 }
 
 using TestSupport::Contrast;

@@ -62,6 +62,10 @@ const Picture kPictures[] = {
          bed.Click(u"buttonManualDeviceReadyForUpdateButton");
          bed.FinishTransfer();
      }},
+    {"updater_s15_image_missing",
+     [](MainWindowBed& bed, std::atomic<bool>&) {
+         bed.Open(u"", u"/nonexistent/KDSeries49.led");
+     }},
     {"updater_s12_failed",
      [](MainWindowBed& bed, std::atomic<bool>&) {
          bed.connected = {

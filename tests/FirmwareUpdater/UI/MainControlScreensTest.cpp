@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace OV::Testing {
 namespace {
@@ -44,6 +45,21 @@ const Screen kScreens[] = {
        "KD25 device not found.\nPlug in KD25 and click the \"SCAN FOR DEVICE\" button."},
       {"labelFirmwareFileInformation", "   "},
       {"labelFileFirmwareVersion", kFileVersion},
+      {"buttonScanForDevice", "SCAN FOR DEVICE"},
+      {"buttonExit", "EXIT"}}},
+    {"S1 no keyboard, image missing",
+     0,
+     1,
+     1,
+     false,
+     true,
+     false,
+     0,
+     5,
+     nullptr,
+     {{"labelDeviceInformation",
+       "KD25 device not found.\nPlug in KD25 and click the \"SCAN FOR DEVICE\" button."},
+      {"labelFirmwareFileInformation", "The firmware update file is missing or invalid."},
       {"buttonScanForDevice", "SCAN FOR DEVICE"},
       {"buttonExit", "EXIT"}}},
     {"S2 scanning",
@@ -395,6 +411,19 @@ const Screen kScreens[] = {
       {"buttonExit", "EXIT"}}},
 };
 
+// The labels that stand one below the other, from the column's top: the versions below the menu bar, the
+// messages below the rule that parts them from the versions.
+struct Column {
+    double top;
+    std::vector<std::string> labels;
+};
+const Column kColumns[] = {
+    {34, {"labelDeviceFirmwareVersion", "labelFileFirmwareVersion"}},
+    {88,
+     {"labelDeviceInformation", "labelFirmwareFileInformation", "labelUpdateProcessInformation",
+      "labelDeviceCannotUpdateError"}},
+};
+
 // Brings a fresh window's engine to the screen's values, refreshes and reads what is shown.
 TEST(MainControlScreens, EveryScreenShowsItsControlsAndTexts) {
     for (const Screen& screen : kScreens) {
@@ -423,6 +452,19 @@ TEST(MainControlScreens, EveryScreenShowsItsControlsAndTexts) {
             EXPECT_EQ(bed.Text(name), text) << name;
         }
         EXPECT_EQ(bed.Visible(), expected);
+
+        // Each column's texts start at its top and follow one another: a hidden label, or one of blanks,
+        // takes no line.
+        for (const Column& column : kColumns) {
+            double top = column.top;
+            for (const std::string& name : column.labels) {
+                if (!expected.contains(name) || bed.Text(name).find_first_not_of(' ') == std::string::npos)
+                    continue;
+                const RectT<double> place = bed.Place(name);
+                EXPECT_EQ(place.y, top) << name;
+                top = place.y + place.height;
+            }
+        }
 
         // What shows together, the menu bar included, never overlaps, and stays in the window below the menu
         // bar's strip.

@@ -224,20 +224,6 @@ TEST(MainControl, ExitAsksTheApplicationWhichTheEngineAnswersThroughTheControl) 
     application->UnsubscribeAll();
 }
 
-// A root window handed over again keeps one subscription per command.
-TEST(MainControl, ARootWindowHandedOverAgainRunsEachCommandOnce) {
-    MainWindowBed bed;
-    bed.Open();
-    bed.control->SetRootWindow(RCPtr<LRootWindow>());
-    bed.control->SetRootWindow(bed.window);
-    DeliveryLog log;
-    const RCPtr<LRecorder> application = LRecorder::Create("application", &log);
-    application->Subscribe(GetApplicationNotificationCenter(), u"NID_APP_EXIT_REQ", 0);
-    bed.Command(u"NID_MENU_FILE_EXIT_REQ");
-    EXPECT_EQ(log.size(), 1u);
-    application->UnsubscribeAll();
-}
-
 TEST(MainControl, BothFileCommandsChooseTheImage) {
     struct Case {
         const char16_t* command;

@@ -35,9 +35,11 @@ RCPtr<LControl> AddChild(const RCPtr<LControl>& parent, const ChildLayout& row) 
 // The children's names in the order, blank-separated.
 std::string Names(const LControl& control, int32_t order) {
     std::string names;
-    for (uint32_t index = 0; index < control.GetChildren().GetCount(); ++index)
-        names += (index ? " " : "") +
-                 std::string(control.GetChildren().GetAt(index, order)->GetName().ToUTF8().GetBuffer());
+    for (uint32_t index = 0; index < control.GetChildren().GetCount(); ++index) {
+        if (index)
+            names += ' ';
+        names += control.GetChildren().GetAt(index, order)->GetName().ToUTF8().GetBuffer();
+    }
     return names;
 }
 

@@ -296,6 +296,22 @@ TEST_F(LayoutTest, SetRect) {
     EXPECT_EQ(ControlTestBed::Child(panel, u"last").GetRect().x, 85);
 }
 
+// Siblings placed one after the other close up over one that is hidden, and make room again when it shows.
+TEST_F(LayoutTest, LaterSiblingsCloseUpOverAHiddenOne) {
+    const RCPtr<TestControl> panel = bed.Make(u"panel");
+    TestControl& left = ControlTestBed::Child(panel, u"left");
+    const TestControl& next = ControlTestBed::Child(panel, u"next");
+    const TestControl& last = ControlTestBed::Child(panel, u"last");
+    ASSERT_EQ(next.GetRect().x, 60);
+    left.SetVisible(false);
+    EXPECT_EQ(next.GetRect().x, 10);
+    EXPECT_EQ(last.GetRect().x, 15);
+    EXPECT_EQ(left.GetRect(), (RectT<double>{10, 20, 50, 30}));
+    left.SetVisible(true);
+    EXPECT_EQ(next.GetRect().x, 60);
+    EXPECT_EQ(last.GetRect().x, 65);
+}
+
 TEST_F(LayoutTest, ScrollingRoundsTheOffsetAndKeepsDockedChildrenInView) {
     class ScrollCounter : public LNotificationClient {
     public:
@@ -448,15 +464,17 @@ TEST(ProgramSkinLayoutTest, TheFirstSkinLaysOutInTheWindow) {
         EXPECT_EQ(call.rfind("SetClientRect", 0), std::string::npos) << call;
 
     // Worked out by hand from the skin: positions relative to the parent's whole area, less the client
-    // origin of the parent's look (none: the progress bar's track is one part, border and all).
+    // origin of the parent's look (none: the progress bar's track is one part, border and all). The
+    // messages stand one below the other, each as high as its text and the gap below it; this bed measures
+    // no text, so the gap is all.
     const std::vector<std::pair<const char16_t*, RectT<double>>> rows = {
         {u"mainMenu", {0, 0, 400, 24}},
-        {u"labelDeviceInformation", {20, 156, 360, 32}},
-        {u"labelFirmwareFileInformation", {20, 190, 360, 18}},
-        {u"labelDeviceFirmwareVersion", {20, 34, 360, 16}},
+        {u"labelDeviceInformation", {20, 88, 360, 6}},
+        {u"labelFirmwareFileInformation", {20, 94, 360, 6}},
+        {u"labelDeviceFirmwareVersion", {20, 34, 360, 18}},
         {u"labelFileFirmwareVersion", {20, 52, 360, 16}},
-        {u"labelUpdateProcessInformation", {20, 88, 360, 64}},
-        {u"labelDeviceCannotUpdateError", {20, 88, 360, 64}},
+        {u"labelUpdateProcessInformation", {20, 100, 360, 6}},
+        {u"labelDeviceCannotUpdateError", {20, 106, 360, 6}},
         {u"progressBar", {20, 214, 360, 50}},
         {u"buttonUpdateFirmware", {20, 270, 170, 30}},
         {u"buttonScanForDevice", {20, 270, 170, 30}},

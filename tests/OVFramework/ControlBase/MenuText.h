@@ -21,8 +21,11 @@ inline std::string MenuText(const LMenuDescriptor& menu) {
             text += std::string(" <") + item->GetStatusText().ToUTF8().GetBuffer() + ">";
         if (!item->GetIdentifier().IsEmpty())
             text += std::string("=") + item->GetIdentifier().ToUTF8().GetBuffer();
-        if (item->GetItemCount() > 0)
-            text += "[" + MenuText(*item) + "]";
+        if (item->GetItemCount() > 0) {
+            text += '[';
+            text += MenuText(*item);
+            text += ']';
+        }
     }
     return text;
 }

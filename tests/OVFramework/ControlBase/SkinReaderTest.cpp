@@ -24,8 +24,11 @@ OVRESULT LoadSkin(LControlFactory& factory, const std::string& body, const char1
 // The names of a description's children, in order.
 std::string ChildNames(const LControlDescriptor& descriptor) {
     std::string names;
-    for (uint32_t index = 0; index < descriptor.GetChildren().GetCount(); ++index)
-        names += (index ? " " : "") + Printable((*descriptor.GetChildren().GetItem(index))->GetName());
+    for (uint32_t index = 0; index < descriptor.GetChildren().GetCount(); ++index) {
+        if (index)
+            names += ' ';
+        names += Printable((*descriptor.GetChildren().GetItem(index))->GetName());
+    }
     return names;
 }
 

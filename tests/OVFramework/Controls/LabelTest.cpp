@@ -8,7 +8,7 @@
 namespace OV {
 namespace {
 
-// Labels 100 pixels wide whose text box leaves 4 pixels on each side.
+// Labels 100 pixels wide whose text box leaves 4 pixels on each side; "grows" is as high as its text.
 constexpr char kLabelSkin[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <Root>
   <Application Name="Sprayline"/>
@@ -37,6 +37,7 @@ constexpr char kLabelSkin[] = R"(<?xml version="1.0" encoding="utf-8"?>
         <SubControl Name="fits" Class="Framework.Label" TabStop="2" XSizeAbs="100" YSizeAbs="20"><Skin Name="fits" LookList="Label"/></SubControl>
         <SubControl Name="clipped" Class="Framework.Label" YPositionAbs="30" XSizeAbs="100" YSizeAbs="20"><Skin Name="clipped" LookList="Label"/></SubControl>
         <SubControl Name="untipped" Class="Framework.Label" YPositionAbs="60" XSizeAbs="100" YSizeAbs="20"><Skin Name="untipped" LookList="Label"/></SubControl>
+        <SubControl Name="grows" Class="Framework.Label" TextOverflowXType="Wrap" TextOverflowYType="Expand" YPositionAbs="90" XSizeAbs="100" YSizeAbs="0"><Skin Name="grows" LookList="Label"/></SubControl>
       </SubControl>
     </Skin>
   </Skins>
@@ -83,6 +84,26 @@ TEST_F(LabelTest, ATextTooWideForItsLookIsItsOwnToolTip) {
     for (const Case& test : cases)
         EXPECT_EQ(harness.Find(test.label).GetToolTipText(), test.toolTip)
             << WString(test.label).ToUTF8().GetBuffer();
+}
+
+// Blanks are what the string tables hold for a text with nothing to say: a label that grows with its text
+// takes no room for them.
+TEST_F(LabelTest, ALabelThatGrowsWithItsTextTakesNoRoomForBlanks) {
+    LControl& label = harness.Find(u"grows");
+    label.SetValueFromText(u"One line");
+    const double line = label.GetRect().height;
+    ASSERT_GT(line, 0);
+    struct Case {
+        const char16_t* text;
+        double height;
+    };
+    const Case cases[] = {
+        {u"Two\nlines", 2 * line}, {u"  ", 0}, {u" \n\t", 0}, {u"", 0}, {u" x", line},
+    };
+    for (const Case& test : cases) {
+        label.SetValueFromText(test.text);
+        EXPECT_EQ(label.GetRect().height, test.height) << WString(test.text).ToUTF8().GetBuffer();
+    }
 }
 
 TEST_F(LabelTest, ANewTextDecidesTheToolTipAgain) {

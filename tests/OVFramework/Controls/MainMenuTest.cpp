@@ -29,8 +29,10 @@ std::vector<std::string> Titles(const LMainMenu& bar) {
         const RCPtr<LComboMenu> title = bar.GetMenuControl(position);
         std::string line = Printable(title->GetName()) + "=" + Printable(title->GetText()) + ":";
         if (const RCPtr<LMenuDescriptor> menu = LMainMenu::GetMenuOfControl(title)) {
-            for (uint32_t index = 0; index < menu->GetItemCount(); ++index)
-                line += " " + Printable(menu->GetItem(index)->GetText());
+            for (uint32_t index = 0; index < menu->GetItemCount(); ++index) {
+                line += ' ';
+                line += Printable(menu->GetItem(index)->GetText());
+            }
         }
         titles.push_back(line);
     }

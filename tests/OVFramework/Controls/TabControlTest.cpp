@@ -33,13 +33,18 @@ protected:
         for (const char16_t* name : {u"one", u"two", u"Three"}) {
             if (LControl* button =
                     TestSupport::ControlHarness::Find(*tabControl.FindChildByName(u"buttonHolder"), name);
-                button && button->GetValue() == 1.0)
-                shown += "[" + std::string(WString(name).ToUTF8().GetBuffer()) + "]";
+                button && button->GetValue() == 1.0) {
+                shown += '[';
+                shown += WString(name).ToUTF8().GetBuffer();
+                shown += ']';
+            }
         }
         const RCPtr<LControl> holder = tabControl.FindChildByName(u"pageHolder");
         for (const char16_t* name : {u"one", u"two", u"three"}) {
-            if (holder->FindChildByName(name)->IsShowing(false))
-                shown += " " + std::string(WString(name).ToUTF8().GetBuffer());
+            if (holder->FindChildByName(name)->IsShowing(false)) {
+                shown += ' ';
+                shown += WString(name).ToUTF8().GetBuffer();
+            }
         }
         return shown;
     }

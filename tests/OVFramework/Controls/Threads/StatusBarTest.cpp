@@ -14,6 +14,15 @@
 namespace OV {
 namespace {
 
+// The text a worker of the test below posts as its post.
+std::string WorkerText(int worker, int post) {
+    std::string text = "w";
+    text += std::to_string(worker);
+    text += '.';
+    text += std::to_string(post);
+    return text;
+}
+
 // A label that notes every text it is given; the UI thread alone gives texts.
 class NotingLabel : public LLabel {
 public:
@@ -97,8 +106,7 @@ TEST_F(StatusBarTest, WorkersPostingWhileTheUIThreadDrainsAndSetsShowOnlyTextsTh
             while (!go.load())
                 std::this_thread::yield();
             for (int post = 0; post < kPosts; ++post) {
-                const std::string text = "w" + std::to_string(worker) + "." + std::to_string(post);
-                EXPECT_EQ(status->PostStatusText(WString(text.c_str())), S_OK);
+                EXPECT_EQ(status->PostStatusText(WString(WorkerText(worker, post).c_str())), S_OK);
             }
             status = nullptr;
         });
@@ -115,7 +123,7 @@ TEST_F(StatusBarTest, WorkersPostingWhileTheUIThreadDrainsAndSetsShowOnlyTextsTh
     std::set<std::string> possible{"Ready"};
     for (int worker = 0; worker < kWorkers; ++worker)
         for (int post = 0; post < kPosts; ++post)
-            possible.insert("w" + std::to_string(worker) + "." + std::to_string(post));
+            possible.insert(WorkerText(worker, post));
     for (int pass = 0; pass < 100; pass += 10)
         possible.insert("ui." + std::to_string(pass));
     for (const std::string& text : Label().texts)

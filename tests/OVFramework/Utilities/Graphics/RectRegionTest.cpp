@@ -36,9 +36,15 @@ std::vector<Rect> Sorted(std::vector<Rect> rects) {
 
 std::string Text(const std::vector<Rect>& rects) {
     std::string text;
-    for (const Rect& r : rects)
-        text += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-                "," + std::to_string(r.bottom) + ")";
+    for (const Rect& r : rects) {
+        const char* separator = "(";
+        for (const auto edge : {r.left, r.top, r.right, r.bottom}) {
+            text += separator;
+            text += std::to_string(edge);
+            separator = ",";
+        }
+        text += ')';
+    }
     return text;
 }
 
