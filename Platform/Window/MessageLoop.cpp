@@ -343,6 +343,10 @@ void MessageLoop::WaitForWork() {
         if (HasWork())
             return;
     }
+    // The look just made may have found the display gone: no event could end the wait then, and the loop
+    // ends instead, as it does for a loss found anywhere else.
+    if (m_system.IsGone())
+        return;
     std::vector<pollfd> descriptors;
     for (const auto& entry : m_descriptors)
         descriptors.push_back({entry.first, POLLIN, 0});

@@ -176,6 +176,8 @@ void TwinWindowSystem::DefineCursor(WindowId window, Shell::CursorHandle cursor)
 void TwinWindowSystem::Flush() {}
 
 void TwinWindowSystem::TakeEvents(std::deque<Event>& events) {
+    if (m_lossUnseen)
+        LoseDisplay();
     if (m_gone)
         return;
     events.insert(events.end(), m_events.begin(), m_events.end());

@@ -61,6 +61,8 @@ public:
     void SetFrameExtents(const FrameExtents& frame) { m_frame = frame; }
     // The connection breaks: from now on nothing is requested.
     void LoseDisplay();
+    // The server ends unseen: the next look at what arrived finds the connection broken, as Xlib's would.
+    void LoseDisplayAtNextLook() { m_lossUnseen = true; }
     // A wait with nothing scheduled and no timeout then sleeps until another thread wakes it, for up to
     // this long on the real clock (the twin's stands still), and throws after.
     void SetSleepPatience(std::chrono::milliseconds patience) { m_sleepPatience = patience; }
@@ -92,6 +94,7 @@ private:
     uint32_t m_now = 0;
     bool m_cannotOpen = false;
     bool m_gone = false;
+    bool m_lossUnseen = false;
     Rect m_desktop{0, 0, 1024, 768};
     Rect m_workArea{0, 0, 1024, 768};
     FrameExtents m_frame;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OVFramework/Application/ApplicationBaseWin.h"
+#include "OVFramework/Window/OSWindow.h"
 #include "tests/Support/SanitizerReports.h"
 #include "tests/Support/TestApp.h"
 
@@ -37,12 +38,19 @@ public:
     }
     bool ProcessNotifications(bool firstPass) override {
         calls.push_back(firstPass ? "first pass" : "pass");
+        if (firstPass && GetMainWindow())
+            GetMessageLoop().KillTimer(GetMainWindow()->GetWindowId(), kLookTimer);
         if (firstPass && onFirstPass)
             onFirstPass();
         return LApplicationBase::ProcessNotifications(firstPass) || workRemains;
     }
-    // A test that looks at the run in its passes needs them to keep coming.
-    bool NeedsIdlePasses() override { return onFirstPass || LApplicationBase::NeedsIdlePasses(); }
+    // The next idle period comes within 10 ms, for a test that waits in its passes for what the X server or
+    // another process does, which wakes the program for nothing. Otherwise idle periods come as the program
+    // has them: after what it handles, and with its timer while it needs passes.
+    void LookAgainSoon() {
+        if (GetMainWindow())
+            GetMessageLoop().SetTimer(GetMainWindow()->GetWindowId(), kLookTimer, 10);
+    }
     int32_t ShowMessageBox(const WString& text, const WString&, uint32_t) override {
         messageBoxes.push_back(text.ToUTF8().GetBuffer());
         return 1;
@@ -63,13 +71,17 @@ public:
     std::function<void()> onFirstPass;
     OVRESULT startupResult = S_OK;
     bool raise = false;
-    bool workRemains = true;
+    // More passes wanted than the application's work asks for.
+    bool workRemains = false;
     bool exitRequested = false;
     std::vector<std::string> messageBoxes;
     // The command lines later starts handed over.
     std::vector<std::string> handedOver;
 
 private:
+    // A timer of the main window's that the window leaves alone.
+    static constexpr uint32_t kLookTimer = 0x7E57;
+
     ScriptedApp(const RCPtr<LControlFactory>& factory, const RCPtr<LStringTable>& frameworkStrings)
         : LApplicationBase(factory, frameworkStrings, UTF8String("test"),
                            LApplicationBase::SystemFontSource()) {}

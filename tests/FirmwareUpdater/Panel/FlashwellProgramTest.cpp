@@ -409,7 +409,10 @@ TEST_F(FirstInstanceX11Test, ALaterStartRaisesTheFirstInstancesWindowAndEndsWith
             onTopAfter = IsOnTop(window->GetWindowId());
             ending = true;
             OV::Testing::Post(u"NID_APP_EXIT_REQ");
+            return;
         }
+        // The later start's end tells the first instance nothing.
+        first.app->LookAgainSoon();
     };
     const int exitCode = first.StartupCore(-1);
     XDestroyWindow(m_look, cover);

@@ -141,6 +141,7 @@ TEST(ApplicationBaseWinTest, OnIdleRunsAtMostThreePassesAndNoneAfterTheExitReque
     ScriptedProcess process;
     EXPECT_FALSE(process.OnIdle(0)) << "no application runs";
     process.SetCurrentApplication(process.app);
+    process.app->workRemains = true;
     int count = 0;
     while (process.OnIdle(count))
         ++count;

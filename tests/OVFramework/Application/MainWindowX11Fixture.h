@@ -46,7 +46,8 @@ struct MainWindowX11Fixture : testing::Test {
     }
 
     // A run whose step is called at each idle period's first pass with the main window, until it says the
-    // run may end; then, or when the patience ran out, the exit is requested.
+    // run may end; then, or when the patience ran out, the exit is requested. Idle periods come as the
+    // program has them: a step that waits for the X server asks for the next (ScriptedApp::LookAgainSoon).
     Ended RunWith(ScriptedProcess& process, const std::function<bool(OSWindow&)>& step) {
         using Clock = std::chrono::steady_clock;
         const auto deadline = Clock::now() + TestSupport::kPatience;

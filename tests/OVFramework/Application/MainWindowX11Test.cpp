@@ -76,7 +76,10 @@ TEST_F(MainWindowX11Test, TheMainControlsLookIsWhatTheWindowShows) {
         for (size_t index = 0; index < points.size(); ++index)
             shown[index] =
                 TestSupport::WindowPixel(look, window.GetWindowId(), points[index][0], points[index][1]);
-        return shown == std::array<uint32_t, 5>{0x2A7FD4, 0x2A7FD4, 0x2A7FD4, 0x2A7FD4, 0x2A7FD4};
+        if (shown == std::array<uint32_t, 5>{0x2A7FD4, 0x2A7FD4, 0x2A7FD4, 0x2A7FD4, 0x2A7FD4})
+            return true;
+        process.app->LookAgainSoon();
+        return false;
     });
     EXPECT_EQ(ended.exitCode, 1) << ended.error;
     EXPECT_EQ(shown, (std::array<uint32_t, 5>{0x2A7FD4, 0x2A7FD4, 0x2A7FD4, 0x2A7FD4, 0x2A7FD4}));
@@ -153,13 +156,15 @@ TEST_F(MainWindowX11Test, AHandOverBringsTheWindowBackOnTop) {
 }
 
 // The main window destroyed behind the application's back: by its own loop, the application's destroy at the
-// end is the second, which is logged, and the run ends by its normal path; by another client, the run ends by
-// its exit path as when the display goes away, with that exit code, one line and no X error about the window
-// that is gone. No placement is kept either way, as the window's place is no longer known.
+// end (here on the exit requested at once) is the second, which is logged, and the run ends by its normal
+// path; by another client, the run ends by its exit path as when the display goes away, with that exit code,
+// one line and no X error about the window that is gone. No placement is kept either way, as the window's
+// place is no longer known.
 TEST_F(MainWindowX11Test, AMainWindowDestroyedBehindTheApplicationsBackEndsTheRunWithoutAPlacement) {
     const struct {
         const char* by;
         std::function<void(ScriptedProcess&, OSWindow&)> destroy;
+        bool endsItself;
         int exitCode;
         const char* logged;
         bool noXError;
@@ -168,22 +173,22 @@ TEST_F(MainWindowX11Test, AMainWindowDestroyedBehindTheApplicationsBackEndsTheRu
          [](ScriptedProcess& process, OSWindow& window) {
              process.app->GetMessageLoop().DestroyWindow(window.GetWindowId());
          },
-         1, "is destroyed already", false},
+         false, 1, "is destroyed already", false},
         {"another client",
          [this](ScriptedProcess&, OSWindow& window) {
              XDestroyWindow(look, window.GetWindowId());
              XSync(look, False);
          },
-         11, "was destroyed by another X client", true},
+         true, 11, "was destroyed by another X client", true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.by);
         ScriptedProcess process(FactoryWithMainControl(true));
         bool destroyed = false;
         const Ended ended = RunWith(process, [&](OSWindow& window) {
-            if (!destroyed)
+            if (!std::exchange(destroyed, true))
                 row.destroy(process, window);
-            return std::exchange(destroyed, true);
+            return !row.endsItself;
         });
         EXPECT_EQ(ended.exitCode, row.exitCode) << ended.error;
         EXPECT_NE(ended.error.find(row.logged), std::string::npos) << ended.error;
@@ -196,8 +201,9 @@ TEST_F(MainWindowX11Test, AMainWindowDestroyedBehindTheApplicationsBackEndsTheRu
     }
 }
 
-// The X server ends while the window runs: the process is not ended inside Xlib, the run ends by its exit
-// path with the exit code of a run whose display went away, and no placement is kept.
+// The X server ends while the window runs, in the last idle pass before the loop would sleep with no timer
+// running: the process is not ended inside Xlib, the run ends by its exit path with the exit code of a run
+// whose display went away (instead of sleeping on without a window), and no placement is kept.
 TEST_F(MainWindowX11Test, AnXServerThatEndsDuringTheRunEndsItByTheExitPath) {
     TestSupport::XServer server;
     std::string reason;
@@ -209,9 +215,9 @@ TEST_F(MainWindowX11Test, AnXServerThatEndsDuringTheRunEndsItByTheExitPath) {
     XCloseDisplay(look);
     look = nullptr;
     ScriptedProcess process(FactoryWithMainControl(true));
-    int periods = 0;
-    const Ended ended = RunWith(process, [&](OSWindow&) {
-        if (++periods == 3)
+    bool stopped = false;
+    const Ended ended = RunWith(process, [&](OSWindow& window) {
+        if (window.IsActive() && !std::exchange(stopped, true))
             server.Stop();
         return false;
     });

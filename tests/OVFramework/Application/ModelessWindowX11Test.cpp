@@ -104,9 +104,7 @@ TEST_F(ModelessWindowX11Test, AModelessWindowRunsBesideTheMainWindowAndClosesAlo
              EXPECT_EQ(OpenSide(process), 1);
              first = SideWindow(process);
          },
-         [&] {
-             return ShowsSide(first);
-         }},
+         [&] { return ShowsSide(first); }, true},
         {[&](OSWindow&) {
              MoveTo(420 + 100, 20 + 50);
              Click(1);
@@ -115,16 +113,12 @@ TEST_F(ModelessWindowX11Test, AModelessWindowRunsBesideTheMainWindowAndClosesAlo
              return side->downs == 1 && side->ups == 1;
          }},
         {[&](OSWindow&) { TestSupport::SendWindowClose(look, first); },
-         [&] {
-             return process.app->GetRootWindowCount() == 1 && !OnServer(first);
-         }},
+         [&] { return process.app->GetRootWindowCount() == 1 && !OnServer(first); }, true},
         {[&](OSWindow&) {
              EXPECT_EQ(OpenSide(process), 1);
              second = SideWindow(process);
          },
-         [&] {
-             return ShowsSide(second);
-         }},
+         [&] { return ShowsSide(second); }, true},
     };
     ASSERT_TRUE(RunStepsWhile(process, always, steps));
     EXPECT_EQ(process.app->GetRootWindowCount(), 0);

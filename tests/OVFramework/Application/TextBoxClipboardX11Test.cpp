@@ -101,14 +101,10 @@ TEST_F(TextBoxClipboardX11Test, TypedTextSelectedAndCopiedIsReadByXclip) {
         {[&](OSWindow&) {
              Type({XK_Control_L, XK_c});
          },
-         [&] {
-             return XGetSelectionOwner(look, clipboard) != 0;
-         }},
+         [&] { return XGetSelectionOwner(look, clipboard) != 0; }, true},
         // The loop runs on while xclip asks: the application owns the clipboard and answers.
         {[&](OSWindow&) { read = std::async(std::launch::async, [this] { return ReadClipboard(); }); },
-         [&] {
-             return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-         }},
+         [&] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, true},
     };
     const bool ran = RunSteps(
         process, [](OSWindow& window) { return FocusedBox(window) != nullptr; }, steps);

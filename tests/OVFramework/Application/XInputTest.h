@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 // After the test framework: Xlib's macros would break its headers.
 #include "tests/Support/XClient.h"
@@ -77,10 +78,13 @@ struct XInputTest : MainWindowX11Fixture {
         Button(button, false);
     }
 
-    // What the test sends at an idle period, and when the run has handled it.
+    // What the test sends at an idle period, and when the run has handled it. What the program handles brings
+    // it the idle period that looks; a step done by the X server or another process, which wake the program
+    // for nothing, is looked at every 10 ms.
     struct Step {
         std::function<void(OSWindow&)> send;
         std::function<bool()> done;
+        bool doneOutside = false;
     };
 
     // Runs the process until its window is active and `ready` holds, then each step once the one before it
@@ -103,19 +107,23 @@ struct XInputTest : MainWindowX11Fixture {
             OSWindow* window = process.app->GetMainWindow();
             if (ending || !window)
                 return;
-            const bool takesInput = gate(*window);
-            if (takesInput && waiting && steps[next].done()) {
+            // A step the run has done by the time it is sent (nothing for the program to handle) is passed at
+            // once: no idle period would come for it.
+            while (next < steps.size() && gate(*window)) {
+                if (!std::exchange(waiting, true)) {
+                    steps[next].send(*window);
+                    XSync(look, False);
+                }
+                if (!steps[next].done())
+                    break;
                 waiting = false;
                 ++next;
-            }
-            if (takesInput && !waiting && next < steps.size()) {
-                steps[next].send(*window);
-                XSync(look, False);
-                waiting = true;
             }
             if (next == steps.size() || Clock::now() > deadline) {
                 ending = true;
                 Post(u"NID_APP_EXIT_REQ");
+            } else if (waiting && steps[next].doneOutside) {
+                process.app->LookAgainSoon();
             }
         };
         const Ended ended = RunProcess(process);

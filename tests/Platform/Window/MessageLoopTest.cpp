@@ -284,6 +284,31 @@ TEST_F(LoopTest, ALostDisplayEndsTheLoop) {
     ASSERT_EQ(log.size(), 1u);
 }
 
+// The server ends with no timer running, found by the loop's look at what arrived just before it would sleep
+// (after its last idle pass, or after the wait handler): the loop ends instead of sleeping for ever (the twin
+// throws on such a wait).
+TEST_F(LoopTest, ALossFoundInTheLastLookBeforeTheWaitEndsTheLoop) {
+    const struct {
+        const char* lostIn;
+        bool idlePass;
+    } cases[] = {{"the last idle pass", true}, {"the wait handler", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lostIn);
+        TwinWindowSystem system;
+        MessageLoop sleeper(system);
+        if (!c.idlePass)
+            sleeper.SetWaitHandler([&] { system.LoseDisplayAtNextLook(); });
+        const MessageLoop::IdleHandler lastPass = [&](int) {
+            if (c.idlePass)
+                system.LoseDisplayAtNextLook();
+            return false;
+        };
+        EXPECT_EQ(sleeper.Run(lastPass), -1);
+        EXPECT_TRUE(system.IsGone());
+        EXPECT_EQ(system.GetWaitCount(), 0);
+    }
+}
+
 TEST_F(LoopTest, ANewClientAreaComesBackAsSizeAndMoveMessages) {
     twin.SetClientArea(one, {5, 6, 200, 100});
     twin.At(1, [&] { loop.PostQuit(0); });

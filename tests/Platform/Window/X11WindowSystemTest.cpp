@@ -9,8 +9,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace Platform::Window {
 namespace {
@@ -339,6 +341,58 @@ TEST(X11WindowSystem, ALostDisplayOrAWindowDestroyedByAnotherClientEndsTheLoopAn
             EXPECT_EQ(log[0].rfind(resource, 0), 0u) << log[0];
         }
     }
+}
+
+// The server ends in the loop's last idle pass, with no timer running and nothing on its way: the look before
+// the wait finds the loss, and the loop ends as for any other loss instead of sleeping for ever. Such a wait
+// is ended by a wake once the patience ran out, so that it fails the test instead of hanging it.
+TEST(X11WindowSystem, AServerThatEndsInTheLastIdlePassBeforeTheLoopSleepsEndsTheLoop) {
+    TestSupport::XServer server;
+    std::string reason;
+    if (!server.Start(reason))
+        GTEST_SKIP() << reason;
+    std::vector<std::string> log;
+    const ScopedLogSink sink(log);
+    X11WindowSystem system(server.GetDisplayName());
+    MessageLoop loop(system);
+    Recorder handler;
+    const WindowId window =
+        system.CreateWindow({"Flashwell", "", {0, 0, 400, 311}, 0x00CA0000, 0, false, true});
+    ASSERT_NE(window, 0u);
+    loop.AddWindow(window, handler);
+    system.Show(window, SW_SHOW);
+    // The window settles first: what the server tells of its mapping and focus is handled.
+    const auto deadline = Clock::now() + TestSupport::kPatience;
+    loop.SetTimer(window, 1, 10);
+    loop.Run([&](int) {
+        if (system.HasFocus(window) || Clock::now() > deadline)
+            loop.PostQuit(0);
+        return false;
+    });
+    loop.KillTimer(window, 1);
+    ASSERT_TRUE(system.HasFocus(window));
+
+    std::atomic<bool> ended = false;
+    bool woken = false;
+    std::jthread rescuer([&] {
+        if (!TestSupport::WaitUntil([&] { return ended.load(); })) {
+            woken = true;
+            loop.Wake();
+        }
+    });
+    bool stopped = false;
+    const int result = loop.Run([&](int) {
+        if (!std::exchange(stopped, true))
+            server.Stop();
+        return false;
+    });
+    ended = true;
+    rescuer.join();
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(woken) << "the loop slept on the lost display until another thread woke it";
+    EXPECT_TRUE(system.IsGone());
+    ASSERT_EQ(log.size(), 1u) << testing::PrintToString(log);
+    EXPECT_NE(log[0].find("\" broke: nothing more is shown"), std::string::npos) << log[0];
 }
 
 } // namespace
