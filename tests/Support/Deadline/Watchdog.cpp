@@ -2,7 +2,7 @@
 // end, naming it, instead of leaving it to hang until the test driver's time-out. Its exit code says when
 // every case skipped, and it notes the skipped cases for the end of the test run (SkippedCases.h).
 #include "tests/Support/Deadline/Deadline.h"
-#include "tests/Support/Deadline/SanitizerOutput.h"
+#include "tests/Support/Deadline/OriginalStandardError.h"
 #include "tests/Support/Deadline/SkippedCases.h"
 
 #include <gtest/gtest.h>
@@ -58,9 +58,9 @@ private:
             }
             if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && !m_test.empty() &&
                 std::chrono::steady_clock::now() >= m_deadline) {
-                std::fprintf(stderr, "%s did not end within %lld s: a wait in it never ended\n",
-                             m_test.c_str(), static_cast<long long>(kTestLimit.count()));
-                std::fflush(stderr);
+                // Past any capture of standard error that the test holds.
+                ::dprintf(OriginalStandardError(), "%s did not end within %lld s: a wait in it never ended\n",
+                          m_test.c_str(), static_cast<long long>(kTestLimit.count()));
                 std::_Exit(1);
             }
         }
@@ -79,6 +79,7 @@ private:
 
 int main(int argc, char** argv) {
     TestSupport::KeepSanitizerReportsOnStandardError();
+    TestSupport::OriginalStandardError();
     testing::InitGoogleTest(&argc, argv);
     // Owned by GoogleTest's listener list from here on.
     testing::UnitTest::GetInstance()->listeners().Append(new TestSupport::Watchdog);

@@ -1,4 +1,4 @@
-#include "tests/Support/Deadline/SanitizerOutput.h"
+#include "tests/Support/Deadline/OriginalStandardError.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -25,6 +25,10 @@ int VisitObject(dl_phdr_info* info, size_t, void* found) {
     return 0;
 }
 
+int CopyOfStandardError() {
+    return ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+}
+
 } // namespace
 
 void KeepSanitizerReportsOnStandardError() {
@@ -32,10 +36,19 @@ void KeepSanitizerReportsOnStandardError() {
     ::dl_iterate_phdr(VisitObject, &runtimes);
     for (SetReportFd setReportFd : runtimes) {
         // A copy for each runtime: one that ends the process closes its descriptor first.
-        const int copy = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        const int copy = CopyOfStandardError();
         if (copy >= 0)
             setReportFd(reinterpret_cast<void*>(static_cast<std::uintptr_t>(copy)));
     }
+}
+
+int OriginalStandardError() {
+    // Descriptor 2 itself when no copy can be made.
+    static const int copy = [] {
+        const int made = CopyOfStandardError();
+        return made >= 0 ? made : STDERR_FILENO;
+    }();
+    return copy;
 }
 
 } // namespace TestSupport
