@@ -537,6 +537,12 @@ TEST_F(UpdateProcessorTest, ASignalStopsASilentTransferInOrder) {
     for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"},
                                        std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGQUIT, "SIGQUIT"}}) {
         SCOPED_TRACE(name);
+        // As the system sets it: a test run in the background of a shell without job control ignores SIGINT
+        // and SIGQUIT, and the processor keeps a signal ignored at its start.
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        struct sigaction previous {};
+        ASSERT_EQ(::sigaction(signal, &standard, &previous), 0);
         connected = {ScriptedEngine::Device(true)};
         std::atomic<bool> abortSeen{false};
         transfer = [&abortSeen, signal](ScriptedEngine& engine) {
@@ -551,6 +557,7 @@ TEST_F(UpdateProcessorTest, ASignalStopsASilentTransferInOrder) {
         EXPECT_TRUE(abortSeen);
         EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
         EXPECT_EQ(processor->GetSilentRunProblem(), std::string("the update was stopped by ") + name);
+        ::sigaction(signal, &previous, nullptr);
     }
 }
 

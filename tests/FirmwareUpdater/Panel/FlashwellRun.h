@@ -49,6 +49,13 @@ inline pid_t StartFlashwell(const std::string& keyboard, const std::string& opti
     arguments.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
+        // A test run in the background of a shell without job control ignores SIGINT and SIGQUIT, and the
+        // program keeps a signal ignored at its start: a terminal starts it with every stop signal as the
+        // system sets it.
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        for (const auto& [signal, name] : kStopSignals)
+            ::sigaction(signal, &standard, nullptr);
         ::dup2(errorDescriptor, 2);
         ::execve(program, arguments.data(), environment.data());
         ::_exit(127);
