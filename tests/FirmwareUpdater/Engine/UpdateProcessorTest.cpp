@@ -12,9 +12,11 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace OV::Testing {
@@ -534,15 +536,18 @@ TEST_F(UpdateProcessorTest, ASilentUpdateEndsWhenTheKeyboardIsBackWithTheImagesV
 // Each signal that asks a program to end asks the running transfer to stop; the run waits for it and says
 // why it ended.
 TEST_F(UpdateProcessorTest, ASignalStopsASilentTransferInOrder) {
-    for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"},
-                                       std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGQUIT, "SIGQUIT"}}) {
+    const std::pair<int, const char*> signals[] = {
+        {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
+    // Each as the system sets it, for the whole test: a test run in the background of a shell without job
+    // control ignores SIGINT and SIGQUIT, and a processor keeps a signal ignored at its start and gives it
+    // back as it found it when it goes.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    struct sigaction previous[std::size(signals)]{};
+    for (size_t index = 0; index < std::size(signals); ++index)
+        ASSERT_EQ(::sigaction(signals[index].first, &standard, &previous[index]), 0);
+    for (const auto& [signal, name] : signals) {
         SCOPED_TRACE(name);
-        // As the system sets it: a test run in the background of a shell without job control ignores SIGINT
-        // and SIGQUIT, and the processor keeps a signal ignored at its start.
-        struct sigaction standard {};
-        standard.sa_handler = SIG_DFL;
-        struct sigaction previous {};
-        ASSERT_EQ(::sigaction(signal, &standard, &previous), 0);
         connected = {ScriptedEngine::Device(true)};
         std::atomic<bool> abortSeen{false};
         transfer = [&abortSeen, signal](ScriptedEngine& engine) {
@@ -557,8 +562,10 @@ TEST_F(UpdateProcessorTest, ASignalStopsASilentTransferInOrder) {
         EXPECT_TRUE(abortSeen);
         EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
         EXPECT_EQ(processor->GetSilentRunProblem(), std::string("the update was stopped by ") + name);
-        ::sigaction(signal, &previous, nullptr);
     }
+    processor = nullptr;
+    for (size_t index = 0; index < std::size(signals); ++index)
+        ::sigaction(signals[index].first, &previous[index], nullptr);
 }
 
 // A hang-up that the caller ignores (nohup) stays ignored: the transfer goes on to its end.
