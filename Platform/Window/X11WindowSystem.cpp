@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <poll.h>
+#include <utility>
 #include <vector>
 
 namespace Platform::Window {
@@ -349,12 +350,15 @@ void X11WindowSystem::Connection::Translate(XEvent& event, std::deque<Event>& ev
     case ConfigureNotify:
         TranslateConfigure(event.xconfigure, state, events);
         break;
-    case MapNotify:
+    case MapNotify: {
+        // A window the window manager brings back from minimized gets the focus from it, which may go to a
+        // dialog above the window instead: taking it here would race that.
+        const bool restored = std::exchange(state.minimized, false);
         state.mapped = true;
-        state.minimized = false;
-        if (state.focusWhenMapped || state.focusPending)
+        if ((state.focusWhenMapped && !restored) || state.focusPending)
             TakeFocus(id, state);
         break;
+    }
     case UnmapNotify:
         state.mapped = false;
         // Unmapped while meant to be shown: the window manager iconified it.

@@ -57,6 +57,25 @@ TEST_F(X11Test, TheMainWindowIsShownFixedInSizeWithItsClassAndTakesTheFocus) {
     XFree(title);
 }
 
+// A window that the window manager brings back from minimized leaves the focus to it, which may give it to a
+// dialog above the window; a window shown for the first time takes it.
+TEST_F(X11Test, AWindowBroughtBackFromMinimizedLeavesTheFocusToTheWindowManager) {
+    const WindowId window = MakeMainWindow();
+    ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window) && system->HasFocus(window); }));
+    // As a window manager minimizes a window and brings it back.
+    XUnmapWindow(look, window);
+    XFlush(look);
+    ASSERT_TRUE(RunUntil(window, [&] { return system->IsMinimized(window) && !system->HasFocus(window); }));
+    XMapWindow(look, window);
+    XFlush(look);
+    ASSERT_TRUE(RunUntil(window, [&] { return !system->IsMinimized(window); }));
+    SyncSystem(window);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(look, &focus, &revert);
+    EXPECT_NE(focus, static_cast<::Window>(window));
+}
+
 // The main window on a server of its own screen depth: 24 bits take the surface's pixels as they lie, 16 and
 // 30 bits through a drawing surface of the window.
 struct X11DepthTest : X11Test, testing::WithParamInterface<int> {
