@@ -111,6 +111,9 @@ struct X11WindowSystem::Connection {
         bool visible = false;
         bool mapped = false;
         bool minimized = false;
+        // Shown again by the program while the window manager keeps it minimized (unmapped): its map brings
+        // it back from there.
+        bool restoring = false;
         bool focus = false;
         bool focusPending = false;
         bool topMost = false;
@@ -351,9 +354,11 @@ void X11WindowSystem::Connection::Translate(XEvent& event, std::deque<Event>& ev
         TranslateConfigure(event.xconfigure, state, events);
         break;
     case MapNotify: {
-        // A window the window manager brings back from minimized gets the focus from it, which may go to a
-        // dialog above the window instead: taking it here would race that.
-        const bool restored = std::exchange(state.minimized, false);
+        // A window brought back from minimized, by the window manager or by the program, gets the focus from
+        // the window manager, which may go to a dialog above the window instead: taking it here would race
+        // that. Whoever wants it for the window asks for it (SetFocus).
+        const bool wasMinimized = std::exchange(state.minimized, false);
+        const bool restored = std::exchange(state.restoring, false) || wasMinimized;
         state.mapped = true;
         if ((state.focusWhenMapped && !restored) || state.focusPending)
             TakeFocus(id, state);
@@ -592,6 +597,8 @@ bool X11WindowSystem::Show(WindowId window, int command) {
         XIconifyWindow(x->display, window, DefaultScreen(x->display));
     } else {
         state->visible = true;
+        // The window manager still keeps it minimized until the map reaches it.
+        state->restoring = state->restoring || (state->minimized && !state->mapped);
         state->minimized = false;
         XMapWindow(x->display, window);
     }

@@ -578,6 +578,26 @@ TEST_P(FlashwellChooserX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
             << (shown(dialog) ? "shown" : "not shown") << ", the window "
             << (shown(m_window) ? "shown" : "not shown");
     }
+    if (minimized) {
+        // The disabled window, brought back, leaves the focus to the window manager (none here), which would
+        // give it to the chooser. The program paints an area that the test blacks out and exposes after it
+        // read the window's map, and so after any focus it took there.
+        const TestSupport::WindowsMayGo mayGo(m_look);
+        const GC black = XCreateGC(m_look, m_window, 0, nullptr);
+        XSetForeground(m_look, black, BlackPixel(m_look, DefaultScreen(m_look)));
+        const auto width = static_cast<unsigned>(m_exit.width);
+        const auto height = static_cast<unsigned>(m_exit.height);
+        XFillRectangle(m_look, m_window, black, m_exit.x, m_exit.y, width, height);
+        XFreeGC(m_look, black);
+        XClearArea(m_look, m_window, m_exit.x, m_exit.y, width, height, True);
+        XSync(m_look, False);
+        EXPECT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit); }))
+            << "the window was not painted";
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_look, &focus, &revert);
+        EXPECT_NE(focus, m_window) << "the disabled window took the focus";
+    }
 
     // Once the chooser has gone, EXIT ends the program; clicks until then are dropped.
     ::kill(chooser, SIGTERM);

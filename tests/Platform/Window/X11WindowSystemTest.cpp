@@ -76,6 +76,109 @@ TEST_F(X11Test, AWindowBroughtBackFromMinimizedLeavesTheFocusToTheWindowManager)
     EXPECT_NE(focus, static_cast<::Window>(window));
 }
 
+// A later start's hand-over brings back the window that the window manager keeps minimized with the dialog
+// of another process (the desktop's chooser) that the window's modal loop waits for: the window is shown
+// again by the program, then raised with the dialog above it, whose activation is asked last. The focus is
+// the dialog's, which a window manager (here the test, giving the focus to the window whose activation was
+// asked last) gives it; the disabled window does not take it at its map. Without a dialog the window takes
+// it, with no window manager to give it.
+TEST_F(X11Test, AWindowBroughtBackUnderADialogOfTheProcessLeavesTheFocusToTheDialog) {
+    enum class Focus { Dialog, Window, Neither };
+    const struct {
+        const char* what;
+        bool dialog;
+        bool manager;
+        Focus focus;
+    } cases[] = {
+        {"a dialog, a window manager", true, true, Focus::Dialog},
+        {"a dialog, no window manager", true, false, Focus::Neither},
+        {"no dialog, no window manager", false, false, Focus::Window},
+    };
+    constexpr long kProcess = 4321;
+    const Atom activate = XInternAtom(look, "_NET_ACTIVE_WINDOW", False);
+    const WindowId window = MakeMainWindow();
+    ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window) && system->HasFocus(window); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ::Window dialog =
+            c.dialog
+                ? TestSupport::MakeWindowOfProcess(look, kProcess, Platform::Shell::HostName().c_str(), true)
+                : 0;
+        // The window manager minimizes both (or shows the desktop).
+        for (const ::Window shown : {static_cast<::Window>(window), dialog})
+            if (shown)
+                TestSupport::SetWindowManagerState(look, shown, IconicState);
+        ASSERT_TRUE(RunUntil(window, [&] { return system->IsMinimized(window); }));
+        XSelectInput(look, DefaultRootWindow(look), c.manager ? SubstructureNotifyMask : NoEventMask);
+        XSync(look, False);
+
+        // The hand-over's steps, then the window manager's answer to the activations asked, before the
+        // program reads the map of its window.
+        bool handedOver = false;
+        bool painted = false;
+        const auto handOver = [&] {
+            if (system->IsMinimized(window))
+                system->Show(window, SW_RESTORE);
+            system->BringToTop(window);
+            if (!loop->BringDialogsToTop())
+                system->SetFocus(window);
+            SyncSystem(window);
+            // The test's own round trip comes back after every event the requests sent it.
+            XSync(look, False);
+            ::Window last = 0;
+            while (XPending(look)) {
+                XEvent event{};
+                XNextEvent(look, &event);
+                if (event.type == ClientMessage && event.xclient.message_type == activate)
+                    last = event.xclient.window;
+            }
+            if (last)
+                XSetInputFocus(look, last, RevertToParent, CurrentTime);
+            XSync(look, False);
+            handedOver = true;
+        };
+        // The window's paint comes after its map; the modal loop ends there, or when the patience ran out.
+        const auto deadline = Clock::now() + TestSupport::kPatience;
+        handler.then = [&](const Message& message) {
+            painted = painted || (handedOver && message.id == WM_PAINT);
+            if (painted || (message.id == WM_TIMER && Clock::now() > deadline))
+                loop->EndModal(0, painted ? 1 : 0);
+        };
+        if (c.dialog) {
+            loop->SetTimer(window, 98, 10);
+            EXPECT_EQ(loop->RunModal(
+                          0, window,
+                          [&](int) {
+                              if (!handedOver)
+                                  handOver();
+                              return false;
+                          },
+                          kProcess),
+                      1);
+            loop->KillTimer(window, 98);
+        } else {
+            handOver();
+            EXPECT_TRUE(RunUntil(window, [&] { return painted; }));
+        }
+        handler.then = nullptr;
+        XSelectInput(look, DefaultRootWindow(look), NoEventMask);
+        SyncSystem(window);
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(look, &focus, &revert);
+        const Focus found = focus == static_cast<::Window>(window) ? Focus::Window
+                            : focus == dialog && dialog            ? Focus::Dialog
+                                                                   : Focus::Neither;
+        EXPECT_EQ(found, c.focus) << "the focus is on window " << focus;
+        EXPECT_TRUE(IsMapped(window));
+        EXPECT_TRUE(!dialog || (IsMapped(dialog) && IsAbove(dialog, window)));
+        if (dialog)
+            XDestroyWindow(look, dialog);
+        XSync(look, False);
+    }
+    EXPECT_TRUE(log.empty()) << testing::PrintToString(log);
+}
+
 // The main window on a server of its own screen depth: 24 bits take the surface's pixels as they lie, 16 and
 // 30 bits through a drawing surface of the window.
 struct X11DepthTest : X11Test, testing::WithParamInterface<int> {
