@@ -161,15 +161,14 @@ SingleInstance::SingleInstance(std::string_view applicationName) {
     while (locked != 0 && errno == EINTR);
     m_first = locked == 0;
     m_socketName = stem + ".sock";
-    const std::string inFolder = folder + "/" + m_socketName;
+    // Through the descriptor, whatever the folder's path: the folder reached is the one that was judged
+    // private, even if another took its path since, and a path too long for an address is no matter.
     const std::string throughDescriptor = "/proc/self/fd/" + std::to_string(m_folder) + "/" + m_socketName;
-    if (inFolder.size() < sizeof(sockaddr_un::sun_path))
-        m_socketPath = inFolder;
-    else if (throughDescriptor.size() < sizeof(sockaddr_un::sun_path))
+    if (throughDescriptor.size() < sizeof(sockaddr_un::sun_path))
         m_socketPath = throughDescriptor;
     else
-        std::cerr << "flashwell: a later start cannot hand its command line over, for " << inFolder
-                  << " is too long a path for a socket\n";
+        std::cerr << "flashwell: a later start cannot hand its command line over, for " << folder << "/"
+                  << m_socketName << " is too long a path for a socket\n";
 }
 
 SingleInstance::~SingleInstance() {

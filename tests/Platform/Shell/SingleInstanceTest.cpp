@@ -328,6 +328,32 @@ TEST_F(SingleInstanceTest, ARuntimeFolderOfAnyLengthKeepsTheRuleAndTheHandOver) 
     }
 }
 
+// The socket lies in the folder that each start judged private, through its descriptor, even when another
+// folder took that folder's path since: a short path as well as a long one.
+TEST_F(SingleInstanceTest, TheHandOverGoesThroughTheFolderThatWasCheckedThoughAnotherTookItsPath) {
+    const std::string checked = m_runtime / "run";
+    const std::string moved = m_runtime / "moved";
+    ASSERT_EQ(::mkdir(checked.c_str(), 0700), 0);
+    const TestSupport::ScopedEnvironment runtime("XDG_RUNTIME_DIR", checked.c_str());
+    SingleInstance first(kName);
+    SingleInstance second(kName);
+    ASSERT_TRUE(first.IsFirst());
+    ASSERT_FALSE(second.IsFirst());
+    // The checked folder moves away and another, of the same user and mode, takes its path.
+    ASSERT_EQ(::rename(checked.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(::mkdir(checked.c_str(), 0700), 0);
+
+    ASSERT_TRUE(first.Listen());
+    const std::string socket = std::string("/") + kName + "Prevent.sock";
+    EXPECT_EQ(::access((moved + socket).c_str(), F_OK), 0) << "the socket sits in the checked folder";
+    EXPECT_NE(::access((checked + socket).c_str(), F_OK), 0) << "the socket sits in the other folder";
+    std::vector<std::string> delivered;
+    EXPECT_EQ(ServedHandOver(first, second, "flashwell -x", delivered), HandOver::Handed);
+    EXPECT_EQ(delivered, std::vector<std::string>{"flashwell -x"});
+    first.StopListening();
+    EXPECT_NE(::access((moved + socket).c_str(), F_OK), 0);
+}
+
 // A name that no address can hold still keeps a later start from running beside the first.
 TEST_F(SingleInstanceTest, ANameTooLongForAnyAddressKeepsTheLockAndGivesUpTheHandOver) {
     const std::string name(100, 'A');
