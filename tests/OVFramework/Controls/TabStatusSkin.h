@@ -77,9 +77,10 @@ inline std::string Tabs(const std::string& name, bool buttons, bool pages) {
                    : std::string()));
 }
 
-inline std::string StatusBar(const std::string& name, bool label) {
+inline std::string StatusBar(const std::string& name, bool label, int height = 24) {
     return Control(name, "Framework.StatusBar", "Track",
-                   "TabStop=\"4\" YPositionAbs=\"170\" XSizeAbs=\"300\" YSizeAbs=\"24\"",
+                   "TabStop=\"4\" YPositionAbs=\"170\" XSizeAbs=\"300\" YSizeAbs=\"" +
+                       std::to_string(height) + "\"",
                    label ? Control("label1", "Framework.Label", "Status",
                                    "XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"0\" "
                                    "YSizeToControl=\"Client\" YSizeRel=\"1\" YSizeAbs=\"0\"")
@@ -87,19 +88,23 @@ inline std::string StatusBar(const std::string& name, bool label) {
 }
 
 // "window": the tab control "tabs" over the status bar "status", whose label reads "Ready". "noPages" and
-// "noButtons" lack a holder; "mute" is a status bar without its label.
+// "noButtons" lack a holder; "mute" is a status bar without its label. The first skin's status bar is 24
+// high, the second's ("tall") 30.
 inline std::string Document() {
     const std::string top = "XPositionToControl=\"Screen\" YPositionToControl=\"Screen\" XSizeAbs=\"300\" "
                             "YSizeAbs=\"200\"";
-    const std::string controls =
-        Control("window", "Test.Plain", "Page", top, Tabs("tabs", true, true) + StatusBar("status", true)) +
-        Control("noPages", "Test.Plain", "Page", top, Tabs("tabs", true, false)) +
-        Control("noButtons", "Test.Plain", "Page", top, Tabs("tabs", false, true)) +
-        Control("mute", "Test.Plain", "Page", top, StatusBar("status", false));
+    const auto controls = [&](int statusHeight) {
+        return Control("window", "Test.Plain", "Page", top,
+                       Tabs("tabs", true, true) + StatusBar("status", true, statusHeight)) +
+               Control("noPages", "Test.Plain", "Page", top, Tabs("tabs", true, false)) +
+               Control("noButtons", "Test.Plain", "Page", top, Tabs("tabs", false, true)) +
+               Control("mute", "Test.Plain", "Page", top, StatusBar("status", false, statusHeight));
+    };
     const std::string strings = Text("Framework.StatusBar|label1", "Ready") +
                                 Text("Framework.Panel|one", "One") + Text("Framework.Panel|two", "Two") +
                                 Text("Framework.Panel|Three", "Three");
-    std::string document = ScrollSkin::Skin(controls, strings);
+    std::string document =
+        ScrollSkin::Skin(controls(24) + "</Skin><Skin Name=\"tall\">" + controls(30), strings);
     // The tab and status looks join the fixture's own.
     ListSkin::JoinSections(document, TabLooks());
     return document;

@@ -70,6 +70,11 @@ protected:
 
 TEST_F(StatusBarTest, KeepsTheHeightOfItsLastLayout) {
     EXPECT_EQ(Status().GetHeight(), 24);
+    // A new skin lays the status bar out again, taller.
+    harness.factory->SetCurrentSkinIndex(1);
+    ASSERT_EQ(harness.factory->ApplySkinToControl(harness.window->GetRootControl()), S_OK);
+    ASSERT_EQ(Status().GetRect().height, 30);
+    EXPECT_EQ(Status().GetHeight(), 30);
 }
 
 TEST_F(StatusBarTest, OfTwoPostsBeforeAnIdlePassOnlyTheSecondIsShown) {
