@@ -172,13 +172,18 @@ TEST_F(SliderTest, TheClickThatEndsADragAndEntersClickLeaveTheThumbWhereItIs) {
     ASSERT_EQ(ThumbAt(horizontal), (PointT<int32_t>{29, 2}));
     ReleaseHere();
     EXPECT_DOUBLE_EQ(horizontal.GetValue(), 29 / 127.0) << "where the drag put it";
-    for (int round = 0; round < 2; ++round) {
+    const auto enter = [&] {
         harness.Key(KeyCode::Pressed(Platform::Window::VK_RETURN));
         harness.IdleFor(300, 50);
-        EXPECT_DOUBLE_EQ(horizontal.GetValue(), 29 / 127.0) << "Enter on the focused thumb, round " << round;
-        // A click of the pointer on the thumb's middle before the second round.
-        Click(horizontal, 34, 10);
-    }
+    };
+    enter();
+    EXPECT_DOUBLE_EQ(horizontal.GetValue(), 29 / 127.0) << "Enter on the focused thumb";
+    // The pointer's own click on the thumb, 3 right of its middle, does reach the slider: the thumb lands
+    // under the pointer. Enter's click after it leaves the thumb there.
+    Click(horizontal, 37, 10);
+    EXPECT_DOUBLE_EQ(horizontal.GetValue(), 32 / 127.0) << "the pointer's click on the thumb";
+    enter();
+    EXPECT_DOUBLE_EQ(horizontal.GetValue(), 32 / 127.0) << "Enter after the pointer's click";
 }
 
 TEST_F(SliderTest, AHeldPressOnTheTrackStepsAfterAPauseThenRegularlyUntilReleased) {
