@@ -6,6 +6,7 @@
 #include "OVFramework/Notification/NotificationCenterManager.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "Platform/Shell/Desktop.h"
+#include "Platform/Shell/FileChooser.h"
 
 #include <csignal>
 #include <iostream>
@@ -161,6 +162,8 @@ void LApplication::BeforeMessageLoop() {
 }
 
 void LApplication::RequestStop(int signal) {
+    // The desktop's chooser holds the window's loop until it closes, and would outlive the program.
+    Platform::Shell::FileChooser::EndAll();
     if (m_stopSignal.exchange(signal) != 0) {
         // The user insists: the program ends as the signal ends it.
         std::signal(signal, SIG_DFL);

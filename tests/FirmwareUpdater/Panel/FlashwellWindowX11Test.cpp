@@ -25,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 // After the test framework: Xlib's macros would break its headers.
 #include "tests/Support/XClient.h"
@@ -594,6 +595,34 @@ TEST_P(FlashwellChooserX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
     m_child = -1;
     EXPECT_EQ(TestSupport::ExitCodeOf(status), 1);
     ExpectNothingLeft();
+}
+
+// A signal while the desktop's chooser is open (the hang-up of a closed terminal, or another stop) ends the
+// chooser, a stand-in that never answers, and then the program as its close button does; no chooser is left.
+TEST_F(FlashwellWindowX11Test, ASignalWhileTheChooserIsOpenEndsTheChooserAndThenTheProgram) {
+    for (const auto& [signal, name] : {std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGTERM, "SIGTERM"}}) {
+        SCOPED_TRACE(name);
+        const TestSupport::TemporaryFolder place;
+        const std::string noted = place / "process";
+        ZenityOnPath(place, "#!/bin/sh\necho $$ > '" + noted + ".new'\nmv '" + noted + ".new' '" + noted +
+                                "'\nexec sleep 120\n");
+        Start("normal:1.0.0.6");
+        ASSERT_TRUE(FindWindow()) << "the window was not shown";
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
+            << "the window did not settle";
+        ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu(noted));
+        const pid_t chooser = std::stoi(TestSupport::ReadFileText(noted));
+        ::kill(m_child, signal);
+        const int exitCode = WaitForExit();
+        const bool chooserLeft = ::kill(chooser, 0) == 0;
+        if (chooserLeft)
+            ::kill(chooser, SIGKILL);
+        EXPECT_EQ(exitCode, 1) << (exitCode == -1 ? ProgramState() : Messages());
+        EXPECT_FALSE(chooserLeft) << "the chooser's process is left";
+        EXPECT_EQ(Messages(),
+                  "simulated KD25: mode normal, version 1.0.0.6, 0 blocks received, not installed, "
+                  "transfer none, no violations\n");
+    }
 }
 
 // Without a font file that it can read the window would show no text: the start fails through the start-up
