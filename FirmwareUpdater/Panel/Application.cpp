@@ -9,6 +9,7 @@
 #include "Platform/Shell/FileChooser.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 using namespace OV;
@@ -83,6 +84,11 @@ OVRESULT LApplication::RunApplicationStartup() {
         return framework;
     GetControlFactory()->RegisterControlCreateFunction(u"FirmwareUpdater.MainControl", &LMainControl::Create);
     m_updateProcessor = LUpdateProcessor::Create(m_createEngine);
+    // The user insists: a silent run ends at once, without its transfer's worker, as it says.
+    m_updateProcessor->SetSecondStopAction([](int signal) {
+        std::cerr << kNotUpdated << LUpdateProcessor::StopProblem(signal) << '\n';
+        std::_Exit(kExitSilentUpdateIncomplete);
+    });
     WString commandLine;
     if (Failed(ConvertUTF8ToUTF16(commandLine, GetCommandLine().GetBuffer(), GetCommandLine().GetLength()))) {
         static constexpr ErrorSite kSite{"LApplication::RunApplicationStartup", "Panel\\Application", 0};
@@ -196,7 +202,6 @@ int LApplication::EndWindowClosed() const {
     if (!m_updateProcessor || !m_updateProcessor->IsUpdateStopped() ||
         (engine && engine->GetUpdateResult(false) == LUpdateEngineInterface::UpdateSent))
         return kExitNormal;
-    std::cerr << kNotUpdated << "the update was stopped by "
-              << StopSignals::Name(m_updateProcessor->GetStopSignal()) << '\n';
+    std::cerr << kNotUpdated << LUpdateProcessor::StopProblem(m_updateProcessor->GetStopSignal()) << '\n';
     return kExitSilentUpdateIncomplete;
 }

@@ -255,8 +255,9 @@ private:
 // completion's polling ends at once.
 template <class Application = LApplication>
 RCPtr<Application> UpdaterWithTransfer(const RCPtr<LControlFactory>& factory,
-                                       std::function<OVRESULT(ScriptedEngine&)> transfer) {
-    return Application::Create(factory, UTF8String(("flashwell" + kImage).c_str()), [transfer] {
+                                       std::function<OVRESULT(ScriptedEngine&)> transfer,
+                                       const std::string& options = "") {
+    return Application::Create(factory, UTF8String(("flashwell" + kImage + options).c_str()), [transfer] {
         RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
         engine->connected = {ScriptedEngine::Device(true)};
         engine->updateNeeded = true;
@@ -446,6 +447,36 @@ TEST_F(ApplicationTest, AStopBySignalHoldsTheWindowForASecondAndTheRunEndsWithTw
                   "flashwell: the firmware was not updated: the update was stopped by SIGTERM\n");
         application->Shutdown();
     }
+}
+
+// A silent run whose transfer waits for the block in flight after a first signal gets a second one; the
+// keyboard withholds that block's acknowledgement, which the run would wait for before it ended in order.
+void RunASilentUpdateStoppedTwice() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (const int signal : {SIGTERM, SIGINT})
+        ::sigaction(signal, &standard, nullptr);
+    const RCPtr<LApplication> application = UpdaterWithTransfer(
+        MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
+        [](ScriptedEngine& self) {
+            std::raise(SIGTERM);
+            TestSupport::WaitUntil([&self] { return self.IsAbortRequested(); });
+            std::raise(SIGINT);
+            TestSupport::WaitUntil([] { return false; });
+            self.SetUpdateResult(Engine::UpdateFailed);
+            return E_FAIL;
+        },
+        " -SILENT");
+    application->RunApplicationStartup();
+    application->Shutdown();
+}
+
+// The second signal ends the program at once, with the first stop's line and exit code. In a child process,
+// which it ends.
+TEST_F(ApplicationTest, ASecondSignalEndsASilentRunAtOnceWithTheFirstStopsLineAndTwo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunASilentUpdateStoppedTwice(), testing::ExitedWithCode(2),
+                testing::Eq("flashwell: the firmware was not updated: the update was stopped by SIGTERM\n"));
 }
 
 } // namespace
