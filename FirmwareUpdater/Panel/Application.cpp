@@ -1,5 +1,6 @@
 #include "FirmwareUpdater/Panel/Application.h"
 
+#include "FirmwareUpdater/Engine/FirmwareUpdateCompletedNotificationData.h"
 #include "FirmwareUpdater/Engine/StopSignals.h"
 #include "FirmwareUpdater/UI/MainControl.h"
 #include "OVFramework/ControlBase/RootWindow.h"
@@ -95,9 +96,11 @@ OVRESULT LApplication::RunApplicationStartup() {
         Raise(ErrorKind::InvalidArgument, {"the command line is not UTF-8"}, kSite);
     }
     const OVRESULT result = m_updateProcessor->Initialize(commandLine);
-    // Before the window shows: a signal from then on ends it in order.
-    if (!IsQuietExitResult(result))
+    if (!IsQuietExitResult(result)) {
+        m_silentRunProblem = m_updateProcessor->GetSilentRunProblem();
+        // Before the window shows: a signal from then on ends it in order.
         m_stopSignals = std::make_unique<StopSignals>([this](int signal) { RequestStop(signal); });
+    }
     return result;
 }
 
@@ -146,8 +149,18 @@ int LApplication::EndDisplayLost() const {
     case LUpdateEngineInterface::UpdateRunning:
         return kExitSilentUpdateIncomplete;
     default:
-        return kExitNormal;
+        return EndSilentRunInWindow();
     }
+}
+
+int LApplication::EndSilentRunInWindow() const {
+    // The engine of the end still holds an update that went out whole after the window stopped hearing.
+    const RCPtr<LUpdateEngineInterface> engine = m_updateProcessor ? m_updateProcessor->GetEngine() : nullptr;
+    if (m_silentRunProblem.empty() || m_updateSent ||
+        (engine && engine->GetUpdateResult(false) == LUpdateEngineInterface::UpdateSent))
+        return kExitNormal;
+    std::cerr << kNotUpdated << m_silentRunProblem << '\n';
+    return kExitSilentUpdateIncomplete;
 }
 
 OVRESULT LApplication::Shutdown() {
@@ -185,6 +198,10 @@ void LApplication::Receive(const RCPtr<LNotificationDistributor>& sender,
                            const RCPtr<LNotification>& notification) {
     const NotificationID id = notification ? notification->GetID() : nullptr;
     if (id == static_cast<NotificationID>(NID_FIRMWARE_UPDATE_COMPLETED)) {
+        if (const auto data =
+                DynamicRCPtrCast<LFirmwareUpdateCompletedNotificationData>(notification->GetData());
+            data && data->GetSuccess())
+            m_updateSent = true;
         // Queued behind the completion, which the window shows first.
         if (m_stopSignal.load() != 0 && !IsExitRequested())
             PostExitRequest();
@@ -201,7 +218,7 @@ int LApplication::EndWindowClosed() const {
     const RCPtr<LUpdateEngineInterface> engine = m_updateProcessor ? m_updateProcessor->GetEngine() : nullptr;
     if (!m_updateProcessor || !m_updateProcessor->IsUpdateStopped() ||
         (engine && engine->GetUpdateResult(false) == LUpdateEngineInterface::UpdateSent))
-        return kExitNormal;
+        return EndSilentRunInWindow();
     std::cerr << kNotUpdated << LUpdateProcessor::StopProblem(m_updateProcessor->GetStopSignal()) << '\n';
     return kExitSilentUpdateIncomplete;
 }

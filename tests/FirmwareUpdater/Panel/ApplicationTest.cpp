@@ -215,6 +215,41 @@ TEST_F(ApplicationTest, ARunWhoseDisplayWentAwayEndsAsASilentRunWould) {
     }
 }
 
+// A silent run without a keyboard opens the window where there is a display. However the window ends,
+// closed or gone with its display, the run ends as it would have without a display, with 2 and why, unless
+// an update went out whole there; a run that asked for the window ends with 1.
+TEST_F(ApplicationTest, ASilentRunThatOpenedTheWindowEndsWithTwoUnlessAnUpdateWentOutThere) {
+    const struct {
+        const char* options;
+        bool sent;
+        int exitCode;
+        std::string error;
+    } rows[] = {
+        {" -SILENT", false, 2, "flashwell: the firmware was not updated: no KD25 was found\n"},
+        {" -SILENT", true, 1, ""},
+        {"", false, 1, ""},
+    };
+    for (const auto& row : rows) {
+        for (const bool displayLost : {false, true}) {
+            SCOPED_TRACE(std::string(row.options) + (row.sent ? ", sent" : "") +
+                         (displayLost ? ", display lost" : ", closed"));
+            const RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
+            const RCPtr<LApplication> application =
+                LApplication::Create(MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
+                                     UTF8String(("flashwell" + kImage + row.options).c_str()),
+                                     [&] { return RCPtr<Engine>(engine); });
+            ASSERT_EQ(application->RunApplicationStartup(), S_OK);
+            if (row.sent)
+                engine->SetUpdateResult(Engine::UpdateSent);
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(displayLost ? application->EndDisplayLost() : application->EndWindowClosed(),
+                      row.exitCode);
+            EXPECT_EQ(TestSupport::CapturedStandardError(), row.error);
+            application->Shutdown();
+        }
+    }
+}
+
 // The program carries its window icon in the two sizes the window takes.
 TEST_F(ApplicationTest, TheMainWindowCarriesTheProgramsIcon) {
     TestSupport::ScopedEnvironment config("XDG_CONFIG_HOME", m_home.Path().c_str());
