@@ -77,7 +77,8 @@ OVRESULT LUpdateProcessor::Reinitialize() {
 }
 
 bool LUpdateProcessor::RequestStop(int signal) {
-    m_stopSignal.store(signal);
+    int none = 0;
+    m_stopSignal.compare_exchange_strong(none, signal);
     RCPtr<LUpdateEngineInterface> engine;
     {
         std::lock_guard lock(m_engineLock);
@@ -172,7 +173,11 @@ OVRESULT LUpdateProcessor::Apply(const WString& commandLine, bool atStartUp) {
     }
     const bool silent = HasOption(kSilent);
     if (silent && atStartUp && !m_stopSignals)
-        m_stopSignals = std::make_unique<StopSignals>([this](int signal) { RequestStop(signal); });
+        m_stopSignals = std::make_unique<StopSignals>([this](int signal) {
+            if (IsStopRequested() && m_secondStop)
+                m_secondStop(m_stopSignal.load());
+            RequestStop(signal);
+        });
 
     {
         RCPtr<LUpdateEngineInterface> engine = m_createEngine();
@@ -280,9 +285,13 @@ std::string LUpdateProcessor::NothingToUpdateProblem() const {
     }
 }
 
+std::string LUpdateProcessor::StopProblem(int signal) {
+    return std::string("the update was stopped by ") + StopSignals::Name(signal);
+}
+
 std::string LUpdateProcessor::UpdateProblem(bool inTime) const {
     if (IsStopRequested())
-        return std::string("the update was stopped by ") + StopSignals::Name(m_stopSignal.load());
+        return StopProblem(m_stopSignal.load());
     if (!inTime)
         return "the update did not end in time and was aborted";
     int32_t reason = LUpdateEngineInterface::NoReason;

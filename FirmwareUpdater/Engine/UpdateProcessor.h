@@ -63,6 +63,12 @@ public:
     bool RequestStop(int signal);
     // The signal of the first stop request; 0 before one came.
     int GetStopSignal() const { return m_stopSignal.load(); }
+    // What a second stop signal does in the silent mode, on the thread that watches the signals, with the
+    // first one's signal: the program ends at once, as the user insists, without waiting for the block in
+    // flight. Set before Initialize; without it a second signal is taken as the first.
+    void SetSecondStopAction(std::function<void(int firstSignal)> action) {
+        m_secondStop = std::move(action);
+    }
     // True once a stop request stopped a transfer or kept one from starting.
     bool IsUpdateStopped() const { return m_updateStopped.load(); }
     // The engine's StartUpdate, unless a stop was requested: E_ABORT then, and nothing starts. A stop that
@@ -80,6 +86,9 @@ public:
     void SetDeviceDefinitions();
     // The image named on the kept command line, else "KDSeries49.led" in the program's folder, to the engine.
     void SetFirmwareFilePath();
+
+    // Why a stop by the signal left the keyboard as it was, for the run's line.
+    static std::string StopProblem(int signal);
 
     static OV::WString GetNormalModePortName() { return OV::WString(KeyboardMessages::kNormalModePort); }
     static OV::WString GetUpdateModePortName() { return OV::WString(KeyboardMessages::kUpdateModePort); }
@@ -111,6 +120,7 @@ private:
     std::atomic<bool> m_updateStopped{false};
     EngineFactory m_createEngine;
     Timings m_timings;
+    std::function<void(int)> m_secondStop;
     // Last, so that its watcher ends before the rest goes.
     std::unique_ptr<StopSignals> m_stopSignals;
 };

@@ -1,13 +1,16 @@
 #include "FirmwareUpdater/Panel/Application.h"
 
+#include "FirmwareUpdater/Engine/FirmwareUpdateCompletedNotificationData.h"
 #include "FirmwareUpdater/Engine/StopSignals.h"
 #include "FirmwareUpdater/UI/MainControl.h"
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Notification/NotificationCenterManager.h"
 #include "OVFramework/Notification/NotificationNames.h"
 #include "Platform/Shell/Desktop.h"
+#include "Platform/Shell/FileChooser.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 using namespace OV;
@@ -82,15 +85,22 @@ OVRESULT LApplication::RunApplicationStartup() {
         return framework;
     GetControlFactory()->RegisterControlCreateFunction(u"FirmwareUpdater.MainControl", &LMainControl::Create);
     m_updateProcessor = LUpdateProcessor::Create(m_createEngine);
+    // The user insists: a silent run ends at once, without its transfer's worker, as it says.
+    m_updateProcessor->SetSecondStopAction([](int signal) {
+        std::cerr << kNotUpdated << LUpdateProcessor::StopProblem(signal) << '\n';
+        std::_Exit(kExitSilentUpdateIncomplete);
+    });
     WString commandLine;
     if (Failed(ConvertUTF8ToUTF16(commandLine, GetCommandLine().GetBuffer(), GetCommandLine().GetLength()))) {
         static constexpr ErrorSite kSite{"LApplication::RunApplicationStartup", "Panel\\Application", 0};
         Raise(ErrorKind::InvalidArgument, {"the command line is not UTF-8"}, kSite);
     }
     const OVRESULT result = m_updateProcessor->Initialize(commandLine);
-    // Before the window shows: a signal from then on ends it in order.
-    if (!IsQuietExitResult(result))
+    if (!IsQuietExitResult(result)) {
+        m_silentRunProblem = m_updateProcessor->GetSilentRunProblem();
+        // Before the window shows: a signal from then on ends it in order.
         m_stopSignals = std::make_unique<StopSignals>([this](int signal) { RequestStop(signal); });
+    }
     return result;
 }
 
@@ -139,8 +149,18 @@ int LApplication::EndDisplayLost() const {
     case LUpdateEngineInterface::UpdateRunning:
         return kExitSilentUpdateIncomplete;
     default:
-        return kExitNormal;
+        return EndSilentRunInWindow();
     }
+}
+
+int LApplication::EndSilentRunInWindow() const {
+    // The engine of the end still holds an update that went out whole after the window stopped hearing.
+    const RCPtr<LUpdateEngineInterface> engine = m_updateProcessor ? m_updateProcessor->GetEngine() : nullptr;
+    if (m_silentRunProblem.empty() || m_updateSent ||
+        (engine && engine->GetUpdateResult(false) == LUpdateEngineInterface::UpdateSent))
+        return kExitNormal;
+    std::cerr << kNotUpdated << m_silentRunProblem << '\n';
+    return kExitSilentUpdateIncomplete;
 }
 
 OVRESULT LApplication::Shutdown() {
@@ -161,6 +181,8 @@ void LApplication::BeforeMessageLoop() {
 }
 
 void LApplication::RequestStop(int signal) {
+    // The desktop's chooser holds the window's loop until it closes, and would outlive the program.
+    Platform::Shell::FileChooser::EndAll();
     if (m_stopSignal.exchange(signal) != 0) {
         // The user insists: the program ends as the signal ends it.
         std::signal(signal, SIG_DFL);
@@ -176,6 +198,10 @@ void LApplication::Receive(const RCPtr<LNotificationDistributor>& sender,
                            const RCPtr<LNotification>& notification) {
     const NotificationID id = notification ? notification->GetID() : nullptr;
     if (id == static_cast<NotificationID>(NID_FIRMWARE_UPDATE_COMPLETED)) {
+        if (const auto data =
+                DynamicRCPtrCast<LFirmwareUpdateCompletedNotificationData>(notification->GetData());
+            data && data->GetSuccess())
+            m_updateSent = true;
         // Queued behind the completion, which the window shows first.
         if (m_stopSignal.load() != 0 && !IsExitRequested())
             PostExitRequest();
@@ -192,8 +218,7 @@ int LApplication::EndWindowClosed() const {
     const RCPtr<LUpdateEngineInterface> engine = m_updateProcessor ? m_updateProcessor->GetEngine() : nullptr;
     if (!m_updateProcessor || !m_updateProcessor->IsUpdateStopped() ||
         (engine && engine->GetUpdateResult(false) == LUpdateEngineInterface::UpdateSent))
-        return kExitNormal;
-    std::cerr << kNotUpdated << "the update was stopped by "
-              << StopSignals::Name(m_updateProcessor->GetStopSignal()) << '\n';
+        return EndSilentRunInWindow();
+    std::cerr << kNotUpdated << LUpdateProcessor::StopProblem(m_updateProcessor->GetStopSignal()) << '\n';
     return kExitSilentUpdateIncomplete;
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 class StopSignals;
 
@@ -27,7 +28,8 @@ public:
     // nothing was updated, so 2 for a silent run, which says why when it knows, else 1.
     static int EndFailedRun(const LApplication* application, const OV::UTF8String& commandLine);
     // The exit code of a run whose display went away, after the shut-down (which let a transfer end): 2 when
-    // an update ended without the whole image sent, else 1, as a silent run would end.
+    // an update ended without the whole image sent, else 1, as a silent run would end; a silent run that
+    // opened the window ends as EndWindowClosed says.
     int EndDisplayLost() const;
     // The exit code of a start whose command line went to the window of the instance already running: -1,
     // which a silent run explains on standard error, as nothing was updated here.
@@ -67,7 +69,9 @@ public:
     void Receive(const OV::RCPtr<OV::LNotificationDistributor>& sender,
                  const OV::RCPtr<OV::LNotification>& notification) override;
     // The exit code of a run whose window closed: 2 when a signal stopped a transfer before the whole image
-    // went out, or kept it from starting, which it says on standard error, else 1.
+    // went out, or kept it from starting, which it says on standard error, else 1. A silent run whose update
+    // could not happen opened the window instead: unless an update went out whole there, it ends as it
+    // would have without a display, with 2 and why.
     int EndWindowClosed() const;
 
 protected:
@@ -78,6 +82,8 @@ protected:
 private:
     // Whether the command line asks for a silent run.
     static bool IsSilentRun(const OV::UTF8String& commandLine);
+    // 2 with the line of a silent run that opened the window, unless an update went out whole there; else 1.
+    int EndSilentRunInWindow() const;
 
     LUpdateProcessor::EngineFactory m_createEngine;
     OV::RCPtr<LUpdateProcessor> m_updateProcessor;
@@ -86,6 +92,10 @@ private:
     // The signal that asked the window to end; 0 before one came.
     std::atomic<int> m_stopSignal{0};
     std::unique_ptr<StopSignals> m_stopSignals;
+    // Why the silent update wanted at start-up could not happen, when the window opened instead; else empty.
+    std::string m_silentRunProblem;
+    // An update went out whole in the window.
+    bool m_updateSent = false;
 };
 
 OV_CLASS_TYPE_NAME(LApplication);

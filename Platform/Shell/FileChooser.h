@@ -50,8 +50,14 @@ public:
     // Waits for the chooser to end: the first path it gave when it ended with success, else nullopt.
     std::optional<std::string> Finish();
 
+    // From any thread, for a program that is asked to end: the choosers that run are ended as a cancel ends
+    // them (their descriptors read the end, Finish finds no path), and a later Begin answers Failed.
+    static void EndAll();
+
 private:
     void CloseOutput();
+    // Waits for the chooser's process, which EndAll no longer reaches.
+    std::optional<int> WaitForChooser();
 
     pid_t m_child = -1;
     int m_output = -1;

@@ -568,6 +568,38 @@ TEST_F(UpdateProcessorTest, ASignalStopsASilentTransferInOrder) {
         ::sigaction(signals[index].first, &previous[index], nullptr);
 }
 
+// A second signal while the silent mode waits for the block in flight after the first takes the action that
+// ends the program at once, with the first signal, while the transfer still waits: here for an
+// acknowledgement that never comes. The run's line names the first signal too.
+TEST_F(UpdateProcessorTest, ASecondSignalEndsTheSilentRunAtOnceWithTheFirstSignal) {
+    const int signals[] = {SIGTERM, SIGINT};
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    struct sigaction previous[std::size(signals)]{};
+    for (size_t index = 0; index < std::size(signals); ++index)
+        ASSERT_EQ(::sigaction(signals[index], &standard, &previous[index]), 0);
+    connected = {ScriptedEngine::Device(true)};
+    std::atomic<int> secondStop{0};
+    std::atomic<bool> tookDuringTheWait{false};
+    transfer = [&](ScriptedEngine& engine) {
+        std::raise(SIGTERM);
+        TestSupport::WaitUntil([&engine] { return engine.IsAbortRequested(); });
+        std::raise(SIGINT);
+        tookDuringTheWait = TestSupport::WaitUntil([&] { return secondStop.load() != 0; });
+        engine.SetUpdateResult(Engine::UpdateFailed);
+        return E_FAIL;
+    };
+    processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); });
+    processor->SetSecondStopAction([&](int signal) { secondStop = signal; });
+    EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+    EXPECT_TRUE(tookDuringTheWait);
+    EXPECT_EQ(secondStop.load(), SIGTERM);
+    EXPECT_EQ(processor->GetSilentRunProblem(), "the update was stopped by SIGTERM");
+    processor = nullptr;
+    for (size_t index = 0; index < std::size(signals); ++index)
+        ::sigaction(signals[index], &previous[index], nullptr);
+}
+
 // A hang-up that the caller ignores (nohup) stays ignored: the transfer goes on to its end.
 TEST_F(UpdateProcessorTest, AnIgnoredHangUpLeavesTheTransferAlone) {
     struct sigaction ignore {};

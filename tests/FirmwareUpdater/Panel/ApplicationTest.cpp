@@ -215,6 +215,41 @@ TEST_F(ApplicationTest, ARunWhoseDisplayWentAwayEndsAsASilentRunWould) {
     }
 }
 
+// A silent run without a keyboard opens the window where there is a display. However the window ends,
+// closed or gone with its display, the run ends as it would have without a display, with 2 and why, unless
+// an update went out whole there; a run that asked for the window ends with 1.
+TEST_F(ApplicationTest, ASilentRunThatOpenedTheWindowEndsWithTwoUnlessAnUpdateWentOutThere) {
+    const struct {
+        const char* options;
+        bool sent;
+        int exitCode;
+        std::string error;
+    } rows[] = {
+        {" -SILENT", false, 2, "flashwell: the firmware was not updated: no KD25 was found\n"},
+        {" -SILENT", true, 1, ""},
+        {"", false, 1, ""},
+    };
+    for (const auto& row : rows) {
+        for (const bool displayLost : {false, true}) {
+            SCOPED_TRACE(std::string(row.options) + (row.sent ? ", sent" : "") +
+                         (displayLost ? ", display lost" : ", closed"));
+            const RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
+            const RCPtr<LApplication> application =
+                LApplication::Create(MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
+                                     UTF8String(("flashwell" + kImage + row.options).c_str()),
+                                     [&] { return RCPtr<Engine>(engine); });
+            ASSERT_EQ(application->RunApplicationStartup(), S_OK);
+            if (row.sent)
+                engine->SetUpdateResult(Engine::UpdateSent);
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(displayLost ? application->EndDisplayLost() : application->EndWindowClosed(),
+                      row.exitCode);
+            EXPECT_EQ(TestSupport::CapturedStandardError(), row.error);
+            application->Shutdown();
+        }
+    }
+}
+
 // The program carries its window icon in the two sizes the window takes.
 TEST_F(ApplicationTest, TheMainWindowCarriesTheProgramsIcon) {
     TestSupport::ScopedEnvironment config("XDG_CONFIG_HOME", m_home.Path().c_str());
@@ -255,8 +290,9 @@ private:
 // completion's polling ends at once.
 template <class Application = LApplication>
 RCPtr<Application> UpdaterWithTransfer(const RCPtr<LControlFactory>& factory,
-                                       std::function<OVRESULT(ScriptedEngine&)> transfer) {
-    return Application::Create(factory, UTF8String(("flashwell" + kImage).c_str()), [transfer] {
+                                       std::function<OVRESULT(ScriptedEngine&)> transfer,
+                                       const std::string& options = "") {
+    return Application::Create(factory, UTF8String(("flashwell" + kImage + options).c_str()), [transfer] {
         RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
         engine->connected = {ScriptedEngine::Device(true)};
         engine->updateNeeded = true;
@@ -446,6 +482,36 @@ TEST_F(ApplicationTest, AStopBySignalHoldsTheWindowForASecondAndTheRunEndsWithTw
                   "flashwell: the firmware was not updated: the update was stopped by SIGTERM\n");
         application->Shutdown();
     }
+}
+
+// A silent run whose transfer waits for the block in flight after a first signal gets a second one; the
+// keyboard withholds that block's acknowledgement, which the run would wait for before it ended in order.
+void RunASilentUpdateStoppedTwice() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (const int signal : {SIGTERM, SIGINT})
+        ::sigaction(signal, &standard, nullptr);
+    const RCPtr<LApplication> application = UpdaterWithTransfer(
+        MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
+        [](ScriptedEngine& self) {
+            std::raise(SIGTERM);
+            TestSupport::WaitUntil([&self] { return self.IsAbortRequested(); });
+            std::raise(SIGINT);
+            TestSupport::WaitUntil([] { return false; });
+            self.SetUpdateResult(Engine::UpdateFailed);
+            return E_FAIL;
+        },
+        " -SILENT");
+    application->RunApplicationStartup();
+    application->Shutdown();
+}
+
+// The second signal ends the program at once, with the first stop's line and exit code. In a child process,
+// which it ends.
+TEST_F(ApplicationTest, ASecondSignalEndsASilentRunAtOnceWithTheFirstStopsLineAndTwo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunASilentUpdateStoppedTwice(), testing::ExitedWithCode(2),
+                testing::Eq("flashwell: the firmware was not updated: the update was stopped by SIGTERM\n"));
 }
 
 } // namespace

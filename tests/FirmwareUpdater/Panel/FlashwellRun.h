@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <string>
@@ -32,8 +33,9 @@ inline void ExpectSampleReceived(const std::string& record) {
 }
 
 // `flashwell` started as a user's terminal starts it, on the simulated MIDI driver with the keyboard that the
-// setting describes expecting the sample image; standard error goes where the test says.
-inline pid_t StartFlashwell(const std::string& keyboard, const std::string& option, int errorDescriptor) {
+// setting describes expecting the sample image, with the options (separated by blanks); standard error goes
+// where the test says.
+inline pid_t StartFlashwell(const std::string& keyboard, const std::string& options, int errorDescriptor) {
     // Made before the fork: the child of a threaded process only calls what is safe there.
     const std::string setting = "FLASHWELL_SIM_KEYBOARD=" + keyboard + ",expect=" + FLASHWELL_SAMPLE_IMAGE;
     std::vector<char*> environment;
@@ -43,9 +45,16 @@ inline pid_t StartFlashwell(const std::string& keyboard, const std::string& opti
     environment.push_back(const_cast<char*>(setting.c_str()));
     environment.push_back(nullptr);
     const char* program = FLASHWELL_PROGRAM;
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start < options.size();) {
+        const std::size_t end = std::min(options.find(' ', start), options.size());
+        if (end > start)
+            words.push_back(options.substr(start, end - start));
+        start = end + 1;
+    }
     std::vector<char*> arguments{const_cast<char*>(program)};
-    if (!option.empty())
-        arguments.push_back(const_cast<char*>(option.c_str()));
+    for (std::string& option : words)
+        arguments.push_back(option.data());
     arguments.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {

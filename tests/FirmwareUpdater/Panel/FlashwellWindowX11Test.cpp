@@ -25,6 +25,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 // After the test framework: Xlib's macros would break its headers.
 #include "tests/Support/XClient.h"
@@ -614,6 +616,72 @@ TEST_P(FlashwellChooserX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
     m_child = -1;
     EXPECT_EQ(TestSupport::ExitCodeOf(status), 1);
     ExpectNothingLeft();
+}
+
+// A signal while the desktop's chooser is open (the hang-up of a closed terminal, or another stop) ends the
+// chooser, a stand-in that never answers, and then the program as its close button does; no chooser is left.
+TEST_F(FlashwellWindowX11Test, ASignalWhileTheChooserIsOpenEndsTheChooserAndThenTheProgram) {
+    for (const auto& [signal, name] : {std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGTERM, "SIGTERM"}}) {
+        SCOPED_TRACE(name);
+        const TestSupport::TemporaryFolder place;
+        const std::string noted = place / "process";
+        ZenityOnPath(place, "#!/bin/sh\necho $$ > '" + noted + ".new'\nmv '" + noted + ".new' '" + noted +
+                                "'\nexec sleep 120\n");
+        Start("normal:1.0.0.6");
+        ASSERT_TRUE(FindWindow()) << "the window was not shown";
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
+            << "the window did not settle";
+        ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu(noted));
+        const pid_t chooser = std::stoi(TestSupport::ReadFileText(noted));
+        ::kill(m_child, signal);
+        const int exitCode = WaitForExit();
+        const bool chooserLeft = ::kill(chooser, 0) == 0;
+        if (chooserLeft)
+            ::kill(chooser, SIGKILL);
+        EXPECT_EQ(exitCode, 1) << (exitCode == -1 ? ProgramState() : Messages());
+        EXPECT_FALSE(chooserLeft) << "the chooser's process is left";
+        EXPECT_EQ(Messages(),
+                  "simulated KD25: mode normal, version 1.0.0.6, 0 blocks received, not installed, "
+                  "transfer none, no violations\n");
+    }
+}
+
+// A silent run whose update cannot happen, for want of a keyboard or of the image, opens the window on a
+// desktop; closed without an update there, the run ends as it would have without a display, with 2 and why.
+TEST_F(FlashwellWindowX11Test, ASilentRunWhoseWindowClosesWithoutAnUpdateEndsWithTwoAndWhy) {
+    const std::string line = "flashwell: the firmware was not updated: ";
+    for (const auto& [keyboard, options, reason] :
+         {std::tuple{"off", "-SILENT", "no KD25 was found\n"},
+          std::tuple{"update", "-SILENT -ABSOLUTE_FIRMWARE_FILE_PATH=/nonexistent.led",
+                     "the firmware image /nonexistent.led was not found\n"}}) {
+        SCOPED_TRACE(options);
+        Start(keyboard, options);
+        ASSERT_TRUE(FindWindow()) << "the window was not shown";
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
+            << "the window did not settle";
+        TestSupport::SendWindowClose(m_look, m_window);
+        EXPECT_EQ(WaitForExit(), 2) << Messages();
+        const std::string messages = Messages();
+        EXPECT_EQ(messages.rfind(line + reason, 0), 0u) << messages;
+        EXPECT_TRUE(TestSupport::Contains(messages, " 0 blocks received, not installed, transfer none, "))
+            << messages;
+        ExpectNothingLeft();
+    }
+}
+
+// A silent run without its image opens the window, where the desktop's chooser gives the image and the update
+// goes out whole: the run ends as an update through the window does, with 1.
+TEST_F(FlashwellWindowX11Test, ASilentRunWhoseUpdateWentOutInTheWindowEndsWithOne) {
+    const TestSupport::TemporaryFolder place;
+    const std::string log = place / "arguments";
+    ZenityOnPath(place, "#!/bin/sh\n: > '" + log + "'\nprintf '%s\\n' '" + FLASHWELL_SAMPLE_IMAGE + "'\n");
+    Start("update", "-SILENT -FIRMWARE_IMAGE_NAME=absent.led");
+    ASSERT_TRUE(FindWindow()) << "the window was not shown";
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
+        << "the window did not settle";
+    ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu(log));
+    UpdateThroughTheWindow(false);
+    ExitAfterTheUpdate();
 }
 
 // Without a font file that it can read the window would show no text: the start fails through the start-up
