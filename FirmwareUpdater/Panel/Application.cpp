@@ -6,8 +6,8 @@
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Notification/NotificationCenterManager.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "Platform/Shell/ChildProcess.h"
 #include "Platform/Shell/Desktop.h"
-#include "Platform/Shell/FileChooser.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -181,8 +181,9 @@ void LApplication::BeforeMessageLoop() {
 }
 
 void LApplication::RequestStop(int signal) {
-    // The desktop's chooser holds the window's loop until it closes, and would outlive the program.
-    Platform::Shell::FileChooser::EndAll();
+    // The desktop's dialogs (the chooser, a message box) hold the window's loop until they close, and would
+    // outlive the program.
+    Platform::Shell::EndDialogs();
     if (m_stopSignal.exchange(signal) != 0) {
         // The user insists: the program ends as the signal ends it.
         std::signal(signal, SIG_DFL);

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <mutex>
+#include <set>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -37,6 +39,19 @@ int Prepare(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes, 
             return result;
     }
     return 0;
+}
+
+// The dialogs' processes that EndDialogs may signal. A process leaves before it is waited for, so that the
+// number signalled is never one that the system has given to another process since.
+struct Dialogs {
+    std::mutex lock;
+    std::set<pid_t> processes;
+    bool ended = false;
+};
+
+Dialogs& RunningDialogs() {
+    static Dialogs dialogs;
+    return dialogs;
 }
 
 } // namespace
@@ -79,6 +94,38 @@ std::optional<int> WaitForProgram(pid_t child) {
             return std::nullopt;
     }
     return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::nullopt;
+}
+
+std::optional<pid_t> StartDialog(const std::vector<std::string>& arguments, int input, int output,
+                                 int& error) {
+    // Started and noted under the lock: EndDialogs either keeps it from starting or reaches it.
+    Dialogs& dialogs = RunningDialogs();
+    const std::lock_guard hold(dialogs.lock);
+    if (dialogs.ended) {
+        error = ECANCELED;
+        return std::nullopt;
+    }
+    const std::optional<pid_t> dialog = StartProgram(arguments, input, output, error);
+    if (dialog)
+        dialogs.processes.insert(*dialog);
+    return dialog;
+}
+
+std::optional<int> WaitForDialog(pid_t dialog) {
+    {
+        Dialogs& dialogs = RunningDialogs();
+        const std::lock_guard hold(dialogs.lock);
+        dialogs.processes.erase(dialog);
+    }
+    return WaitForProgram(dialog);
+}
+
+void EndDialogs() {
+    Dialogs& dialogs = RunningDialogs();
+    const std::lock_guard hold(dialogs.lock);
+    dialogs.ended = true;
+    for (const pid_t dialog : dialogs.processes)
+        kill(dialog, SIGTERM);
 }
 
 } // namespace Platform::Shell

@@ -17,4 +17,15 @@ std::optional<pid_t> StartProgram(const std::vector<std::string>& arguments, int
 // Waits for the child to end: its exit status, or nullopt when it did not exit (a signal ended it).
 std::optional<int> WaitForProgram(pid_t child);
 
+// The desktop's dialogs (message boxes, the file chooser) are programs of their own that the program waits
+// for; a program asked to end ends them first, or it would wait on a dialog that nobody answers (a closed
+// terminal). StartDialog starts one as StartProgram does and notes it for EndDialogs; once EndDialogs ran,
+// none starts (errno's ECANCELED).
+std::optional<pid_t> StartDialog(const std::vector<std::string>& arguments, int input, int output,
+                                 int& error);
+// Waits for a dialog as WaitForProgram does; from then on EndDialogs no longer reaches its process.
+std::optional<int> WaitForDialog(pid_t dialog);
+// From any thread: ends every dialog that runs, as closing it would, and keeps later ones from starting.
+void EndDialogs();
+
 } // namespace Platform::Shell

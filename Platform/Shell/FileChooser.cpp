@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <mutex>
-#include <set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,19 +14,6 @@ namespace {
 
 // A path is far shorter; what a broken chooser writes beyond it is read and dropped.
 constexpr std::size_t kLongestAnswer = 65536;
-
-// The choosers' processes that EndAll may signal. A process leaves before it is waited for, so that the
-// number signalled is never one that the system has given to another process since.
-struct Running {
-    std::mutex lock;
-    std::set<pid_t> processes;
-    bool ended = false;
-};
-
-Running& Choosers() {
-    static Running running;
-    return running;
-}
 
 } // namespace
 
@@ -54,21 +39,8 @@ FileChooser::~FileChooser() {
     CloseOutput();
 }
 
-void FileChooser::EndAll() {
-    Running& running = Choosers();
-    const std::lock_guard hold(running.lock);
-    running.ended = true;
-    for (const pid_t process : running.processes)
-        kill(process, SIGTERM);
-}
-
 std::optional<int> FileChooser::WaitForChooser() {
-    {
-        Running& running = Choosers();
-        const std::lock_guard hold(running.lock);
-        running.processes.erase(m_child);
-    }
-    const std::optional<int> status = WaitForProgram(m_child);
+    const std::optional<int> status = WaitForDialog(m_child);
     m_child = -1;
     return status;
 }
@@ -79,23 +51,13 @@ FileChooser::Start FileChooser::Begin(const FileChoice& choice) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return Start::Failed;
-    // Started and noted under the lock: EndAll either keeps it from starting or reaches it.
-    Running& running = Choosers();
-    std::unique_lock hold(running.lock);
-    if (running.ended) {
-        close(ends[0]);
-        close(ends[1]);
-        return Start::Failed;
-    }
     int error = 0;
-    const std::optional<pid_t> child = StartProgram(FileChooserArguments(choice), -1, ends[1], error);
+    const std::optional<pid_t> child = StartDialog(FileChooserArguments(choice), -1, ends[1], error);
     close(ends[1]);
     if (!child) {
         close(ends[0]);
         return error == ENOENT ? Start::Missing : Start::Failed;
     }
-    running.processes.insert(*child);
-    hold.unlock();
     fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
     m_child = *child;
     m_output = ends[0];

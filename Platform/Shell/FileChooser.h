@@ -29,7 +29,8 @@ std::vector<std::string> FileChooserArguments(const FileChoice& choice);
 
 // The desktop's file chooser as a program of its own whose answer arrives on a descriptor, so that the
 // caller's loop can keep painting while the user chooses. A chooser still running when the object goes is
-// ended.
+// ended. EndDialogs (ChildProcess.h) ends it as a cancel does: its descriptor reads the end, Finish finds no
+// path, and a later Begin answers Failed.
 class FileChooser {
 public:
     enum class Start { Running, Missing, Failed };
@@ -50,13 +51,9 @@ public:
     // Waits for the chooser to end: the first path it gave when it ended with success, else nullopt.
     std::optional<std::string> Finish();
 
-    // From any thread, for a program that is asked to end: the choosers that run are ended as a cancel ends
-    // them (their descriptors read the end, Finish finds no path), and a later Begin answers Failed.
-    static void EndAll();
-
 private:
     void CloseOutput();
-    // Waits for the chooser's process, which EndAll no longer reaches.
+    // Waits for the chooser's process, which EndDialogs no longer reaches.
     std::optional<int> WaitForChooser();
 
     pid_t m_child = -1;

@@ -21,12 +21,12 @@ bool HasDisplay() {
     return false;
 }
 
-// Runs the program found on PATH (no shell), with standard input from the descriptor when one is given, and
-// waits for it; its exit status, or nullopt when it could not be started or did not exit.
+// Runs the dialog's program found on PATH (no shell), with standard input from the descriptor when one is
+// given, and waits for it; its exit status, or nullopt when it could not be started or did not exit.
 std::optional<int> Run(const std::vector<std::string>& arguments, int input = -1) {
     int error = 0;
-    const std::optional<pid_t> child = StartProgram(arguments, input, -1, error);
-    return child ? WaitForProgram(*child) : std::nullopt;
+    const std::optional<pid_t> child = StartDialog(arguments, input, -1, error);
+    return child ? WaitForDialog(*child) : std::nullopt;
 }
 
 // xmessage reads the text from its standard input: a socket, so that a viewer that ends early cannot raise

@@ -17,8 +17,7 @@ std::vector<std::string> ZenityArguments(const std::string& text, const std::str
 
 // Writes "<caption>: <text>" to standard error. With a display (DISPLAY or WAYLAND_DISPLAY) it also shows the
 // box with zenity, or, where zenity is missing, does not exit or exits with 255, with `xmessage -file -`, and
-// waits until the box is closed.
-// Answers OK.
+// waits until the box is closed, or until EndDialogs (ChildProcess.h) closes it. Answers OK.
 int32_t ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags);
 
 } // namespace Platform::Shell

@@ -1,4 +1,5 @@
 #include "Platform/Shell/FileChooser.h"
+#include "Platform/Shell/ChildProcess.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -32,7 +33,7 @@ void Check(bool holds, const char* what) {
 // hears the signal: the chooser's answer reads its end at once, with no path, its process is gone once
 // Finish has waited for it, and a chooser asked for later does not start. In a child process, as that end
 // holds for the rest of the process.
-TEST(FileChooserTest, EndAllEndsTheChooserThatRunsAndKeepsLaterOnesFromStarting) {
+TEST(FileChooserTest, EndingTheDialogsEndsTheChooserThatRunsAndKeepsLaterOnesFromStarting) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const TestSupport::TemporaryFolder place;
     std::filesystem::create_directory(place / "bin");
@@ -44,7 +45,7 @@ TEST(FileChooserTest, EndAllEndsTheChooserThatRunsAndKeepsLaterOnesFromStarting)
             FileChooser chooser;
             Check(chooser.Begin(choice) == FileChooser::Start::Running, "the chooser did not start");
             const pid_t process = chooser.GetProcess();
-            std::thread([] { FileChooser::EndAll(); }).join();
+            std::thread([] { EndDialogs(); }).join();
             const bool answered = TestSupport::WaitUntil([&] {
                 pollfd entry{chooser.GetDescriptor(), POLLIN, 0};
                 return ::poll(&entry, 1, 100) == 1 && chooser.ReadAnswer();

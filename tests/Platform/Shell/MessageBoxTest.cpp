@@ -1,13 +1,19 @@
 #include "Platform/Shell/MessageBox.h"
+#include "Platform/Shell/ChildProcess.h"
+#include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/SanitizerReports.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Platform::Shell {
@@ -91,6 +97,29 @@ TEST_F(MessageBoxViewerTest, WithoutADisplayOnlyStandardErrorHearsOfIt) {
     EXPECT_EQ(Show(""), "Flashwell: The text.\n");
     EXPECT_EQ(Arguments("zenity"), std::nullopt);
     EXPECT_EQ(Arguments("xmessage"), std::nullopt);
+}
+
+// A program asked to end while its box is open, here a stand-in zenity that nobody answers, ends the box from
+// the thread that hears the signal: the box returns, its process is gone, and no viewer stands in for it. In
+// a child process, as that end holds for the rest of the process.
+TEST_F(MessageBoxViewerTest, EndingTheDialogsClosesTheOpenBoxAndNoViewerStandsInForIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestSupport::WriteProgramFile(m_folder / "zenity", "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 600\n");
+    AddViewer("xmessage", 0);
+    EXPECT_EXIT(
+        {
+            std::thread ender([this] {
+                TestSupport::WaitUntil([this] { return std::filesystem::exists(m_folder / "zenity.pid"); });
+                EndDialogs();
+            });
+            Show(":7");
+            ender.join();
+            const pid_t box = std::stoi(TestSupport::ReadFileText(m_folder / "zenity.pid"));
+            if (::kill(box, 0) == 0 || errno != ESRCH)
+                std::_Exit(2);
+            std::_Exit(Arguments("xmessage") ? 3 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
