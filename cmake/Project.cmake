@@ -86,12 +86,11 @@ endfunction()
 # Builds the folder's tests into one program and registers its cases with CTest.
 # THREADED tests also run under ThreadSanitizer (label "threads"). BESIDE_PROGRAMS tests are built into the
 # programs' folder, so that they find the shared libraries there as the programs do. RESOURCES names the
-# program's resource table; without it the program carries an empty one, because the linker may pull the resource
-# lookup out of a library for a symbol that has nothing to do with it (an inline function's copy).
+# program's resource table, which the shell's resource lookup is given before the tests run.
 function(ov_test target)
     cmake_parse_arguments(ARG "THREADED;BESIDE_PROGRAMS" "RESOURCES" "DEPS" ${ARGN})
-    if(NOT ARG_RESOURCES)
-        set(ARG_RESOURCES test_no_resources)
+    if(ARG_RESOURCES)
+        list(APPEND ARG_RESOURCES test_resource_table)
     endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
@@ -130,11 +129,11 @@ function(ov_register_test_shards target labels)
 endfunction()
 
 # ov_benchmark(<target> SOURCES <files>... [RESOURCES <table>] DEPS <targets>...)
-# RESOURCES names the program's resource table; without it the program carries an empty one, as a test program does.
+# RESOURCES names the program's resource table, which the shell's resource lookup is given as a test program's is.
 function(ov_benchmark target)
     cmake_parse_arguments(ARG "" "RESOURCES" "SOURCES;DEPS" ${ARGN})
-    if(NOT ARG_RESOURCES)
-        set(ARG_RESOURCES test_no_resources)
+    if(ARG_RESOURCES)
+        list(APPEND ARG_RESOURCES test_resource_table)
     endif()
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_RESOURCES} benchmark::benchmark
@@ -156,7 +155,8 @@ enable_language(ASM)
 # `.incbin`, so a changed file rebuilds only the table's assembly; a missing file or an entry named twice fails the
 # configure step, except a file of the build tree, which the build makes (the caller makes the table depend on it). A
 # program links exactly one table: it defines `EmbeddedResources()` of cmake/EmbeddedResourceTable.h, so a second
-# table does not link and a missing one leaves the function undefined.
+# table does not link and a missing one leaves the function undefined. Only the program names that function (its main
+# hands the table on, as to Platform::Shell::UseResourceTable): no library needs a symbol that its user must define.
 function(ov_embed_resources target)
     cmake_parse_arguments(ARG "" "" "ENTRIES" ${ARGN})
     list(LENGTH ARG_ENTRIES count)
