@@ -38,6 +38,25 @@ function(ov_library target)
     endif()
 endfunction()
 
+# ov_static_libraries(<directory> <result>)
+# The files of the static libraries defined so far in the directory and those below it, as generator expressions.
+function(ov_static_libraries directory result)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    set(found "")
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY")
+            list(APPEND found "$<TARGET_FILE:${target}>")
+        endif()
+    endforeach()
+    foreach(subdirectory IN LISTS subdirectories)
+        ov_static_libraries(${subdirectory} below)
+        list(APPEND found ${below})
+    endforeach()
+    set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
 # ov_shared_library(<target> OUTPUT_NAME <name> [FOLDER <folder>] EXPORTS <functions>...)
 # Builds the folder's sources into the shared library lib<name>.so, which programs load at run time from their
 # own folder (or from FOLDER). Only the named C functions are exported; everything else stays inside.
