@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -117,7 +118,7 @@ public:
 };
 
 // The process whose run is not over yet; 0 once it is, or in a child of a death test, which ends by exit.
-pid_t g_running = 0;
+std::atomic<pid_t> g_running = 0;
 
 // A case, a set-up or a program under test that calls exit (0, or 77, the code of a skip) would end the shard
 // with its code, and the cases after it would never run.
