@@ -11,10 +11,13 @@ CMAKE_COMMON = -G Ninja -DOV_WERROR=ON
 
 .PHONY: test deps asan-test tsan-test release-build bench run fuzz bootwell clean
 
-# ctest in a build folder with further options, then the list of the cases it skipped, with ctest's exit status.
+# ctest in a build folder with further options, then the list of the cases it skipped, with ctest's exit status,
+# or 1 when ctest skipped an entry that the list does not explain. Finding no tests is an error: a lost label
+# would pass silently.
 run_ctest = rm -rf $(1)/skipped-cases; status=0; \
-	ctest --test-dir $(1) --output-on-failure -j $(JOBS) --timeout 300 $(2) || status=$$?; \
-	scripts/skipped-cases $(1)/skipped-cases; exit $$status
+	ctest --test-dir $(1) --output-on-failure --no-tests=error -j $(JOBS) --timeout 300 -O $(1)/ctest.log $(2) \
+		|| status=$$?; \
+	scripts/skipped-cases $(1)/skipped-cases $(1)/ctest.log || [ $$status -ne 0 ] || status=1; exit $$status
 
 test: deps asan-test tsan-test release-build
 
