@@ -1,5 +1,6 @@
 # The two commands of the README, and the builds behind them.
-#   make test   installs the dependencies, builds under the sanitizers and runs every test
+#   make test   installs the dependencies, builds under the sanitizers and runs every test, and builds every target
+#               optimised
 #   make bench  builds optimised and runs the benchmarks
 #   make run    builds the updater optimised and runs a silent update of the simulated KD25 with the sample image
 #   make fuzz   builds the fuzzers with clang and runs each for a fixed seed and run count
@@ -8,14 +9,17 @@
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja -DOV_WERROR=ON
 
-.PHONY: test deps asan-test tsan-test bench run fuzz bootwell clean
+.PHONY: test deps asan-test tsan-test release-build bench run fuzz bootwell clean
 
-# ctest in a build folder with further options, then the list of the cases it skipped, with ctest's exit status.
+# ctest in a build folder with further options, then the list of the cases it skipped, with ctest's exit status,
+# or 1 when ctest skipped an entry that the list does not explain. Finding no tests is an error: a lost label
+# would pass silently.
 run_ctest = rm -rf $(1)/skipped-cases; status=0; \
-	ctest --test-dir $(1) --output-on-failure -j $(JOBS) --timeout 300 $(2) || status=$$?; \
-	scripts/skipped-cases $(1)/skipped-cases; exit $$status
+	ctest --test-dir $(1) --output-on-failure --no-tests=error -j $(JOBS) --timeout 300 -O $(1)/ctest.log $(2) \
+		|| status=$$?; \
+	scripts/skipped-cases $(1)/skipped-cases $(1)/ctest.log || [ $$status -ne 0 ] || status=1; exit $$status
 
-test: deps asan-test tsan-test
+test: deps asan-test tsan-test release-build
 
 deps:
 	scripts/install-deps
@@ -31,6 +35,13 @@ tsan-test: deps
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DOV_SANITIZE=thread
 	cmake --build build/tsan -j $(JOBS) --target threaded_tests
 	$(call run_ctest,build/tsan,-L threads)
+
+# Every target optimised, warnings as errors: g++ 12 warns at -O3 where the sanitized builds' -O1 does not. (The
+# unoptimised builds compile what the sanitized build compiles its tests with, and link the same: no library names a
+# symbol that only a program defines, which the tests hold.) `make bench`, `make run` and `make bootwell` build here.
+release-build: deps
+	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/release -j $(JOBS)
 
 bench: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release

@@ -38,6 +38,25 @@ function(ov_library target)
     endif()
 endfunction()
 
+# ov_static_libraries(<directory> <result>)
+# The files of the static libraries defined so far in the directory and those below it, as generator expressions.
+function(ov_static_libraries directory result)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    set(found "")
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY")
+            list(APPEND found "$<TARGET_FILE:${target}>")
+        endif()
+    endforeach()
+    foreach(subdirectory IN LISTS subdirectories)
+        ov_static_libraries(${subdirectory} below)
+        list(APPEND found ${below})
+    endforeach()
+    set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
 # ov_shared_library(<target> OUTPUT_NAME <name> [FOLDER <folder>] EXPORTS <functions>...)
 # Builds the folder's sources into the shared library lib<name>.so, which programs load at run time from their
 # own folder (or from FOLDER). Only the named C functions are exported; everything else stays inside.
@@ -86,12 +105,11 @@ endfunction()
 # Builds the folder's tests into one program and registers its cases with CTest.
 # THREADED tests also run under ThreadSanitizer (label "threads"). BESIDE_PROGRAMS tests are built into the
 # programs' folder, so that they find the shared libraries there as the programs do. RESOURCES names the
-# program's resource table; without it the program carries an empty one, because the linker may pull the resource
-# lookup out of a library for a symbol that has nothing to do with it (an inline function's copy).
+# program's resource table, which the shell's resource lookup is given before the tests run.
 function(ov_test target)
     cmake_parse_arguments(ARG "THREADED;BESIDE_PROGRAMS" "RESOURCES" "DEPS" ${ARGN})
-    if(NOT ARG_RESOURCES)
-        set(ARG_RESOURCES test_no_resources)
+    if(ARG_RESOURCES)
+        list(APPEND ARG_RESOURCES test_resource_table)
     endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
@@ -130,11 +148,11 @@ function(ov_register_test_shards target labels)
 endfunction()
 
 # ov_benchmark(<target> SOURCES <files>... [RESOURCES <table>] DEPS <targets>...)
-# RESOURCES names the program's resource table; without it the program carries an empty one, as a test program does.
+# RESOURCES names the program's resource table, which the shell's resource lookup is given as a test program's is.
 function(ov_benchmark target)
     cmake_parse_arguments(ARG "" "RESOURCES" "SOURCES;DEPS" ${ARGN})
-    if(NOT ARG_RESOURCES)
-        set(ARG_RESOURCES test_no_resources)
+    if(ARG_RESOURCES)
+        list(APPEND ARG_RESOURCES test_resource_table)
     endif()
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_RESOURCES} benchmark::benchmark
@@ -156,7 +174,8 @@ enable_language(ASM)
 # `.incbin`, so a changed file rebuilds only the table's assembly; a missing file or an entry named twice fails the
 # configure step, except a file of the build tree, which the build makes (the caller makes the table depend on it). A
 # program links exactly one table: it defines `EmbeddedResources()` of cmake/EmbeddedResourceTable.h, so a second
-# table does not link and a missing one leaves the function undefined.
+# table does not link and a missing one leaves the function undefined. Only the program names that function (its main
+# hands the table on, as to Platform::Shell::UseResourceTable): no library needs a symbol that its user must define.
 function(ov_embed_resources target)
     cmake_parse_arguments(ARG "" "" "ENTRIES" ${ARGN})
     list(LENGTH ARG_ENTRIES count)

@@ -1,13 +1,18 @@
 #include "FirmwareUpdater/Panel/Application.h"
 #include "OVFramework/Application/ApplicationBaseWin.h"
 #include "Platform/Shell/ProgramPath.h"
+#include "Platform/Shell/Resource.h"
 #include "Simulator/KeyboardFromEnvironment.h"
+
+#include "cmake/EmbeddedResourceTable.h"
 
 #include <csignal>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    // The skin, string tables and art that this program carries (each variant of it links its own table).
+    Platform::Shell::UseResourceTable(EmbeddedResources());
     // A closed standard error makes a line unwritable, not the run's end: the exit code still tells.
     std::signal(SIGPIPE, SIG_IGN);
     // Only a run on the simulated MIDI driver (FLASHWELL_MIDI=simulated) meets this keyboard.

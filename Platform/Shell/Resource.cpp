@@ -1,8 +1,11 @@
 #include "Platform/Shell/Resource.h"
 
-#include "cmake/EmbeddedResourceTable.h"
-
 namespace Platform::Shell {
+
+namespace {
+// Written once by the program's main, before any other thread runs.
+std::span<const EmbeddedResource> resourceTable;
+} // namespace
 
 std::string ResourceName(std::string_view name) {
     if (name.starts_with("::"))
@@ -17,9 +20,13 @@ std::string ResourceName(std::string_view name) {
     return result;
 }
 
+void UseResourceTable(std::span<const EmbeddedResource> table) {
+    resourceTable = table;
+}
+
 std::optional<std::span<const unsigned char>> FindResource(std::string_view type, std::string_view name) {
     const std::string wanted = ResourceName(name);
-    for (const EmbeddedResource& resource : EmbeddedResources()) {
+    for (const EmbeddedResource& resource : resourceTable) {
         if (type == resource.type && wanted == resource.name)
             return std::span<const unsigned char>(resource.bytes, resource.size);
     }

@@ -1,6 +1,7 @@
 #include "IniFileManager/IniFileManager.h"
 
 #include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/Deadline/UnprivilegedRun.h"
 #include "tests/Support/SanitizerReports.h"
 #include "tests/Support/TemporaryFolder.h"
 
@@ -569,9 +570,10 @@ TEST_F(IniFileManagerTest, FifoIsRefusedWithoutWaitingForAWriter) {
     EXPECT_EQ(handle, 0);
 }
 
+// Root renames in a read-only folder: the test runs as another user.
 TEST_F(IniFileManagerTest, UnparseableFileThatCannotBeSetAsideIsNotOpened) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root renames in a read-only folder";
+    if (TestSupport::RanAgainAsUser())
+        return;
     const std::string text = "not settings\n";
     WriteFileText(m_path, text);
     ASSERT_EQ(chmod(m_folder.Path().c_str(), 0500), 0);

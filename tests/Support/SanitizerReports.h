@@ -11,17 +11,19 @@
 
 namespace TestSupport {
 
-// Shows the sanitizers' reports in what a test captured of standard error, its own or a started program's:
-// the capture takes in what a sanitizer reports meanwhile, and the run would otherwise show only the
-// sanitizer's exit code. A capture read in pieces passes them all through one object, so that a report over
-// several is shown whole.
+// Shows the sanitizers' reports in what a test captured of standard error, its own or a started program's,
+// and fails the test that holds one: the capture takes in what a sanitizer reports meanwhile, and a started
+// program's sanitizer ends it with 1, which is also a normal exit code of `flashwell`. A capture read in
+// pieces passes them all through one object, so that a report over several is shown whole and fails the test
+// once.
 class SanitizerReports {
 public:
     // The reports go to `realStandardError`, the test's standard error outside the capture.
     explicit SanitizerReports(int realStandardError = STDERR_FILENO) : m_out(realStandardError) {}
 
     // Writes each report in `text`, from the line that names the sanitizer's finding to its SUMMARY line (or
-    // on into the next text), to the real standard error, and gives `text` back.
+    // on into the next text), to the real standard error, fails the current test at each, and gives `text`
+    // back.
     std::string Pass(std::string text) {
         std::string shown;
         for (size_t line = 0; line < text.size();) {
@@ -31,6 +33,8 @@ public:
             if (!m_inReport && Begins(current)) {
                 m_inReport = true;
                 shown += "--- captured standard error holds a sanitizer's report:\n";
+                ADD_FAILURE() << "a sanitizer reported a finding in captured standard error: "
+                              << std::string_view(current).substr(0, current.find_last_not_of('\n') + 1);
             }
             if (m_inReport) {
                 shown += current;

@@ -2,6 +2,7 @@
 #include "OVFramework/Utilities/Storage/Array.h"
 #include "tests/FirmwareUpdater/Engine/KeyboardEngineFixture.h"
 #include "tests/FirmwareUpdater/Engine/RefusedImageFiles.h"
+#include "tests/Support/Deadline/UnprivilegedRun.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,8 @@ TEST(FirmwareImageTest, AFileThatCannotBeSentIsJudgedWithItsFault) {
 
 // A file that the system refuses is told from one that is not there, and carries the system's reason.
 TEST(FirmwareImageTest, AFileTheSystemRefusesCannotBeReadForTheSystemsReason) {
+    if (TestSupport::RanAgainAsUser())
+        return;
     using Fault = FirmwareImage::Fault;
     const RefusedImageFiles files;
     const struct Row {
@@ -140,21 +143,19 @@ TEST(FirmwareImageTest, AFileTheSystemRefusesCannotBeReadForTheSystemsReason) {
         WString path;
         Fault fault;
         int error;
-        bool byPermission;
     } rows[] = {
-        {"nothing there", files.Missing(), Fault::Missing, 0, false},
-        {"a file it may not read", files.Unreadable(), Fault::Unreadable, EACCES, true},
+        {"nothing there", files.Missing(), Fault::Missing, 0},
+        {"a file it may not read", files.Unreadable(), Fault::Unreadable, EACCES},
         {"a folder on its path that it may not search", files.BehindAClosedFolder(), Fault::Unreadable,
-         EACCES, true},
-        {"a link that leads to itself", files.Loop(), Fault::Unreadable, ELOOP, false},
+         EACCES},
+        {"a link that leads to itself", files.Loop(), Fault::Unreadable, ELOOP},
     };
-    const std::string skipped = RefusedImageFiles::CheckEach(rows, [](const Row& row) {
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
         const FirmwareImage::Finding finding = FirmwareImage::JudgeFirmwareImage(row.path);
         EXPECT_EQ(finding.fault, row.fault);
         EXPECT_EQ(finding.error, row.error);
-    });
-    if (!skipped.empty())
-        GTEST_SKIP() << skipped;
+    }
 }
 
 TEST(FirmwareImageTest, BytesBecomeUpperCaseDigitsOfTheirUnsignedValue) {

@@ -5,16 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <string>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace OV::Testing {
 
 // Image paths that the system refuses in each way: nothing there, a file this user may not read, a file in
-// a folder it may not search, a link that leads to itself. Each file holds a whole image.
+// a folder it may not search, a link that leads to itself. Each file holds a whole image. Root reads and
+// searches whatever the permissions say: a test of them runs as another user (TestSupport::RanAgainAsUser).
 class RefusedImageFiles {
 public:
     RefusedImageFiles() {
@@ -33,22 +31,6 @@ public:
     WString Unreadable() const { return Path("unreadable.led"); }
     WString BehindAClosedFolder() const { return Path("closed/image.led"); }
     WString Loop() const { return Path("loop.led"); }
-
-    // Checks each row (what, byPermission, ...) but those refused by permission when run as root, who reads
-    // and searches whatever the permissions say. Answers why rows were left out, and which; empty when none.
-    template <class Row, size_t N, class Check>
-    static std::string CheckEach(const Row (&rows)[N], const Check& check) {
-        std::string skipped;
-        for (const Row& row : rows) {
-            if (row.byPermission && ::geteuid() == 0) {
-                skipped += std::string(" / ") + row.what;
-                continue;
-            }
-            SCOPED_TRACE(row.what);
-            check(row);
-        }
-        return skipped.empty() ? skipped : "run as root, where permissions do not apply" + skipped;
-    }
 
 private:
     WString Path(const std::string& name) const { return WString((m_folder / name).c_str()); }

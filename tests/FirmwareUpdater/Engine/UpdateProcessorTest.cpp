@@ -4,6 +4,7 @@
 #include "tests/FirmwareUpdater/Engine/EngineFixture.h"
 #include "tests/FirmwareUpdater/Engine/RefusedImageFiles.h"
 #include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/Deadline/UnprivilegedRun.h"
 #include "tests/Support/FailingAllocation/FailingAllocation.h"
 
 #include <gtest/gtest.h>
@@ -314,22 +315,23 @@ TEST_F(UpdateProcessorTest, StartUpEndsAsTheKeyboardTheFileAndTheOptionsSay) {
 // A silent run says why the image cannot be sent: one that is not there was not found, one that the system
 // refuses cannot be read, for the system's reason.
 TEST_F(UpdateProcessorTest, ASilentRunSaysWhyTheSystemRefusedTheImage) {
+    if (TestSupport::RanAgainAsUser())
+        return;
     const RefusedImageFiles files;
     judge = &FirmwareImage::JudgeFirmwareImage;
     const struct Row {
         const char* what;
         WString path;
         std::string reason;
-        bool byPermission;
     } rows[] = {
-        {"nothing there", files.Missing(), " was not found", false},
-        {"a file it may not read", files.Unreadable(), " cannot be read (Permission denied)", true},
+        {"nothing there", files.Missing(), " was not found"},
+        {"a file it may not read", files.Unreadable(), " cannot be read (Permission denied)"},
         {"a folder on its path that it may not search", files.BehindAClosedFolder(),
-         " cannot be read (Permission denied)", true},
-        {"a link that leads to itself", files.Loop(), " cannot be read (Too many levels of symbolic links)",
-         false},
+         " cannot be read (Permission denied)"},
+        {"a link that leads to itself", files.Loop(), " cannot be read (Too many levels of symbolic links)"},
     };
-    const std::string skipped = RefusedImageFiles::CheckEach(rows, [this](const Row& row) {
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
         processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); });
         EXPECT_EQ(processor->Initialize(
                       WString((u"flashwell -SILENT -ABSOLUTE_FIRMWARE_FILE_PATH=" + Text(row.path)).c_str())),
@@ -337,9 +339,7 @@ TEST_F(UpdateProcessorTest, ASilentRunSaysWhyTheSystemRefusedTheImage) {
         EXPECT_EQ(processor->GetSilentRunProblem(),
                   std::string("the firmware image ") + row.path.ToUTF8().GetBuffer() + row.reason);
         EXPECT_EQ(transfers.load(), 0);
-    });
-    if (!skipped.empty())
-        GTEST_SKIP() << skipped;
+    }
 }
 
 TEST_F(UpdateProcessorTest, FromNormalModeTheUpdateStartsOnceTheKeyboardIsBackInUpdateMode) {

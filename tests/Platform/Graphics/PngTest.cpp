@@ -131,17 +131,23 @@ std::vector<unsigned char> StoredPng(const std::vector<unsigned char>& pixels,
     AppendBigEndian(header, 1);
     header.insert(header.end(), {8, 6, 0, 0, 0});
     AppendChunk(png, "IHDR", header);
-    // zlib's header, then the last block, stored: its length and the length's complement, and the row
-    // after its filter byte "none".
-    std::vector<unsigned char> data = {0x78, 0x01, 0x01};
+    // zlib's header, then the last block, stored: its length and the length's complement (little-endian), and
+    // the row after its filter byte "none". The bytes before the row are one list: g++ 12 at -O3 takes an
+    // insert of a list behind the first ones for a write past the vector's end.
     const auto size = static_cast<uint16_t>(pixels.size() + 1);
-    for (const auto half : {size, static_cast<uint16_t>(~size)})
-        data.insert(data.end(), {static_cast<unsigned char>(half), static_cast<unsigned char>(half >> 8)});
+    const auto complement = static_cast<uint16_t>(~size);
+    std::vector<unsigned char> data = {0x78,
+                                       0x01,
+                                       0x01,
+                                       static_cast<unsigned char>(size),
+                                       static_cast<unsigned char>(size >> 8),
+                                       static_cast<unsigned char>(complement),
+                                       static_cast<unsigned char>(complement >> 8),
+                                       0};
+    data.insert(data.end(), pixels.begin(), pixels.end());
     std::vector<unsigned char> row = {0};
     row.insert(row.end(), checksummed.begin(), checksummed.end());
     const uint32_t adler = Adler32(row);
-    data.push_back(0);
-    data.insert(data.end(), pixels.begin(), pixels.end());
     AppendBigEndian(data, adler);
     AppendChunk(png, "IDAT", data);
     AppendChunk(png, "IEND", {});

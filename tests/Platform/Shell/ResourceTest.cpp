@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 namespace Platform::Shell {
@@ -45,6 +46,25 @@ TEST(ResourceTest, LookupMatchesTheTypeExactlyAndTheNormalisedName) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Text(c.type, c.name), c.expected) << c.type << " " << c.name;
+}
+
+TEST(ResourceTest, LookupSearchesOnlyTheTableItIsGiven) {
+    static const unsigned char bytes[] = {'o', 'w', 'n'};
+    const EmbeddedResource own[] = {{"OVXML", "OWN_XML", bytes, sizeof bytes}};
+    const struct {
+        std::span<const EmbeddedResource> table;
+        std::string fixture;
+        std::string ownEntry;
+    } cases[] = {
+        {{}, "(none)", "(none)"},
+        {own, "(none)", "own"},
+        {EmbeddedResources(), "<doc>fixture</doc>\n", "(none)"},
+    };
+    for (const auto& c : cases) {
+        UseResourceTable(c.table);
+        EXPECT_EQ(Text("OVXML", "::fixture_document.xml"), c.fixture) << c.table.size();
+        EXPECT_EQ(Text("OVXML", "::own.xml"), c.ownEntry) << c.table.size();
+    }
 }
 
 } // namespace

@@ -31,7 +31,7 @@ int CopyOfStandardError() {
 
 } // namespace
 
-void KeepSanitizerReportsOnStandardError() {
+bool KeepSanitizerReportsOnStandardError() {
     std::set<SetReportFd> runtimes;
     ::dl_iterate_phdr(VisitObject, &runtimes);
     for (SetReportFd setReportFd : runtimes) {
@@ -40,6 +40,7 @@ void KeepSanitizerReportsOnStandardError() {
         if (copy >= 0)
             setReportFd(reinterpret_cast<void*>(static_cast<std::uintptr_t>(copy)));
     }
+    return !runtimes.empty();
 }
 
 int OriginalStandardError() {

@@ -8,8 +8,8 @@ namespace TestSupport {
 
 // Points every sanitizer runtime of this process at such a copy of its own: an AddressSanitizer or
 // UndefinedBehaviorSanitizer finding ends the process before the test reads its capture. The main calls it
-// first.
-void KeepSanitizerReportsOnStandardError();
+// first. Answers whether the program has a sanitizer.
+bool KeepSanitizerReportsOnStandardError();
 
 // The copy for the program's own words, made at the first call (the main's, before any test runs).
 int OriginalStandardError();

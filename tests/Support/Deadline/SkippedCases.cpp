@@ -62,7 +62,8 @@ bool Note(const std::vector<std::string>& lines) {
     return written;
 }
 
-// "Suite.Case: reason", one line a case that the run skipped.
+// "Suite.Case: reason", one line a case of the run's filter that skipped or did not run: a disabled case is
+// listed too, or it would be in no list at all.
 std::vector<std::string> SkippedCases(const testing::UnitTest& run) {
     // A skip in an environment's SetUp skips every case, which GoogleTest then counts as passed.
     const bool everyCase = run.ad_hoc_test_result().Skipped();
@@ -75,6 +76,10 @@ std::vector<std::string> SkippedCases(const testing::UnitTest& run) {
         const std::string suiteReason = SkipReason(suite.ad_hoc_test_result());
         for (int c = 0; c < suite.total_test_count(); ++c) {
             const testing::TestInfo& test = *suite.GetTestInfo(c);
+            if (test.is_reportable() && !test.should_run()) {
+                lines.push_back(std::string(suite.name()) + "." + test.name() + ": disabled");
+                continue;
+            }
             if (!test.should_run() || !(everyCase || test.result()->Skipped()))
                 continue;
             std::string reason = SkipReason(*test.result());
@@ -97,7 +102,8 @@ int EndOfRun(int result, const testing::UnitTest& run) {
         return result;
     if (!noted)
         return 1;
-    return !skipped.empty() && skipped.size() == static_cast<size_t>(run.test_to_run_count())
+    // Every case of the filter, disabled ones with them.
+    return !skipped.empty() && skipped.size() == static_cast<size_t>(run.reportable_test_count())
                ? kEveryCaseSkipped
                : 0;
 }
