@@ -184,17 +184,29 @@ TEST_F(SimulatedKeyboardTest, ALongReplyBeforeTheIdentityStillLeavesTheIdentityW
 // Three blocks, the last of two chunks: every rule has a place to break.
 const Bytes kImage = TestSupport::MakeImage({20, 300, 12});
 
-// In update mode, expecting `image`; the image's size ends the transfer, so no quiet time is needed.
-KeyboardSettings Expecting(const Bytes& image) {
-    auto settings = InUpdateMode(10min);
+// In update mode, expecting `image`; the image's size ends the transfer, so no quiet time is needed unless
+// a test gives one.
+KeyboardSettings Expecting(const Bytes& image, std::chrono::milliseconds quietTime = 10min) {
+    auto settings = InUpdateMode(quietTime);
     settings.expectedImage = image;
     return settings;
 }
 
-// A chunk of kImage, sent the least gap after the one before.
-Status SendChunk(MidiHost& host, std::size_t offset, std::size_t size) {
+// A chunk of the image, sent the least gap after the one before.
+Status SendChunk(MidiHost& host, const Bytes& image, std::size_t offset, std::size_t size) {
     std::this_thread::sleep_for(kChunkGap);
-    return host.Send(TestSupport::HexChunk(std::span(kImage).subspan(offset, size)));
+    return host.Send(TestSupport::HexChunk(std::span(image).subspan(offset, size)));
+}
+
+Status SendChunk(MidiHost& host, std::size_t offset, std::size_t size) {
+    return SendChunk(host, kImage, offset, size);
+}
+
+// Opens the keyboard in update mode and announces a transfer, which it acknowledges.
+void Announce(MidiHost& host) {
+    ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
+    ASSERT_EQ(host.Send(kEnterUpdateMode), Status::Ok);
+    ASSERT_EQ(host.NextMessage(), (Bytes{0xF0, kBlockAcknowledged, 0xF7}));
 }
 
 TEST_F(SimulatedKeyboardTest, ACorrectTransferHasAnEmptyRecordAtItsLastDoneAndInstalls) {
@@ -419,15 +431,10 @@ TEST_F(SimulatedKeyboardTest, AQuietTimeSetBeforeAPowerCycleDoesNothingAfterIt) 
 // image is one block, inside which no silence ends a transfer, so that only the test's own pause is timed.
 TEST_F(SimulatedKeyboardTest, ATransferBegunAgainIsJudgedByItsOwnChunksOnly) {
     const Bytes image = TestSupport::MakeImage({40});
-    auto settings = Expecting(image);
-    settings.timings.quietTime = 100ms;
-    SimulatedKeyboard keyboard(driver, settings);
+    SimulatedKeyboard keyboard(driver, Expecting(image, 100ms));
     MidiHost host(driver);
-    ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
-    ASSERT_EQ(host.Send(kEnterUpdateMode), Status::Ok);
-    ASSERT_EQ(host.NextMessage(), (Bytes{0xF0, kBlockAcknowledged, 0xF7}));
-    std::this_thread::sleep_for(kChunkGap);
-    ASSERT_EQ(host.Send(TestSupport::HexChunk(std::span(image).first(11))), Status::Ok);
+    ASSERT_NO_FATAL_FAILURE(Announce(host));
+    ASSERT_EQ(SendChunk(host, image, 0, 11), Status::Ok);
     TestSupport::TransferSteps again;
     again.beforeBlock = [](std::size_t block) {
         if (block == 0)
@@ -443,18 +450,13 @@ TEST_F(SimulatedKeyboardTest, ATransferBegunAgainIsJudgedByItsOwnChunksOnly) {
 // there; a transfer that stops between blocks, short of the image, is over once the quiet time has passed.
 TEST_F(SimulatedKeyboardTest, AnExpectingKeyboardWaitsOutASilenceInsideABlockButNotBetweenBlocks) {
     const Bytes image = TestSupport::MakeImage({20, 21});
-    auto settings = Expecting(image);
-    settings.timings.quietTime = 30ms;
-    SimulatedKeyboard keyboard(driver, settings);
+    SimulatedKeyboard keyboard(driver, Expecting(image, 30ms));
     MidiHost host(driver);
-    ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
-    ASSERT_EQ(host.Send(kEnterUpdateMode), Status::Ok);
-    ASSERT_EQ(host.NextMessage(), (Bytes{0xF0, kBlockAcknowledged, 0xF7}));
-    std::this_thread::sleep_for(kChunkGap);
-    ASSERT_EQ(host.Send(TestSupport::HexChunk(std::span(image).first(11))), Status::Ok);
+    ASSERT_NO_FATAL_FAILURE(Announce(host));
+    ASSERT_EQ(SendChunk(host, image, 0, 11), Status::Ok);
     std::this_thread::sleep_for(100ms); // well past the quiet time
     EXPECT_EQ(keyboard.Record().transfer, "running");
-    ASSERT_EQ(host.Send(TestSupport::HexChunk(std::span(image).subspan(11, 11))), Status::Ok);
+    ASSERT_EQ(SendChunk(host, image, 11, 11), Status::Ok);
     EXPECT_EQ(host.NextMessage(), (Bytes{0xF0, kBlockAcknowledged, 0xF7}));
     ASSERT_TRUE(Eventually([&] { return keyboard.Record().transfer != "running"; }));
     EXPECT_EQ(keyboard.Record().transfer, "not installed: the transfer stopped at byte 22 of 45");
