@@ -301,8 +301,17 @@ void KeyboardModel::ReplySent(const Reply& reply, Clock::time_point at) {
 }
 
 void KeyboardModel::QuietTimeElapsed(std::uint64_t epoch, std::uint64_t chunks) {
-    if (epoch != m_epoch || chunks != m_chunks || !TransferRunning())
+    if (epoch != m_epoch || chunks != m_chunks || !TransferRunning() || (Expecting() && !m_block.empty()))
         return;
+    Judge();
+}
+
+void KeyboardModel::JudgeNow() {
+    if (TransferRunning())
+        Judge();
+}
+
+void KeyboardModel::Judge() {
     const bool withheld = m_awaitedAck && m_ackWithheld;
     const std::string afterWithheld = withheld ? "it stopped after block " + std::to_string(*m_awaitedAck) +
                                                      ", whose acknowledgement the keyboard withheld"

@@ -43,10 +43,12 @@ public:
     bool TransferRunning() const { return m_mode == KeyboardMode::Update && m_announced && !m_ended; }
     // When the last chunk since the announce came; none before the first.
     std::optional<Clock::time_point> LastChunkAt() const { return m_lastChunkAt; }
-    // No data came since the count of chunks was `chunks`, in the same epoch.
+    // No data came since the count of chunks was `chunks`, in the same epoch. A keyboard that expects an
+    // image takes a silence inside a block for no end: the block's length says what must still come, and a
+    // busy host may pause anywhere; the updater's end, a power cycle or a vanishing still ends the transfer.
     void QuietTimeElapsed(std::uint64_t epoch, std::uint64_t chunks);
-    // The updater has ended: a running transfer is judged now, as after its quiet time.
-    void JudgeNow() { QuietTimeElapsed(m_epoch, m_chunks); }
+    // The updater has ended: a running transfer is judged now, wherever it stopped.
+    void JudgeNow();
     void PowerCycle();
     // Ends the restart begun in `epoch`; false when that restart is over already.
     bool RestartDone(std::uint64_t epoch);
@@ -77,6 +79,7 @@ private:
     void Complete();
     void Restart(KeyboardMode next);
     void Vanish();
+    void Judge(); // a running transfer that no more data reaches
     Reply MakeReply(Bytes bytes, std::chrono::milliseconds extraDelay = {}) const;
     Reply Acknowledgement(int block, std::chrono::milliseconds delay);
     Reply Abort();

@@ -36,7 +36,8 @@ struct KeyboardTimings {
     // How long the ports stay away, counted from when they went.
     std::chrono::milliseconds restartDelay{200};
     // How long after a chunk the keyboard takes silence for the end of the transfer: without an expected
-    // image the blocks so far are the image; with one, a transfer short of it stopped.
+    // image the blocks so far are the image; with one, a transfer short of it stopped, though only between
+    // blocks: inside one the keyboard waits for the rest its length announced.
     std::chrono::milliseconds quietTime{500};
 };
 

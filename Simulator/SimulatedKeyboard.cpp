@@ -141,7 +141,7 @@ void SimulatedKeyboard::CheckQuietTimeAfter(std::chrono::milliseconds delay) {
                 return;
             }
             KeyboardMode before = m_model.Mode();
-            m_model.JudgeNow();
+            m_model.QuietTimeElapsed(m_model.Epoch(), m_model.Chunks());
             AfterModeChange(before, {});
         },
         delay);

@@ -202,11 +202,14 @@ cat "$BASE" "$WORK/run.cpio.gz" >"$WORK/initrd.cpio.gz"
 : >"$WORK/output.log"
 : >"$WORK/exit.log"
 BOOTED=$(date +%s.%N)
+# An emulated machine on a busy host runs in fits: the kernel's boot-time test of the timer interrupt (a few
+# ticks within a short busy wait) then fails and panics with "IO-APIC + timer doesn't work!" (no_timer_check),
+# and the lockup detectors take a stalled guest for a hung one (nowatchdog).
 timeout --foreground -k 5 "$TIMEOUT" qemu-system-x86_64 \
     -nodefaults -no-user-config -display none -monitor none -no-reboot \
     -accel tcg -cpu max -m 256 -smp 1 \
     -kernel "$BOOT_KERNEL" -initrd "$WORK/initrd.cpio.gz" \
-    -append "console=ttyS0 quiet loglevel=3 panic=-1 rdinit=/init cryptomgr.notests i8042.noaux i8042.nokbd i8042.nopnp" \
+    -append "console=ttyS0 quiet loglevel=3 panic=-1 rdinit=/init cryptomgr.notests i8042.noaux i8042.nokbd i8042.nopnp no_timer_check nowatchdog" \
     -serial "file:$WORK/console.log" -serial "file:$WORK/output.log" -serial "file:$WORK/exit.log" \
     >"$WORK/qemu.log" 2>&1 &
 QEMU_PID=$!

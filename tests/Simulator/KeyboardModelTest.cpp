@@ -514,6 +514,45 @@ TEST(KeyboardModelTest, ATimerSetBeforeARestartDoesNothingAfterIt) {
     EXPECT_EQ(host.model.Record().transfer, "not installed: a power cycle cut the transfer");
 }
 
+// A silence inside a block ends the transfer of a keyboard that expects nothing; one that expects an image
+// knows the rest must come and waits for it, and the updater's end judges a transfer that stopped there.
+TEST(KeyboardModelTest, ASilenceInsideABlockEndsOnlyATransferOfNoExpectedImage) {
+    const Bytes image = TestSupport::MakeImage({20, 21});
+    const std::string stopped = "the transfer stopped inside block 0";
+    struct Case {
+        const char* keyboard;
+        std::function<void(KeyboardSettings&)> set;
+        bool endedBySilence;
+    };
+    for (auto& [keyboard, set, endedBySilence] : std::vector<Case>{
+             {"expecting nothing", [](auto&) {}, true},
+             {"expecting a size", [](auto& s) { s.expectedBytes = 45; }, false},
+             {"expecting a block count", [](auto& s) { s.expectedBlocks = 2; }, false},
+             {"expecting the image", [&](auto& s) { s.expectedImage = image; }, false},
+         }) {
+        auto settings = InUpdateMode();
+        set(settings);
+        Host halted{settings};
+        Host paused{settings};
+        for (Host* host : {&halted, &paused}) {
+            host->Send(kAnnounce);
+            host->Send(HexChunk(std::span(image).first(11)));
+            host->QuietTime();
+            EXPECT_EQ(host->model.Record().transfer, endedBySilence ? "not installed: " + stopped : "running")
+                << keyboard;
+        }
+        halted.model.JudgeNow(); // the updater has ended
+        EXPECT_EQ(halted.model.Record().transfer, "not installed: " + stopped) << keyboard;
+        EXPECT_EQ(halted.model.Violations(), std::vector<std::string>{stopped}) << keyboard;
+        if (endedBySilence)
+            continue;
+        paused.Send(HexChunk(std::span(image).subspan(11, 11)));
+        paused.SendBlock(Bytes(image.begin() + 22, image.end()));
+        EXPECT_EQ(paused.model.Record().transfer, "installing") << keyboard;
+        EXPECT_EQ(paused.model.Violations(), std::vector<std::string>{}) << keyboard;
+    }
+}
+
 TEST(KeyboardModelTest, AQuietTimeEndsAStoppedTransferByWhatTheKeyboardExpects) {
     struct Case {
         const char* stop;

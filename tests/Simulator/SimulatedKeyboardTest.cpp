@@ -184,17 +184,29 @@ TEST_F(SimulatedKeyboardTest, ALongReplyBeforeTheIdentityStillLeavesTheIdentityW
 // Three blocks, the last of two chunks: every rule has a place to break.
 const Bytes kImage = TestSupport::MakeImage({20, 300, 12});
 
-// In update mode, expecting `image`; the image's size ends the transfer, so no quiet time is needed.
-KeyboardSettings Expecting(const Bytes& image) {
-    auto settings = InUpdateMode(10min);
+// In update mode, expecting `image`; the image's size ends the transfer, so no quiet time is needed unless
+// a test gives one.
+KeyboardSettings Expecting(const Bytes& image, std::chrono::milliseconds quietTime = 10min) {
+    auto settings = InUpdateMode(quietTime);
     settings.expectedImage = image;
     return settings;
 }
 
-// A chunk of kImage, sent the least gap after the one before.
-Status SendChunk(MidiHost& host, std::size_t offset, std::size_t size) {
+// A chunk of the image, sent the least gap after the one before.
+Status SendChunk(MidiHost& host, const Bytes& image, std::size_t offset, std::size_t size) {
     std::this_thread::sleep_for(kChunkGap);
-    return host.Send(TestSupport::HexChunk(std::span(kImage).subspan(offset, size)));
+    return host.Send(TestSupport::HexChunk(std::span(image).subspan(offset, size)));
+}
+
+Status SendChunk(MidiHost& host, std::size_t offset, std::size_t size) {
+    return SendChunk(host, kImage, offset, size);
+}
+
+// Opens the keyboard in update mode and announces a transfer, which it acknowledges.
+void Announce(MidiHost& host) {
+    ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
+    ASSERT_EQ(host.Send(kEnterUpdateMode), Status::Ok);
+    ASSERT_EQ(host.NextMessage(), (Bytes{0xF0, kBlockAcknowledged, 0xF7}));
 }
 
 TEST_F(SimulatedKeyboardTest, ACorrectTransferHasAnEmptyRecordAtItsLastDoneAndInstalls) {
@@ -244,29 +256,36 @@ TEST_F(SimulatedKeyboardTest, EveryBrokenRuleIsRecordedAndNothingInstalled) {
               "the transfer stopped at byte 324 of 338"},
              {"a power cycle mid-transfer", [](auto&) {},
               [](auto&t, auto&keyboard) {
-                  t.beforeBlock = [&keyboard](std::size_t block) {
+                  t.beforeBlock = [&t, &keyboard](std::size_t block) {
                       if (block != 1)
                           return;
+                      t.ackTimeout = 0ms; // none comes any more
                       keyboard.PowerCycle();
                       ASSERT_TRUE(Eventually([&] { return keyboard.Record().transfer != "running"; }));
                   };
               },
               "a power cycle cut the transfer"},
-             {"a vanishing mid-transfer", [](auto&s) { s.faults.vanishDuringBlock = 1; }, [](auto&, auto&) {},
+             {"a vanishing mid-transfer", [](auto&s) { s.faults.vanishDuringBlock = 1; },
+              [](auto&t, auto&) {
+                  t.beforeBlock = [&t](std::size_t block) {
+                      if (block == 1)
+                          t.ackTimeout = 0ms; // none comes any more
+                  };
+              },
               "the ports vanished during the transfer"},
          }) {
+        // No quiet time ends a transfer here, however slowly a busy machine runs it: the host's end does.
         auto settings = Expecting(kImage);
-        settings.timings.quietTime = 100ms; // to see a stopped transfer stop
         set(settings);
         SimulatedKeyboard keyboard(driver, settings);
         MidiHost host(driver);
         ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok) << rule;
-        TransferSteps transfer = Patient(200ms);
+        TransferSteps transfer;
         steps(transfer, keyboard);
         TestSupport::SendImage(host, sent, transfer);
-        // The outcome is settled once no transfer runs any more (the quiet time ends a stopped one).
-        ASSERT_TRUE(Eventually([&] { return keyboard.Record().transfer != "running"; })) << rule;
+        keyboard.JudgeTransfer();
         auto record = keyboard.Record();
+        EXPECT_NE(record.transfer, "running") << rule;
         bool found = record.transfer.find(recorded) != std::string::npos;
         for (auto& violation : record.violations)
             found |= violation.find(recorded) != std::string::npos;
@@ -408,25 +427,40 @@ TEST_F(SimulatedKeyboardTest, AQuietTimeSetBeforeAPowerCycleDoesNothingAfterIt) 
 }
 
 // A transfer given up after its first chunk and begun again, its first chunk later than the quiet time after
-// the given-up one's last: the check that chunk left does not judge the new transfer, which installs.
+// the given-up one's last: the check that chunk left does not judge the new transfer, which installs. The
+// image is one block, inside which no silence ends a transfer, so that only the test's own pause is timed.
 TEST_F(SimulatedKeyboardTest, ATransferBegunAgainIsJudgedByItsOwnChunksOnly) {
-    auto settings = Expecting(kImage);
-    settings.timings.quietTime = 100ms;
-    SimulatedKeyboard keyboard(driver, settings);
+    const Bytes image = TestSupport::MakeImage({40});
+    SimulatedKeyboard keyboard(driver, Expecting(image, 100ms));
     MidiHost host(driver);
-    ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
-    ASSERT_EQ(host.Send(kEnterUpdateMode), Status::Ok);
-    ASSERT_EQ(host.NextMessage(), (Bytes{0xF0, kBlockAcknowledged, 0xF7}));
-    ASSERT_EQ(SendChunk(host, 0, 11), Status::Ok);
+    ASSERT_NO_FATAL_FAILURE(Announce(host));
+    ASSERT_EQ(SendChunk(host, image, 0, 11), Status::Ok);
     TestSupport::TransferSteps again;
     again.beforeBlock = [](std::size_t block) {
         if (block == 0)
             std::this_thread::sleep_for(150ms); // past the quiet time of the first transfer's chunk
     };
-    EXPECT_EQ(TestSupport::SendImage(host, kImage, again), "");
+    EXPECT_EQ(TestSupport::SendImage(host, image, again), "");
     ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 5s)) << keyboard.Record().Line();
     EXPECT_TRUE(keyboard.Record().installed);
     EXPECT_EQ(keyboard.Violations(), std::vector<std::string>{});
+}
+
+// A keyboard that expects an image waits out a silence inside a block, as long as a busy host may pause
+// there; a transfer that stops between blocks, short of the image, is over once the quiet time has passed.
+TEST_F(SimulatedKeyboardTest, AnExpectingKeyboardWaitsOutASilenceInsideABlockButNotBetweenBlocks) {
+    const Bytes image = TestSupport::MakeImage({20, 21});
+    SimulatedKeyboard keyboard(driver, Expecting(image, 30ms));
+    MidiHost host(driver);
+    ASSERT_NO_FATAL_FAILURE(Announce(host));
+    ASSERT_EQ(SendChunk(host, image, 0, 11), Status::Ok);
+    std::this_thread::sleep_for(100ms); // well past the quiet time
+    EXPECT_EQ(keyboard.Record().transfer, "running");
+    ASSERT_EQ(SendChunk(host, image, 11, 11), Status::Ok);
+    EXPECT_EQ(host.NextMessage(), (Bytes{0xF0, kBlockAcknowledged, 0xF7}));
+    ASSERT_TRUE(Eventually([&] { return keyboard.Record().transfer != "running"; }));
+    EXPECT_EQ(keyboard.Record().transfer, "not installed: the transfer stopped at byte 22 of 45");
+    EXPECT_EQ(keyboard.Violations(), std::vector<std::string>{"the transfer stopped at byte 22 of 45"});
 }
 
 TEST_F(SimulatedKeyboardTest, LooksLikeARealSetupWhenAskedTo) {

@@ -168,7 +168,8 @@ TEST_F(MainWindowInputX11Test, TypedKeysReachTheFocusControlAsKeysThenCharacters
              XTestFakeKeyEvent(look, spare, True, CurrentTime);
              XTestFakeKeyEvent(look, spare, False, CurrentTime);
          },
-         Lines(23)},
+         // Its own last line: the held key's further repeats, dropped below, may make the count early.
+         has("key 0000DE00 0 0")},
     };
     const bool ran = RunSteps(process, steps);
     if (spare != 0) {

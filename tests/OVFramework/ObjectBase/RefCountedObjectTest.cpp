@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <barrier>
 #include <stdexcept>
@@ -173,36 +174,48 @@ TEST(Holder, BoxesACopyOrTheZeroValue) {
 }
 
 // Two threads drop the last two outside references at the same moment: exactly one of them must run
-// the hook, or the cycle never breaks and the object leaks.
+// the hook, or the cycle never breaks and the object leaks. Each round hands both threads a batch of objects
+// to drop in the same order: on a busy machine waking the threads for a round costs milliseconds, dropping an
+// object nanoseconds, so the work is counted in objects and the rounds are few.
 TEST(RefCountedObjectStress, ConcurrentLastReleasesRunTheHookExactlyOnce) {
-    constexpr int kRounds = 10000;
-    std::atomic<CycleProbe*> current{nullptr};
+    constexpr int kRounds = 625;
+    constexpr int kBatch = 16;
+    struct Watched {
+        std::atomic<int> hookCalls{0};
+        std::atomic<bool> deleted{false};
+        CycleProbe* probe = nullptr;
+    };
+    std::array<Watched, kBatch> batch;
     std::barrier start(3);
     std::barrier done(3);
     auto releaser = [&] {
         for (int round = 0; round < kRounds; ++round) {
             start.arrive_and_wait();
-            current.load()->Release();
+            for (Watched& watched : batch)
+                watched.probe->Release();
             done.arrive_and_wait();
         }
     };
     std::thread first(releaser), second(releaser);
     int leaks = 0;
     for (int round = 0; round < kRounds; ++round) {
-        std::atomic<int> hookCalls{0};
-        std::atomic<bool> deleted{false};
-        auto* probe = new CycleProbe(hookCalls, deleted);
-        probe->AddRef();
-        probe->AddRef();
-        probe->TakeInternalReferences(1); // two outside holders, one internal reference
-        current = probe;
+        for (Watched& watched : batch) {
+            watched.hookCalls = 0;
+            watched.deleted = false;
+            watched.probe = new CycleProbe(watched.hookCalls, watched.deleted);
+            watched.probe->AddRef();
+            watched.probe->AddRef();
+            watched.probe->TakeInternalReferences(1); // two outside holders, one internal reference
+        }
         start.arrive_and_wait();
         done.arrive_and_wait();
-        if (!deleted) {
-            ++leaks;
-            probe->Release(); // the stranded internal reference
+        for (Watched& watched : batch) {
+            if (!watched.deleted) {
+                ++leaks;
+                watched.probe->Release(); // the stranded internal reference
+            }
+            EXPECT_LE(watched.hookCalls, 1);
         }
-        EXPECT_LE(hookCalls, 1);
     }
     first.join();
     second.join();
