@@ -41,8 +41,8 @@ int Prepare(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes, 
     return 0;
 }
 
-// The dialogs' processes that EndDialogs may signal. A process leaves before it is waited for, so that the
-// number signalled is never one that the system has given to another process since.
+// The dialogs' processes that EndDialogs may signal. A process leaves the list before it is reaped, so that
+// the number signalled is never one that the system has given to another process since.
 struct Dialogs {
     std::mutex lock;
     std::set<pid_t> processes;
@@ -112,6 +112,11 @@ std::optional<pid_t> StartDialog(const std::vector<std::string>& arguments, int 
 }
 
 std::optional<int> WaitForDialog(pid_t dialog) {
+    // Its end is awaited without reaping it, so that its number stays its own until it leaves the list, and
+    // EndDialogs still reaches it meanwhile.
+    siginfo_t end;
+    while (waitid(P_PID, static_cast<id_t>(dialog), &end, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
     {
         Dialogs& dialogs = RunningDialogs();
         const std::lock_guard hold(dialogs.lock);

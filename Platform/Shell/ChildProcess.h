@@ -23,7 +23,7 @@ std::optional<int> WaitForProgram(pid_t child);
 // none starts (errno's ECANCELED).
 std::optional<pid_t> StartDialog(const std::vector<std::string>& arguments, int input, int output,
                                  int& error);
-// Waits for a dialog as WaitForProgram does; from then on EndDialogs no longer reaches its process.
+// Waits for a dialog to end as WaitForProgram does; until it has ended, EndDialogs reaches it.
 std::optional<int> WaitForDialog(pid_t dialog);
 // From any thread: ends every dialog that runs, as closing it would, and keeps later ones from starting.
 void EndDialogs();

@@ -104,7 +104,7 @@ TEST_F(MessageBoxViewerTest, WithoutADisplayOnlyStandardErrorHearsOfIt) {
 // a child process, as that end holds for the rest of the process.
 TEST_F(MessageBoxViewerTest, EndingTheDialogsClosesTheOpenBoxAndNoViewerStandsInForIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TestSupport::WriteProgramFile(m_folder / "zenity", "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 600\n");
+    TestSupport::WriteProgramFile(m_folder / "zenity", "#!/bin/sh\necho $$ > \"$0.pid\"\nexec /bin/sleep 600\n");
     AddViewer("xmessage", 0);
     EXPECT_EXIT(
         {
