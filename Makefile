@@ -1,6 +1,6 @@
 # The two commands of the README, and the builds behind them.
-#   make test   installs the dependencies, builds under the sanitizers and runs every test, and builds every target
-#               optimised
+#   make test   installs the dependencies, builds under the sanitizers and runs every test
+#   make release-build  builds every target optimised, warnings as errors
 #   make bench  builds optimised and runs the benchmarks
 #   make run    builds the updater optimised and runs a silent update of the simulated KD25 with the sample image
 #   make fuzz   builds the fuzzers with clang and runs each for a fixed seed and run count
@@ -19,7 +19,7 @@ run_ctest = rm -rf $(1)/skipped-cases; status=0; \
 		|| status=$$?; \
 	scripts/skipped-cases $(1)/skipped-cases $(1)/ctest.log || [ $$status -ne 0 ] || status=1; exit $$status
 
-test: deps asan-test tsan-test release-build
+test: deps asan-test tsan-test
 
 deps:
 	scripts/install-deps
@@ -36,9 +36,10 @@ tsan-test: deps
 	cmake --build build/tsan -j $(JOBS) --target threaded_tests
 	$(call run_ctest,build/tsan,-L threads)
 
-# Every target optimised, warnings as errors: g++ 12 warns at -O3 where the sanitized builds' -O1 does not. (The
-# unoptimised builds compile what the sanitized build compiles its tests with, and link the same: no library names a
-# symbol that only a program defines, which the tests hold.) `make bench`, `make run` and `make bootwell` build here.
+# Every target optimised, warnings as errors: g++ 12 warns at -O3 where the sanitized builds' -O1 does not. It is no
+# part of `make test`, where it would double the time on two cores. (The unoptimised builds compile what the sanitized
+# build compiles its tests with, and link the same: no library names a symbol that only a program defines, which the
+# tests hold.) `make bench`, `make run` and `make bootwell` build here.
 release-build: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/release -j $(JOBS)
