@@ -264,6 +264,10 @@ TEST_F(MainWindowInputX11Test, TheWaitCursorShowsAsTheWatchOverTheWindow) {
     int event = 0, error = 0, major = 4, minor = 0;
     if (!XFixesQueryExtension(look, &event, &error) || !XFixesQueryVersion(look, &major, &minor))
         GTEST_SKIP() << "the X server has no XFixes";
+    // The glyph of the core cursor font, whatever cursor theme the machine has: a theme's watch (Adwaita's,
+    // through the "default" theme) is animated, and the server shows its frames, which carry no name; the
+    // watch's own name shows only until the first frame, which a busy machine's first look comes after.
+    const TestSupport::ScopedEnvironment coreCursors{"XCURSOR_CORE", "1"};
     ScriptedProcess process(FactoryWithRecorder());
     std::string shown;
     const std::vector<Step> steps = {
