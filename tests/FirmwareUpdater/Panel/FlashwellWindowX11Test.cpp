@@ -234,6 +234,19 @@ protected:
             << "the chooser was not started; the menu is " << (MenuShown(menu) ? "open" : "closed") << "\n"
             << ProgramState();
     }
+    // Starts the program with a keyboard that needs no update and opens the chooser from the File menu: a
+    // stand-in that notes its process, given through `chooser`, and never answers.
+    void OpenAChooserThatNeverAnswers(const TestSupport::TemporaryFolder& place, pid_t& chooser) {
+        const std::string noted = place / "process";
+        ZenityOnPath(place, "#!/bin/sh\necho $$ > '" + noted + ".new'\nmv '" + noted + ".new' '" + noted +
+                                "'\nexec sleep 120\n");
+        Start("normal:1.0.0.6");
+        ASSERT_TRUE(FindWindow()) << "the window was not shown";
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
+            << "the window did not settle";
+        ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu(noted));
+        chooser = std::stoi(TestSupport::ReadFileText(noted));
+    }
     // The popup's frame along its left side.
     bool MenuShown(const FileMenu& menu) {
         return SameColour(
@@ -537,16 +550,8 @@ INSTANTIATE_TEST_SUITE_P(Places, FlashwellChooserX11Test, testing::Values(false,
 
 TEST_P(FlashwellChooserX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
     const TestSupport::TemporaryFolder place;
-    const std::string noted = place / "process";
-    ZenityOnPath(place, "#!/bin/sh\necho $$ > '" + noted + ".new'\nmv '" + noted + ".new' '" + noted +
-                            "'\nexec sleep 120\n");
-
-    Start("normal:1.0.0.6");
-    ASSERT_TRUE(FindWindow()) << "the window was not shown";
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
-        << "the window did not settle";
-    ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu(noted));
-    const pid_t chooser = std::stoi(TestSupport::ReadFileText(noted));
+    pid_t chooser = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenAChooserThatNeverAnswers(place, chooser));
     const ::Window dialog =
         TestSupport::MakeWindowOfProcess(m_look, chooser, Platform::Shell::HostName().c_str(), true);
     // The user brought the window up over the chooser.
@@ -624,15 +629,8 @@ TEST_F(FlashwellWindowX11Test, ASignalWhileTheChooserIsOpenEndsTheChooserAndThen
     for (const auto& [signal, name] : {std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGTERM, "SIGTERM"}}) {
         SCOPED_TRACE(name);
         const TestSupport::TemporaryFolder place;
-        const std::string noted = place / "process";
-        ZenityOnPath(place, "#!/bin/sh\necho $$ > '" + noted + ".new'\nmv '" + noted + ".new' '" + noted +
-                                "'\nexec sleep 120\n");
-        Start("normal:1.0.0.6");
-        ASSERT_TRUE(FindWindow()) << "the window was not shown";
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
-            << "the window did not settle";
-        ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu(noted));
-        const pid_t chooser = std::stoi(TestSupport::ReadFileText(noted));
+        pid_t chooser = 0;
+        ASSERT_NO_FATAL_FAILURE(OpenAChooserThatNeverAnswers(place, chooser));
         ::kill(m_child, signal);
         const int exitCode = WaitForExit();
         const bool chooserLeft = ::kill(chooser, 0) == 0;
