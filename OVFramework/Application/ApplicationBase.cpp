@@ -3,6 +3,7 @@
 #include "OVFramework/Notification/NotificationCenter.h"
 #include "OVFramework/System/Version.h"
 #include "OVFramework/Threads/MillisecondClock.h"
+#include "OVFramework/Window/WindowDialogHost.h"
 #include "Platform/Shell/Desktop.h"
 #include "Platform/Shell/Folders.h"
 #include "Platform/Shell/KeyState.h"
@@ -210,7 +211,11 @@ OVRESULT LApplicationBase::GetKeyState(int32_t virtualKey, bool& down, bool& tog
 }
 
 int32_t LApplicationBase::ShowMessageBox(const WString& text, const WString& caption, uint32_t flags) {
-    return ShowDesktopMessageBox(text, caption, flags);
+    // Where the program has a message loop, the box is waited for there, as the desktop's dialogs all are.
+    if (!m_messageLoop || IsDisplayGone())
+        return ShowDesktopMessageBox(text, caption, flags);
+    WindowDialogHost host(*m_messageLoop);
+    return Platform::Shell::ShowMessageBox(DisplayText(text), DisplayText(caption), flags, host);
 }
 
 int32_t LApplicationBase::ShowDesktopMessageBox(const WString& text, const WString& caption, uint32_t flags) {

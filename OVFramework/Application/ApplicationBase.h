@@ -113,6 +113,7 @@ public:
     uintptr_t LoadCursor(const char16_t* name) override;
     void GetWorkArea(RectT<int32_t>& area) override;
     OVRESULT GetKeyState(int32_t virtualKey, bool& down, bool& toggled) override;
+    // The desktop's box, waited for in the message loop where there is one (WindowDialogHost).
     int32_t ShowMessageBox(const WString& text, const WString& caption, uint32_t flags) override;
     // The desktop's message box with no owner, also before any application exists.
     static int32_t ShowDesktopMessageBox(const WString& text, const WString& caption, uint32_t flags);

@@ -1,8 +1,8 @@
 #include "OVFramework/Window/OpenFileDialog.h"
 
 #include "OVFramework/ControlBase/ApplicationServices.h"
-#include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/System/DebugOutput.h"
+#include "OVFramework/Window/WindowDialogHost.h"
 #include "Platform/Shell/MessageBox.h"
 
 #include <algorithm>
@@ -13,17 +13,6 @@ namespace OV {
 namespace {
 
 using Platform::Shell::FileChooser;
-
-// The window that a system dialog would belong to: the active root window's, else the first one's; 0 for
-// none.
-Platform::Window::WindowId OwnerWindow() {
-    IApplicationServices& application = GetApplicationServices();
-    LRootWindow* window = application.GetActiveRootWindow();
-    if (!window)
-        window = application.GetRootWindow(0);
-    IWindowOSServices* services = window ? window->GetServices() : nullptr;
-    return services ? static_cast<Platform::Window::WindowId>(services->GetHWND()) : 0;
-}
 
 std::string Narrow(const WString& text) {
     return text.ToUTF8().GetBuffer();
@@ -50,9 +39,10 @@ std::vector<Platform::Shell::FileFilter> LOpenFileDialog::ParseFilter(const WStr
 
 OVRESULT LOpenFileDialog::Show(const WString& filter, const WString&, const WString& title,
                                bool allowMultiple) {
+    WindowDialogHost host(m_loop);
     FileChooser chooser;
     const FileChooser::Start start =
-        chooser.Begin({Narrow(title), ParseFilter(filter), m_folder, allowMultiple});
+        chooser.Begin({Narrow(title), ParseFilter(filter), m_folder, allowMultiple, host.GetOwner()});
     if (start == FileChooser::Start::Missing) {
         DebugOutput::Narrow() << "LOpenFileDialog: zenity is not on the PATH" << std::endl;
         GetApplicationServices().ShowMessageBox(
@@ -60,7 +50,8 @@ OVRESULT LOpenFileDialog::Show(const WString& filter, const WString&, const WStr
             Platform::Shell::kMessageBoxIconError);
         return E_FAIL;
     }
-    if (start != FileChooser::Start::Running || !WaitForAnswer(chooser))
+    if (start != FileChooser::Start::Running ||
+        !host.Wait(chooser.GetDescriptor(), chooser.GetProcess(), [&] { return chooser.ReadAnswer(); }))
         return E_FAIL;
     const std::optional<std::string> path = chooser.Finish();
     WString chosen;
@@ -72,20 +63,6 @@ OVRESULT LOpenFileDialog::Show(const WString& filter, const WString&, const WStr
     m_filePath = chosen;
     m_folder = std::filesystem::path(*path).parent_path().string();
     return S_OK;
-}
-
-bool LOpenFileDialog::WaitForAnswer(FileChooser& chooser) {
-    static constexpr Platform::Window::WindowId kDialog = 0;
-    const int descriptor = chooser.GetDescriptor();
-    m_loop.AddDescriptor(descriptor, [&] {
-        if (chooser.ReadAnswer())
-            m_loop.EndModal(kDialog, 1);
-    });
-    // The owner takes no input while the chooser is open, and no idle pass runs.
-    const int result = m_loop.RunModal(
-        kDialog, OwnerWindow(), [](int) { return false; }, static_cast<int>(chooser.GetProcess()));
-    m_loop.RemoveDescriptor(descriptor);
-    return result == 1;
 }
 
 } // namespace OV

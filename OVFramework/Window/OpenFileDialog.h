@@ -10,8 +10,7 @@
 
 namespace OV {
 
-// The desktop's open-file dialog. While it is open the program's windows keep painting but take no input and
-// the application does no idle work, as under a system dialog. UI thread only.
+// The desktop's open-file dialog, waited for as WindowDialogHost says. UI thread only.
 class LOpenFileDialog {
 public:
     explicit LOpenFileDialog(Platform::Window::MessageLoop& loop) : m_loop(loop) {}
@@ -30,9 +29,6 @@ public:
     static std::vector<Platform::Shell::FileFilter> ParseFilter(const WString& filter);
 
 private:
-    // Waits in the window layer's loop until the chooser has answered; false when the loop ended first.
-    bool WaitForAnswer(Platform::Shell::FileChooser& chooser);
-
     Platform::Window::MessageLoop& m_loop;
     WString m_filePath;
     std::string m_folder;

@@ -18,7 +18,8 @@ namespace {
 // standard error, no signal blocked, and the signals the program ignores or handles at their defaults (a
 // viewer that inherited an ignored SIGPIPE would write to a closed pipe for ever). The first failure's errno
 // value; 0 when all is set.
-int Prepare(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes, int input, int output) {
+int Prepare(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes, int input, int output,
+            short extraFlags) {
     sigset_t none;
     sigset_t reset;
     sigemptyset(&none);
@@ -32,7 +33,8 @@ int Prepare(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes, 
         posix_spawn_file_actions_addclosefrom_np(&actions, 3),
         posix_spawnattr_setsigmask(&attributes, &none),
         posix_spawnattr_setsigdefault(&attributes, &reset),
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF),
+        posix_spawnattr_setflags(
+            &attributes, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | extraFlags)),
     };
     for (const int result : results) {
         if (result != 0)
@@ -41,8 +43,9 @@ int Prepare(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes, 
     return 0;
 }
 
-// The dialogs' processes that EndDialogs may signal. A process leaves the list before it is reaped, so that
-// the number signalled is never one that the system has given to another process since.
+// The dialogs' processes that EndDialogs may signal, each the leader of its process group. A process leaves
+// the list before it is reaped, so that the group signalled is never one that the system has given to
+// another process since (a group's number stays its leader's until the leader is reaped).
 struct Dialogs {
     std::mutex lock;
     std::set<pid_t> processes;
@@ -54,10 +57,9 @@ Dialogs& RunningDialogs() {
     return dialogs;
 }
 
-} // namespace
-
-std::optional<pid_t> StartProgram(const std::vector<std::string>& arguments, int input, int output,
-                                  int& error) {
+// Starts the program; with `ownGroup` it leads a process group of its own.
+std::optional<pid_t> Start(const std::vector<std::string>& arguments, int input, int output, bool ownGroup,
+                           int& error) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -77,7 +79,9 @@ std::optional<pid_t> StartProgram(const std::vector<std::string>& arguments, int
         return std::nullopt;
     }
     pid_t child = 0;
-    error = Prepare(actions, attributes, input, output);
+    error = Prepare(actions, attributes, input, output, ownGroup ? POSIX_SPAWN_SETPGROUP : 0);
+    if (error == 0 && ownGroup)
+        error = posix_spawnattr_setpgroup(&attributes, 0);
     if (error == 0)
         error = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
@@ -85,6 +89,13 @@ std::optional<pid_t> StartProgram(const std::vector<std::string>& arguments, int
     if (error != 0)
         return std::nullopt;
     return child;
+}
+
+} // namespace
+
+std::optional<pid_t> StartProgram(const std::vector<std::string>& arguments, int input, int output,
+                                  int& error) {
+    return Start(arguments, input, output, false, error);
 }
 
 std::optional<int> WaitForProgram(pid_t child) {
@@ -105,7 +116,8 @@ std::optional<pid_t> StartDialog(const std::vector<std::string>& arguments, int 
         error = ECANCELED;
         return std::nullopt;
     }
-    const std::optional<pid_t> dialog = StartProgram(arguments, input, output, error);
+    // A group of its own, so that a dialog's helpers (a wrapper script's zenity) end with it.
+    const std::optional<pid_t> dialog = Start(arguments, input, output, true, error);
     if (dialog)
         dialogs.processes.insert(*dialog);
     return dialog;
@@ -125,12 +137,19 @@ std::optional<int> WaitForDialog(pid_t dialog) {
     return WaitForProgram(dialog);
 }
 
+void EndDialog(pid_t dialog) {
+    Dialogs& dialogs = RunningDialogs();
+    const std::lock_guard hold(dialogs.lock);
+    if (dialogs.processes.contains(dialog))
+        kill(-dialog, SIGTERM);
+}
+
 void EndDialogs() {
     Dialogs& dialogs = RunningDialogs();
     const std::lock_guard hold(dialogs.lock);
     dialogs.ended = true;
     for (const pid_t dialog : dialogs.processes)
-        kill(dialog, SIGTERM);
+        kill(-dialog, SIGTERM);
 }
 
 } // namespace Platform::Shell

@@ -19,13 +19,16 @@ std::optional<int> WaitForProgram(pid_t child);
 
 // The desktop's dialogs (message boxes, the file chooser) are programs of their own that the program waits
 // for; a program asked to end ends them first, or it would wait on a dialog that nobody answers (a closed
-// terminal). StartDialog starts one as StartProgram does and notes it for EndDialogs; once EndDialogs ran,
-// none starts (errno's ECANCELED).
+// terminal). StartDialog starts one as StartProgram does, as the leader of a process group of its own, and
+// notes it for EndDialogs; once EndDialogs ran, none starts (errno's ECANCELED).
 std::optional<pid_t> StartDialog(const std::vector<std::string>& arguments, int input, int output,
                                  int& error);
 // Waits for a dialog to end as WaitForProgram does; until it has ended, EndDialogs reaches it.
 std::optional<int> WaitForDialog(pid_t dialog);
-// From any thread: ends every dialog that runs, as closing it would, and keeps later ones from starting.
+// Ends the dialog's whole process group, as closing it would, unless it has been waited for.
+void EndDialog(pid_t dialog);
+// From any thread: ends every dialog that runs (each whole process group), as closing it would, and keeps
+// later ones from starting.
 void EndDialogs();
 
 } // namespace Platform::Shell

@@ -1,9 +1,6 @@
 #include "Platform/Shell/FileChooser.h"
 
-#include "Platform/Shell/ChildProcess.h"
-
 #include <cerrno>
-#include <csignal>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,38 +25,32 @@ std::vector<std::string> FileChooserArguments(const FileChoice& choice) {
         arguments.push_back("--multiple");
         arguments.push_back("--separator=\n");
     }
+    if (choice.owner != 0) {
+        arguments.push_back("--modal");
+        arguments.push_back("--attach=" + std::to_string(choice.owner));
+    }
     return arguments;
 }
 
 FileChooser::~FileChooser() {
-    if (m_child > 0) {
-        kill(m_child, SIGTERM);
-        WaitForChooser();
-    }
+    // The dialog, still running, ends with its whole process group.
     CloseOutput();
 }
 
-std::optional<int> FileChooser::WaitForChooser() {
-    const std::optional<int> status = WaitForDialog(m_child);
-    m_child = -1;
-    return status;
-}
-
 FileChooser::Start FileChooser::Begin(const FileChoice& choice) {
-    if (m_child > 0)
+    if (m_dialog.GetProcess() > 0)
         return Start::Failed;
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return Start::Failed;
     int error = 0;
-    const std::optional<pid_t> child = StartDialog(FileChooserArguments(choice), -1, ends[1], error);
+    const bool started = m_dialog.Start(FileChooserArguments(choice), -1, ends[1], error);
     close(ends[1]);
-    if (!child) {
+    if (!started) {
         close(ends[0]);
         return error == ENOENT ? Start::Missing : Start::Failed;
     }
     fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
-    m_child = *child;
     m_output = ends[0];
     m_answer.clear();
     return Start::Running;
@@ -85,9 +76,9 @@ bool FileChooser::ReadAnswer() {
 
 std::optional<std::string> FileChooser::Finish() {
     CloseOutput();
-    if (m_child <= 0)
+    if (m_dialog.GetProcess() <= 0)
         return std::nullopt;
-    const std::optional<int> status = WaitForChooser();
+    const std::optional<int> status = m_dialog.Finish();
     const std::string path = m_answer.substr(0, m_answer.find('\n'));
     if (status != 0 || path.empty())
         return std::nullopt;

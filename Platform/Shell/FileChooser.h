@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Platform/Shell/Dialog.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +24,8 @@ struct FileChoice {
     // The folder the chooser opens in; empty: where it likes.
     std::string folder;
     bool multiple = false;
+    // The X window the chooser belongs to, kept beneath it as under a modal dialog; 0: none.
+    uint64_t owner = 0;
 };
 
 // The desktop's chooser command line for the choice: zenity's file selection, with only the options that
@@ -45,7 +50,7 @@ public:
     // Where the answer is read; readable once something arrived or the chooser ended.
     int GetDescriptor() const { return m_output; }
     // The chooser's process from Begin to Finish, else -1.
-    pid_t GetProcess() const { return m_child; }
+    pid_t GetProcess() const { return m_dialog.GetProcess(); }
     // Takes what has arrived without waiting; true once the answer is whole.
     bool ReadAnswer();
     // Waits for the chooser to end: the first path it gave when it ended with success, else nullopt.
@@ -53,10 +58,8 @@ public:
 
 private:
     void CloseOutput();
-    // Waits for the chooser's process, which EndDialogs no longer reaches.
-    std::optional<int> WaitForChooser();
 
-    pid_t m_child = -1;
+    Dialog m_dialog;
     int m_output = -1;
     std::string m_answer;
 };

@@ -27,6 +27,11 @@ void WriteKeyStates(const std::vector<KeyChange>& changes) {
         Shell::SetKeyState(change.virtualKey, {change.down, change.toggled});
 }
 
+bool IsButtonPress(uint32_t id) {
+    return id == WM_LBUTTONDOWN || id == WM_RBUTTONDOWN || id == WM_MBUTTONDOWN || id == WM_LBUTTONDBLCLK ||
+           id == WM_RBUTTONDBLCLK || id == WM_MBUTTONDBLCLK;
+}
+
 // Whether a 32-bit millisecond time has come, across the clock's wrap.
 bool HasCome(uint32_t time, uint32_t now) {
     return static_cast<int32_t>(now - time) >= 0;
@@ -148,11 +153,28 @@ int MessageLoop::Run(const IdleHandler& idle) {
 }
 
 int MessageLoop::RunModal(WindowId window, WindowId owner, const IdleHandler& idle, int dialogProcess) {
+    Modal modal{window, dialogProcess};
+    return RunModal(modal, owner, idle);
+}
+
+bool MessageLoop::RunDialog(WindowId owner, int descriptor, int process, const std::function<bool()>& step) {
+    Modal modal{0, process};
+    AddDescriptor(descriptor, [&] {
+        if (step()) {
+            modal.ended = true;
+            modal.result = 1;
+        }
+    });
+    const int result = RunModal(modal, owner, [](int) { return false; });
+    RemoveDescriptor(descriptor);
+    return result == 1 && modal.ended;
+}
+
+int MessageLoop::RunModal(Modal& modal, WindowId owner, const IdleHandler& idle) {
     const bool ownerWasEnabled = owner != 0 && IsEnabled(owner);
     if (ownerWasEnabled)
         SetEnabled(owner, false);
-    SetEnabled(window, true);
-    Modal modal{window, dialogProcess};
+    SetEnabled(modal.window, true);
     m_modals.push_back(&modal);
     const int result = Loop(idle, &modal);
     m_modals.pop_back();
@@ -310,8 +332,14 @@ bool MessageLoop::TakeInput(Message& message) {
             message = m_events.front().message;
             m_events.pop_front();
         }
-        if (!m_windows.contains(message.window) || (IsInputMessage(message.id) && !IsEnabled(message.window)))
+        if (!m_windows.contains(message.window))
             continue;
+        if (IsInputMessage(message.id) && !IsEnabled(message.window)) {
+            // A click on a window that waits for its dialog shows the dialog instead, as the one to answer.
+            if (IsButtonPress(message.id))
+                BringDialogsToTop();
+            continue;
+        }
         return true;
     }
     return false;

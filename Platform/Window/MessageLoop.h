@@ -94,10 +94,15 @@ public:
     // again for the outer loop; -1) or the loss of the display (-1). The owner is enabled again after. A
     // dialog of the desktop's own that the loop waits for names its process (else 0).
     int RunModal(WindowId window, WindowId owner, const IdleHandler& idle, int dialogProcess = 0);
+    // Runs a modal loop for a dialog of the desktop's own (its process), with the owner disabled and no idle
+    // pass, until `step`, called each time the descriptor can be read, answers true (true then), a quit or
+    // the loss of the display (false).
+    bool RunDialog(WindowId owner, int descriptor, int process, const std::function<bool()>& step);
     void EndModal(WindowId window, int result);
     bool IsModal(WindowId window) const;
     // Raises the dialogs of the modal loops that run, the outermost first, so that the one to be answered
     // first lies on top; the focus goes to it when it is a window of this program's. False when none runs.
+    // A press of a mouse button in a window that a modal loop disabled does the same.
     bool BringDialogsToTop();
 
 private:
@@ -115,6 +120,7 @@ private:
     };
     enum class Step { None, Dispatched, Quit };
 
+    int RunModal(Modal& modal, WindowId owner, const IdleHandler& idle);
     int Loop(const IdleHandler& idle, Modal* modal);
     bool HasWork();
     Step DispatchNext(bool& idleMessage);

@@ -1,5 +1,7 @@
 #include "FirmwareUpdater/Panel/art/SpriteSheetLayout.h"
+#include "OVFramework/Application/ApplicationName.h"
 #include "Platform/Shell/HostName.h"
+#include "Platform/Shell/SingleInstance.h"
 #include "tests/FirmwareUpdater/Panel/FlashwellRun.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/FirstSkinWindow.h"
@@ -522,7 +524,8 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
         arguments.push_back(line);
     EXPECT_EQ(arguments, (std::vector<std::string>{"--file-selection", "--title=Select Firmware File",
                                                    "--file-filter=Firmware Files (*.led;*.bin) | *.led *.bin",
-                                                   "--file-filter=All files (*.*) | *.*"}));
+                                                   "--file-filter=All files (*.*) | *.*", "--modal",
+                                                   "--attach=" + std::to_string(m_window)}));
 
     // The labels then read as those of the window in process with the image found.
     EXPECT_TRUE(TestSupport::WaitUntil([&] {
@@ -533,6 +536,18 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
     Click(m_exit);
     EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
     ExpectNothingLeft();
+}
+
+// Blacks the area of the window out and has the server expose it, which the program must paint again.
+void BlackOutAndExpose(Display* look, ::Window window, const Rect& area) {
+    const GC black = XCreateGC(look, window, 0, nullptr);
+    XSetForeground(look, black, BlackPixel(look, DefaultScreen(look)));
+    const auto width = static_cast<unsigned>(area.width);
+    const auto height = static_cast<unsigned>(area.height);
+    XFillRectangle(look, window, black, area.x, area.y, width, height);
+    XFreeGC(look, black);
+    XClearArea(look, window, area.x, area.y, width, height, True);
+    XSync(look, False);
 }
 
 // The desktop's chooser is open over the window when a later start hands its command line over: the window
@@ -590,14 +605,7 @@ TEST_P(FlashwellChooserX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
         // give it to the chooser. The program paints an area that the test blacks out and exposes after it
         // read the window's map, and so after any focus it took there.
         const TestSupport::WindowsMayGo mayGo(m_look);
-        const GC black = XCreateGC(m_look, m_window, 0, nullptr);
-        XSetForeground(m_look, black, BlackPixel(m_look, DefaultScreen(m_look)));
-        const auto width = static_cast<unsigned>(m_exit.width);
-        const auto height = static_cast<unsigned>(m_exit.height);
-        XFillRectangle(m_look, m_window, black, m_exit.x, m_exit.y, width, height);
-        XFreeGC(m_look, black);
-        XClearArea(m_look, m_window, m_exit.x, m_exit.y, width, height, True);
-        XSync(m_look, False);
+        BlackOutAndExpose(m_look, m_window, m_exit);
         EXPECT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit); }))
             << "the window was not painted";
         ::Window focus = 0;
@@ -715,6 +723,52 @@ TEST_F(FlashwellWindowX11Test, WithoutAReadableFontTheStartFailsNamingTheFont) {
         << messages;
     EXPECT_TRUE(TestSupport::Contains(TestSupport::ReadFileText(box),
                                       "The application encountered problems during startup"));
+}
+
+// The desktop's message box over the window, here the one that says the chooser is missing (no zenity; a
+// stand-in xmessage that notes its process and stays open until told): the window keeps painting an area
+// uncovered meanwhile, a later start's hand-over is answered within a second, and clicks reach the window
+// again once the box has closed.
+TEST_F(FlashwellWindowX11Test, AMessageBoxOverTheWindowLeavesItPaintedAndALaterStartAnswered) {
+    const TestSupport::TemporaryFolder place;
+    std::filesystem::create_directory(place / "bin");
+    const std::string noted = place / "box";
+    const std::string close = place / "close";
+    TestSupport::WriteProgramFile(place / "bin/xmessage",
+                                  "#!/bin/sh\necho $$ > '" + noted + ".new'\n/bin/mv '" + noted + ".new' '" +
+                                      noted + "'\ni=0\nwhile [ ! -e '" + close +
+                                      "' ] && [ $i -lt 2400 ]; do /bin/sleep 0.05; i=$((i + 1)); done\n");
+    m_path.emplace("PATH", (place / "bin").c_str());
+    Start("normal:1.0.0.6");
+    ASSERT_TRUE(FindWindow()) << "the window was not shown";
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
+        << "the window did not settle";
+    ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu(noted));
+    const pid_t box = std::stoi(TestSupport::ReadFileText(noted));
+
+    // An area uncovered: the test blacks it out and has the server expose it.
+    BlackOutAndExpose(m_look, m_window, m_exit);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit); }))
+        << "the window was not painted while the box is open";
+
+    const Platform::Shell::SingleInstance later(OV::GetApplicationName().ToUTF8().GetBuffer());
+    EXPECT_EQ(later.HandOverCommandLine("flashwell", 1s), Platform::Shell::SingleInstance::HandOver::Handed)
+        << "the hand-over was not answered within a second";
+    EXPECT_EQ(::kill(box, 0), 0) << "the box closed";
+
+    TestSupport::WriteFileText(close, "");
+    int status = 0;
+    {
+        const TestSupport::WindowsMayGo mayGo(m_look);
+        EXPECT_TRUE(TestSupport::WaitUntil([&] {
+            Click(m_exit);
+            std::this_thread::sleep_for(100ms);
+            return ::waitpid(m_child, &status, WNOHANG) == m_child;
+        })) << "EXIT did not end the program";
+    }
+    m_child = -1;
+    EXPECT_EQ(TestSupport::ExitCodeOf(status), 1) << Messages();
+    ExpectNothingLeft();
 }
 
 } // namespace

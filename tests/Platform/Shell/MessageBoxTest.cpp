@@ -14,28 +14,36 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Platform::Shell {
 namespace {
 
-TEST(MessageBoxTest, ZenityShowsTheTextsAsTheyAreInTheBoxOfTheirKind) {
+// A box with an owner window is its modal dialog, which the window manager keeps above it.
+TEST(MessageBoxTest, ZenityShowsTheTextsAsTheyAreInTheBoxOfTheirKindAboveItsOwner) {
     const struct {
         uint32_t flags;
         std::string text;
+        uint64_t owner;
         const char* kind;
     } cases[] = {
-        {kMessageBoxIconError, "plain", "--error"},
-        {kMessageBoxIconWarning | 0x1, "plain", "--warning"},
-        {kMessageBoxIconInformation, "plain", "--info"},
-        {0, "plain", "--info"},
-        {kMessageBoxIconError, "<b>a & b</b>", "--error"},
-        {kMessageBoxIconError, "-x", "--error"},
+        {kMessageBoxIconError, "plain", 0, "--error"},
+        {kMessageBoxIconWarning | 0x1, "plain", 0, "--warning"},
+        {kMessageBoxIconInformation, "plain", 0, "--info"},
+        {0, "plain", 0, "--info"},
+        {kMessageBoxIconError, "<b>a & b</b>", 0, "--error"},
+        {kMessageBoxIconError, "-x", 0, "--error"},
+        {kMessageBoxIconError, "plain", 0x2a00007, "--error"},
     };
     for (const auto& c : cases) {
-        const std::vector<std::string> expected = {"zenity", c.kind, "--title=Flashwell", "--text=" + c.text,
-                                                   "--no-markup"};
-        EXPECT_EQ(ZenityArguments(c.text, "Flashwell", c.flags), expected) << c.text;
+        std::vector<std::string> expected = {"zenity", c.kind, "--title=Flashwell", "--text=" + c.text,
+                                             "--no-markup"};
+        if (c.owner != 0) {
+            expected.push_back("--modal");
+            expected.push_back("--attach=44040199");
+        }
+        EXPECT_EQ(ZenityArguments(c.text, "Flashwell", c.flags, c.owner), expected) << c.text;
     }
 }
 
@@ -56,10 +64,10 @@ protected:
             return std::nullopt;
         return TestSupport::ReadFileText(m_folder / (name + ".args"));
     }
-    std::string Show(const char* display) {
+    std::string Show(const char* display, DialogHost& host = WindowlessDialogHost()) {
         const TestSupport::ScopedEnvironment x11("DISPLAY", display);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(ShowMessageBox("The text.", "Flashwell", kMessageBoxIconError), kMessageBoxOk);
+        EXPECT_EQ(ShowMessageBox("The text.", "Flashwell", kMessageBoxIconError, host), kMessageBoxOk);
         return TestSupport::CapturedStandardError();
     }
 
@@ -104,7 +112,10 @@ TEST_F(MessageBoxViewerTest, WithoutADisplayOnlyStandardErrorHearsOfIt) {
 // a child process, as that end holds for the rest of the process.
 TEST_F(MessageBoxViewerTest, EndingTheDialogsClosesTheOpenBoxAndNoViewerStandsInForIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TestSupport::WriteProgramFile(m_folder / "zenity", "#!/bin/sh\necho $$ > \"$0.pid\"\nexec /bin/sleep 600\n");
+    // The number is read only once whole: written under another name first.
+    TestSupport::WriteProgramFile(m_folder / "zenity",
+                                  "#!/bin/sh\necho $$ > \"$0.pid.new\"\n/bin/mv \"$0.pid.new\" \"$0.pid\"\n"
+                                  "exec /bin/sleep 600\n");
     AddViewer("xmessage", 0);
     EXPECT_EXIT(
         {
@@ -120,6 +131,35 @@ TEST_F(MessageBoxViewerTest, EndingTheDialogsClosesTheOpenBoxAndNoViewerStandsIn
             std::_Exit(Arguments("xmessage") ? 3 : 0);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// The window that owns the box, whose loop ends its wait (a quit, the display's loss) once the box runs.
+struct EndingHost final : DialogHost {
+    const std::filesystem::path running;
+    pid_t waitedFor = 0;
+
+    explicit EndingHost(std::filesystem::path running) : running(std::move(running)) {}
+    uint64_t GetOwner() const override { return 77; }
+    bool Wait(int, pid_t process, const std::function<bool()>&) override {
+        waitedFor = process;
+        TestSupport::WaitUntil([&] { return std::filesystem::exists(running); });
+        return false;
+    }
+};
+
+// The box belongs to the host's window, and a wait that ends first closes it: no viewer stands in for it.
+TEST_F(MessageBoxViewerTest, TheBoxBelongsToItsHostsWindowAndClosesWhenTheHostsWaitEnds) {
+    TestSupport::WriteProgramFile(m_folder / "zenity",
+                                  "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$0.new\"\n"
+                                  "/bin/mv \"$0.new\" \"$0.args\"\nexec /bin/sleep 600\n");
+    AddViewer("xmessage", 0);
+    EndingHost host(m_folder / "zenity.args");
+    EXPECT_EQ(Show(":7", host), "Flashwell: The text.\n");
+    EXPECT_EQ(Arguments("zenity"),
+              "--error\n--title=Flashwell\n--text=The text.\n--no-markup\n--modal\n--attach=77\n");
+    ASSERT_GT(host.waitedFor, 0);
+    EXPECT_TRUE(::kill(host.waitedFor, 0) != 0 && errno == ESRCH) << "the box's process is left";
+    EXPECT_EQ(Arguments("xmessage"), std::nullopt);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -268,6 +269,55 @@ TEST_F(LoopTest, TheOpenDialogsAreRaisedOutermostFirst) {
         EXPECT_EQ(loop.RunModal(two, 0, [](int) { return false; }), 2);
         EXPECT_EQ(raised, c.raised);
     }
+}
+
+// A dialog of the desktop's is waited for in a modal loop: the owner is disabled and its paints, timers and
+// the loop's other descriptors are served meanwhile; a click on the owner raises the dialog; the loop ends
+// once the dialog's descriptor reads its answer, and a quit ends the wait unanswered.
+TEST_F(LoopTest, ADialogIsWaitedForInAModalLoopThatServesTheOwner) {
+    int ends[2];
+    int other[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::pipe(other), 0);
+    bool otherServed = false;
+    loop.AddDescriptor(other[0], [&] {
+        char byte = 0;
+        otherServed = ::read(other[0], &byte, 1) == 1;
+    });
+    loop.SetTimer(one, 1, 33);
+    std::vector<std::string> raised;
+    twin.At(10, [&] { loop.Invalidate(one, {0, 0, 10, 10}); });
+    twin.At(20, [&] { EXPECT_EQ(::write(other[1], "x", 1), 1); });
+    twin.At(30, [&] {
+        twin.Inject({one, WM_LBUTTONDOWN, 0, 0});
+        twin.Inject({one, WM_LBUTTONUP, 0, 0});
+    });
+    twin.At(40, [&] {
+        for (const std::string& request : twin.GetRequests())
+            if (request.rfind("top", 0) == 0)
+                raised.push_back(request);
+        EXPECT_FALSE(loop.IsEnabled(one));
+        EXPECT_EQ(::write(ends[1], "y", 1), 1);
+    });
+    int steps = 0;
+    EXPECT_TRUE(loop.RunDialog(one, ends[0], 4321, [&] { return ++steps == 1; }));
+    EXPECT_TRUE(loop.IsEnabled(one));
+    EXPECT_TRUE(otherServed);
+    EXPECT_EQ(raised, std::vector<std::string>{"top process 4321"});
+    const std::vector<uint32_t> ids = first.Ids();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), WM_PAINT), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), WM_TIMER), ids.end());
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), WM_LBUTTONDOWN), ids.end())
+        << "the disabled owner took a click";
+
+    int quiet[2];
+    ASSERT_EQ(::pipe(quiet), 0);
+    twin.At(twin.Now() + 5, [&] { loop.PostQuit(6); });
+    EXPECT_FALSE(loop.RunDialog(one, quiet[0], 4321, [] { return true; }));
+    EXPECT_TRUE(loop.IsEnabled(one));
+    EXPECT_EQ(RunWithoutIdle(), 6);
+    for (const int descriptor : {ends[0], ends[1], other[0], other[1], quiet[0], quiet[1]})
+        ::close(descriptor);
 }
 
 TEST_F(LoopTest, AQuitInAModalLoopEndsItAndThenTheOuterLoop) {
