@@ -334,12 +334,13 @@ bool MessageLoop::TakeInput(Message& message) {
         }
         if (!m_windows.contains(message.window))
             continue;
-        if (IsInputMessage(message.id) && !IsEnabled(message.window)) {
-            // A click on a window that waits for its dialog shows the dialog instead, as the one to answer.
-            if (IsButtonPress(message.id))
-                BringDialogsToTop();
+        const bool disabled = !IsEnabled(message.window);
+        // A click on a window that waits for its dialog, or the focus given to it, shows the dialog instead,
+        // as the one to answer.
+        if (disabled && (IsButtonPress(message.id) || message.id == WM_SETFOCUS))
+            BringDialogsToTop();
+        if (IsInputMessage(message.id) && disabled)
             continue;
-        }
         return true;
     }
     return false;

@@ -102,7 +102,8 @@ public:
     bool IsModal(WindowId window) const;
     // Raises the dialogs of the modal loops that run, the outermost first, so that the one to be answered
     // first lies on top; the focus goes to it when it is a window of this program's. False when none runs.
-    // A press of a mouse button in a window that a modal loop disabled does the same.
+    // A press of a mouse button in a window that a modal loop disabled, or the focus given to it, does the
+    // same.
     bool BringDialogsToTop();
 
 private:

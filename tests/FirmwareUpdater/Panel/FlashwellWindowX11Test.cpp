@@ -288,6 +288,19 @@ protected:
     std::string Messages() const {
         return TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(m_errorFile));
     }
+    // Clicks EXIT until the program has ended (clicks are dropped while a dialog is open), its wait status
+    // in `status`; false when it did not end in time.
+    bool ClickExitUntilTheEnd(int& status) {
+        const TestSupport::WindowsMayGo mayGo(m_look);
+        const bool ended = TestSupport::WaitUntil([&] {
+            Click(m_exit);
+            std::this_thread::sleep_for(100ms);
+            return ::waitpid(m_child, &status, WNOHANG) == m_child;
+        });
+        if (ended)
+            m_child = -1;
+        return ended;
+    }
     // A run under the leak checker ends with no report, which would replace the program's exit code.
     void ExpectNothingLeft() const {
         const std::string messages = Messages();
@@ -618,15 +631,7 @@ TEST_P(FlashwellChooserX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
     ::kill(chooser, SIGTERM);
     XDestroyWindow(m_look, dialog);
     XSync(m_look, False);
-    {
-        const TestSupport::WindowsMayGo mayGo(m_look);
-        EXPECT_TRUE(TestSupport::WaitUntil([&] {
-            Click(m_exit);
-            std::this_thread::sleep_for(100ms);
-            return ::waitpid(m_child, &status, WNOHANG) == m_child;
-        })) << "EXIT did not end the program";
-    }
-    m_child = -1;
+    EXPECT_TRUE(ClickExitUntilTheEnd(status)) << "EXIT did not end the program";
     EXPECT_EQ(TestSupport::ExitCodeOf(status), 1);
     ExpectNothingLeft();
 }
@@ -758,15 +763,7 @@ TEST_F(FlashwellWindowX11Test, AMessageBoxOverTheWindowLeavesItPaintedAndALaterS
 
     TestSupport::WriteFileText(close, "");
     int status = 0;
-    {
-        const TestSupport::WindowsMayGo mayGo(m_look);
-        EXPECT_TRUE(TestSupport::WaitUntil([&] {
-            Click(m_exit);
-            std::this_thread::sleep_for(100ms);
-            return ::waitpid(m_child, &status, WNOHANG) == m_child;
-        })) << "EXIT did not end the program";
-    }
-    m_child = -1;
+    EXPECT_TRUE(ClickExitUntilTheEnd(status)) << "EXIT did not end the program";
     EXPECT_EQ(TestSupport::ExitCodeOf(status), 1) << Messages();
     ExpectNothingLeft();
 }

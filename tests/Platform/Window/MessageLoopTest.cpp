@@ -272,8 +272,9 @@ TEST_F(LoopTest, TheOpenDialogsAreRaisedOutermostFirst) {
 }
 
 // A dialog of the desktop's is waited for in a modal loop: the owner is disabled and its paints, timers and
-// the loop's other descriptors are served meanwhile; a click on the owner raises the dialog; the loop ends
-// once the dialog's descriptor reads its answer, and a quit ends the wait unanswered.
+// the loop's other descriptors are served meanwhile; a click on the owner, and the focus given to it, raise
+// the dialog; the loop ends once the dialog's descriptor reads its answer, and a quit ends the wait
+// unanswered.
 TEST_F(LoopTest, ADialogIsWaitedForInAModalLoopThatServesTheOwner) {
     int ends[2];
     int other[2];
@@ -292,6 +293,7 @@ TEST_F(LoopTest, ADialogIsWaitedForInAModalLoopThatServesTheOwner) {
         twin.Inject({one, WM_LBUTTONDOWN, 0, 0});
         twin.Inject({one, WM_LBUTTONUP, 0, 0});
     });
+    twin.At(35, [&] { twin.Inject({one, WM_SETFOCUS, 0, 0}); });
     twin.At(40, [&] {
         for (const std::string& request : twin.GetRequests())
             if (request.rfind("top", 0) == 0)
@@ -303,7 +305,7 @@ TEST_F(LoopTest, ADialogIsWaitedForInAModalLoopThatServesTheOwner) {
     EXPECT_TRUE(loop.RunDialog(one, ends[0], 4321, [&] { return ++steps == 1; }));
     EXPECT_TRUE(loop.IsEnabled(one));
     EXPECT_TRUE(otherServed);
-    EXPECT_EQ(raised, std::vector<std::string>{"top process 4321"});
+    EXPECT_EQ(raised, (std::vector<std::string>{"top process 4321", "top process 4321"}));
     const std::vector<uint32_t> ids = first.Ids();
     EXPECT_NE(std::find(ids.begin(), ids.end(), WM_PAINT), ids.end());
     EXPECT_NE(std::find(ids.begin(), ids.end(), WM_TIMER), ids.end());
