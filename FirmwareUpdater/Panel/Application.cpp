@@ -9,6 +9,8 @@
 #include "Platform/Shell/ChildProcess.h"
 #include "Platform/Shell/Desktop.h"
 
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -187,6 +189,11 @@ void LApplication::RequestStop(int signal) {
     if (m_stopSignal.exchange(signal) != 0) {
         // The user insists: the program ends as the signal ends it.
         std::signal(signal, SIG_DFL);
+        // The watcher's thread, where this runs, blocks the stop signals.
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signal);
+        ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
         std::raise(signal);
         return;
     }
