@@ -149,7 +149,8 @@ int LApplication::EndDisplayLost() const {
     case LUpdateEngineInterface::UpdateFailed:
     case LUpdateEngineInterface::UpdateAborted:
     case LUpdateEngineInterface::UpdateRunning:
-        return kExitSilentUpdateIncomplete;
+        // A silent run that opened the window says why, as when its window closes.
+        return m_silentRunProblem.empty() ? kExitSilentUpdateIncomplete : EndSilentRunInWindow();
     default:
         return EndSilentRunInWindow();
     }

@@ -1,4 +1,5 @@
 #include "FirmwareUpdater/Panel/Application.h"
+#include "FirmwareUpdater/Engine/FirmwareUpdateCompletedNotificationData.h"
 #include "FirmwareUpdater/UI/MainControl.h"
 #include "OVFramework/Application/ApplicationBaseWin.h"
 #include "OVFramework/ControlBase/RootWindow.h"
@@ -216,22 +217,30 @@ TEST_F(ApplicationTest, ARunWhoseDisplayWentAwayEndsAsASilentRunWould) {
 }
 
 // A silent run without a keyboard opens the window where there is a display. However the window ends,
-// closed or gone with its display, the run ends as it would have without a display, with 2 and why, unless
-// an update went out whole there; a run that asked for the window ends with 1.
+// closed or gone with its display, also after an update there failed, the run ends as it would have without
+// a display, with 2 and why, unless an update went out whole there (which the window heard, also when the
+// engine of the end no longer holds it); a run that asked for the window ends with 1.
 TEST_F(ApplicationTest, ASilentRunThatOpenedTheWindowEndsWithTwoUnlessAnUpdateWentOutThere) {
+    const std::string whyNot = "flashwell: the firmware was not updated: no KD25 was found\n";
     const struct {
         const char* options;
-        bool sent;
+        Engine::UpdateResult result;
+        // The window heard that an update went out whole.
+        bool heardSent;
         int exitCode;
         std::string error;
     } rows[] = {
-        {" -SILENT", false, 2, "flashwell: the firmware was not updated: no KD25 was found\n"},
-        {" -SILENT", true, 1, ""},
-        {"", false, 1, ""},
+        {" -SILENT", Engine::NoResult, false, 2, whyNot},
+        {" -SILENT", Engine::UpdateFailed, false, 2, whyNot},
+        {" -SILENT", Engine::UpdateAborted, false, 2, whyNot},
+        {" -SILENT", Engine::UpdateSent, false, 1, ""},
+        {" -SILENT", Engine::NoResult, true, 1, ""},
+        {"", Engine::NoResult, false, 1, ""},
     };
     for (const auto& row : rows) {
         for (const bool displayLost : {false, true}) {
-            SCOPED_TRACE(std::string(row.options) + (row.sent ? ", sent" : "") +
+            SCOPED_TRACE(std::string(row.options) + ", result " + std::to_string(row.result) +
+                         (row.heardSent ? ", heard sent" : "") +
                          (displayLost ? ", display lost" : ", closed"));
             const RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
             const RCPtr<LApplication> application =
@@ -239,8 +248,14 @@ TEST_F(ApplicationTest, ASilentRunThatOpenedTheWindowEndsWithTwoUnlessAnUpdateWe
                                      UTF8String(("flashwell" + kImage + row.options).c_str()),
                                      [&] { return RCPtr<Engine>(engine); });
             ASSERT_EQ(application->RunApplicationStartup(), S_OK);
-            if (row.sent)
-                engine->SetUpdateResult(Engine::UpdateSent);
+            if (row.result != Engine::NoResult)
+                engine->SetUpdateResult(row.result);
+            if (row.heardSent) {
+                RCPtr<LNotification> completed;
+                LNotification::Create(completed, u"NID_FIRMWARE_UPDATE_COMPLETED",
+                                      LFirmwareUpdateCompletedNotificationData::Create(true));
+                application->Receive(nullptr, completed);
+            }
             testing::internal::CaptureStderr();
             EXPECT_EQ(displayLost ? application->EndDisplayLost() : application->EndWindowClosed(),
                       row.exitCode);
