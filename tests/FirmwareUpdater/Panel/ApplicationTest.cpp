@@ -529,5 +529,62 @@ TEST_F(ApplicationTest, ASecondSignalEndsASilentRunAtOnceWithTheFirstStopsLineAn
                 testing::Eq("flashwell: the firmware was not updated: the update was stopped by SIGTERM\n"));
 }
 
+// A silent run without a keyboard, which opened the window where there is a display, gets a signal and then
+// a second one of another kind.
+void RunASilentRunInItsWindowStoppedTwice() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (const int signal : {SIGTERM, SIGINT})
+        ::sigaction(signal, &standard, nullptr);
+    const RCPtr<LApplication> application =
+        LApplication::Create(MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
+                             UTF8String(("flashwell" + kImage + " -SILENT").c_str()),
+                             [] { return RCPtr<Engine>(ScriptedEngine::Create()); });
+    if (application->RunApplicationStartup() != S_OK)
+        std::_Exit(3);
+    std::raise(SIGTERM);
+    if (!TestSupport::WaitUntil([&] { return application->GetUpdateProcessor()->GetStopSignal() != 0; }))
+        std::_Exit(4);
+    std::raise(SIGINT);
+    TestSupport::WaitUntil([] { return false; });
+    std::_Exit(5);
+}
+
+// The second signal ends a silent run that opened the window as it ends one without: at once, with the first
+// stop's line and 2. In a child process, which it ends.
+TEST_F(ApplicationTest, ASecondSignalEndsASilentRunInItsWindowWithTheFirstStopsLineAndTwo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunASilentRunInItsWindowStoppedTwice(), testing::ExitedWithCode(2),
+                testing::Eq("flashwell: the firmware was not updated: the update was stopped by SIGTERM\n"));
+}
+
+// A silent update whose signal came before the application took the signals (the program's own watch kept
+// it): the start-up takes it as the first stop, and no transfer starts.
+void RunASilentUpdateStoppedBeforeStartup() {
+    std::atomic<int> transfers{0};
+    const RCPtr<LApplication> application = UpdaterWithTransfer(
+        MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
+        [&transfers](ScriptedEngine& self) {
+            ++transfers;
+            self.SetUpdateResult(Engine::UpdateSent);
+            return S_OK;
+        },
+        " -SILENT");
+    LApplication::StopBeforeStartup(SIGHUP);
+    if (!LFrameworkApp::IsQuietExitResult(application->RunApplicationStartup()))
+        std::_Exit(3);
+    const int exitCode = application->EndQuietly();
+    application->Shutdown();
+    std::_Exit(transfers.load() == 0 ? exitCode : 4);
+}
+
+// In a child process: the signal ends the program's dialogs, which no other case of the process could open
+// after it.
+TEST_F(ApplicationTest, ASignalBeforeTheStartUpTookTheSignalsStopsTheSilentRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunASilentUpdateStoppedBeforeStartup(), testing::ExitedWithCode(2),
+                testing::Eq("flashwell: the firmware was not updated: the update was stopped by SIGHUP\n"));
+}
+
 } // namespace
 } // namespace OV::Testing
