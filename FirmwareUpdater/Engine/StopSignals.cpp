@@ -1,6 +1,7 @@
 #include "FirmwareUpdater/Engine/StopSignals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,7 +29,23 @@ StopSignals::StopSignals(std::function<void(int)> onStop) : m_onStop(std::move(o
         throw std::runtime_error("no pipe for the stop signals");
     // A full pipe drops a repeated signal rather than blocking the handler.
     ::fcntl(m_pipe[1], F_SETFL, O_NONBLOCK);
-    m_watcher = std::thread([this] { Watch(); });
+    // The watcher never takes a stop signal itself: a handler deferred there (as ThreadSanitizer defers one)
+    // would wait behind the restarted read for the very byte it writes, and the signal would be lost.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : kSignals)
+        sigaddset(&stops, signal);
+    sigset_t previousMask;
+    ::pthread_sigmask(SIG_BLOCK, &stops, &previousMask);
+    try {
+        m_watcher = std::thread([this] { Watch(); });
+    } catch (...) {
+        ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+        ::close(m_pipe[0]);
+        ::close(m_pipe[1]);
+        throw;
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     m_previousPipe = handlerPipe.exchange(m_pipe[1]);
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -42,8 +59,12 @@ StopSignals::StopSignals(std::function<void(int)> onStop) : m_onStop(std::move(o
 }
 
 StopSignals::~StopSignals() {
-    for (size_t index = 0; index < kSignals.size(); ++index)
-        ::sigaction(kSignals[index], &m_previous[index], nullptr);
+    // A signal whose action was the default stays with the handler, which drops it once no watch is left:
+    // the process is ending then, and the signal would kill it before it says how it ended.
+    for (size_t index = 0; index < kSignals.size(); ++index) {
+        if (m_previous[index].sa_handler != SIG_DFL)
+            ::sigaction(kSignals[index], &m_previous[index], nullptr);
+    }
     handlerPipe.store(m_previousPipe);
     // A zero byte ends the watcher.
     const unsigned char end = 0;

@@ -9,7 +9,9 @@
 // session, SIGQUIT) into a call of onStop on a thread of its own, so that a run can end its update in order
 // instead of dying in the middle of a message. The handler only writes the signal's number into a pipe. A
 // signal that is ignored when the watch begins stays ignored, as nohup and a shell's background jobs ask.
-// The newest takes the signals; the previous one, and its handlers, come back with its end.
+// The newest takes the signals; the previous one, and its handlers, come back with its end. A signal that
+// had its default action stays handled until the process exits: after the last watch it is dropped. The
+// watcher's own thread never takes one.
 class StopSignals {
 public:
     explicit StopSignals(std::function<void(int signal)> onStop);

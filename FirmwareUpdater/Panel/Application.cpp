@@ -9,6 +9,8 @@
 #include "Platform/Shell/ChildProcess.h"
 #include "Platform/Shell/Desktop.h"
 
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -22,6 +24,16 @@ constexpr int kExitSilentUpdateIncomplete = 2;
 constexpr int kExitHandedOver = -1;
 // The start of every line that tells a silent run's caller why the keyboard was not updated.
 constexpr const char* kNotUpdated = "flashwell: the firmware was not updated: ";
+
+// The first stop signal that came before the application took the signals; 0 when none waits.
+std::atomic<int> stopBeforeStartup{0};
+
+// The user insists: a silent run ends at once with the first signal's line, without waiting for the
+// transfer's worker.
+[[noreturn]] void EndSilentRunAtOnce(int firstSignal) {
+    std::cerr << kNotUpdated << LUpdateProcessor::StopProblem(firstSignal) << '\n';
+    std::_Exit(kExitSilentUpdateIncomplete);
+}
 
 // Asks, through the "application" centre's queue, for the end that the close button asks for. From any
 // thread.
@@ -45,7 +57,7 @@ LApplication::LApplication(const RCPtr<LControlFactory>& factory, const UTF8Stri
                            LUpdateProcessor::EngineFactory createEngine, FontSource fontSource)
     : LApplicationBase(factory, factory ? factory->GetFrameworkStringTable() : nullptr, commandLine,
                        std::move(fontSource)),
-      m_createEngine(std::move(createEngine)) {}
+      m_createEngine(std::move(createEngine)), m_silentRun(IsSilentRun(commandLine)) {}
 
 LApplication::~LApplication() = default;
 
@@ -85,11 +97,8 @@ OVRESULT LApplication::RunApplicationStartup() {
         return framework;
     GetControlFactory()->RegisterControlCreateFunction(u"FirmwareUpdater.MainControl", &LMainControl::Create);
     m_updateProcessor = LUpdateProcessor::Create(m_createEngine);
-    // The user insists: a silent run ends at once, without its transfer's worker, as it says.
-    m_updateProcessor->SetSecondStopAction([](int signal) {
-        std::cerr << kNotUpdated << LUpdateProcessor::StopProblem(signal) << '\n';
-        std::_Exit(kExitSilentUpdateIncomplete);
-    });
+    m_updateProcessor->SetSecondStopAction(&EndSilentRunAtOnce);
+    TakeStopBeforeStartup();
     WString commandLine;
     if (Failed(ConvertUTF8ToUTF16(commandLine, GetCommandLine().GetBuffer(), GetCommandLine().GetLength()))) {
         static constexpr ErrorSite kSite{"LApplication::RunApplicationStartup", "Panel\\Application", 0};
@@ -100,6 +109,7 @@ OVRESULT LApplication::RunApplicationStartup() {
         m_silentRunProblem = m_updateProcessor->GetSilentRunProblem();
         // Before the window shows: a signal from then on ends it in order.
         m_stopSignals = std::make_unique<StopSignals>([this](int signal) { RequestStop(signal); });
+        TakeStopBeforeStartup();
     }
     return result;
 }
@@ -147,7 +157,8 @@ int LApplication::EndDisplayLost() const {
     case LUpdateEngineInterface::UpdateFailed:
     case LUpdateEngineInterface::UpdateAborted:
     case LUpdateEngineInterface::UpdateRunning:
-        return kExitSilentUpdateIncomplete;
+        // A silent run that opened the window says why, as when its window closes.
+        return m_silentRunProblem.empty() ? kExitSilentUpdateIncomplete : EndSilentRunInWindow();
     default:
         return EndSilentRunInWindow();
     }
@@ -180,13 +191,32 @@ void LApplication::BeforeMessageLoop() {
     Subscribe(GetApplicationNotificationCenter(), u"NID_FIRMWARE_UPDATE_COMPLETED", 0);
 }
 
+void LApplication::StopBeforeStartup(int signal) {
+    // The start-up error box would outlive the program.
+    Platform::Shell::EndDialogs();
+    int none = 0;
+    stopBeforeStartup.compare_exchange_strong(none, signal);
+}
+
+void LApplication::TakeStopBeforeStartup() {
+    if (const int signal = stopBeforeStartup.exchange(0))
+        RequestStop(signal);
+}
+
 void LApplication::RequestStop(int signal) {
     // The desktop's dialogs (the chooser, a message box) hold the window's loop until they close, and would
     // outlive the program.
     Platform::Shell::EndDialogs();
-    if (m_stopSignal.exchange(signal) != 0) {
-        // The user insists: the program ends as the signal ends it.
+    if (int first = 0; !m_stopSignal.compare_exchange_strong(first, signal)) {
+        // The user insists: a silent run ends as it says, any other as the signal ends a program.
+        if (m_silentRun)
+            EndSilentRunAtOnce(first);
         std::signal(signal, SIG_DFL);
+        // The watcher's thread, where this runs, blocks the stop signals.
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signal);
+        ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
         std::raise(signal);
         return;
     }

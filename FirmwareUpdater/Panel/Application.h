@@ -62,10 +62,14 @@ public:
     // From the end of start-up on, unless it ends quietly, the stop signals end the window as its close
     // button does; a transfer under way is stopped after the block in flight first, and one about to start
     // does not start; the window shows that for a while before it closes. A second signal ends the program
-    // at once.
+    // at once: a silent run with 2 and the first signal's line.
     void BeforeMessageLoop() override;
-    // From any thread: what the first signal does (OnStopSignal).
+    // From any thread: what a signal does.
     void RequestStop(int signal);
+    // The program's stop signals from its start until the application takes them: a signal ends the
+    // desktop's dialogs (the start-up error box), and the first is kept for the start-up, which takes it as
+    // the first stop when it takes the signals. From any thread.
+    static void StopBeforeStartup(int signal);
     void Receive(const OV::RCPtr<OV::LNotificationDistributor>& sender,
                  const OV::RCPtr<OV::LNotification>& notification) override;
     // The exit code of a run whose window closed: 2 when a signal stopped a transfer before the whole image
@@ -84,6 +88,8 @@ private:
     static bool IsSilentRun(const OV::UTF8String& commandLine);
     // 2 with the line of a silent run that opened the window, unless an update went out whole there; else 1.
     int EndSilentRunInWindow() const;
+    // RequestStop with the signal that StopBeforeStartup kept, if one came.
+    void TakeStopBeforeStartup();
 
     LUpdateProcessor::EngineFactory m_createEngine;
     OV::RCPtr<LUpdateProcessor> m_updateProcessor;
@@ -91,6 +97,7 @@ private:
     int32_t m_userSettings = 0;
     // The signal that asked the window to end; 0 before one came.
     std::atomic<int> m_stopSignal{0};
+    const bool m_silentRun;
     std::unique_ptr<StopSignals> m_stopSignals;
     // Why the silent update wanted at start-up could not happen, when the window opened instead; else empty.
     std::string m_silentRunProblem;

@@ -1,3 +1,4 @@
+#include "FirmwareUpdater/Engine/StopSignals.h"
 #include "FirmwareUpdater/Panel/Application.h"
 #include "OVFramework/Application/ApplicationBaseWin.h"
 #include "Platform/Shell/ProgramPath.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     Platform::Shell::UseResourceTable(EmbeddedResources());
     // A closed standard error makes a line unwritable, not the run's end: the exit code still tells.
     std::signal(SIGPIPE, SIG_IGN);
+    // Taken before anything can fail and open the start-up error box, which a signal ends too.
+    const StopSignals startupStops(&LApplication::StopBeforeStartup);
     // Only a run on the simulated MIDI driver (FLASHWELL_MIDI=simulated) meets this keyboard.
     Simulator::InstallKeyboardFromEnvironment();
     std::vector<std::string> elements(argv, argv + argc);

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -112,9 +113,15 @@ protected:
     int enterUpdateModeCalls = 0;
     int refreshCalls = 0;
     RCPtr<ScriptedEngine> last;
-    RCPtr<LUpdateProcessor> processor = LUpdateProcessor::Create(
-        [this] { return RCPtr<Engine>(NewEngine()); },
-        {.refreshInterval = 1ms, .refreshLimit = 100ms, .silentUpdateLimit = 10000ms});
+    // The keyboard's restart takes a few refreshes, which no pause of a busy machine stretches to the limit;
+    // a test that waits the limit out makes a processor with a short one.
+    RCPtr<LUpdateProcessor> processor = WithRefreshLimit(10000ms);
+
+    RCPtr<LUpdateProcessor> WithRefreshLimit(std::chrono::milliseconds limit) {
+        return LUpdateProcessor::Create(
+            [this] { return RCPtr<Engine>(NewEngine()); },
+            {.refreshInterval = 1ms, .refreshLimit = limit, .silentUpdateLimit = 10000ms});
+    }
 };
 
 TEST(UpdateProcessorCommandLine, OptionsAreFoundAsTheirFirstOccurrenceReads) {
@@ -352,7 +359,8 @@ TEST_F(UpdateProcessorTest, FromNormalModeTheUpdateStartsOnceTheKeyboardIsBackIn
 }
 
 TEST_F(UpdateProcessorTest, AKeyboardThatDoesNotComeBackLeavesTheSilentUpdateIncomplete) {
-    refreshesUntilRestarted = 1000;
+    refreshesUntilRestarted = std::numeric_limits<int>::max();
+    processor = WithRefreshLimit(100ms);
     EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
     EXPECT_GE(refreshCalls, 1);
     EXPECT_EQ(transfers.load(), 0);
@@ -526,6 +534,8 @@ TEST_F(UpdateProcessorTest, ASilentUpdateEndsWhenTheKeyboardIsBackWithTheImagesV
         SCOPED_TRACE(row.what);
         connected = {ScriptedEngine::Device(true)};
         versionAfterUpdate = row.after;
+        // The keyboard that does not come back is waited for up to the limit.
+        processor = WithRefreshLimit(row.after ? 10000ms : 100ms);
         EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
         EXPECT_EQ(last->GetUpdateResult(false), Engine::UpdateSent);
         EXPECT_EQ(processor->GetSilentRunProblem(), row.problem);

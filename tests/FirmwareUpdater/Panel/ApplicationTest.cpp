@@ -1,4 +1,5 @@
 #include "FirmwareUpdater/Panel/Application.h"
+#include "FirmwareUpdater/Engine/FirmwareUpdateCompletedNotificationData.h"
 #include "FirmwareUpdater/UI/MainControl.h"
 #include "OVFramework/Application/ApplicationBaseWin.h"
 #include "OVFramework/ControlBase/RootWindow.h"
@@ -216,22 +217,30 @@ TEST_F(ApplicationTest, ARunWhoseDisplayWentAwayEndsAsASilentRunWould) {
 }
 
 // A silent run without a keyboard opens the window where there is a display. However the window ends,
-// closed or gone with its display, the run ends as it would have without a display, with 2 and why, unless
-// an update went out whole there; a run that asked for the window ends with 1.
+// closed or gone with its display, also after an update there failed, the run ends as it would have without
+// a display, with 2 and why, unless an update went out whole there (which the window heard, also when the
+// engine of the end no longer holds it); a run that asked for the window ends with 1.
 TEST_F(ApplicationTest, ASilentRunThatOpenedTheWindowEndsWithTwoUnlessAnUpdateWentOutThere) {
+    const std::string whyNot = "flashwell: the firmware was not updated: no KD25 was found\n";
     const struct {
         const char* options;
-        bool sent;
+        Engine::UpdateResult result;
+        // The window heard that an update went out whole.
+        bool heardSent;
         int exitCode;
         std::string error;
     } rows[] = {
-        {" -SILENT", false, 2, "flashwell: the firmware was not updated: no KD25 was found\n"},
-        {" -SILENT", true, 1, ""},
-        {"", false, 1, ""},
+        {" -SILENT", Engine::NoResult, false, 2, whyNot},
+        {" -SILENT", Engine::UpdateFailed, false, 2, whyNot},
+        {" -SILENT", Engine::UpdateAborted, false, 2, whyNot},
+        {" -SILENT", Engine::UpdateSent, false, 1, ""},
+        {" -SILENT", Engine::NoResult, true, 1, ""},
+        {"", Engine::NoResult, false, 1, ""},
     };
     for (const auto& row : rows) {
         for (const bool displayLost : {false, true}) {
-            SCOPED_TRACE(std::string(row.options) + (row.sent ? ", sent" : "") +
+            SCOPED_TRACE(std::string(row.options) + ", result " + std::to_string(row.result) +
+                         (row.heardSent ? ", heard sent" : "") +
                          (displayLost ? ", display lost" : ", closed"));
             const RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
             const RCPtr<LApplication> application =
@@ -239,8 +248,14 @@ TEST_F(ApplicationTest, ASilentRunThatOpenedTheWindowEndsWithTwoUnlessAnUpdateWe
                                      UTF8String(("flashwell" + kImage + row.options).c_str()),
                                      [&] { return RCPtr<Engine>(engine); });
             ASSERT_EQ(application->RunApplicationStartup(), S_OK);
-            if (row.sent)
-                engine->SetUpdateResult(Engine::UpdateSent);
+            if (row.result != Engine::NoResult)
+                engine->SetUpdateResult(row.result);
+            if (row.heardSent) {
+                RCPtr<LNotification> completed;
+                LNotification::Create(completed, u"NID_FIRMWARE_UPDATE_COMPLETED",
+                                      LFirmwareUpdateCompletedNotificationData::Create(true));
+                application->Receive(nullptr, completed);
+            }
             testing::internal::CaptureStderr();
             EXPECT_EQ(displayLost ? application->EndDisplayLost() : application->EndWindowClosed(),
                       row.exitCode);
@@ -512,6 +527,63 @@ TEST_F(ApplicationTest, ASecondSignalEndsASilentRunAtOnceWithTheFirstStopsLineAn
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunASilentUpdateStoppedTwice(), testing::ExitedWithCode(2),
                 testing::Eq("flashwell: the firmware was not updated: the update was stopped by SIGTERM\n"));
+}
+
+// A silent run without a keyboard, which opened the window where there is a display, gets a signal and then
+// a second one of another kind.
+void RunASilentRunInItsWindowStoppedTwice() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (const int signal : {SIGTERM, SIGINT})
+        ::sigaction(signal, &standard, nullptr);
+    const RCPtr<LApplication> application =
+        LApplication::Create(MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
+                             UTF8String(("flashwell" + kImage + " -SILENT").c_str()),
+                             [] { return RCPtr<Engine>(ScriptedEngine::Create()); });
+    if (application->RunApplicationStartup() != S_OK)
+        std::_Exit(3);
+    std::raise(SIGTERM);
+    if (!TestSupport::WaitUntil([&] { return application->GetUpdateProcessor()->GetStopSignal() != 0; }))
+        std::_Exit(4);
+    std::raise(SIGINT);
+    TestSupport::WaitUntil([] { return false; });
+    std::_Exit(5);
+}
+
+// The second signal ends a silent run that opened the window as it ends one without: at once, with the first
+// stop's line and 2. In a child process, which it ends.
+TEST_F(ApplicationTest, ASecondSignalEndsASilentRunInItsWindowWithTheFirstStopsLineAndTwo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunASilentRunInItsWindowStoppedTwice(), testing::ExitedWithCode(2),
+                testing::Eq("flashwell: the firmware was not updated: the update was stopped by SIGTERM\n"));
+}
+
+// A silent update whose signal came before the application took the signals (the program's own watch kept
+// it): the start-up takes it as the first stop, and no transfer starts.
+void RunASilentUpdateStoppedBeforeStartup() {
+    std::atomic<int> transfers{0};
+    const RCPtr<LApplication> application = UpdaterWithTransfer(
+        MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
+        [&transfers](ScriptedEngine& self) {
+            ++transfers;
+            self.SetUpdateResult(Engine::UpdateSent);
+            return S_OK;
+        },
+        " -SILENT");
+    LApplication::StopBeforeStartup(SIGHUP);
+    if (!LFrameworkApp::IsQuietExitResult(application->RunApplicationStartup()))
+        std::_Exit(3);
+    const int exitCode = application->EndQuietly();
+    application->Shutdown();
+    std::_Exit(transfers.load() == 0 ? exitCode : 4);
+}
+
+// In a child process: the signal ends the program's dialogs, which no other case of the process could open
+// after it.
+TEST_F(ApplicationTest, ASignalBeforeTheStartUpTookTheSignalsStopsTheSilentRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunASilentUpdateStoppedBeforeStartup(), testing::ExitedWithCode(2),
+                testing::Eq("flashwell: the firmware was not updated: the update was stopped by SIGHUP\n"));
 }
 
 } // namespace

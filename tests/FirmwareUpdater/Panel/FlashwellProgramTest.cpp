@@ -277,6 +277,55 @@ TEST_F(FlashwellProgramTest, ASignalEndsASilentTransferAfterTheBlockInFlight) {
     }
 }
 
+// A signal while the start-up error box is open, before the program could do anything else, ends the box and
+// then the program as that failed start ends: its documents could not be loaded, or its command line was
+// no UTF-8. The box is a stand-in on the PATH that notes its process and never answers.
+TEST_F(FlashwellProgramTest, ASignalWhileTheStartupErrorBoxIsOpenEndsTheBoxAndThenTheProgram) {
+    const TestSupport::TemporaryFolder place;
+    const std::string noted = place / "box";
+    {
+        std::ofstream script(place / "zenity");
+        script << "#!/bin/sh\necho $$ > '" << noted << ".new'\nmv '" << noted << ".new' '" << noted
+               << "'\nexec sleep 600\n";
+    }
+    std::filesystem::permissions(place / "zenity", std::filesystem::perms::owner_all);
+    const TestSupport::ScopedEnvironment path("PATH", (place.Path() + ":" + std::getenv("PATH")).c_str());
+    // Any display: the box is shown, and nothing else needs the display before it.
+    const TestSupport::ScopedEnvironment display("DISPLAY", ":none");
+    for (const auto& [program, options, exitCode] :
+         {std::tuple{FLASHWELL_BROKEN_SKIN_PROGRAM, "", 255}, std::tuple{FLASHWELL_PROGRAM, "\xC3(", 1}}) {
+        for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}}) {
+            SCOPED_TRACE(std::string(program) + " " + name);
+            std::filesystem::remove(noted);
+            const int error = ::open(m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ASSERT_GE(error, 0);
+            const pid_t child = TestSupport::StartFlashwell("off", options, error, program);
+            ::close(error);
+            ASSERT_GT(child, 0);
+            pid_t box = 0;
+            ASSERT_TRUE(TestSupport::WaitUntil([&] {
+                std::ifstream file(noted);
+                return static_cast<bool>(file >> box);
+            })) << "no box was opened";
+            ::kill(child, signal);
+            int status = 0;
+            const bool ended =
+                TestSupport::WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+            if (!ended) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+            }
+            const bool boxLeft = ::kill(box, 0) == 0;
+            if (boxLeft)
+                ::kill(box, SIGKILL);
+            EXPECT_TRUE(ended) << "the program did not end";
+            EXPECT_EQ(TestSupport::ExitCodeOf(status), exitCode)
+                << TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(m_errorFile));
+            EXPECT_FALSE(boxLeft) << "the box's process is left";
+        }
+    }
+}
+
 TEST_F(FlashwellProgramTest, AClosedStandardErrorStillEndsWithTheExitCode) {
     int pipe[2];
     ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);

@@ -34,8 +34,9 @@ inline void ExpectSampleReceived(const std::string& record) {
 
 // `flashwell` started as a user's terminal starts it, on the simulated MIDI driver with the keyboard that the
 // setting describes expecting the sample image, with the options (separated by blanks); standard error goes
-// where the test says.
-inline pid_t StartFlashwell(const std::string& keyboard, const std::string& options, int errorDescriptor) {
+// where the test says. Another build of the program may stand in for it.
+inline pid_t StartFlashwell(const std::string& keyboard, const std::string& options, int errorDescriptor,
+                            const char* program = FLASHWELL_PROGRAM) {
     // Made before the fork: the child of a threaded process only calls what is safe there.
     const std::string setting = "FLASHWELL_SIM_KEYBOARD=" + keyboard + ",expect=" + FLASHWELL_SAMPLE_IMAGE;
     std::vector<char*> environment;
@@ -44,7 +45,6 @@ inline pid_t StartFlashwell(const std::string& keyboard, const std::string& opti
     environment.push_back(const_cast<char*>("FLASHWELL_MIDI=simulated"));
     environment.push_back(const_cast<char*>(setting.c_str()));
     environment.push_back(nullptr);
-    const char* program = FLASHWELL_PROGRAM;
     std::vector<std::string> words;
     for (std::size_t start = 0; start < options.size();) {
         const std::size_t end = std::min(options.find(' ', start), options.size());
