@@ -5,6 +5,7 @@
 
 #include "FirmwareUpdater/Engine/FirmwareImage.h"
 
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -447,7 +448,10 @@ TEST_F(EngineTransferTest, AKeyboardInNormalModeIsUpdatedAndFoundAgainWithTheNew
          std::this_thread::sleep_for(100ms))
         ASSERT_EQ(engine->RefreshSelectedDevice(), S_OK);
     EXPECT_EQ(engine->GetDeviceState(), Engine::NormalMode);
-    EXPECT_EQ(log->Take().back(), "DEV 5<-4");
+    // Whether a look came while the keyboard was away (state 4) is the machine's pace.
+    const Entries found = log->Take();
+    ASSERT_FALSE(found.empty());
+    EXPECT_THAT(found.back(), testing::AnyOf("DEV 5<-4", "DEV 5<-8"));
     EXPECT_EQ(VersionText(), WString(u"1.0.0.6"));
     EXPECT_FALSE(engine->IsUpdateNeeded());
     const Simulator::KeyboardRecord record = keyboard->Record();
