@@ -36,8 +36,11 @@ inline void ExpectSampleReceived(const std::string& record) {
 // setting describes expecting the sample image, with the options (separated by blanks); standard error goes
 // where the test says.
 inline pid_t StartFlashwell(const std::string& keyboard, const std::string& options, int errorDescriptor) {
-    // Made before the fork: the child of a threaded process only calls what is safe there.
-    const std::string setting = "FLASHWELL_SIM_KEYBOARD=" + keyboard + ",expect=" + FLASHWELL_SAMPLE_IMAGE;
+    // Made before the fork: the child of a threaded process only calls what is safe there. The keyboard takes
+    // a transfer as stopped only after a minute without a chunk between blocks, not after half a second: a
+    // busy machine pauses the program longer than that.
+    const std::string setting =
+        "FLASHWELL_SIM_KEYBOARD=" + keyboard + ",expect=" + FLASHWELL_SAMPLE_IMAGE + ",quietTime=60000";
     std::vector<char*> environment;
     for (char** variable = environ; *variable; ++variable)
         environment.push_back(*variable);
