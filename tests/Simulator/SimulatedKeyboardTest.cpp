@@ -411,15 +411,19 @@ TEST_F(SimulatedKeyboardTest, ThePortsStayAwayForTheRestartDelayCountedFromWhenT
     EXPECT_GE(host.LastAbsence(), 50ms);
 }
 
+// The power cycle comes well inside the quiet time, however slowly a busy machine sends the image; the
+// keyboard comes back no sooner than one quiet time after it, and its jobs run in the order they are due, so
+// that the check of the quiet time has run by then.
 TEST_F(SimulatedKeyboardTest, AQuietTimeSetBeforeAPowerCycleDoesNothingAfterIt) {
-    SimulatedKeyboard keyboard(driver, InUpdateMode(100ms));
+    auto settings = InUpdateMode(1s);
+    settings.timings.restartDelay = settings.timings.quietTime;
+    SimulatedKeyboard keyboard(driver, settings);
     MidiHost host(driver);
     ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
     EXPECT_EQ(TestSupport::SendImage(host, {0x00, 0x01, 0x41}), "");
     keyboard.PowerCycle();
     ASSERT_TRUE(Eventually([&] { return keyboard.Record().transfer != "running"; }));
     ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Update, 5s));
-    std::this_thread::sleep_for(150ms); // the quiet time is over
     auto record = keyboard.Record();
     EXPECT_EQ(record.transfer, "not installed: a power cycle cut the transfer");
     EXPECT_EQ(record.mode, KeyboardMode::Update);

@@ -3,6 +3,7 @@
 #include "OVFramework/Midi/MidiCaptureNotificationData.h"
 #include "OVFramework/Notification/NotificationClient.h"
 #include "OVFramework/Notification/NotificationNames.h"
+#include "tests/Support/Deadline/Deadline.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -59,10 +60,10 @@ public:
             m_action(*this, sender);
     }
 
-    // The next message, or nothing after five seconds.
+    // The next message, or nothing once the tests' patience ran out.
     std::optional<CapturedMessage> Next() {
         std::unique_lock lock(m_mutex);
-        if (!m_arrived.wait_for(lock, std::chrono::seconds(5), [&] { return !m_messages.empty(); }))
+        if (!m_arrived.wait_for(lock, TestSupport::kPatience, [&] { return !m_messages.empty(); }))
             return std::nullopt;
         CapturedMessage message = std::move(m_messages.front());
         m_messages.pop_front();

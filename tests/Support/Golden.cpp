@@ -10,12 +10,12 @@ namespace TestSupport {
 
 using Platform::Graphics::Image;
 
-namespace {
-
-bool UpdateRequested() {
+bool WritingGoldens() {
     const char* value = std::getenv("OV_UPDATE_GOLDENS");
     return value && std::string(value) == "1";
 }
+
+namespace {
 
 int ChannelDistance(uint32_t a, uint32_t b) {
     int distance = 0;
@@ -89,7 +89,7 @@ std::unique_ptr<Image> ReadGolden(const std::string& name) {
 testing::AssertionResult MatchesGolden(const Image& picture, const std::string& name,
                                        const GoldenTolerance& tolerance) {
     const std::filesystem::path golden = GoldenPath(name);
-    if (UpdateRequested()) {
+    if (WritingGoldens()) {
         std::filesystem::create_directories(golden.parent_path());
         if (!Platform::Graphics::WritePngFile(picture, golden.string()))
             return testing::AssertionFailure() << "cannot write " << golden;

@@ -26,6 +26,9 @@ bool LooksLike(const Platform::Graphics::Image& picture, const Platform::Graphic
 // The golden tests/golden/<name>.png; null when there is none.
 std::unique_ptr<Platform::Graphics::Image> ReadGolden(const std::string& name);
 
+// Whether OV_UPDATE_GOLDENS=1 in the environment asks for the goldens to be written.
+bool WritingGoldens();
+
 // Compares the picture with tests/golden/<name>.png. A missing golden fails. On a mismatch the picture and
 // a diff (differing pixels red, the rest faded) go to <build folder>/golden as <name>.actual.png and
 // <name>.diff.png. With OV_UPDATE_GOLDENS=1 in the environment the golden is (re)written instead and the

@@ -70,12 +70,14 @@ TEST_F(KeyboardEngineTest, ARestartingKeyboardKeepsStateSixUntilItComesBackInUpd
     Simulator::KeyboardSettings settings;
     settings.manualRestart = true;
     StartKeyboard(settings);
-    MakeEngine(ShortWaits());
+    MakeEngine();
     const ImageFile image("000141");
     ScanWithImage(image);
 
     ASSERT_EQ(engine->EnterUpdateMode(), 9);
     log->Take();
+    // Only the refresh meant to time out waits briefly.
+    engine->SetTimings(ShortWaits());
     // Its normal-mode ports are there, but it answers nothing until it is switched off and on.
     EXPECT_EQ(engine->RefreshSelectedDevice(), S_OK);
     EXPECT_EQ(engine->GetDeviceState(), Engine::EnteringUpdateMode);
@@ -188,7 +190,7 @@ TEST_F(KeyboardEngineTest, WhatTheScanFindsOfEachKeyboard) {
          Engine::NoDeviceFound, u"N/A"},
         {"a reply of 36 bytes", with([](Settings& s) { s.faults.shortIdentityReply = true; }),
          Engine::NoDeviceFound, u"N/A"},
-        {"a reply after the wait", with([](Settings& s) { s.faults.identityReplyDelay = 1500ms; }),
+        {"a reply after the wait", with([](Settings& s) { s.faults.identityReplyDelay = 5000ms; }),
          Engine::NoDeviceFound, u"N/A"},
         {"a long message before the reply",
          with([](Settings& s) { s.faults.longMessageBeforeReplies = true; }), Engine::NormalMode, u"1.0.0.5"},
@@ -210,8 +212,11 @@ TEST_F(KeyboardEngineTest, WhatTheScanFindsOfEachKeyboard) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         StartKeyboard(row.settings);
+        // Only a wait meant to run out is short: a busy machine would also run out a short one that a reply
+        // ends.
         LUpdateEngine::Timings timings;
-        timings.identityReply = 500ms;
+        if (row.state == Engine::NoDeviceFound)
+            timings.identityReply = 500ms;
         MakeEngine(timings);
         engine->ScanForDevices();
         EXPECT_EQ(engine->GetDeviceState(), row.state);

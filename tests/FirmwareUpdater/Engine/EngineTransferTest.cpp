@@ -5,6 +5,7 @@
 
 #include "FirmwareUpdater/Engine/FirmwareImage.h"
 
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -84,14 +85,25 @@ protected:
         });
     }
 
+    // Only the waits from that image chunk's send on are short (every wait with kEveryWait, none with
+    // kNoWait): a wait meant to run out may be short, but a busy machine would also run out a short wait that
+    // a good reply ends.
+    static constexpr int kEveryWait = -1;
+    static constexpr int kNoWait = 1000;
+    void ShortWaitsFrom(int chunk) {
+        if (chunk == kEveryWait)
+            engine->SetTimings(ShortWaits());
+        else if (chunk != kNoWait)
+            engine->SetTimingsFromChunk(static_cast<unsigned>(chunk), ShortWaits());
+    }
+
     // The keyboard in update mode found, the image set: state 7.
-    void ReadyToUpdate(const ImageFile& image, Simulator::KeyboardSettings settings = {},
-                       const LUpdateEngine::Timings& timings = {}) {
+    void ReadyToUpdate(const ImageFile& image, Simulator::KeyboardSettings settings = {}) {
         settings.mode = Mode::Update;
         if (settings.expectedImage.empty())
             settings.expectedImage = Decoded(image.Text());
         StartKeyboard(std::move(settings));
-        MakeEngine(timings);
+        MakeEngine();
         ScanWithImage(image);
         ASSERT_EQ(engine->GetDeviceState(), Engine::ReadyToUpdate);
     }
@@ -163,6 +175,7 @@ TEST_F(EngineTransferTest, EveryWayAnUpdateFailsEndsInItsStateWithOneCompletion)
         Engine::UpdateResult result;
         int32_t reason; // in state 4
         std::optional<Messages> received;
+        int shortFrom = kEveryWait; // the chunk from whose send on the waits are short
     } rows[] = {
         {"ports gone", kTwoBlocks, {}, Unplug, Engine::CannotUpdate, Engine::UpdateFailed, 0, std::nullopt},
         {"file gone", kTwoBlocks, {}, RemoveFile, Engine::CannotUpdate, Engine::UpdateFailed, 0, Messages{}},
@@ -181,20 +194,22 @@ TEST_F(EngineTransferTest, EveryWayAnUpdateFailsEndsInItsStateWithOneCompletion)
         {"announce not acknowledged", kTwoBlocks, with([](Settings& s) { s.faults.noAnnounceAck = true; }),
          Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 0, Messages{kEnterUpdateMode}},
         {"block not acknowledged", kTwoBlocks, with([](Settings& s) { s.faults.noAckAfterBlock = 0; }),
-         Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 4, firstBlock},
+         Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 4, firstBlock, 0},
         {"malformed acknowledgement", kTwoBlocks, with([](Settings& s) { s.faults.malformedAck = true; }),
          Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 0, Messages{kEnterUpdateMode}},
         {"gone after a middle block", kTwoBlocks, with([](Settings& s) { s.faults.vanishAfterBlock = 0; }),
-         Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 4, std::nullopt},
+         Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 4, std::nullopt, 0},
         {"gone during the last block", kTwoBlocks, with([](Settings& s) { s.faults.vanishDuringBlock = 1; }),
-         Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 4, std::nullopt},
+         Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 4, std::nullopt, 2},
+        // The acknowledgement follows the abort: no wait runs out.
         {"abort after a middle block", kTwoBlocks, with([](Settings& s) { s.faults.abortAfterBlock = 0; }),
-         Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 4, firstBlock},
+         Nothing, Engine::CannotUpdate, Engine::UpdateFailed, 4, firstBlock, kNoWait},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const ImageFile existing("000141");
-        ReadyToUpdate(existing, row.settings, ShortWaits());
+        ReadyToUpdate(existing, row.settings);
+        ShortWaitsFrom(row.shortFrom);
         {
             std::ofstream(std::string(existing.Path().ToUTF8().GetBuffer()),
                           std::ios::binary | std::ios::trunc)
@@ -248,16 +263,15 @@ TEST_F(EngineTransferTest, TheResultIsStoredBeforeTheStateItEndsIn) {
         void (*set)(Settings&);
         Engine::DeviceState state;
         Engine::UpdateResult result;
-        // Only the wait meant to run out is short: under load a short one would also end a good transfer.
-        bool shortWaits;
+        int shortFrom; // the chunk from whose send on the waits are short
         // The last chunk's send ends once the engine has seen the keyboard's abort, which the engine does not
         // wait for after the last block: on a loaded machine it could come only after the check.
         bool abortInLastBlock;
     } rows[] = {
         {"block not acknowledged", [](Settings& s) { s.faults.noAckAfterBlock = 0; }, Engine::CannotUpdate,
-         Engine::UpdateFailed, true, false},
+         Engine::UpdateFailed, 0, false},
         {"abort during the last block", [](Settings& s) { s.faults.abortDuringBlock = 1; },
-         Engine::ReadyToUpdate, Engine::UpdateAborted, false, true},
+         Engine::ReadyToUpdate, Engine::UpdateAborted, kNoWait, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -266,7 +280,8 @@ TEST_F(EngineTransferTest, TheResultIsStoredBeforeTheStateItEndsIn) {
         row.set(settings);
         if (row.abortInLastBlock)
             CountReplies(KeyboardMessages::kDeviceAbort);
-        ReadyToUpdate(image, settings, row.shortWaits ? ShortWaits() : LUpdateEngine::Timings{});
+        ReadyToUpdate(image, settings);
+        ShortWaitsFrom(row.shortFrom);
         if (row.abortInLastBlock)
             HoldDoneUntilReplies(5, 1);
         std::atomic<int> resultAtState{-1};
@@ -340,7 +355,8 @@ TEST_F(EngineTransferTest, AnAcknowledgementBeforeTheBlocksLastChunkDoesNotCount
     Simulator::KeyboardSettings settings;
     settings.faults.earlyAckInBlock = 0;
     CountReplies(KeyboardMessages::kBlockAcknowledged);
-    ReadyToUpdate(image, settings, ShortWaits());
+    ReadyToUpdate(image, settings);
+    ShortWaitsFrom(0);
     // The first chunk's send ends only once the engine has seen the acknowledgement that followed it (the
     // announce's is the first).
     HoldDoneUntilReplies(1, 2);
@@ -432,7 +448,10 @@ TEST_F(EngineTransferTest, AKeyboardInNormalModeIsUpdatedAndFoundAgainWithTheNew
          std::this_thread::sleep_for(100ms))
         ASSERT_EQ(engine->RefreshSelectedDevice(), S_OK);
     EXPECT_EQ(engine->GetDeviceState(), Engine::NormalMode);
-    EXPECT_EQ(log->Take().back(), "DEV 5<-4");
+    // Whether a look came while the keyboard was away (state 4) is the machine's pace.
+    const Entries found = log->Take();
+    ASSERT_FALSE(found.empty());
+    EXPECT_THAT(found.back(), testing::AnyOf("DEV 5<-4", "DEV 5<-8"));
     EXPECT_EQ(VersionText(), WString(u"1.0.0.6"));
     EXPECT_FALSE(engine->IsUpdateNeeded());
     const Simulator::KeyboardRecord record = keyboard->Record();

@@ -45,6 +45,19 @@ public:
         LUpdateEngine::SetDeviceState(state);
     }
 
+    // The waits become these at the send of that image chunk (from 0) of the next update: on the update's
+    // own thread, after every wait before that chunk.
+    void SetTimingsFromChunk(unsigned chunk, const Timings& timings) {
+        m_laterTimings = timings;
+        m_laterFrom = chunk;
+        m_chunks = 0;
+    }
+    OVRESULT SendSysEx(const IArray<signed char>& payload, const RCPtr<LRefCountedObject>& port) override {
+        if (m_laterTimings && m_chunks++ == m_laterFrom)
+            SetTimings(*m_laterTimings);
+        return LUpdateEngine::SendSysEx(payload, port);
+    }
+
     std::function<void()> onDestroyed;
     // Runs before each new state is stored and posted.
     std::function<void(DeviceState)> onStateSet;
@@ -52,6 +65,10 @@ public:
 private:
     TestableEngine(MidiServiceFactory factory, const Timings& timings)
         : LUpdateEngine(std::move(factory), timings) {}
+
+    std::optional<Timings> m_laterTimings;
+    unsigned m_laterFrom = 0;
+    unsigned m_chunks = 0;
 };
 
 // A file in the temporary folder, named for this process, gone with the object.

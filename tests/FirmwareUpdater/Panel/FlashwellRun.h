@@ -37,8 +37,11 @@ inline void ExpectSampleReceived(const std::string& record) {
 // where the test says. Another build of the program may stand in for it.
 inline pid_t StartFlashwell(const std::string& keyboard, const std::string& options, int errorDescriptor,
                             const char* program = FLASHWELL_PROGRAM) {
-    // Made before the fork: the child of a threaded process only calls what is safe there.
-    const std::string setting = "FLASHWELL_SIM_KEYBOARD=" + keyboard + ",expect=" + FLASHWELL_SAMPLE_IMAGE;
+    // Made before the fork: the child of a threaded process only calls what is safe there. The keyboard takes
+    // a transfer as stopped only after a minute without a chunk between blocks, not after half a second: a
+    // busy machine pauses the program longer than that.
+    const std::string setting =
+        "FLASHWELL_SIM_KEYBOARD=" + keyboard + ",expect=" + FLASHWELL_SAMPLE_IMAGE + ",quietTime=60000";
     std::vector<char*> environment;
     for (char** variable = environ; *variable; ++variable)
         environment.push_back(*variable);

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -125,6 +126,8 @@ protected:
         }
         if (m_look)
             XCloseDisplay(m_look);
+        // What no case read may hold a report that undefined behaviour's sanitizer writes there.
+        PassReports(true);
         std::filesystem::remove(m_errorFile);
     }
 
@@ -132,15 +135,43 @@ protected:
     void ExitAfterTheUpdate();
 
     void Start(const std::string& keyboard, const std::string& option = "") {
+        PassReports(true);
+        m_reportsRead = 0;
         const int error = ::open(m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         ASSERT_GE(error, 0);
         m_child = TestSupport::StartFlashwell(keyboard, option, error);
         ::close(error);
         ASSERT_GT(m_child, 0);
     }
+    // Waits until the condition holds while the program runs; false at once when it has ended, its messages
+    // passed on, so that a sanitizer's report ends the case at once and shows.
+    bool WaitWhileRunning(const std::function<bool()>& done) {
+        bool held = false;
+        TestSupport::WaitUntil([&] { return (held = done()) || HasEnded(); });
+        if (!held)
+            PassReports(HasEnded());
+        return held;
+    }
+    // Whether the program has ended; it is left to be waited for.
+    bool HasEnded() const {
+        siginfo_t info{};
+        return m_child > 0 &&
+               ::waitid(P_PID, static_cast<id_t>(m_child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == m_child;
+    }
+    // Passes the program's messages that came since the last pass (whole lines but at its end) through the
+    // sanitizers' reports, which each fail the case once.
+    void PassReports(bool atEnd) const {
+        const std::string text = TestSupport::ReadFileText(m_errorFile);
+        const size_t end = atEnd ? text.size() : text.rfind('\n') + 1;
+        if (end > m_reportsRead && end <= text.size()) {
+            m_reports.Pass(text.substr(m_reportsRead, end - m_reportsRead));
+            m_reportsRead = end;
+        }
+    }
     // Waits for the program's window: the shown top-level window titled "Flashwell".
     bool FindWindow() {
-        return TestSupport::WaitUntil([this] {
+        return WaitWhileRunning([this] {
             m_window = TestSupport::FindShownWindow(m_look, "Flashwell");
             return m_window != 0;
         });
@@ -192,6 +223,21 @@ protected:
         return std::any_of(pixels, pixels + label.width * label.height,
                            [](uint32_t pixel) { return (pixel >> 8 & 255) < 128; });
     }
+    // Waits for the area to show its golden, then compares it, so that a mismatch leaves its picture and a
+    // diff. While goldens are written there is none to wait for: the area is taken once it stays the same.
+    void ExpectGolden(const Rect& area, const std::string& name) {
+        const std::unique_ptr<Platform::Graphics::Image> golden = TestSupport::ReadGolden(name);
+        const bool shown = WaitWhileRunning([&] {
+            if (!golden || TestSupport::WritingGoldens())
+                return Settled(area);
+            const std::unique_ptr<Platform::Graphics::Image> picture = Capture(area);
+            return picture && TestSupport::LooksLike(*picture, *golden, TestSupport::kTextTolerance);
+        });
+        const std::unique_ptr<Platform::Graphics::Image> picture = Capture(area);
+        ASSERT_TRUE(picture) << "the window is gone";
+        EXPECT_TRUE(TestSupport::MatchesGolden(*picture, name, TestSupport::kTextTolerance))
+            << (shown ? "" : "never shown");
+    }
     // Whether the area shows the same for a while, as a screen does between the program's steps.
     bool Settled(const Rect& area) {
         const std::unique_ptr<Platform::Graphics::Image> before = Capture(area);
@@ -203,10 +249,9 @@ protected:
     }
     // Clicks UPDATE FIRMWARE and waits for the bar to move.
     void StartTheTransfer() {
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); }))
-            << "no UPDATE FIRMWARE button";
+        ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_update); })) << "no UPDATE FIRMWARE button";
         Click(m_update);
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return FillWidth() > 0; })) << "the transfer did not start";
+        ASSERT_TRUE(WaitWhileRunning([&] { return FillWidth() > 0; })) << "the transfer did not start";
     }
     // The desktop's zenity is the script given, first on the PATH for the rest of the test.
     void ZenityOnPath(const TestSupport::TemporaryFolder& place, const std::string& script) {
@@ -230,9 +275,9 @@ protected:
         ASSERT_TRUE(m_layout.fileMenu) << "the file menu does not open in process, or has no frame colour";
         const FileMenu& menu = *m_layout.fileMenu;
         Click(menu.title);
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return MenuShown(menu); })) << "the menu did not open";
+        ASSERT_TRUE(WaitWhileRunning([&] { return MenuShown(menu); })) << "the menu did not open";
         Click(menu.item);
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return std::filesystem::exists(writtenByTheChooser); }))
+        ASSERT_TRUE(WaitWhileRunning([&] { return std::filesystem::exists(writtenByTheChooser); }))
             << "the chooser was not started; the menu is " << (MenuShown(menu) ? "open" : "closed") << "\n"
             << ProgramState();
     }
@@ -244,7 +289,7 @@ protected:
                                 "'\nexec sleep 120\n");
         Start("normal:1.0.0.6");
         ASSERT_TRUE(FindWindow()) << "the window was not shown";
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
+        ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
             << "the window did not settle";
         ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu(noted));
         chooser = std::stoi(TestSupport::ReadFileText(noted));
@@ -285,8 +330,10 @@ protected:
         m_child = -1;
         return TestSupport::ExitCodeOf(status);
     }
+    // What the program wrote on its standard error so far; the reports in it are passed on.
     std::string Messages() const {
-        return TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(m_errorFile));
+        PassReports(m_child <= 0 || HasEnded());
+        return TestSupport::ReadFileText(m_errorFile);
     }
     // Clicks EXIT until the program has ended (clicks are dropped while a dialog is open), its wait status
     // in `status`; false when it did not end in time.
@@ -322,6 +369,9 @@ protected:
     Display* m_look = nullptr;
     ::Window m_window = 0;
     pid_t m_child = -1;
+    // The program's messages passed through the reports so far.
+    mutable TestSupport::SanitizerReports m_reports;
+    mutable size_t m_reportsRead = 0;
     static inline std::optional<Layout> s_layout;
     const Layout& m_layout = *s_layout;
     const Rect& m_update = m_layout.update;
@@ -334,22 +384,19 @@ protected:
 // screen that asks for its restart and "NEXT", then the transfer with the bar moving.
 void FlashwellWindowX11Test::UpdateThroughTheWindow(bool restartFirst) {
     ASSERT_TRUE(FindWindow()) << "the window was not shown";
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_update); })) << "no UPDATE FIRMWARE button";
+    ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_update); })) << "no UPDATE FIRMWARE button";
     Click(m_update);
     if (restartFirst) {
         // The keyboard's version goes away while it restarts, the image's alone is left; NEXT lies where
         // UPDATE FIRMWARE was.
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return !HasText(m_secondVersion) && Settled(m_labels); }))
-            << "the restart was not asked for";
-        EXPECT_TRUE(TestSupport::MatchesGolden(*Capture(m_labels), "flashwell_window_restart_labels",
-                                               TestSupport::kTextTolerance));
-        ASSERT_TRUE(ButtonShown(m_update)) << "no NEXT button";
+        ASSERT_NO_FATAL_FAILURE(ExpectGolden(m_labels, "flashwell_window_restart_labels"));
+        ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_update); })) << "no NEXT button";
         Click(m_update);
     }
     // The bar's widths, sampled every 50 ms from the first shown track to the end of the transfer.
     std::set<int> widths;
     bool shown = false;
-    const bool ended = TestSupport::WaitUntil([&] {
+    const bool ended = WaitWhileRunning([&] {
         const int width = FillWidth();
         if (width >= 0) {
             shown = true;
@@ -367,11 +414,8 @@ void FlashwellWindowX11Test::UpdateThroughTheWindow(bool restartFirst) {
 
 void FlashwellWindowX11Test::ExitAfterTheUpdate() {
     // Back from its restart, the keyboard shows its new version.
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return HasText(m_secondVersion) && Settled(m_labels); }))
-        << "the keyboard's version was not shown";
-    ASSERT_TRUE(ButtonShown(m_exit)) << "no EXIT button after the update";
-    EXPECT_TRUE(TestSupport::MatchesGolden(*Capture(m_labels), "flashwell_window_updated_labels",
-                                           TestSupport::kTextTolerance));
+    ASSERT_NO_FATAL_FAILURE(ExpectGolden(m_labels, "flashwell_window_updated_labels"));
+    ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_exit); })) << "no EXIT button after the update";
     Click(m_exit);
     EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
     TestSupport::ExpectSampleReceived(Messages());

@@ -32,10 +32,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace Platform::Window;
 
-// How another program serves the text it owns: at once, never, or in pieces (INCR) of one byte every 100 ms
-// for 20 s, after which it ends the text.
-enum class Serving { Answers, NeverAnswers, Trickles };
+// How another program serves the text it owns: at once, never, in pieces (INCR) of one byte every 100 ms
+// for 20 s, after which it ends the text, or whole in pieces of kPieceBytes, each as soon as it is asked for.
+enum class Serving { Answers, NeverAnswers, Trickles, InPieces };
 constexpr auto kTrickling = std::chrono::seconds(20);
+constexpr size_t kPieceBytes = 4096;
 
 // Another X client on a thread of its own: it owns CLIPBOARD with text it serves as UTF8_STRING, or it is a
 // clipboard manager that keeps the text the owner hands it (SAVE_TARGETS).
@@ -63,7 +64,7 @@ public:
         std::lock_guard lock(m_mutex);
         return m_text;
     }
-    // The pieces of a trickled text sent so far.
+    // The pieces of a text sent in pieces so far.
     int Pieces() const { return m_pieces; }
 
 private:
@@ -119,10 +120,11 @@ private:
             Atom list[] = {m_atoms[kTargets], m_atoms[kUtf8]};
             XChangeProperty(m_display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<unsigned char*>(list), 2);
-        } else if (request.target == m_atoms[kUtf8] && m_serving == Serving::Trickles) {
+        } else if (request.target == m_atoms[kUtf8] && m_serving != Serving::Answers) {
             // The requestor's deletes of the property ask for each next piece.
             XSelectInput(m_display, request.requestor, PropertyChangeMask);
-            long size = 1 << 20;
+            long size = m_serving == Serving::Trickles ? 1 << 20 : static_cast<long>(m_text.size());
+            m_sent = 0;
             XChangeProperty(m_display, request.requestor, request.property, m_atoms[kIncr], 32,
                             PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
             m_trickle = request;
@@ -155,18 +157,27 @@ private:
         Reply(m_saving, m_saving.property);
     }
 
-    // The next piece once the last one was taken and its time has come; the empty one that ends the text
-    // after the trickling time.
+    // The next piece once the last one was taken (and, trickling, its time has come); the empty one that
+    // ends the text after the trickling time, or after the whole text.
     void Trickle() {
-        if (!m_pieceWanted || Clock::now() - m_lastPiece < std::chrono::milliseconds(100))
+        const bool trickling = m_serving == Serving::Trickles;
+        if (!m_pieceWanted || (trickling && Clock::now() - m_lastPiece < std::chrono::milliseconds(100)))
             return;
         m_pieceWanted = false;
         m_lastPiece = Clock::now();
-        const bool ending = m_lastPiece - m_trickleStart > kTrickling;
+        std::string piece;
+        if (trickling) {
+            piece = m_lastPiece - m_trickleStart > kTrickling ? "" : "x";
+        } else {
+            std::lock_guard lock(m_mutex);
+            piece = m_text.substr(std::min(m_sent, m_text.size()), kPieceBytes);
+            m_sent += piece.size();
+        }
         XChangeProperty(m_display, m_trickle.requestor, m_trickle.property, m_atoms[kUtf8], 8,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>("x"), ending ? 0 : 1);
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(piece.data()),
+                        static_cast<int>(piece.size()));
         XFlush(m_display);
-        if (ending)
+        if (piece.empty())
             m_trickle.requestor = 0;
         else
             ++m_pieces;
@@ -215,6 +226,7 @@ private:
     Clock::time_point m_trickleStart;
     Clock::time_point m_lastPiece;
     bool m_pieceWanted = false;
+    size_t m_sent = 0;
     std::atomic<int> m_pieces{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
@@ -397,12 +409,17 @@ TEST_F(X11ClipboardTest, ACopyMadeBeforeTheLossWasReadKeepsTheSelection) {
     EXPECT_EQ(Read({}), "again");
 }
 
+// The pieces are few and small, so that the paste stays far inside the program's 5 s for a paste however busy
+// the machine; a text that only a piece out of place or missing would change.
 TEST_F(X11ClipboardTest, LongTextComesInPiecesAndTextAboveTheLargestRequestIsRefused) {
-    const std::string longText(3u << 20, 'x');
-    Write(longText);
-    RCPtr<LRefCountedObject> read;
-    ASSERT_TRUE(PumpUntil([&] { return (read = clipboard->GetContent()) != nullptr; }));
-    EXPECT_EQ(TextOf(read).size(), longText.size());
+    std::string longText;
+    for (size_t index = 0; index < 4 * kPieceBytes + 100; ++index)
+        longText += static_cast<char>('a' + index / 1000 % 26);
+    OtherProgram owner(displayName, Serving::InPieces);
+    ASSERT_TRUE(owner.Take(longText));
+    const RCPtr<LRefCountedObject> read = clipboard->GetContent();
+    EXPECT_EQ(TextOf(read), std::u16string(longText.begin(), longText.end()));
+    EXPECT_EQ(owner.Pieces(), 5);
 
     std::vector<std::string> log;
     SetLogSink([&](const std::string& line) { log.push_back(line); });

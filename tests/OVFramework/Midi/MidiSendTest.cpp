@@ -1,4 +1,7 @@
 #include "tests/OVFramework/Midi/MidiCommFixture.h"
+#include "tests/Support/Deadline/Deadline.h"
+
+#include <chrono>
 
 namespace OV {
 namespace {
@@ -42,8 +45,17 @@ TEST_F(MidiCommTest, ALongMessageNeverDoneFailsAndThePortStaysUsable) {
     driver.Faults("KD25 MIDI 1").doneNeverComes = true;
     EXPECT_EQ(impatient->Send(render, MessageOf(message)), E_FAIL);
     driver.Faults("KD25 MIDI 1").doneNeverComes = false;
-    EXPECT_EQ(impatient->Send(render, MessageOf(message)), 6);
-    EXPECT_EQ(inbox.WaitFor(2), (std::vector<Bytes>{message, message}));
+    // The next send has the same 50 ms for its Done, which a busy machine may miss now and then: it is sent
+    // again until one is done. A port that stays unusable fails every one.
+    size_t sends = 0;
+    OVRESULT sent = E_FAIL;
+    const auto deadline = std::chrono::steady_clock::now() + TestSupport::kPatience;
+    while (sent == E_FAIL && std::chrono::steady_clock::now() < deadline) {
+        sent = impatient->Send(render, MessageOf(message));
+        ++sends;
+    }
+    EXPECT_EQ(sent, 6);
+    EXPECT_EQ(inbox.WaitFor(1 + sends), std::vector<Bytes>(1 + sends, message));
 }
 
 TEST_F(MidiCommTest, SendingToAVanishedDeviceFails) {

@@ -174,9 +174,11 @@ TEST(Holder, BoxesACopyOrTheZeroValue) {
 }
 
 // Two threads drop the last two outside references at the same moment: exactly one of them must run
-// the hook, or the cycle never breaks and the object leaks. Each round hands both threads a batch of objects
-// to drop in the same order: on a busy machine waking the threads for a round costs milliseconds, dropping an
-// object nanoseconds, so the work is counted in objects and the rounds are few.
+// the hook, or the cycle never breaks and the object leaks. Each round hands both threads a batch of objects:
+// on a busy machine waking the threads for a round costs milliseconds, dropping an object nanoseconds, so the
+// work is counted in objects and the rounds are few. The threads walk the batch from its two ends: walking it
+// in one order, the thread that woke first would stay ahead of the other, whereas from both ends they meet
+// at an object however far apart they woke.
 TEST(RefCountedObjectStress, ConcurrentLastReleasesRunTheHookExactlyOnce) {
     constexpr int kRounds = 625;
     constexpr int kBatch = 16;
@@ -188,15 +190,15 @@ TEST(RefCountedObjectStress, ConcurrentLastReleasesRunTheHookExactlyOnce) {
     std::array<Watched, kBatch> batch;
     std::barrier start(3);
     std::barrier done(3);
-    auto releaser = [&] {
+    auto releaser = [&](bool backwards) {
         for (int round = 0; round < kRounds; ++round) {
             start.arrive_and_wait();
-            for (Watched& watched : batch)
-                watched.probe->Release();
+            for (int index = 0; index < kBatch; ++index)
+                batch[static_cast<size_t>(backwards ? kBatch - 1 - index : index)].probe->Release();
             done.arrive_and_wait();
         }
     };
-    std::thread first(releaser), second(releaser);
+    std::thread first(releaser, false), second(releaser, true);
     int leaks = 0;
     for (int round = 0; round < kRounds; ++round) {
         for (Watched& watched : batch) {

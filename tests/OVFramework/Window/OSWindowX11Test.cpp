@@ -1,5 +1,6 @@
 #include "OVFramework/Controls/Panel.h"
 #include "OVFramework/Window/OSWindow.h"
+#include "Platform/Shell/HostName.h"
 #include "Platform/Window/Log.h"
 #include "Platform/Window/WindowStyle.h"
 #include "Platform/Window/X11WindowSystem.h"
@@ -46,6 +47,8 @@ struct OSWindowX11Test : testing::Test {
     std::unique_ptr<MessageLoop> loop;
     Display* look = nullptr;
     OSWindow* window = nullptr;
+    // The window system's log lines.
+    std::vector<std::string> log;
 
     void SetUp() override { Open(0x00CA0000); }
     // Shows a 400 x 311 window of the style, once it has the focus, on the server of the screen depth.
@@ -54,6 +57,7 @@ struct OSWindowX11Test : testing::Test {
         TestSupport::XServer* server = TestSupport::SharedXServer(reason, depth);
         if (!server)
             GTEST_SKIP() << reason;
+        SetLogSink([this](const std::string& line) { log.push_back(line); });
         system = std::make_unique<X11WindowSystem>(server->GetDisplayName());
         loop = std::make_unique<MessageLoop>(*system);
         look = XOpenDisplay(server->GetDisplayName().c_str());
@@ -70,6 +74,7 @@ struct OSWindowX11Test : testing::Test {
         system.reset();
         if (look)
             XCloseDisplay(look);
+        SetLogSink(nullptr);
         LNotificationCenterManager::ReleaseInstance();
     }
     // Runs the loop with the application's idle passes until the condition holds; false when the patience ran
@@ -84,6 +89,10 @@ struct OSWindowX11Test : testing::Test {
         return done();
     }
     uint32_t PixelAt(int x, int y) { return TestSupport::WindowPixel(look, window->GetWindowId(), x, y); }
+    // Sends the window system's requests and waits for them.
+    void SyncSystem() {
+        XSync(static_cast<Display*>(system->GetDrawingTarget(window->GetWindowId()).display), False);
+    }
 };
 
 TEST_F(OSWindowX11Test, AnIdleTickSendsNoRequest) {
@@ -103,6 +112,110 @@ TEST_F(OSWindowX11Test, AnIdleTickSendsNoRequest) {
     });
     ASSERT_EQ(ticks, 35);
     EXPECT_EQ(after, before);
+}
+
+// A later start's hand-over brings back the window that the window manager keeps minimized with the dialog
+// of another process (the desktop's chooser) that the window's modal loop waits for: the window is shown
+// again by the program, then raised with the dialog above it, whose activation is asked last. The focus is
+// the dialog's, which a window manager (here the test, giving the focus to the window whose activation was
+// asked last) gives it; the disabled window does not take it at its map. Without a dialog the window takes
+// it, with no window manager to give it.
+TEST_F(OSWindowX11Test, AWindowBroughtBackUnderADialogOfTheProcessLeavesTheFocusToTheDialog) {
+    enum class Focus { Dialog, Window, Neither };
+    const struct {
+        const char* what;
+        bool dialog;
+        bool manager;
+        Focus focus;
+    } cases[] = {
+        {"a dialog, a window manager", true, true, Focus::Dialog},
+        {"a dialog, no window manager", true, false, Focus::Neither},
+        {"no dialog, no window manager", false, false, Focus::Window},
+    };
+    constexpr int kProcess = 4321;
+    constexpr uint32_t kMarker = 0x0000FF;
+    const Atom activate = XInternAtom(look, "_NET_ACTIVE_WINDOW", False);
+    const WindowId id = window->GetWindowId();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ::Window dialog =
+            c.dialog
+                ? TestSupport::MakeWindowOfProcess(look, kProcess, Platform::Shell::HostName().c_str(), true)
+                : 0;
+        // The window manager minimizes both (or shows the desktop).
+        for (const ::Window shown : {static_cast<::Window>(id), dialog})
+            if (shown)
+                TestSupport::SetWindowManagerState(look, shown, IconicState);
+        ASSERT_TRUE(RunUntil([&] { return system->IsMinimized(id); }));
+        XSelectInput(look, DefaultRootWindow(look), c.manager ? SubstructureNotifyMask : NoEventMask);
+        XSync(look, False);
+
+        // The hand-over, then the window manager's answer to the activations asked, before the program reads
+        // the map of its window. A marker that the program paints over after the map tells that it has read
+        // the map.
+        bool handedOver = false;
+        const auto handOver = [&] {
+            window->TakeHandOver(UTF8String("flashwell"));
+            SyncSystem();
+            // The test's own round trip comes back after every event the requests sent it.
+            XSync(look, False);
+            ::Window last = 0;
+            while (XPending(look)) {
+                XEvent event{};
+                XNextEvent(look, &event);
+                if (event.type == ClientMessage && event.xclient.message_type == activate)
+                    last = event.xclient.window;
+            }
+            if (last)
+                XSetInputFocus(look, last, RevertToParent, CurrentTime);
+            const GC gc = XCreateGC(look, id, 0, nullptr);
+            XSetForeground(look, gc, TestSupport::ScreenPixel(look, kMarker));
+            XFillRectangle(look, id, gc, 10, 10, 5, 5);
+            XFreeGC(look, gc);
+            XClearArea(look, id, 10, 10, 5, 5, True);
+            XSync(look, False);
+            handedOver = true;
+        };
+        const auto painted = [&] {
+            return handedOver && PixelAt(12, 12) != kMarker;
+        };
+        if (c.dialog) {
+            // The modal loop ends once the window was painted, or when the patience ran out.
+            const auto deadline = Clock::now() + TestSupport::kPatience;
+            loop->SetTimer(id, 98, 10);
+            EXPECT_EQ(loop->RunModal(
+                          0, id,
+                          [&](int) {
+                              if (!handedOver)
+                                  handOver();
+                              else if (painted() || Clock::now() > deadline)
+                                  loop->EndModal(0, painted() ? 1 : 0);
+                              return false;
+                          },
+                          kProcess),
+                      1);
+            loop->KillTimer(id, 98);
+        } else {
+            handOver();
+            EXPECT_TRUE(RunUntil(painted));
+        }
+        XSelectInput(look, DefaultRootWindow(look), NoEventMask);
+        SyncSystem();
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(look, &focus, &revert);
+        const Focus found = focus == static_cast<::Window>(id) ? Focus::Window
+                            : focus == dialog && dialog        ? Focus::Dialog
+                                                               : Focus::Neither;
+        EXPECT_EQ(found, c.focus) << "the focus is on window " << focus;
+        EXPECT_TRUE(TestSupport::IsShown(look, id));
+        EXPECT_TRUE(!dialog ||
+                    (TestSupport::IsShown(look, dialog) && TestSupport::IsAbove(look, dialog, id)));
+        if (dialog)
+            XDestroyWindow(look, dialog);
+        XSync(look, False);
+    }
+    EXPECT_TRUE(log.empty()) << testing::PrintToString(log);
 }
 
 // The main window on a server of its own screen depth: 24 bits take the surface's pixels as they lie, 16 and
