@@ -249,13 +249,16 @@ endfunction()
 # ov_alsa_vm_test(<test-target> [ARGS <arguments>...])
 # Runs a test program inside the small virtual machine of scripts/alsa-vm, which has a real kernel ALSA
 # sequencer (label alsa-vm; it also runs in the ThreadSanitizer build). Where the machine cannot be
-# started, the test is skipped and says why, also among the skipped cases.
+# started, the test is skipped and says why, also among the skipped cases. The guest's parts for the program are
+# prepared by an entry of their own before it, with its own time limit: the run's limit guards the guest.
 function(ov_alsa_vm_test target)
     cmake_parse_arguments(ARG "" "" "ARGS" ${ARGN})
-    add_test(NAME ${target}
-             COMMAND ${PROJECT_SOURCE_DIR}/scripts/alsa-vm/run-in-alsa-vm.sh --timeout 240
-                     $<TARGET_FILE:${target}> ${ARG_ARGS})
+    set(script ${PROJECT_SOURCE_DIR}/scripts/alsa-vm/run-in-alsa-vm.sh)
+    add_test(NAME ${target}_prepare COMMAND ${script} --prepare $<TARGET_FILE:${target}>)
+    set_tests_properties(${target}_prepare PROPERTIES LABELS "alsa-vm;threads" TIMEOUT 600
+        FIXTURES_SETUP ${target}_guest)
+    add_test(NAME ${target} COMMAND ${script} --timeout 240 $<TARGET_FILE:${target}> ${ARG_ARGS})
     set_tests_properties(${target} PROPERTIES LABELS "alsa-vm;threads" TIMEOUT 280 SKIP_RETURN_CODE 77
-        ENVIRONMENT OV_SKIPPED_CASES=${OV_SKIPPED_CASES})
+        FIXTURES_REQUIRED ${target}_guest ENVIRONMENT OV_SKIPPED_CASES=${OV_SKIPPED_CASES})
     set_property(GLOBAL APPEND PROPERTY OV_THREADED_TESTS ${target})
 endfunction()
