@@ -80,7 +80,8 @@ endfunction()
 
 # ov_test_compile_options(<target>)
 # Test sources run little code of their own, and their many assertions cost most of a sanitized build when
-# optimised: they are compiled unoptimised, while the code under test keeps the sanitizers' -O1.
+# optimised: they are compiled unoptimised, while the code under test keeps the sanitizers' -O1. So are the
+# benchmarks, which a sanitized build compiles and links but never runs.
 function(ov_test_compile_options target)
     if(OV_SANITIZE)
         target_compile_options(${target} PRIVATE -O0)
@@ -157,6 +158,8 @@ function(ov_benchmark target)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_RESOURCES} benchmark::benchmark
                                             benchmark::benchmark_main)
+    # Benchmarks measure only in an optimised build: a sanitized one just compiles and links them, unoptimised.
+    ov_test_compile_options(${target})
     # `make bench` builds the target `benchmarks`: each benchmark joins it where it is declared, so that one declared
     # late is not left out.
     if(NOT TARGET benchmarks)
