@@ -187,13 +187,17 @@ fi
 [ ! -s "$ELF_KERNEL" ] || BOOT_KERNEL=$ELF_KERNEL
 
 BASE=$CACHE/base-$(base_key).cpio.gz
-# Entries that start at once build the base and a program's part once.
+# Entries that start at once build the base and a program's part once: what is missing is made under a lock,
+# what is there is used without waiting for it.
 exec 9>"$CACHE/lock"
-flock 9
 if [ ! -s "$BASE" ]; then
-    info "building the guest's base for kernel $KVER"
-    rm -f "$CACHE"/base-*.cpio.gz "$CACHE"/base-*.cpio.gz.manifest
-    build_base "$BASE"
+    flock 9
+    if [ ! -s "$BASE" ]; then
+        info "building the guest's base for kernel $KVER"
+        rm -f "$CACHE"/base-*.cpio.gz "$CACHE"/base-*.cpio.gz.manifest
+        build_base "$BASE"
+    fi
+    flock -u 9
 fi
 BASE_MANIFEST=$BASE.manifest
 
@@ -209,6 +213,7 @@ PART_KEY=$({
     [ -z "$LIBRARIES" ] || printf '%s\n' "$LIBRARIES" | xargs -d '\n' sha256sum
 } | sha256sum | cut -c1-16)
 PART=$PART_STEM-$PART_KEY.cpio.gz
+[ -s "$PART" ] || flock 9
 if [ ! -s "$PART" ]; then
     info "preparing $PROGRAM_NAME for the guest"
     mkdir -p "$WORK/part/opt/test" "$CACHE/programs"
