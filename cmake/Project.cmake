@@ -80,7 +80,8 @@ endfunction()
 
 # ov_test_compile_options(<target>)
 # Test sources run little code of their own, and their many assertions cost most of a sanitized build when
-# optimised: they are compiled unoptimised, while the code under test keeps the sanitizers' -O1.
+# optimised: they are compiled unoptimised, while the code under test keeps the sanitizers' -O1. So are the
+# benchmarks, which a sanitized build compiles and links but never runs.
 function(ov_test_compile_options target)
     if(OV_SANITIZE)
         target_compile_options(${target} PRIVATE -O0)
@@ -157,6 +158,8 @@ function(ov_benchmark target)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_RESOURCES} benchmark::benchmark
                                             benchmark::benchmark_main)
+    # Benchmarks measure only in an optimised build: a sanitized one just compiles and links them, unoptimised.
+    ov_test_compile_options(${target})
     # `make bench` builds the target `benchmarks`: each benchmark joins it where it is declared, so that one declared
     # late is not left out.
     if(NOT TARGET benchmarks)
@@ -249,13 +252,16 @@ endfunction()
 # ov_alsa_vm_test(<test-target> [ARGS <arguments>...])
 # Runs a test program inside the small virtual machine of scripts/alsa-vm, which has a real kernel ALSA
 # sequencer (label alsa-vm; it also runs in the ThreadSanitizer build). Where the machine cannot be
-# started, the test is skipped and says why, also among the skipped cases.
+# started, the test is skipped and says why, also among the skipped cases. The guest's parts for the program are
+# prepared by an entry of their own before it, with its own time limit: the run's limit guards the guest.
 function(ov_alsa_vm_test target)
     cmake_parse_arguments(ARG "" "" "ARGS" ${ARGN})
-    add_test(NAME ${target}
-             COMMAND ${PROJECT_SOURCE_DIR}/scripts/alsa-vm/run-in-alsa-vm.sh --timeout 240
-                     $<TARGET_FILE:${target}> ${ARG_ARGS})
+    set(script ${PROJECT_SOURCE_DIR}/scripts/alsa-vm/run-in-alsa-vm.sh)
+    add_test(NAME ${target}_prepare COMMAND ${script} --prepare $<TARGET_FILE:${target}>)
+    set_tests_properties(${target}_prepare PROPERTIES LABELS "alsa-vm;threads" TIMEOUT 600
+        FIXTURES_SETUP ${target}_guest)
+    add_test(NAME ${target} COMMAND ${script} --timeout 240 $<TARGET_FILE:${target}> ${ARG_ARGS})
     set_tests_properties(${target} PROPERTIES LABELS "alsa-vm;threads" TIMEOUT 280 SKIP_RETURN_CODE 77
-        ENVIRONMENT OV_SKIPPED_CASES=${OV_SKIPPED_CASES})
+        FIXTURES_REQUIRED ${target}_guest ENVIRONMENT OV_SKIPPED_CASES=${OV_SKIPPED_CASES})
     set_property(GLOBAL APPEND PROPERTY OV_THREADED_TESTS ${target})
 endfunction()

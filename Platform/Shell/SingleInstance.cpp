@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -83,6 +86,32 @@ sockaddr_un SocketAddress(const std::string& path) {
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return address;
+}
+
+using SocketCall = int (*)(int, const sockaddr*, socklen_t);
+
+// Binds or connects the socket: to path when there is one, else to `name` in the folder of the descriptor,
+// from a thread whose working directory, its own alone, is that folder. Without /proc the folder that was
+// judged private is reached that way, and no other thread's relative paths move. -1 with errno set when it
+// cannot.
+int AtSocketAddress(int socket, SocketCall call, const std::string& path, int folder,
+                    const std::string& name) {
+    const sockaddr_un address = SocketAddress(path.empty() ? name : path);
+    if (!path.empty())
+        return call(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    int result = -1;
+    int error = 0;
+    try {
+        std::thread([&] {
+            if (::unshare(CLONE_FS) == 0 && ::fchdir(folder) == 0)
+                result = call(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+            error = errno;
+        }).join();
+    } catch (const std::system_error& failure) {
+        error = failure.code().value();
+    }
+    errno = error;
+    return result;
 }
 
 bool PeerIsThisUser(int fd) {
@@ -162,13 +191,22 @@ SingleInstance::SingleInstance(std::string_view applicationName) {
     m_first = locked == 0;
     m_socketName = stem + ".sock";
     // Through the descriptor, whatever the folder's path: the folder reached is the one that was judged
-    // private, even if another took its path since, and a path too long for an address is no matter.
-    const std::string throughDescriptor = "/proc/self/fd/" + std::to_string(m_folder) + "/" + m_socketName;
-    if (throughDescriptor.size() < sizeof(sockaddr_un::sun_path))
+    // private, even if another took its path since, and a path too long for an address is no matter. Where
+    // /proc does not show this process's descriptors, the name is bound and reached from inside the folder.
+    const std::string descriptorPath = "/proc/self/fd/" + std::to_string(m_folder);
+    const std::string throughDescriptor = descriptorPath + "/" + m_socketName;
+    struct stat reached {};
+    struct stat held {};
+    const bool procShowsFolder = ::stat(descriptorPath.c_str(), &reached) == 0 &&
+                                 ::fstat(m_folder, &held) == 0 && reached.st_dev == held.st_dev &&
+                                 reached.st_ino == held.st_ino;
+    if (procShowsFolder && throughDescriptor.size() < sizeof(sockaddr_un::sun_path)) {
         m_socketPath = throughDescriptor;
-    else
+    } else if (m_socketName.size() >= sizeof(sockaddr_un::sun_path)) {
         std::cerr << "flashwell: a later start cannot hand its command line over, for " << folder << "/"
                   << m_socketName << " is too long a path for a socket\n";
+        m_socketName.clear();
+    }
 }
 
 SingleInstance::~SingleInstance() {
@@ -183,7 +221,7 @@ SingleInstance::HandOver SingleInstance::HandOverCommandLine(std::string_view co
                                                              std::chrono::milliseconds wait) const {
     if (m_lock < 0 || commandLine.size() >= kMaxPayload)
         return HandOver::NoWindow;
-    if (m_socketPath.empty())
+    if (m_socketName.empty())
         return HandOver::Unreachable;
     const Clock::time_point deadline = Clock::now() + wait;
     const Descriptor peer(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -194,8 +232,7 @@ SingleInstance::HandOver SingleInstance::HandOverCommandLine(std::string_view co
     const timeval limit{static_cast<time_t>(waitSeconds.count()),
                         static_cast<suseconds_t>(std::chrono::microseconds(wait - waitSeconds).count())};
     ::setsockopt(peer.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
-    const sockaddr_un address = SocketAddress(m_socketPath);
-    if (::connect(peer.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+    if (AtSocketAddress(peer.Get(), ::connect, m_socketPath, m_folder, m_socketName) != 0)
         return errno == EAGAIN || errno == EINPROGRESS ? HandOver::TimedOut : HandOver::NoWindow;
 
     std::vector<char> frame(sizeof(FrameHeader));
@@ -224,15 +261,14 @@ SingleInstance::HandOver SingleInstance::HandOverCommandLine(std::string_view co
 bool SingleInstance::Listen() {
     if (m_listener >= 0)
         return true;
-    if (!m_first || m_socketPath.empty())
+    if (!m_first || m_socketName.empty())
         return false;
     // Only the lock holder gets here, so a file left at the path belongs to an instance that has ended.
     ::unlinkat(m_folder, m_socketName.c_str(), 0);
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener < 0)
         return false;
-    const sockaddr_un address = SocketAddress(m_socketPath);
-    if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+    if (AtSocketAddress(listener, ::bind, m_socketPath, m_folder, m_socketName) != 0 ||
         ::listen(listener, 16) != 0) {
         ::close(listener);
         return false;

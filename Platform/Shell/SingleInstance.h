@@ -36,8 +36,8 @@ public:
     // Takes the lock "<applicationName>Prevent.lock". Without a usable folder it says so in one line on
     // standard error and the start counts as a first instance. The socket "<applicationName>Prevent.sock"
     // beside the lock is reached through the descriptor of the folder that was checked, whatever the length
-    // of the folder's path; a name too long even for that keeps the lock and gives up the hand-over, with one
-    // line on standard error.
+    // of the folder's path (through /proc, or without it from inside that folder); a name too long even for
+    // that keeps the lock and gives up the hand-over, with one line on standard error.
     explicit SingleInstance(std::string_view applicationName);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
@@ -68,8 +68,9 @@ private:
     int m_folder = -1;
     int m_lock = -1;
     int m_listener = -1;
-    std::string m_socketName;
-    std::string m_socketPath; // the socket's address, through m_folder; empty when no hand-over is possible
+    std::string m_socketName; // empty when no hand-over is possible
+    std::string
+        m_socketPath; // the socket's address through /proc; empty when it is reached from inside m_folder
 };
 
 } // namespace Platform::Shell

@@ -2,24 +2,29 @@
 # Runs a test program inside a small QEMU guest that has a real kernel ALSA sequencer, for the tests of
 # the ALSA MIDI driver (the build machines have no /dev/snd and cannot load kernel modules).
 #
-# Usage: run-in-alsa-vm.sh [--timeout SECONDS] [-q] <program> [arguments...]
+# Usage: run-in-alsa-vm.sh [--timeout SECONDS] [-q] [--prepare] <program> [arguments...]
 #   The program is copied into the guest with the shared libraries it needs and run there as root; its
 #   standard output and error come out together on standard output.
 #   --timeout  stop the guest after that many seconds (default 240): exit code 124.
 #   -q         no timing line on standard error.
+#   --prepare  only prepare the guest's parts for the program (exit code 0), so that a later run boots at once:
+#              the tests do it in an entry of its own, so that a test's run only finds them and its time limit
+#              is the guest's.
 # Exit code: the program's; 124 on a time-out; 125 when the guest broke; 126 when the sequencer modules did
 # not load; 77 when this machine cannot start the guest (the reason goes to standard error, and with
 # OV_SKIPPED_CASES set, as the tests' main does, to a file of that folder for the list of skipped cases).
 #
 # The guest is Debian's packaged kernel (linux-image-amd64) with its sound modules and busybox-static,
 # under qemu-system-x86 without KVM. What does not change between runs (the kernel unpacked for a direct
-# boot, the base initramfs) is cached in ${ALSA_VM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/flashwell-alsa-vm}.
+# boot, the base initramfs, the program's part with its libraries, by its content) is cached in
+# ${ALSA_VM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/flashwell-alsa-vm}.
 set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 CACHE=${ALSA_VM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/flashwell-alsa-vm}
 TIMEOUT=240
 QUIET=0
+PREPARE=0
 MODULES="snd-hrtimer snd-seq"
 
 fail() { echo "run-in-alsa-vm: $*" >&2; exit 125; }
@@ -29,13 +34,20 @@ noteskip() {
     mkdir -p "$OV_SKIPPED_CASES"
     echo "$(basename "$PROGRAM") in the ALSA test machine: $*" >>"$OV_SKIPPED_CASES/$$"
 }
-skip() { echo "run-in-alsa-vm: skipped: $*" >&2; noteskip "$*"; exit 77; }
+# Preparing, a machine that cannot start the guest leaves the skip to the run.
+skip() {
+    echo "run-in-alsa-vm: skipped: $*" >&2
+    [ "$PREPARE" = 1 ] && exit 0
+    noteskip "$*"
+    exit 77
+}
 info() { [ "$QUIET" = 1 ] || echo "run-in-alsa-vm: $*" >&2; }
 
 while [ $# -gt 0 ]; do
     case "$1" in
         --timeout) TIMEOUT=$2; shift 2 ;;
         -q) QUIET=1; shift ;;
+        --prepare) PREPARE=1; shift ;;
         --) shift; break ;;
         -*) fail "unknown option $1" ;;
         *) break ;;
@@ -47,7 +59,7 @@ shift
 [ -f "$PROGRAM" ] || fail "no program $PROGRAM"
 START=$(date +%s.%N)
 
-for tool in qemu-system-x86_64 busybox cpio gzip xz depmod modprobe ldd readelf; do
+for tool in qemu-system-x86_64 busybox cpio gzip xz depmod modprobe ldd readelf flock; do
     command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-deps installs it)"
 done
 
@@ -71,20 +83,20 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 mkdir -p "$CACHE"
 
-# Copies the shared libraries of an ELF file into a staging folder, each under its real folder, leaving out
-# those that the base already has.
-copy_libraries() {
-    local stage=$1 file=$2 library folder
-    { ldd "$file" 2>/dev/null || true; } | awk '/=>/ {print $3} !/=>/ && $1 ~ /^\// {print $1}' |
+# The shared libraries of an ELF file that the base lacks, one a line, each under its real folder (the
+# library's own name kept): one pass over ldd's list, with no process per library.
+needed_libraries() {
+    local library folder
+    local -A real
+    { ldd "$1" 2>/dev/null || true; } | awk '/=>/ {print $3} !/=>/ && $1 ~ /^\// {print $1}' |
         while read -r library; do
             [ -n "$library" ] && [ -e "$library" ] || continue
-            folder=$(readlink -f "$(dirname "$library")")
-            if [ -n "${BASE_MANIFEST:-}" ] && grep -qxF ".$folder/$(basename "$library")" "$BASE_MANIFEST"; then
-                continue
-            fi
-            mkdir -p "$stage$folder"
-            [ -e "$stage$folder/$(basename "$library")" ] || cp -L "$library" "$stage$folder/"
-        done
+            # The base's folders are real ones (/usr/lib, not /lib of a merged /usr); the few folders are
+            # resolved once each.
+            folder=${library%/*}
+            [ -n "${real[$folder]:-}" ] || real[$folder]=$(cd -P "$folder" && pwd)
+            echo "${real[$folder]}/${library##*/}"
+        done | LC_ALL=C sort -u | { grep -vxFf <(sed -n 's/^\.//p' "$BASE_MANIFEST") || true; }
 }
 
 make_cpio() { # folder archive
@@ -175,26 +187,57 @@ fi
 [ ! -s "$ELF_KERNEL" ] || BOOT_KERNEL=$ELF_KERNEL
 
 BASE=$CACHE/base-$(base_key).cpio.gz
+# Entries that start at once build the base and a program's part once: what is missing is made under a lock,
+# what is there is used without waiting for it.
+exec 9>"$CACHE/lock"
 if [ ! -s "$BASE" ]; then
-    info "building the guest's base for kernel $KVER"
-    rm -f "$CACHE"/base-*.cpio.gz "$CACHE"/base-*.cpio.gz.manifest
-    build_base "$BASE"
+    flock 9
+    if [ ! -s "$BASE" ]; then
+        info "building the guest's base for kernel $KVER"
+        rm -f "$CACHE"/base-*.cpio.gz "$CACHE"/base-*.cpio.gz.manifest
+        build_base "$BASE"
+    fi
+    flock -u 9
 fi
 BASE_MANIFEST=$BASE.manifest
 
-# This run's part of the initramfs: the program, the libraries the base lacks and the command line. The
-# kernel unpacks joined archives one after the other.
-STAGE=$WORK/stage
-mkdir -p "$STAGE/opt/test"
-cp -L "$PROGRAM" "$STAGE/opt/test/"
-chmod +x "$STAGE/opt/test/$(basename "$PROGRAM")"
-copy_libraries "$STAGE" "$PROGRAM"
+# The program's part of the initramfs: the program and the libraries the base lacks, kept by the content of
+# all of them (one part per program file, the newest), so that each further run of the same build boots at once.
+LIBRARIES=$(needed_libraries "$PROGRAM")
+PROGRAM_FILE=$(readlink -f "$PROGRAM")
+PROGRAM_NAME=$(basename "$PROGRAM")
+PART_STEM=$CACHE/programs/$PROGRAM_NAME-$(printf '%s' "$PROGRAM_FILE" | sha256sum | cut -c1-8)
+PART_KEY=$({
+    echo "$BASE"
+    sha256sum <"$PROGRAM_FILE"
+    [ -z "$LIBRARIES" ] || printf '%s\n' "$LIBRARIES" | xargs -d '\n' sha256sum
+} | sha256sum | cut -c1-16)
+PART=$PART_STEM-$PART_KEY.cpio.gz
+[ -s "$PART" ] || flock 9
+if [ ! -s "$PART" ]; then
+    info "preparing $PROGRAM_NAME for the guest"
+    mkdir -p "$WORK/part/opt/test" "$CACHE/programs"
+    cp "$PROGRAM_FILE" "$WORK/part/opt/test/$PROGRAM_NAME"
+    chmod +x "$WORK/part/opt/test/$PROGRAM_NAME"
+    [ -z "$LIBRARIES" ] || printf '%s\n' "$LIBRARIES" | xargs -d '\n' cp -L --parents -t "$WORK/part"
+    make_cpio "$WORK/part" "$WORK/part.cpio.gz"
+    rm -f "$PART_STEM"-*.cpio.gz
+    mv "$WORK/part.cpio.gz" "$PART"
+fi
+flock -u 9
+if [ "$PREPARE" = 1 ]; then
+    info "$(awk -v s="$START" -v e="$(date +%s.%N)" 'BEGIN { printf "prepared in %.1fs", e - s }')"
+    exit 0
+fi
+
+# This run's command line, in a part of its own. The kernel unpacks joined archives one after the other.
+mkdir -p "$WORK/run/opt/test"
 quote() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
-COMMAND=$(quote "/opt/test/$(basename "$PROGRAM")")
+COMMAND=$(quote "/opt/test/$PROGRAM_NAME")
 for argument in "$@"; do COMMAND="$COMMAND $(quote "$argument")"; done
-printf '#!/bin/sh\nexec %s\n' "$COMMAND" >"$STAGE/opt/test/run.sh"
-make_cpio "$STAGE" "$WORK/run.cpio.gz"
-cat "$BASE" "$WORK/run.cpio.gz" >"$WORK/initrd.cpio.gz"
+printf '#!/bin/sh\nexec %s\n' "$COMMAND" >"$WORK/run/opt/test/run.sh"
+make_cpio "$WORK/run" "$WORK/run.cpio.gz"
+cat "$BASE" "$PART" "$WORK/run.cpio.gz" >"$WORK/initrd.cpio.gz"
 
 # The guest writes its log on the first serial port, the program's output on the second and the exit
 # code on the third.

@@ -7,17 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -328,11 +332,11 @@ TEST_F(SingleInstanceTest, ARuntimeFolderOfAnyLengthKeepsTheRuleAndTheHandOver) 
     }
 }
 
-// The socket lies in the folder that each start judged private, through its descriptor, even when another
-// folder took that folder's path since: a short path as well as a long one.
-TEST_F(SingleInstanceTest, TheHandOverGoesThroughTheFolderThatWasCheckedThoughAnotherTookItsPath) {
-    const std::string checked = m_runtime / "run";
-    const std::string moved = m_runtime / "moved";
+// The socket lies in the folder that each start judged private, even when another folder took that folder's
+// path since; where /proc is not mounted as well, reached from inside that folder.
+void HandOverThroughTheCheckedFolder(const std::string& root) {
+    const std::string checked = root + "-run";
+    const std::string moved = root + "-moved";
     ASSERT_EQ(::mkdir(checked.c_str(), 0700), 0);
     const TestSupport::ScopedEnvironment runtime("XDG_RUNTIME_DIR", checked.c_str());
     SingleInstance first(kName);
@@ -352,6 +356,28 @@ TEST_F(SingleInstanceTest, TheHandOverGoesThroughTheFolderThatWasCheckedThoughAn
     EXPECT_EQ(delivered, std::vector<std::string>{"flashwell -x"});
     first.StopListening();
     EXPECT_NE(::access((moved + socket).c_str(), F_OK), 0);
+    char here[PATH_MAX];
+    EXPECT_NE(std::string(::getcwd(here, sizeof(here))), moved) << "the working directory stays";
+}
+
+TEST_F(SingleInstanceTest, TheHandOverGoesThroughTheFolderThatWasCheckedThoughAnotherTookItsPath) {
+    HandOverThroughTheCheckedFolder(m_runtime / "with");
+    // A thread of a mount namespace of its own, where an empty file system hides /proc; the threads it starts
+    // share that namespace.
+    std::string unavailable;
+    std::thread([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+            unavailable = std::string("/proc cannot be hidden in a mount namespace: ") + std::strerror(errno);
+            return;
+        }
+        ASSERT_NE(::access("/proc/self/fd", F_OK), 0);
+        SCOPED_TRACE("without /proc");
+        HandOverThroughTheCheckedFolder(m_runtime / "without");
+    }).join();
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
 }
 
 // A name that no address can hold still keeps a later start from running beside the first.
