@@ -2,8 +2,8 @@
 
 # The programs, and the shared libraries that they load from their own folder, are built into one folder.
 set(OV_PROGRAM_FOLDER ${PROJECT_BINARY_DIR}/bin)
-# The tests note their skipped cases in files of this folder, which `make test` lists at its end
-# (scripts/skipped-cases).
+# The tests note their skipped cases in files of this folder, in a folder of each ctest entry, which `make test`
+# lists at its end (scripts/skipped-cases).
 set(OV_SKIPPED_CASES ${PROJECT_BINARY_DIR}/skipped-cases)
 
 # ov_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
@@ -262,6 +262,6 @@ function(ov_alsa_vm_test target)
         FIXTURES_SETUP ${target}_guest)
     add_test(NAME ${target} COMMAND ${script} --timeout 240 $<TARGET_FILE:${target}> ${ARG_ARGS})
     set_tests_properties(${target} PROPERTIES LABELS "alsa-vm;threads" TIMEOUT 280 SKIP_RETURN_CODE 77
-        FIXTURES_REQUIRED ${target}_guest ENVIRONMENT OV_SKIPPED_CASES=${OV_SKIPPED_CASES})
+        FIXTURES_REQUIRED ${target}_guest ENVIRONMENT OV_SKIPPED_CASES=${OV_SKIPPED_CASES}/${target})
     set_property(GLOBAL APPEND PROPERTY OV_THREADED_TESTS ${target})
 endfunction()

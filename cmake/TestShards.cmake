@@ -49,12 +49,15 @@ foreach(suite IN LISTS suites)
         endif()
         # A shard counts as skipped only by the exit code with which the tests' main says that every case it ran
         # skipped and none failed (tests/Support/Deadline), never by its output: CTest lets a pattern win over a
-        # failing exit code, and GoogleTest's "0 tests passed" stands for failed cases too.
+        # failing exit code, and GoogleTest's "0 tests passed" stands for failed cases too. RunShard.sh fails a
+        # program that ended with such a code before its run ended. Each shard notes its skipped cases in a folder
+        # of its own, so that a shard's 77 is explained by its own cases only (scripts/skipped-cases).
         string(APPEND text
-            "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
+            "add_test([==[${name}]==] /bin/sh [==[${CMAKE_CURRENT_LIST_DIR}/RunShard.sh]==] [==[${PROGRAM}]==] "
+            "[==[--gtest_filter=${filter}]==])\n"
             "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] "
             "LABELS [==[${LABELS}]==] COST ${taken_count} SKIP_RETURN_CODE 77 "
-            "ENVIRONMENT [==[OV_SKIPPED_CASES=${SKIPPED_CASES}]==])\n")
+            "ENVIRONMENT [==[OV_SKIPPED_CASES=${SKIPPED_CASES}/${name}]==])\n")
     endwhile()
 endforeach()
 file(WRITE "${OUTPUT}" "${text}")

@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TestSupport {
@@ -46,9 +47,13 @@ bool Note(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
         text += line + '\n';
     const std::string path = std::string(folder) + "/" + std::to_string(::getpid());
-    // The first program of a run makes the folder.
-    if (::mkdir(folder, 0777) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "the skipped cases cannot be noted in %s: %s\n", folder, std::strerror(errno));
+    // The first program of a run makes the folder, with the run's folder above it (a shard's folder is named
+    // as its ctest entry, "Suite:1/2").
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "the skipped cases cannot be noted in %s: %s\n", folder,
+                     error.message().c_str());
         return false;
     }
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -31,6 +34,52 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
     return pointers;
 }
 
+// A folder where the child, as `user`, notes its skip (SkippedCases.h), removed with this object; empty, and
+// the error kept, when none could be made.
+class ChildsNotes {
+public:
+    explicit ChildsNotes(uid_t user) {
+        const char* temporary = std::getenv("TMPDIR");
+        std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/run-again-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            m_error = errno;
+            return;
+        }
+        m_folder = pattern;
+        if (::chown(m_folder.c_str(), user, user) != 0) {
+            m_error = errno;
+            ::rmdir(m_folder.c_str());
+            m_folder.clear();
+        }
+    }
+    ~ChildsNotes() {
+        std::error_code error;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, error);
+    }
+    ChildsNotes(const ChildsNotes&) = delete;
+    ChildsNotes& operator=(const ChildsNotes&) = delete;
+
+    const std::string& Folder() const { return m_folder; }
+    int Error() const { return m_error; }
+
+    // The reason that the child gave for the skip of `test`; empty when it noted none.
+    std::string Reason(const std::string& test) const {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder, error)) {
+            std::ifstream file(entry.path());
+            for (std::string line; std::getline(file, line);)
+                if (line.starts_with(test + ": "))
+                    return line.substr(test.size() + 2);
+        }
+        return {};
+    }
+
+private:
+    std::string m_folder;
+    int m_error = 0;
+};
+
 } // namespace
 
 bool RanAgainAsUser(uid_t user) {
@@ -39,8 +88,15 @@ bool RanAgainAsUser(uid_t user) {
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(test.test_suite_name()) + "." + test.name();
     std::vector<std::string> arguments{"/proc/self/exe", "--gtest_filter=" + name, "--gtest_color=no"};
-    // The child's skip is this test's, which this program notes.
-    std::vector<std::string> environment{std::string(kUserVariable) + "=" + std::to_string(user)};
+    // The child's skip is this test's, which this program notes with the child's reason.
+    const ChildsNotes notes(user);
+    if (notes.Folder().empty()) {
+        ADD_FAILURE() << "no folder for the notes of the run as user " << user << ": "
+                      << std::strerror(notes.Error());
+        return true;
+    }
+    std::vector<std::string> environment{std::string(kUserVariable) + "=" + std::to_string(user),
+                                         "OV_SKIPPED_CASES=" + notes.Folder()};
     for (char** variable = environ; *variable; ++variable) {
         const std::string entry = *variable;
         if (!entry.starts_with(std::string(kUserVariable) + "=") && !entry.starts_with("OV_SKIPPED_CASES="))
@@ -77,11 +133,15 @@ bool RanAgainAsUser(uid_t user) {
     }
     const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     const std::string what = "the test run again as user " + std::to_string(user);
-    if (exitCode == 77)
-        [&] {
-            GTEST_SKIP() << what << " skipped:\n" << said;
-        }();
-    else if (exitCode != 0 || said.find("[       OK ] " + name) == std::string::npos)
+    if (exitCode == 77) {
+        const std::string reason = notes.Reason(name);
+        if (!reason.empty())
+            [&] {
+                GTEST_SKIP() << reason;
+            }();
+        else
+            ADD_FAILURE() << what << " ended with 77, the code of a skip, without noting why:\n" << said;
+    } else if (exitCode != 0 || said.find("[       OK ] " + name) == std::string::npos)
         ADD_FAILURE() << what << " failed (exit code " << exitCode << "):\n" << said;
     return true;
 }

@@ -120,8 +120,8 @@ public:
 // The process whose run is not over yet; 0 once it is, or in a child of a death test, which ends by exit.
 std::atomic<pid_t> g_running = 0;
 
-// A case, a set-up or a program under test that calls exit (0, or 77, the code of a skip) would end the shard
-// with its code, and the cases after it would never run.
+// A case, a set-up or a program under test that calls exit or quick_exit (0, or 77, the code of a skip) would
+// end the shard with its code, and the cases after it would never run.
 void FailAnEarlyExit() {
     if (g_running != ::getpid())
         return;
@@ -130,6 +130,21 @@ void FailAnEarlyExit() {
               TheWatchdog().Step().c_str());
     EndStartedProgramReports();
     ::_exit(1);
+}
+
+// The file that RunShard.sh (cmake/) made for this run, which the run removes at its end: a program that ends
+// before, by _exit too, leaves it behind, and its shard fails. Taken out of the environment, so that the
+// programs that the run starts, the test program again among them, leave it alone.
+std::string& RunNotEndedFile() {
+    static std::string path;
+    return path;
+}
+
+void TakeRunNotEndedFile() {
+    if (const char* given = std::getenv("OV_RUN_NOT_ENDED")) {
+        RunNotEndedFile() = given;
+        ::unsetenv("OV_RUN_NOT_ENDED");
+    }
 }
 
 bool IsDeathTestChild(int argc, char** argv) {
@@ -145,6 +160,7 @@ bool IsDeathTestChild(int argc, char** argv) {
 int main(int argc, char** argv) {
     using namespace TestSupport;
     TheWatchdog().Begin("the test program's start");
+    TakeRunNotEndedFile();
     BecomeTheUserOfARunAgain();
     // A test program that a test started keeps its sanitizers' reports on the path that the test gave.
     if (!ReportsToTheStartingTest() && KeepSanitizerReportsOnStandardError())
@@ -153,6 +169,7 @@ int main(int argc, char** argv) {
     if (!IsDeathTestChild(argc, argv)) {
         g_running = ::getpid();
         std::atexit(FailAnEarlyExit);
+        std::at_quick_exit(FailAnEarlyExit);
     }
     testing::InitGoogleTest(&argc, argv);
     // Owned by GoogleTest's listener list from here on.
@@ -169,5 +186,8 @@ int main(int argc, char** argv) {
         result = 1;
     }
     EndStartedProgramReports();
-    return EndOfRun(result, *testing::UnitTest::GetInstance());
+    result = EndOfRun(result, *testing::UnitTest::GetInstance());
+    if (!RunNotEndedFile().empty())
+        ::unlink(RunNotEndedFile().c_str());
+    return result;
 }

@@ -1,10 +1,15 @@
-// The probe of the test harness's check (Check.cmake): each suite is a shard of its own. What the check asks
-// of a run, through the environment, comes on top of the cases that always fail, skip, pass or end early.
+// The probe of the test harness's check (Check.cmake): each suite is a shard of its own but Quitting, whose
+// three cases come in two. What the check asks of a run, through the environment, comes on top of the cases
+// that always fail, skip, pass or end early.
+#include "tests/Support/Deadline/UnprivilegedRun.h"
+#include "tests/Support/SanitizerReports.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -31,7 +36,7 @@ bool Asked(const char* variable, const char* value) {
 }();
 
 // Skips every case when the check asks, as an environment whose set-up cannot be had would; fails at its end
-// or hangs in its set-up when asked.
+// or hangs in its set-up or at its end when asked.
 struct ProbeEnvironment : testing::Environment {
     void SetUp() override {
         if (Asked("OV_PROBE_HANG_IN", "environment"))
@@ -40,6 +45,8 @@ struct ProbeEnvironment : testing::Environment {
             GTEST_SKIP() << "the probe's environment skipped every case";
     }
     void TearDown() override {
+        if (Asked("OV_PROBE_HANG_IN", "environment-teardown"))
+            Hang();
         if (std::getenv("OV_PROBE_FAIL_AT_TEARDOWN"))
             ADD_FAILURE() << "the probe's environment failed at its end";
     }
@@ -65,21 +72,60 @@ TEST(Mixed, Passes) {
 TEST(Disabled, DISABLED_IsNamed) {
     FAIL() << "a disabled case ran";
 }
-// Ends the process with the code of a success before the case after it runs.
-TEST(Exiting, CallsExit) {
-    std::exit(0);
+// Each way to end the process with the code of a success or of a skip before the case after it runs, a shard
+// of its own: exit and quick_exit, which the program hears, and _exit, which it does not.
+struct Exit {
+    static constexpr char kName[] = "Exit";
+    static void End() { std::exit(0); }
+};
+struct QuickExit {
+    static constexpr char kName[] = "QuickExit";
+    static void End() { std::quick_exit(0); }
+};
+struct UnderscoreExit {
+    static constexpr char kName[] = "UnderscoreExit";
+    static void End() { ::_exit(0); }
+};
+struct UnderscoreExitWith77 {
+    static constexpr char kName[] = "UnderscoreExitWith77";
+    static void End() { ::_exit(77); }
+};
+struct WayName {
+    template <class Way>
+    static std::string GetName(int) {
+        return Way::kName;
+    }
+};
+template <class Way>
+struct EndingEarly : testing::Test {};
+using Ways = testing::Types<Exit, QuickExit, UnderscoreExit, UnderscoreExitWith77>;
+TYPED_TEST_SUITE(EndingEarly, Ways, WayName);
+TYPED_TEST(EndingEarly, Ends) {
+    TypeParam::End();
 }
-TEST(Exiting, ComesAfterTheExit) {
+TYPED_TEST(EndingEarly, ComesAfterTheEnd) {
     SUCCEED();
 }
-// Ends with the code of a skip without noting a skipped case.
-TEST(Quitting, EndsWith77) {
-    ::_exit(77);
+// Two shards: the first skips a case beside one that passes, the second ends its run with the code of a skip
+// without noting its case, as a program whose note went nowhere would.
+TEST(Quitting, Skips) {
+    GTEST_SKIP() << "the probe's case that skips beside a case that passes";
+}
+TEST(Quitting, Passes) {
+    SUCCEED();
+}
+TEST(Quitting, SkipsUnnoted) {
+    ::unsetenv("OV_SKIPPED_CASES");
+    GTEST_SKIP() << "the probe's case that no list names";
 }
 
 struct Hanging : testing::Test {
     static void SetUpTestSuite() {
         if (Asked("OV_PROBE_HANG_IN", "suite"))
+            Hang();
+    }
+    static void TearDownTestSuite() {
+        if (Asked("OV_PROBE_HANG_IN", "suite-teardown"))
             Hang();
     }
 };
@@ -98,6 +144,18 @@ TEST(Reporting, OverflowsUnderCapture) {
     const int sum = largest + std::atoi(step);
     testing::internal::GetCapturedStderr();
     EXPECT_NE(sum, 0);
+}
+
+// A sanitizer's report in what a case read of a started program's standard error, in two pieces that split
+// the report, when the check asks: the case fails once and shows the report whole.
+TEST(ReadingAReport, InTwoPieces) {
+    if (!std::getenv("OV_PROBE_REPORT_IN_PIECES"))
+        return;
+    TestSupport::SanitizerReports reports;
+    reports.Pass(
+        "the program's first line\n==7==ERROR: AddressSanitizer: heap-use-after-free on address 0x10\n");
+    reports.Pass(
+        "READ of size 4 at 0x10 thread T0\nSUMMARY: AddressSanitizer: heap-use-after-free\nthe last line\n");
 }
 
 // A block that nobody frees, its address kept nowhere.
@@ -143,6 +201,14 @@ TEST(StartingAProgram, WhoseSanitizerReports) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1)
             << "the started program ended with " << status;
     }
+}
+
+// Skips as the user that it runs again as, as root, or as whoever runs it otherwise: the list names the skip
+// by its reason.
+TEST(RunningAgain, Skips) {
+    if (TestSupport::RanAgainAsUser())
+        return;
+    GTEST_SKIP() << "the probe's case skipped as user " << ::getuid();
 }
 
 } // namespace
