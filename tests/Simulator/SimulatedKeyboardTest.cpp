@@ -2,6 +2,7 @@
 
 #include "FirmwareUpdater/Protocol/KeyboardMessages.h"
 #include "Platform/Midi/SimulatedDriver.h"
+#include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/ImageTransfer.h"
 #include "tests/Support/MidiHost.h"
 
@@ -235,16 +236,18 @@ TEST_F(SimulatedKeyboardTest, EveryBrokenRuleIsRecordedAndNothingInstalled) {
         std::function<void(TransferSteps&, SimulatedKeyboard&)> steps;
         const char* recorded; // in the violations, or else in why the transfer was not installed
         Bytes sent = kImage;
+        // Broken only when the machine keeps up: sent again until it is.
+        bool timed = false;
     };
     Bytes flipped = kImage;
     flipped[40] ^= 0x08;
-    for (auto& [rule, set, steps, recorded, sent] : std::vector<Case>{
+    for (auto& [rule, set, steps, recorded, sent, timed] : std::vector<Case>{
              {"no announce", [](auto&) {}, [](auto&t, auto&) { t.announce = false; }, "before the announce"},
              {"a chunk before its acknowledgement", [](auto&s) { s.faults.noAckAfterBlock = 0; },
               [](auto&t, auto&) { t.waitForBlockAcks = false; },
               "before the acknowledgement it had to wait for"},
-             {"a gap under 2 ms", [](auto&) {}, [](auto&t, auto&) { t.gap = 0ms; },
-              "us after the one before"},
+             {"a gap under 2 ms", [](auto&) {}, [](auto&t, auto&) { t.gap = 0ms; }, "us after the one before",
+              kImage, true},
              {"a short chunk", [](auto&) {}, [](auto&t, auto&) { t.chunkBytes = 10; },
               "holds 10 bytes where 11 were due"},
              {"a chunk across a block", [](auto&) {}, [](auto&t, auto&) { t.chunksAcrossBlocks = true; },
@@ -274,26 +277,35 @@ TEST_F(SimulatedKeyboardTest, EveryBrokenRuleIsRecordedAndNothingInstalled) {
               },
               "the ports vanished during the transfer"},
          }) {
-        // No quiet time ends a transfer here, however slowly a busy machine runs it: the host's end does.
-        auto settings = Expecting(kImage);
-        set(settings);
-        SimulatedKeyboard keyboard(driver, settings);
-        MidiHost host(driver);
-        ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok) << rule;
-        TransferSteps transfer;
-        steps(transfer, keyboard);
-        TestSupport::SendImage(host, sent, transfer);
-        keyboard.JudgeTransfer();
-        auto record = keyboard.Record();
-        EXPECT_NE(record.transfer, "running") << rule;
-        bool found = record.transfer.find(recorded) != std::string::npos;
-        for (auto& violation : record.violations)
-            found |= violation.find(recorded) != std::string::npos;
-        EXPECT_TRUE(found) << rule << ": " << record.Line();
-        EXPECT_FALSE(record.installed) << rule;
-        EXPECT_NE(record.transfer, "installing") << rule;
-        EXPECT_EQ(record.version, FirmwareVersion::Parse("1.0.0.5")) << rule;
-        host.Close();
+        // A busy machine may part every two chunks sent at once by more than the rule's 2 ms: a timed row's
+        // transfer that broke no rule is sent again, as long as the tests' patience lasts.
+        const auto giveUp = std::chrono::steady_clock::now() + TestSupport::kPatience;
+        for (bool again = true; again;) {
+            // No quiet time ends a transfer here, however slowly a busy machine runs it: the host's end does.
+            auto settings = Expecting(kImage);
+            set(settings);
+            SimulatedKeyboard keyboard(driver, settings);
+            MidiHost host(driver);
+            ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok) << rule;
+            TransferSteps transfer;
+            steps(transfer, keyboard);
+            TestSupport::SendImage(host, sent, transfer);
+            keyboard.JudgeTransfer();
+            auto record = keyboard.Record();
+            bool found = record.transfer.find(recorded) != std::string::npos;
+            for (auto& violation : record.violations)
+                found |= violation.find(recorded) != std::string::npos;
+            again = timed && !found && record.violations.empty() && record.transfer == "installing" &&
+                    std::chrono::steady_clock::now() < giveUp;
+            if (!again) {
+                EXPECT_NE(record.transfer, "running") << rule;
+                EXPECT_TRUE(found) << rule << ": " << record.Line();
+                EXPECT_FALSE(record.installed) << rule;
+                EXPECT_NE(record.transfer, "installing") << rule;
+                EXPECT_EQ(record.version, FirmwareVersion::Parse("1.0.0.5")) << rule;
+            }
+            host.Close();
+        }
     }
 }
 

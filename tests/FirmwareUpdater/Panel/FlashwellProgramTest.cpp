@@ -281,12 +281,6 @@ TEST_F(FlashwellProgramTest, ASignalEndsASilentTransferAfterTheBlockInFlight) {
 // then the program as that failed start ends: its documents could not be loaded, or its command line was
 // no UTF-8. The box is a stand-in on the PATH that notes its process and never answers.
 TEST_F(FlashwellProgramTest, ASignalWhileTheStartupErrorBoxIsOpenEndsTheBoxAndThenTheProgram) {
-#if defined(__SANITIZE_THREAD__)
-    // ThreadSanitizer defers a signal's handler on a thread in a wait it does not count as blocking: the main
-    // thread waits for the box in waitid, which restarts, and the signal never arrives.
-    GTEST_SKIP()
-        << "a stop signal to the program built with ThreadSanitizer is lost while it waits for the box";
-#endif
     const TestSupport::TemporaryFolder place;
     const std::string noted = place / "box";
     {

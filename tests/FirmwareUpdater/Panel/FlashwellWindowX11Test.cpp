@@ -390,7 +390,9 @@ void FlashwellWindowX11Test::UpdateThroughTheWindow(bool restartFirst) {
         // The keyboard's version goes away while it restarts, the image's alone is left; NEXT lies where
         // UPDATE FIRMWARE was.
         ASSERT_NO_FATAL_FAILURE(ExpectGolden(m_labels, "flashwell_window_restart_labels"));
-        ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_update); })) << "no NEXT button";
+        // A user's click comes a while after the screen changed: one within milliseconds of it is lost.
+        ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_update) && Settled(m_labels); }))
+            << "no NEXT button";
         Click(m_update);
     }
     // The bar's widths, sampled every 50 ms from the first shown track to the end of the transfer.
