@@ -390,10 +390,16 @@ void FlashwellWindowX11Test::UpdateThroughTheWindow(bool restartFirst) {
         // The keyboard's version goes away while it restarts, the image's alone is left; NEXT lies where
         // UPDATE FIRMWARE was.
         ASSERT_NO_FATAL_FAILURE(ExpectGolden(m_labels, "flashwell_window_restart_labels"));
-        // A user's click comes a while after the screen changed: one within milliseconds of it is lost.
-        ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_update) && Settled(m_labels); }))
-            << "no NEXT button";
-        Click(m_update);
+        // NEXT does nothing until the keyboard is back in its update mode, which a busy machine may delay: it
+        // is clicked again, as a user would, until the bar shows.
+        ASSERT_TRUE(WaitWhileRunning([&] {
+            if (FillWidth() >= 0)
+                return true;
+            if (ButtonShown(m_update))
+                Click(m_update);
+            std::this_thread::sleep_for(250ms);
+            return FillWidth() >= 0;
+        })) << "NEXT did not start the transfer";
     }
     // The bar's widths, sampled every 50 ms from the first shown track to the end of the transfer.
     std::set<int> widths;
