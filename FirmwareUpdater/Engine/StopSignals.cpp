@@ -6,25 +6,42 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
-// The write end of the newest watcher's pipe, for the handler.
+// The write end of the watcher's pipe, for the handler; -1 without a watch.
 std::atomic<int> handlerPipe{-1};
+// The stop signals the handler got since the watch began.
+std::atomic<int> signalsCome{0};
+// The decided exit code; -1 before the decision.
+std::atomic<int> decidedExit{-1};
+StopSignals* current = nullptr;
+
+static_assert(std::atomic<int>::is_always_lock_free, "the handler reads and counts without a lock");
 
 void OnSignal(int signal) {
     const int saved = errno;
+    const int come = signalsCome.fetch_add(1) + 1;
     const int descriptor = handlerPipe.load();
-    const auto byte = static_cast<unsigned char>(signal);
-    if (descriptor >= 0) [[maybe_unused]]
-        const ssize_t written = ::write(descriptor, &byte, 1);
+    if (descriptor < 0) {
+        // No watcher reads the byte any more: the process is ending with its code decided.
+        if (const int code = decidedExit.load(); code >= 0 && come >= 2)
+            ::_exit(code);
+    } else {
+        const auto byte = static_cast<unsigned char>(signal);
+        [[maybe_unused]] const ssize_t written = ::write(descriptor, &byte, 1);
+    }
     errno = saved;
 }
 
 } // namespace
 
-StopSignals::StopSignals(std::function<void(int)> onStop) : m_onStop(std::move(onStop)) {
+StopSignals::StopSignals(Stage early) : m_early(std::move(early)) {
+    if (current)
+        throw std::logic_error("a second owner of the stop signals");
     if (::pipe2(m_pipe, O_CLOEXEC) != 0)
         throw std::runtime_error("no pipe for the stop signals");
     // A full pipe drops a repeated signal rather than blocking the handler.
@@ -46,7 +63,10 @@ StopSignals::StopSignals(std::function<void(int)> onStop) : m_onStop(std::move(o
         throw;
     }
     ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
-    m_previousPipe = handlerPipe.exchange(m_pipe[1]);
+    current = this;
+    signalsCome = 0;
+    decidedExit = -1;
+    handlerPipe = m_pipe[1];
     struct sigaction action {};
     action.sa_handler = OnSignal;
     action.sa_flags = SA_RESTART;
@@ -59,13 +79,13 @@ StopSignals::StopSignals(std::function<void(int)> onStop) : m_onStop(std::move(o
 }
 
 StopSignals::~StopSignals() {
-    // A signal whose action was the default stays with the handler, which drops it once no watch is left:
-    // the process is ending then, and the signal would kill it before it says how it ended.
+    // A signal whose action was the default stays with the handler: the process is ending then, and the
+    // signal would kill it before it says how it ended.
     for (size_t index = 0; index < kSignals.size(); ++index) {
         if (m_previous[index].sa_handler != SIG_DFL)
             ::sigaction(kSignals[index], &m_previous[index], nullptr);
     }
-    handlerPipe.store(m_previousPipe);
+    handlerPipe = -1;
     // A zero byte ends the watcher.
     const unsigned char end = 0;
     while (::write(m_pipe[1], &end, 1) < 0 && errno == EINTR) {
@@ -73,6 +93,24 @@ StopSignals::~StopSignals() {
     m_watcher.join();
     ::close(m_pipe[0]);
     ::close(m_pipe[1]);
+    current = nullptr;
+}
+
+StopSignals* StopSignals::Current() {
+    return current;
+}
+
+void StopSignals::SetStage(Stage stage) {
+    const std::lock_guard hold(m_lock);
+    m_stage = std::move(stage);
+    m_staged = true;
+    if (const int kept = std::exchange(m_kept, 0); kept != 0 && m_stage)
+        m_stage(kept);
+}
+
+void StopSignals::Decide(int exitCode) {
+    int none = -1;
+    decidedExit.compare_exchange_strong(none, exitCode);
 }
 
 const char* StopSignals::Name(int signal) {
@@ -98,6 +136,30 @@ void StopSignals::Watch() {
             continue;
         if (read <= 0 || signal == 0)
             return;
-        m_onStop(signal);
+        Take(signal);
+    }
+}
+
+void StopSignals::Take(int signal) {
+    // The user insists on an end that is decided: nothing is left to do in order.
+    if (const int code = decidedExit.load(); code >= 0 && signalsCome.load() >= 2)
+        std::_Exit(code);
+    // Outside the lock: the early stage may take its time, and the signal then goes to the stage of that
+    // time.
+    if (m_early) {
+        bool staged = false;
+        {
+            const std::lock_guard hold(m_lock);
+            staged = m_staged;
+        }
+        if (!staged)
+            m_early(signal);
+    }
+    const std::lock_guard hold(m_lock);
+    if (!m_staged) {
+        if (m_kept == 0)
+            m_kept = signal;
+    } else if (m_stage) {
+        m_stage(signal);
     }
 }

@@ -3,21 +3,38 @@
 #include <array>
 #include <csignal>
 #include <functional>
+#include <mutex>
 #include <thread>
 
-// Turns the signals that ask a program to end (SIGINT, SIGTERM, SIGHUP of a closed terminal or a dropped
-// session, SIGQUIT) into a call of onStop on a thread of its own, so that a run can end its update in order
-// instead of dying in the middle of a message. The handler only writes the signal's number into a pipe. A
-// signal that is ignored when the watch begins stays ignored, as nohup and a shell's background jobs ask.
-// The newest takes the signals; the previous one, and its handlers, come back with its end. A signal that
-// had its default action stays handled until the process exits: after the last watch it is dropped. The
-// watcher's own thread never takes one.
+// The one owner of the signals that ask a program to end (SIGINT, SIGTERM, SIGHUP of a closed terminal or a
+// dropped session, SIGQUIT), made first thing in main and kept to its end. It turns each into a call of the
+// stage that runs when its watcher reads it, on a thread of its own, so that a run can end its update in
+// order instead of dying in the middle of a message; no signal is held for a later stage. The handler only
+// writes the signal's number into a pipe. A signal that is ignored when the watch begins stays ignored, as
+// nohup and a shell's background jobs ask. The watcher's own thread never takes one.
 class StopSignals {
 public:
-    explicit StopSignals(std::function<void(int signal)> onStop);
+    using Stage = std::function<void(int signal)>;
+
+    // Until the first stage is set, each signal goes to early (which may be empty), and the first is kept for
+    // that stage, as the program is not ready for it yet. Only one may exist at a time.
+    explicit StopSignals(Stage early);
+    // A signal that had its default action stays with the handler, which drops it, or ends the process with
+    // the decided exit code.
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
+
+    // The one of the process; null without one.
+    static StopSignals* Current();
+
+    // The stage that takes the signals read from now on; the first one set takes the kept signal at once. An
+    // empty stage drops them. Returns after a stage running on the watcher's thread has returned.
+    void SetStage(Stage stage);
+    // The run's exit code is decided, and its line said: from now on a second stop signal, counting those
+    // that came before, ends the process at once with that code, whatever stage runs, also after this watch
+    // ended. The first decision counts.
+    void Decide(int exitCode);
 
     // The signals taken, in order.
     static constexpr std::array<int, 4> kSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -27,10 +44,16 @@ public:
 
 private:
     void Watch();
+    void Take(int signal);
 
-    std::function<void(int)> m_onStop;
+    Stage m_early;
+    // Guards the stage, and its call, against a change of the stage.
+    std::mutex m_lock;
+    Stage m_stage;
+    bool m_staged = false;
+    // The first signal read before the first stage; 0 when none.
+    int m_kept = 0;
     int m_pipe[2] = {-1, -1};
-    int m_previousPipe = -1;
     // What each of kSignals did before.
     std::array<struct sigaction, kSignals.size()> m_previous{};
     std::thread m_watcher;

@@ -172,13 +172,6 @@ OVRESULT LUpdateProcessor::Apply(const WString& commandLine, bool atStartUp) {
             m_alwaysUpdate = true;
     }
     const bool silent = HasOption(kSilent);
-    if (silent && atStartUp && !m_stopSignals)
-        m_stopSignals = std::make_unique<StopSignals>([this](int signal) {
-            if (IsStopRequested() && m_secondStop)
-                m_secondStop(m_stopSignal.load());
-            RequestStop(signal);
-        });
-
     {
         RCPtr<LUpdateEngineInterface> engine = m_createEngine();
         std::lock_guard lock(m_engineLock);

@@ -7,11 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
-
-class StopSignals;
 
 // The front of the update engine. The application makes one at start-up and hands it the process command
 // line before any window exists: it gives a new engine the keyboard's definition and the firmware file,
@@ -59,16 +56,10 @@ public:
 
     // From any thread: the silent mode stops waiting and asks a running transfer to stop, which it does
     // after the block in flight; no transfer starts after it. True when a transfer was running to be asked.
-    // The silent mode turns the stop signals into this.
+    // The application turns the stop signals into this.
     bool RequestStop(int signal);
     // The signal of the first stop request; 0 before one came.
     int GetStopSignal() const { return m_stopSignal.load(); }
-    // What a second stop signal does in the silent mode, on the thread that watches the signals, with the
-    // first one's signal: the program ends at once, as the user insists, without waiting for the block in
-    // flight. Set before Initialize; without it a second signal is taken as the first.
-    void SetSecondStopAction(std::function<void(int firstSignal)> action) {
-        m_secondStop = std::move(action);
-    }
     // True once a stop request stopped a transfer or kept one from starting.
     bool IsUpdateStopped() const { return m_updateStopped.load(); }
     // The engine's StartUpdate, unless a stop was requested: E_ABORT then, and nothing starts. A stop that
@@ -120,9 +111,6 @@ private:
     std::atomic<bool> m_updateStopped{false};
     EngineFactory m_createEngine;
     Timings m_timings;
-    std::function<void(int)> m_secondStop;
-    // Last, so that its watcher ends before the rest goes.
-    std::unique_ptr<StopSignals> m_stopSignals;
 };
 
 OV_CLASS_TYPE_NAME(LUpdateProcessor);

@@ -25,14 +25,9 @@ constexpr int kExitHandedOver = -1;
 // The start of every line that tells a silent run's caller why the keyboard was not updated.
 constexpr const char* kNotUpdated = "flashwell: the firmware was not updated: ";
 
-// The first stop signal that came before the application took the signals; 0 when none waits.
-std::atomic<int> stopBeforeStartup{0};
-
-// The user insists: a silent run ends at once with the first signal's line, without waiting for the
-// transfer's worker.
-[[noreturn]] void EndSilentRunAtOnce(int firstSignal) {
-    std::cerr << kNotUpdated << LUpdateProcessor::StopProblem(firstSignal) << '\n';
-    std::_Exit(kExitSilentUpdateIncomplete);
+// The line that tells a silent run's caller why the keyboard was not updated.
+void SayNotUpdated(const std::string& problem) {
+    std::cerr << kNotUpdated << problem << '\n';
 }
 
 // Asks, through the "application" centre's queue, for the end that the close button asks for. From any
@@ -59,7 +54,10 @@ LApplication::LApplication(const RCPtr<LControlFactory>& factory, const UTF8Stri
                        std::move(fontSource)),
       m_createEngine(std::move(createEngine)), m_silentRun(IsSilentRun(commandLine)) {}
 
-LApplication::~LApplication() = default;
+LApplication::~LApplication() {
+    if (m_takesStopSignals)
+        StopSignals::Current()->SetStage(nullptr);
+}
 
 uintptr_t LApplication::LoadCursor(const char16_t* name) {
     if (name == kCursorDropMove)
@@ -97,20 +95,23 @@ OVRESULT LApplication::RunApplicationStartup() {
         return framework;
     GetControlFactory()->RegisterControlCreateFunction(u"FirmwareUpdater.MainControl", &LMainControl::Create);
     m_updateProcessor = LUpdateProcessor::Create(m_createEngine);
-    m_updateProcessor->SetSecondStopAction(&EndSilentRunAtOnce);
-    TakeStopBeforeStartup();
+    // Before the update processor runs: a signal that comes while a silent update starts keeps it from going
+    // out, and one that came before the program was ready for it is taken now.
+    if (StopSignals* stops = StopSignals::Current()) {
+        stops->SetStage([this](int signal) { RequestStop(signal); });
+        m_takesStopSignals = true;
+    }
     WString commandLine;
     if (Failed(ConvertUTF8ToUTF16(commandLine, GetCommandLine().GetBuffer(), GetCommandLine().GetLength()))) {
         static constexpr ErrorSite kSite{"LApplication::RunApplicationStartup", "Panel\\Application", 0};
         Raise(ErrorKind::InvalidArgument, {"the command line is not UTF-8"}, kSite);
     }
     const OVRESULT result = m_updateProcessor->Initialize(commandLine);
-    if (!IsQuietExitResult(result)) {
+    // A silent update went out whole, failed or was stopped: no later signal changes that.
+    if (IsQuietExitResult(result))
+        EndQuietly();
+    else
         m_silentRunProblem = m_updateProcessor->GetSilentRunProblem();
-        // Before the window shows: a signal from then on ends it in order.
-        m_stopSignals = std::make_unique<StopSignals>([this](int signal) { RequestStop(signal); });
-        TakeStopBeforeStartup();
-    }
     return result;
 }
 
@@ -123,9 +124,20 @@ bool LApplication::CanExit() {
 
 int LApplication::EndQuietly() const {
     if (!m_updateProcessor || !m_updateProcessor->IsSilentUpdateIncomplete())
-        return kExitNormal;
-    std::cerr << kNotUpdated << m_updateProcessor->GetSilentRunProblem() << '\n';
-    return kExitSilentUpdateIncomplete;
+        return Decide(kExitNormal, "");
+    return Decide(kExitSilentUpdateIncomplete, m_updateProcessor->GetSilentRunProblem());
+}
+
+int LApplication::Decide(int exitCode, const std::string& problem) const {
+    const std::lock_guard hold(m_endLock);
+    if (m_decidedExit)
+        return *m_decidedExit;
+    if (!problem.empty())
+        SayNotUpdated(problem);
+    m_decidedExit = exitCode;
+    if (StopSignals* stops = StopSignals::Current())
+        stops->Decide(exitCode);
+    return exitCode;
 }
 
 bool LApplication::IsSilentRun(const UTF8String& commandLine) {
@@ -136,29 +148,29 @@ bool LApplication::IsSilentRun(const UTF8String& commandLine) {
 
 int LApplication::EndHandedOver(const UTF8String& commandLine) {
     if (IsSilentRun(commandLine))
-        std::cerr << kNotUpdated << "the command line went to the Flashwell window that is open already\n";
+        SayNotUpdated("the command line went to the Flashwell window that is open already");
     return kExitHandedOver;
 }
 
 int LApplication::EndFailedRun(const LApplication* application, const UTF8String& commandLine) {
-    if (!IsSilentRun(commandLine))
-        return kExitNormal;
-    if (application && application->m_updateProcessor &&
-        !application->m_updateProcessor->GetSilentRunProblem().empty())
-        std::cerr << kNotUpdated << application->m_updateProcessor->GetSilentRunProblem() << '\n';
-    return kExitSilentUpdateIncomplete;
+    const int exitCode = IsSilentRun(commandLine) ? kExitSilentUpdateIncomplete : kExitNormal;
+    if (!application)
+        return exitCode;
+    const bool saysWhy = exitCode == kExitSilentUpdateIncomplete && application->m_updateProcessor;
+    return application->Decide(exitCode,
+                               saysWhy ? application->m_updateProcessor->GetSilentRunProblem() : "");
 }
 
 int LApplication::EndDisplayLost() const {
     const RCPtr<LUpdateEngineInterface> engine = m_updateProcessor ? m_updateProcessor->GetEngine() : nullptr;
     if (!engine)
-        return kExitNormal;
+        return Decide(kExitNormal, "");
     switch (engine->GetUpdateResult(false)) {
     case LUpdateEngineInterface::UpdateFailed:
     case LUpdateEngineInterface::UpdateAborted:
     case LUpdateEngineInterface::UpdateRunning:
         // A silent run that opened the window says why, as when its window closes.
-        return m_silentRunProblem.empty() ? kExitSilentUpdateIncomplete : EndSilentRunInWindow();
+        return m_silentRunProblem.empty() ? Decide(kExitSilentUpdateIncomplete, "") : EndSilentRunInWindow();
     default:
         return EndSilentRunInWindow();
     }
@@ -169,9 +181,8 @@ int LApplication::EndSilentRunInWindow() const {
     const RCPtr<LUpdateEngineInterface> engine = m_updateProcessor ? m_updateProcessor->GetEngine() : nullptr;
     if (m_silentRunProblem.empty() || m_updateSent ||
         (engine && engine->GetUpdateResult(false) == LUpdateEngineInterface::UpdateSent))
-        return kExitNormal;
-    std::cerr << kNotUpdated << m_silentRunProblem << '\n';
-    return kExitSilentUpdateIncomplete;
+        return Decide(kExitNormal, "");
+    return Decide(kExitSilentUpdateIncomplete, m_silentRunProblem);
 }
 
 OVRESULT LApplication::Shutdown() {
@@ -179,8 +190,12 @@ OVRESULT LApplication::Shutdown() {
         if (const RCPtr<LUpdateEngineInterface> engine = m_updateProcessor->GetEngine())
             engine->WaitForUpdateEnd(WaitForever);
     }
-    // Only now: a signal during that wait still stops the transfer.
-    m_stopSignals = nullptr;
+    // A signal during that wait still stops the transfer; from now on the centres go, and a first signal
+    // changes nothing.
+    {
+        const std::lock_guard hold(m_exitRequestLock);
+        m_shuttingDown = true;
+    }
     return LApplicationBase::Shutdown();
 }
 
@@ -191,26 +206,24 @@ void LApplication::BeforeMessageLoop() {
     Subscribe(GetApplicationNotificationCenter(), u"NID_FIRMWARE_UPDATE_COMPLETED", 0);
 }
 
-void LApplication::StopBeforeStartup(int signal) {
+void LApplication::StopBeforeStartup(int) {
     // The start-up error box would outlive the program.
     Platform::Shell::EndDialogs();
-    int none = 0;
-    stopBeforeStartup.compare_exchange_strong(none, signal);
-}
-
-void LApplication::TakeStopBeforeStartup() {
-    if (const int signal = stopBeforeStartup.exchange(0))
-        RequestStop(signal);
 }
 
 void LApplication::RequestStop(int signal) {
-    // The desktop's dialogs (the chooser, a message box) hold the window's loop until they close, and would
-    // outlive the program.
+    // The desktop's dialogs (the chooser, a message box) would outlive the program.
     Platform::Shell::EndDialogs();
     if (int first = 0; !m_stopSignal.compare_exchange_strong(first, signal)) {
-        // The user insists: a silent run ends as it says, any other as the signal ends a program.
-        if (m_silentRun)
-            EndSilentRunAtOnce(first);
+        // The user insists, without waiting for the transfer's worker: a run ends as it was decided to, a
+        // silent one not decided yet as its first signal stopped it, any other as the signal ends a program.
+        bool decided = false;
+        {
+            const std::lock_guard hold(m_endLock);
+            decided = m_decidedExit.has_value();
+        }
+        if (decided || m_silentRun)
+            std::_Exit(Decide(kExitSilentUpdateIncomplete, LUpdateProcessor::StopProblem(first)));
         std::signal(signal, SIG_DFL);
         // The watcher's thread, where this runs, blocks the stop signals.
         sigset_t only;
@@ -221,7 +234,10 @@ void LApplication::RequestStop(int signal) {
         return;
     }
     // A stopped transfer's completion asks for the exit once the window has shown it.
-    if (!m_updateProcessor || !m_updateProcessor->RequestStop(signal))
+    if (m_updateProcessor && m_updateProcessor->RequestStop(signal))
+        return;
+    const std::lock_guard hold(m_exitRequestLock);
+    if (!m_shuttingDown)
         PostExitRequest();
 }
 
@@ -231,8 +247,12 @@ void LApplication::Receive(const RCPtr<LNotificationDistributor>& sender,
     if (id == static_cast<NotificationID>(NID_FIRMWARE_UPDATE_COMPLETED)) {
         if (const auto data =
                 DynamicRCPtrCast<LFirmwareUpdateCompletedNotificationData>(notification->GetData());
-            data && data->GetSuccess())
+            data && data->GetSuccess()) {
             m_updateSent = true;
+            // A silent run that opened the window has done what it was for: no signal changes that.
+            if (m_silentRun)
+                Decide(kExitNormal, "");
+        }
         // Queued behind the completion, which the window shows first.
         if (m_stopSignal.load() != 0 && !IsExitRequested())
             PostExitRequest();
@@ -250,6 +270,6 @@ int LApplication::EndWindowClosed() const {
     if (!m_updateProcessor || !m_updateProcessor->IsUpdateStopped() ||
         (engine && engine->GetUpdateResult(false) == LUpdateEngineInterface::UpdateSent))
         return EndSilentRunInWindow();
-    std::cerr << kNotUpdated << LUpdateProcessor::StopProblem(m_updateProcessor->GetStopSignal()) << '\n';
-    return kExitSilentUpdateIncomplete;
+    return Decide(kExitSilentUpdateIncomplete,
+                  LUpdateProcessor::StopProblem(m_updateProcessor->GetStopSignal()));
 }

@@ -5,10 +5,9 @@
 #include "OVFramework/Application/ApplicationBase.h"
 
 #include <atomic>
-#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
-
-class StopSignals;
 
 // The updater's application object: its settings files, cursors and main control, and the update processor
 // that takes the process command line at start-up.
@@ -22,7 +21,7 @@ public:
            FontSource fontSource = SystemFontSource());
 
     // The exit code of a quiet exit: 1, or 2 when a silent update was wanted and the whole image did not go
-    // out, which it says on standard error.
+    // out, which it says on standard error. Each End function answers the end decided before, if one was.
     int EndQuietly() const;
     // The exit code of a run that failed, after the shut-down (application is null when it was never made):
     // nothing was updated, so 2 for a silent run, which says why when it knows, else 1.
@@ -36,8 +35,8 @@ public:
     static int EndHandedOver(const OV::UTF8String& commandLine);
 
     // The framework's start-up with the main control's class, then the update processor's Initialize with the
-    // command line, whose result it answers; the stop signals are taken unless that ends quietly. Raises when
-    // the command line is not UTF-8 or the engine cannot be initialised.
+    // command line, whose result it answers; the stop signals are taken before it, and a quiet exit's end is
+    // decided as it returns. Raises when the command line is not UTF-8 or the engine cannot be initialised.
     OV::OVRESULT RunApplicationStartup() override;
 
     // Empty before start-up.
@@ -59,16 +58,15 @@ public:
     // Waits first for a transfer that is running, so that no end of the program cuts a keyboard's update off.
     OV::OVRESULT Shutdown() override;
 
-    // From the end of start-up on, unless it ends quietly, the stop signals end the window as its close
-    // button does; a transfer under way is stopped after the block in flight first, and one about to start
-    // does not start; the window shows that for a while before it closes. A second signal ends the program
-    // at once: a silent run with 2 and the first signal's line.
     void BeforeMessageLoop() override;
-    // From any thread: what a signal does.
+    // From any thread: what a signal does from the start-up on. It stops the silent update; in the window it
+    // ends the program as the close button does, a transfer under way is stopped after the block in flight
+    // first, and one about to start does not start; the window shows that for a while before it closes. A
+    // second signal ends the program at once: with the end decided, if one was; else a silent run with 2
+    // and the first signal's line, any other as the signal ends a program.
     void RequestStop(int signal);
-    // The program's stop signals from its start until the application takes them: a signal ends the
-    // desktop's dialogs (the start-up error box), and the first is kept for the start-up, which takes it as
-    // the first stop when it takes the signals. From any thread.
+    // What a stop signal does before the application takes them: it ends the desktop's dialogs (the start-up
+    // error box). From any thread.
     static void StopBeforeStartup(int signal);
     void Receive(const OV::RCPtr<OV::LNotificationDistributor>& sender,
                  const OV::RCPtr<OV::LNotification>& notification) override;
@@ -88,8 +86,9 @@ private:
     static bool IsSilentRun(const OV::UTF8String& commandLine);
     // 2 with the line of a silent run that opened the window, unless an update went out whole there; else 1.
     int EndSilentRunInWindow() const;
-    // RequestStop with the signal that StopBeforeStartup kept, if one came.
-    void TakeStopBeforeStartup();
+    // The one writer of the run's end: unless an end was decided already, decides the exit code and says why
+    // nothing was updated when the problem is not empty. Answers the exit code decided. From any thread.
+    int Decide(int exitCode, const std::string& problem) const;
 
     LUpdateProcessor::EngineFactory m_createEngine;
     OV::RCPtr<LUpdateProcessor> m_updateProcessor;
@@ -98,7 +97,13 @@ private:
     // The signal that asked the window to end; 0 before one came.
     std::atomic<int> m_stopSignal{0};
     const bool m_silentRun;
-    std::unique_ptr<StopSignals> m_stopSignals;
+    // The stage of the process's stop signals is this application's.
+    bool m_takesStopSignals = false;
+    mutable std::mutex m_endLock;
+    mutable std::optional<int> m_decidedExit;
+    // Guards the exit request of a signal against the shut-down, which releases the centres.
+    std::mutex m_exitRequestLock;
+    bool m_shuttingDown = false;
     // Why the silent update wanted at start-up could not happen, when the window opened instead; else empty.
     std::string m_silentRunProblem;
     // An update went out whole in the window.

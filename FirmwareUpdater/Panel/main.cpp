@@ -12,12 +12,13 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // The one owner of the stop signals, to the end: before anything can fail and open the start-up error
+    // box, which a signal ends too.
+    const StopSignals stops(&LApplication::StopBeforeStartup);
     // The skin, string tables and art that this program carries (each variant of it links its own table).
     Platform::Shell::UseResourceTable(EmbeddedResources());
     // A closed standard error makes a line unwritable, not the run's end: the exit code still tells.
     std::signal(SIGPIPE, SIG_IGN);
-    // Taken before anything can fail and open the start-up error box, which a signal ends too.
-    const StopSignals startupStops(&LApplication::StopBeforeStartup);
     // Only a run on the simulated MIDI driver (FLASHWELL_MIDI=simulated) meets this keyboard.
     Simulator::InstallKeyboardFromEnvironment();
     std::vector<std::string> elements(argv, argv + argc);

@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -73,6 +75,91 @@ void RaiseEachAfterTheLastWatch() {
 TEST(StopSignalsTest, AfterTheLastWatchADefaultStopSignalIsDroppedAndOthersAreAsBefore) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RaiseEachAfterTheLastWatch(), testing::ExitedWithCode(0), "");
+}
+
+// Each signal goes to the stage that runs when the watcher hands it on: the first one before any stage is
+// kept for the first stage, and one that the early work holds up on the watcher's thread until a stage runs
+// goes to that stage, not to a later one.
+TEST(StopSignalsTest, EachSignalGoesToTheStageThatRunsWhenItIsHandedOn) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    struct sigaction previous[2]{};
+    ASSERT_EQ(::sigaction(SIGTERM, &standard, &previous[0]), 0);
+    ASSERT_EQ(::sigaction(SIGHUP, &standard, &previous[1]), 0);
+    std::mutex lock;
+    std::vector<std::string> taken;
+    const auto note = [&](const std::string& what) {
+        const std::lock_guard hold(lock);
+        taken.push_back(what);
+    };
+    const auto count = [&] {
+        const std::lock_guard hold(lock);
+        return taken.size();
+    };
+    std::atomic<bool> holdUp{true};
+    {
+        StopSignals stops([&](int signal) {
+            note(std::string("early ") + StopSignals::Name(signal));
+            if (signal == SIGHUP)
+                TestSupport::WaitUntil([&] { return !holdUp.load(); });
+        });
+        std::raise(SIGTERM);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return count() == 1; }));
+        stops.SetStage([&](int signal) { note(std::string("first ") + StopSignals::Name(signal)); });
+        stops.SetStage([&](int signal) { note(std::string("second ") + StopSignals::Name(signal)); });
+        std::raise(SIGTERM);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return count() == 3; }));
+    }
+    {
+        StopSignals stops([&](int signal) {
+            note(std::string("early ") + StopSignals::Name(signal));
+            TestSupport::WaitUntil([&] { return !holdUp.load(); });
+        });
+        std::raise(SIGHUP);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return count() == 4; }));
+        stops.SetStage([&](int signal) { note(std::string("late ") + StopSignals::Name(signal)); });
+        holdUp = false;
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return count() == 5; }));
+    }
+    EXPECT_EQ(taken, (std::vector<std::string>{"early SIGTERM", "first SIGTERM", "second SIGTERM",
+                                               "early SIGHUP", "late SIGHUP"}));
+    ::sigaction(SIGTERM, &previous[0], nullptr);
+    ::sigaction(SIGHUP, &previous[1], nullptr);
+}
+
+// In a child process: the run's end is decided with exit code 7, then two signals come, while the watch runs
+// or after it ended. The first goes to the stage as any; the second ends the process with 7.
+void RaiseTwiceAfterTheDecision(bool watchEnded) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(SIGTERM, &standard, nullptr);
+    ::sigaction(SIGINT, &standard, nullptr);
+    std::atomic<int> staged{0};
+    {
+        StopSignals stops(nullptr);
+        stops.SetStage([&staged](int signal) { staged = signal; });
+        stops.Decide(7);
+        stops.Decide(8);
+        if (!watchEnded) {
+            std::raise(SIGTERM);
+            if (!TestSupport::WaitUntil([&] { return staged.load() == SIGTERM; }))
+                std::_Exit(3);
+            std::raise(SIGINT);
+            TestSupport::WaitUntil([] { return false; });
+            std::_Exit(4);
+        }
+    }
+    std::raise(SIGTERM);
+    std::raise(SIGINT);
+    std::_Exit(5);
+}
+
+TEST(StopSignalsTest, OnceTheEndIsDecidedASecondSignalEndsTheProcessWithItsExitCode) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool watchEnded : {false, true}) {
+        SCOPED_TRACE(watchEnded ? "after the watch" : "while watched");
+        EXPECT_EXIT(RaiseTwiceAfterTheDecision(watchEnded), testing::ExitedWithCode(7), "");
+    }
 }
 
 } // namespace

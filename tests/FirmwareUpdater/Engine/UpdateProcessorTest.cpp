@@ -1,4 +1,5 @@
 #include "FirmwareUpdater/Engine/UpdateProcessor.h"
+#include "FirmwareUpdater/Engine/StopSignals.h"
 #include "OVFramework/System/ProgramFolder.h"
 #include "OVFramework/Threads/Event.h"
 #include "tests/FirmwareUpdater/Engine/EngineFixture.h"
@@ -543,14 +544,13 @@ TEST_F(UpdateProcessorTest, ASilentUpdateEndsWhenTheKeyboardIsBackWithTheImagesV
     }
 }
 
-// Each signal that asks a program to end asks the running transfer to stop; the run waits for it and says
-// why it ended.
+// Each signal that asks a program to end, handed to the processor as the application hands it, asks the
+// running transfer to stop; the run waits for it and says why it ended.
 TEST_F(UpdateProcessorTest, ASignalStopsASilentTransferInOrder) {
     const std::pair<int, const char*> signals[] = {
         {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
     // Each as the system sets it, for the whole test: a test run in the background of a shell without job
-    // control ignores SIGINT and SIGQUIT, and a processor keeps a signal ignored at its start and gives it
-    // back as it found it when it goes.
+    // control ignores SIGINT and SIGQUIT, and the watch keeps a signal ignored at its start.
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     struct sigaction previous[std::size(signals)]{};
@@ -568,7 +568,11 @@ TEST_F(UpdateProcessorTest, ASignalStopsASilentTransferInOrder) {
             return E_ABORT;
         };
         processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); });
-        EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+        {
+            StopSignals stops(nullptr);
+            stops.SetStage([stopped = processor.Get()](int stop) { stopped->RequestStop(stop); });
+            EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+        }
         EXPECT_TRUE(abortSeen);
         EXPECT_TRUE(processor->IsSilentUpdateIncomplete());
         EXPECT_EQ(processor->GetSilentRunProblem(), std::string("the update was stopped by ") + name);
@@ -576,38 +580,6 @@ TEST_F(UpdateProcessorTest, ASignalStopsASilentTransferInOrder) {
     processor = nullptr;
     for (size_t index = 0; index < std::size(signals); ++index)
         ::sigaction(signals[index].first, &previous[index], nullptr);
-}
-
-// A second signal while the silent mode waits for the block in flight after the first takes the action that
-// ends the program at once, with the first signal, while the transfer still waits: here for an
-// acknowledgement that never comes. The run's line names the first signal too.
-TEST_F(UpdateProcessorTest, ASecondSignalEndsTheSilentRunAtOnceWithTheFirstSignal) {
-    const int signals[] = {SIGTERM, SIGINT};
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    struct sigaction previous[std::size(signals)]{};
-    for (size_t index = 0; index < std::size(signals); ++index)
-        ASSERT_EQ(::sigaction(signals[index], &standard, &previous[index]), 0);
-    connected = {ScriptedEngine::Device(true)};
-    std::atomic<int> secondStop{0};
-    std::atomic<bool> tookDuringTheWait{false};
-    transfer = [&](ScriptedEngine& engine) {
-        std::raise(SIGTERM);
-        TestSupport::WaitUntil([&engine] { return engine.IsAbortRequested(); });
-        std::raise(SIGINT);
-        tookDuringTheWait = TestSupport::WaitUntil([&] { return secondStop.load() != 0; });
-        engine.SetUpdateResult(Engine::UpdateFailed);
-        return E_FAIL;
-    };
-    processor = LUpdateProcessor::Create([this] { return RCPtr<Engine>(NewEngine()); });
-    processor->SetSecondStopAction([&](int signal) { secondStop = signal; });
-    EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
-    EXPECT_TRUE(tookDuringTheWait);
-    EXPECT_EQ(secondStop.load(), SIGTERM);
-    EXPECT_EQ(processor->GetSilentRunProblem(), "the update was stopped by SIGTERM");
-    processor = nullptr;
-    for (size_t index = 0; index < std::size(signals); ++index)
-        ::sigaction(signals[index], &previous[index], nullptr);
 }
 
 // A hang-up that the caller ignores (nohup) stays ignored: the transfer goes on to its end.
@@ -622,11 +594,14 @@ TEST_F(UpdateProcessorTest, AnIgnoredHangUpLeavesTheTransferAlone) {
         engine.SetUpdateResult(engine.IsAbortRequested() ? Engine::UpdateFailed : Engine::UpdateSent);
         return S_OK;
     };
-    EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+    {
+        StopSignals stops(nullptr);
+        stops.SetStage([stopped = processor.Get()](int stop) { stopped->RequestStop(stop); });
+        EXPECT_EQ(Initialize(u"-SILENT"), LUpdateProcessor::kQuietExit);
+    }
     EXPECT_EQ(last->GetUpdateResult(false), Engine::UpdateSent);
     EXPECT_EQ(processor->GetSilentRunProblem(), "");
-    // Its watch gives the signal back as it found it.
-    processor = nullptr;
+    // The watch gives the signal back as it found it.
     ::sigaction(SIGHUP, &previous, nullptr);
 }
 

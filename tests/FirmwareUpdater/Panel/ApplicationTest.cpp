@@ -1,5 +1,6 @@
 #include "FirmwareUpdater/Panel/Application.h"
 #include "FirmwareUpdater/Engine/FirmwareUpdateCompletedNotificationData.h"
+#include "FirmwareUpdater/Engine/StopSignals.h"
 #include "FirmwareUpdater/UI/MainControl.h"
 #include "OVFramework/Application/ApplicationBaseWin.h"
 #include "OVFramework/ControlBase/RootWindow.h"
@@ -205,10 +206,13 @@ TEST_F(ApplicationTest, ARunWhoseDisplayWentAwayEndsAsASilentRunWould) {
                 {Engine::UpdateAborted, 2}};
     for (const auto& row : rows) {
         const RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
-        const RCPtr<LApplication> application = LApplication::Create(
-            MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
-            UTF8String(("flashwell" + kImage).c_str()), [&] { return RCPtr<Engine>(engine); });
-        EXPECT_EQ(application->EndDisplayLost(), 1) << "no engine yet";
+        const auto create = [&] {
+            return LApplication::Create(
+                MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
+                UTF8String(("flashwell" + kImage).c_str()), [&] { return RCPtr<Engine>(engine); });
+        };
+        EXPECT_EQ(create()->EndDisplayLost(), 1) << "no engine yet";
+        const RCPtr<LApplication> application = create();
         ASSERT_EQ(application->RunApplicationStartup(), S_OK);
         engine->SetUpdateResult(row.result);
         EXPECT_EQ(application->EndDisplayLost(), row.exitCode) << row.result;
@@ -506,6 +510,7 @@ void RunASilentUpdateStoppedTwice() {
     standard.sa_handler = SIG_DFL;
     for (const int signal : {SIGTERM, SIGINT})
         ::sigaction(signal, &standard, nullptr);
+    const StopSignals stops(&LApplication::StopBeforeStartup);
     const RCPtr<LApplication> application = UpdaterWithTransfer(
         MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
         [](ScriptedEngine& self) {
@@ -529,19 +534,26 @@ TEST_F(ApplicationTest, ASecondSignalEndsASilentRunAtOnceWithTheFirstStopsLineAn
                 testing::Eq("flashwell: the firmware was not updated: the update was stopped by SIGTERM\n"));
 }
 
-// A silent run without a keyboard, which opened the window where there is a display, gets a signal and then
-// a second one of another kind.
-void RunASilentRunInItsWindowStoppedTwice() {
+// A silent run without a keyboard, which opened the window where there is a display, and where an update may
+// have gone out whole, gets a signal and then a second one of another kind.
+void RunASilentRunInItsWindowStoppedTwice(bool updateSent) {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     for (const int signal : {SIGTERM, SIGINT})
         ::sigaction(signal, &standard, nullptr);
+    const StopSignals stops(&LApplication::StopBeforeStartup);
     const RCPtr<LApplication> application =
         LApplication::Create(MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
                              UTF8String(("flashwell" + kImage + " -SILENT").c_str()),
                              [] { return RCPtr<Engine>(ScriptedEngine::Create()); });
     if (application->RunApplicationStartup() != S_OK)
         std::_Exit(3);
+    if (updateSent) {
+        RCPtr<LNotification> completed;
+        LNotification::Create(completed, u"NID_FIRMWARE_UPDATE_COMPLETED",
+                              LFirmwareUpdateCompletedNotificationData::Create(true));
+        application->Receive(nullptr, completed);
+    }
     std::raise(SIGTERM);
     if (!TestSupport::WaitUntil([&] { return application->GetUpdateProcessor()->GetStopSignal() != 0; }))
         std::_Exit(4);
@@ -551,39 +563,184 @@ void RunASilentRunInItsWindowStoppedTwice() {
 }
 
 // The second signal ends a silent run that opened the window as it ends one without: at once, with the first
-// stop's line and 2. In a child process, which it ends.
-TEST_F(ApplicationTest, ASecondSignalEndsASilentRunInItsWindowWithTheFirstStopsLineAndTwo) {
+// stop's line and 2; after an update went out whole there, with 1 and no line, as the run was to end. In a
+// child process, which it ends.
+TEST_F(ApplicationTest, ASecondSignalEndsASilentRunInItsWindowAtOnceAsItWasToEnd) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunASilentRunInItsWindowStoppedTwice(), testing::ExitedWithCode(2),
+    EXPECT_EXIT(RunASilentRunInItsWindowStoppedTwice(false), testing::ExitedWithCode(2),
                 testing::Eq("flashwell: the firmware was not updated: the update was stopped by SIGTERM\n"));
+    EXPECT_EXIT(RunASilentRunInItsWindowStoppedTwice(true), testing::ExitedWithCode(1), testing::Eq(""));
 }
 
-// A silent update whose signal came before the application took the signals (the program's own watch kept
-// it): the start-up takes it as the first stop, and no transfer starts.
-void RunASilentUpdateStoppedBeforeStartup() {
-    std::atomic<int> transfers{0};
-    const RCPtr<LApplication> application = UpdaterWithTransfer(
+// The moments of a silent update's start from a keyboard in its normal mode, in their order.
+enum class StartPoint { BeforeStartUp, EngineMade, EnteringUpdateMode, WaitingForTheRestart, Transfer };
+
+// A silent update from a keyboard in its normal mode gets SIGTERM at a point of its start; or the signal came
+// before the start, and the watcher's thread, held up on the way, hands it on only at that point. Each waits
+// there until the signal was taken. The transfer goes on until it is asked to stop. Ends with the run's exit
+// code, or 9 when the image went out whole.
+void RunASilentUpdateStoppedAt(StartPoint point, bool handedOnLate) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(SIGTERM, &standard, nullptr);
+    std::atomic<bool> read{false};
+    std::atomic<bool> handOn{!handedOnLate};
+    const StopSignals stops([&](int signal) {
+        LApplication::StopBeforeStartup(signal);
+        read = true;
+        TestSupport::WaitUntil([&] { return handOn.load(); });
+    });
+    RCPtr<LApplication> application;
+    std::atomic<bool> reached{false};
+    const auto at = [&](StartPoint here) {
+        if (here != point || reached.exchange(true))
+            return;
+        if (handedOnLate)
+            handOn = true;
+        else
+            std::raise(SIGTERM);
+        TestSupport::WaitUntil([&] { return application->GetUpdateProcessor()->GetStopSignal() != 0; });
+    };
+    std::atomic<bool> sentWhole{false};
+    application = LApplication::Create(
         MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
-        [&transfers](ScriptedEngine& self) {
-            ++transfers;
-            self.SetUpdateResult(Engine::UpdateSent);
-            return S_OK;
-        },
-        " -SILENT");
-    LApplication::StopBeforeStartup(SIGHUP);
+        UTF8String(("flashwell" + kImage + " -SILENT").c_str()), [&] {
+            at(StartPoint::EngineMade);
+            RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
+            engine->connected = {ScriptedEngine::Device(false)};
+            engine->updateNeeded = true;
+            engine->enterUpdateMode = [&](ScriptedEngine& self) {
+                at(StartPoint::EnteringUpdateMode);
+                self.SetDeviceState(Engine::EnteringUpdateMode);
+                return S_OK;
+            };
+            engine->refresh = [&](ScriptedEngine& self) {
+                at(StartPoint::WaitingForTheRestart);
+                self.connected = {ScriptedEngine::Device(true)};
+                self.EnumerateDevices();
+                self.SetDeviceState(Engine::ReadyToUpdate);
+                return S_OK;
+            };
+            engine->transfer = [&](ScriptedEngine& self) {
+                at(StartPoint::Transfer);
+                const bool stopped = TestSupport::WaitUntil([&self] { return self.IsAbortRequested(); });
+                self.SetUpdateResult(stopped ? Engine::UpdateFailed : Engine::UpdateSent);
+                sentWhole = !stopped;
+                return stopped ? E_ABORT : S_OK;
+            };
+            return RCPtr<Engine>(engine);
+        });
+    if (point == StartPoint::BeforeStartUp || handedOnLate) {
+        std::raise(SIGTERM);
+        TestSupport::WaitUntil([&] { return read.load(); });
+    }
     if (!LFrameworkApp::IsQuietExitResult(application->RunApplicationStartup()))
         std::_Exit(3);
     const int exitCode = application->EndQuietly();
     application->Shutdown();
-    std::_Exit(transfers.load() == 0 ? exitCode : 4);
+    std::_Exit(sentWhole ? 9 : exitCode);
 }
 
-// In a child process: the signal ends the program's dialogs, which no other case of the process could open
-// after it.
-TEST_F(ApplicationTest, ASignalBeforeTheStartUpTookTheSignalsStopsTheSilentRun) {
+// However late the signal is read in the start, it stops the run: no update goes out, and the run ends with
+// 2 and the signal's line. In child processes: the signal ends the program's dialogs, which no other case of
+// the process could open after it.
+TEST_F(ApplicationTest, ASignalAtAnyPointOfASilentRunsStartStopsIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunASilentUpdateStoppedBeforeStartup(), testing::ExitedWithCode(2),
-                testing::Eq("flashwell: the firmware was not updated: the update was stopped by SIGHUP\n"));
+    const std::pair<StartPoint, const char*> points[] = {
+        {StartPoint::BeforeStartUp, "before the start-up"},
+        {StartPoint::EngineMade, "engine made"},
+        {StartPoint::EnteringUpdateMode, "entering the update mode"},
+        {StartPoint::WaitingForTheRestart, "waiting for the restart"},
+        {StartPoint::Transfer, "transfer"}};
+    for (const auto& [point, name] : points) {
+        for (const bool handedOnLate : {false, true}) {
+            if (point == StartPoint::BeforeStartUp && handedOnLate)
+                continue;
+            SCOPED_TRACE(std::string(name) + (handedOnLate ? ", handed on late" : ""));
+            EXPECT_EXIT(
+                RunASilentUpdateStoppedAt(point, handedOnLate), testing::ExitedWithCode(2),
+                testing::Eq("flashwell: the firmware was not updated: the update was stopped by SIGTERM\n"));
+        }
+    }
+}
+
+// Where the end of a run hangs: after its exit code was answered, or after the application went.
+enum class Hang { AfterTheExitCode, AfterTheApplication };
+
+// A silent update that goes out whole, fails, or is stopped by a first signal, whose end then hangs where the
+// test says while signals come until there were two.
+void RunASilentUpdateWhoseEndHangs(Engine::UpdateResult result, bool stopped, Hang hang) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (const int signal : {SIGTERM, SIGINT})
+        ::sigaction(signal, &standard, nullptr);
+    const StopSignals stops(&LApplication::StopBeforeStartup);
+    RCPtr<LApplication> application = LApplication::Create(
+        MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
+        UTF8String(("flashwell" + kImage + " -SILENT").c_str()), [result, stopped] {
+            RCPtr<ScriptedEngine> engine = ScriptedEngine::Create();
+            engine->connected = {ScriptedEngine::Device(true)};
+            engine->updateNeeded = true;
+            engine->transfer = [result, stopped](ScriptedEngine& self) {
+                if (stopped) {
+                    std::raise(SIGTERM);
+                    TestSupport::WaitUntil([&self] { return self.IsAbortRequested(); });
+                }
+                self.SetUpdateResult(result);
+                return result == Engine::UpdateSent ? S_OK : E_FAIL;
+            };
+            // The keyboard comes back from its restart with the image's version.
+            engine->refresh = [](ScriptedEngine& self) {
+                self.connected = {ScriptedEngine::Device(false, Engine::NoReason, S_OK,
+                                                         FirmwareVersion{{1, 0, 0, 6}, WString(u"1.0.0.6")})};
+                self.EnumerateDevices();
+                self.SetDeviceState(Engine::NormalMode);
+                return S_OK;
+            };
+            return RCPtr<Engine>(engine);
+        });
+    if (!LFrameworkApp::IsQuietExitResult(application->RunApplicationStartup()))
+        std::_Exit(3);
+    application->EndQuietly();
+    if (hang == Hang::AfterTheApplication) {
+        application->Shutdown();
+        application = nullptr;
+    }
+    for (const int signal : {SIGTERM, SIGINT}) {
+        if (!(stopped && signal == SIGTERM))
+            std::raise(signal);
+    }
+    TestSupport::WaitUntil([] { return false; });
+    std::_Exit(5);
+}
+
+// Once a silent run's end is decided, no signal changes it: a second one ends the hanging end at once with
+// the decided exit code and the one line said already. In child processes, which it ends.
+TEST_F(ApplicationTest, ASecondSignalEndsASilentRunsHangingEndAtOnceAsDecided) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string notUpdated = "flashwell: the firmware was not updated: ";
+    const struct {
+        const char* name;
+        Engine::UpdateResult result;
+        bool stopped;
+        int exitCode;
+        std::string error;
+    } rows[] = {
+        {"sent whole", Engine::UpdateSent, false, 1, ""},
+        {"failed", Engine::UpdateFailed, false, 2,
+         notUpdated +
+             "the update failed: the firmware image could not be read, or the keyboard did not take it\n"},
+        {"stopped", Engine::UpdateFailed, true, 2, notUpdated + "the update was stopped by SIGTERM\n"},
+    };
+    for (const auto& row : rows) {
+        for (const Hang hang : {Hang::AfterTheExitCode, Hang::AfterTheApplication}) {
+            SCOPED_TRACE(std::string(row.name) + (hang == Hang::AfterTheExitCode
+                                                      ? ", after the exit code"
+                                                      : ", after the application"));
+            EXPECT_EXIT(RunASilentUpdateWhoseEndHangs(row.result, row.stopped, hang),
+                        testing::ExitedWithCode(row.exitCode), testing::Eq(row.error));
+        }
+    }
 }
 
 } // namespace

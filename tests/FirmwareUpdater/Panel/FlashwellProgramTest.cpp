@@ -277,6 +277,36 @@ TEST_F(FlashwellProgramTest, ASignalEndsASilentTransferAfterTheBlockInFlight) {
     }
 }
 
+// A signal at any point of the start, from the program's first line on, stops the run: no update goes out,
+// and the run ends with 2 and the signal's line. The points are spread over the start; wherever a busy
+// machine puts them, the outcome is the same.
+TEST_F(FlashwellProgramTest, ASignalAtAnyPointOfTheStartStopsASilentRun) {
+    for (const char* keyboard : {"update,replyDelay=300", "normal:1.0.0.5,replyDelay=300"}) {
+        for (const int after : {0, 10, 30, 100, 200, 400, 800}) {
+            SCOPED_TRACE(std::string(keyboard) + ", " + std::to_string(after) + " ms");
+            const int error = ::open(m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ASSERT_GE(error, 0);
+            const pid_t child = Start(keyboard, error);
+            ::close(error);
+            ASSERT_GT(child, 0);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!Catches(child, SIGTERM) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(after));
+            ::kill(child, SIGTERM);
+            EXPECT_EQ(ExitCode(child), 2);
+            const std::string text =
+                TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(m_errorFile));
+            EXPECT_EQ(
+                text.rfind("flashwell: the firmware was not updated: the update was stopped by SIGTERM\n", 0),
+                0u)
+                << text;
+            EXPECT_TRUE(Contains(text, "not installed")) << text;
+            EXPECT_FALSE(Contains(text, "inside block")) << text;
+        }
+    }
+}
+
 // A signal while the start-up error box is open, before the program could do anything else, ends the box and
 // then the program as that failed start ends: its documents could not be loaded, or its command line was
 // no UTF-8. The box is a stand-in on the PATH that notes its process and never answers.
