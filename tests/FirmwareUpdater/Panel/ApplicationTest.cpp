@@ -664,8 +664,9 @@ TEST_F(ApplicationTest, ASignalAtAnyPointOfASilentRunsStartStopsIt) {
     }
 }
 
-// Where the end of a run hangs: after its exit code was answered, or after the application went.
-enum class Hang { AfterTheExitCode, AfterTheApplication };
+// Where the end of a run hangs: as soon as its start-up returned, after its exit code was answered and it was
+// shut down, or after the application went.
+enum class Hang { AfterTheStartUp, AfterTheShutDown, AfterTheApplication };
 
 // A silent update that goes out whole, fails, or is stopped by a first signal, whose end then hangs where the
 // test says while signals come until there were two.
@@ -701,11 +702,12 @@ void RunASilentUpdateWhoseEndHangs(Engine::UpdateResult result, bool stopped, Ha
         });
     if (!LFrameworkApp::IsQuietExitResult(application->RunApplicationStartup()))
         std::_Exit(3);
-    application->EndQuietly();
-    if (hang == Hang::AfterTheApplication) {
+    if (hang != Hang::AfterTheStartUp) {
+        application->EndQuietly();
         application->Shutdown();
-        application = nullptr;
     }
+    if (hang == Hang::AfterTheApplication)
+        application = nullptr;
     for (const int signal : {SIGTERM, SIGINT}) {
         if (!(stopped && signal == SIGTERM))
             std::raise(signal);
@@ -719,27 +721,27 @@ void RunASilentUpdateWhoseEndHangs(Engine::UpdateResult result, bool stopped, Ha
 TEST_F(ApplicationTest, ASecondSignalEndsASilentRunsHangingEndAtOnceAsDecided) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string notUpdated = "flashwell: the firmware was not updated: ";
+    const std::string failed =
+        notUpdated +
+        "the update failed: the firmware image could not be read, or the keyboard did not take it\n";
     const struct {
         const char* name;
         Engine::UpdateResult result;
         bool stopped;
+        Hang hang;
         int exitCode;
         std::string error;
     } rows[] = {
-        {"sent whole", Engine::UpdateSent, false, 1, ""},
-        {"failed", Engine::UpdateFailed, false, 2,
-         notUpdated +
-             "the update failed: the firmware image could not be read, or the keyboard did not take it\n"},
-        {"stopped", Engine::UpdateFailed, true, 2, notUpdated + "the update was stopped by SIGTERM\n"},
+        {"sent whole, after the start-up", Engine::UpdateSent, false, Hang::AfterTheStartUp, 1, ""},
+        {"failed, after the shut-down", Engine::UpdateFailed, false, Hang::AfterTheShutDown, 2, failed},
+        {"stopped, after the start-up", Engine::UpdateFailed, true, Hang::AfterTheStartUp, 2,
+         notUpdated + "the update was stopped by SIGTERM\n"},
+        {"sent whole, after the application", Engine::UpdateSent, false, Hang::AfterTheApplication, 1, ""},
     };
     for (const auto& row : rows) {
-        for (const Hang hang : {Hang::AfterTheExitCode, Hang::AfterTheApplication}) {
-            SCOPED_TRACE(std::string(row.name) + (hang == Hang::AfterTheExitCode
-                                                      ? ", after the exit code"
-                                                      : ", after the application"));
-            EXPECT_EXIT(RunASilentUpdateWhoseEndHangs(row.result, row.stopped, hang),
-                        testing::ExitedWithCode(row.exitCode), testing::Eq(row.error));
-        }
+        SCOPED_TRACE(row.name);
+        EXPECT_EXIT(RunASilentUpdateWhoseEndHangs(row.result, row.stopped, row.hang),
+                    testing::ExitedWithCode(row.exitCode), testing::Eq(row.error));
     }
 }
 
