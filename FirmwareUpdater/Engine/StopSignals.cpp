@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -16,8 +17,9 @@ namespace {
 std::atomic<int> handlerPipe{-1};
 // The stop signals the handler got since the watch began.
 std::atomic<int> signalsCome{0};
-// The decided exit code; -1 before the decision.
-std::atomic<int> decidedExit{-1};
+// The decided exit code, before the decision none an exit code can be.
+constexpr int kUndecided = std::numeric_limits<int>::min();
+std::atomic<int> decidedExit{kUndecided};
 StopSignals* current = nullptr;
 
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads and counts without a lock");
@@ -28,7 +30,7 @@ void OnSignal(int signal) {
     const int descriptor = handlerPipe.load();
     if (descriptor < 0) {
         // No watcher reads the byte any more: the process is ending with its code decided.
-        if (const int code = decidedExit.load(); code >= 0 && come >= 2)
+        if (const int code = decidedExit.load(); code != kUndecided && come >= 2)
             ::_exit(code);
     } else {
         const auto byte = static_cast<unsigned char>(signal);
@@ -65,7 +67,7 @@ StopSignals::StopSignals(Stage early) : m_early(std::move(early)) {
     ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     current = this;
     signalsCome = 0;
-    decidedExit = -1;
+    decidedExit = kUndecided;
     handlerPipe = m_pipe[1];
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -109,7 +111,7 @@ void StopSignals::SetStage(Stage stage) {
 }
 
 void StopSignals::Decide(int exitCode) {
-    int none = -1;
+    int none = kUndecided;
     decidedExit.compare_exchange_strong(none, exitCode);
 }
 
@@ -142,7 +144,7 @@ void StopSignals::Watch() {
 
 void StopSignals::Take(int signal) {
     // The user insists on an end that is decided: nothing is left to do in order.
-    if (const int code = decidedExit.load(); code >= 0 && signalsCome.load() >= 2)
+    if (const int code = decidedExit.load(); code != kUndecided && signalsCome.load() >= 2)
         std::_Exit(code);
     // Outside the lock: the early stage may take its time, and the signal then goes to the stage of that
     // time.

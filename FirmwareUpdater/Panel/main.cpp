@@ -14,7 +14,7 @@
 int main(int argc, char** argv) {
     // The one owner of the stop signals, to the end: before anything can fail and open the start-up error
     // box, which a signal ends too.
-    const StopSignals stops(&LApplication::StopBeforeStartup);
+    StopSignals stops(&LApplication::StopBeforeStartup);
     // The skin, string tables and art that this program carries (each variant of it links its own table).
     Platform::Shell::UseResourceTable(EmbeddedResources());
     // A closed standard error makes a line unwritable, not the run's end: the exit code still tells.
@@ -28,5 +28,9 @@ int main(int argc, char** argv) {
     // given up may outlive. Its -1 reaches the shell as 255.
     OV::MFCFrameworkApp<LApplication> application(
         OV::UTF8String(Platform::Shell::JoinCommandLine(elements).c_str()));
-    return application.StartupCore(-1);
+    const int exitCode = application.StartupCore(-1);
+    // A second signal ends what is left at once with it, also where no application decided the end (a start
+    // that handed its command line over).
+    stops.Decide(exitCode);
+    return exitCode;
 }
