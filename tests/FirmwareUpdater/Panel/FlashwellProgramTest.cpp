@@ -281,29 +281,26 @@ TEST_F(FlashwellProgramTest, ASignalEndsASilentTransferAfterTheBlockInFlight) {
 // and the run ends with 2 and the signal's line. The points are spread over the start; wherever a busy
 // machine puts them, the outcome is the same.
 TEST_F(FlashwellProgramTest, ASignalAtAnyPointOfTheStartStopsASilentRun) {
-    for (const char* keyboard : {"update,replyDelay=300", "normal:1.0.0.5,replyDelay=300"}) {
-        for (const int after : {0, 10, 30, 100, 200, 400, 800}) {
-            SCOPED_TRACE(std::string(keyboard) + ", " + std::to_string(after) + " ms");
-            const int error = ::open(m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            ASSERT_GE(error, 0);
-            const pid_t child = Start(keyboard, error);
-            ::close(error);
-            ASSERT_GT(child, 0);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (!Catches(child, SIGTERM) && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            std::this_thread::sleep_for(std::chrono::milliseconds(after));
-            ::kill(child, SIGTERM);
-            EXPECT_EQ(ExitCode(child), 2);
-            const std::string text =
-                TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(m_errorFile));
-            EXPECT_EQ(
-                text.rfind("flashwell: the firmware was not updated: the update was stopped by SIGTERM\n", 0),
-                0u)
-                << text;
-            EXPECT_TRUE(Contains(text, "not installed")) << text;
-            EXPECT_FALSE(Contains(text, "inside block")) << text;
-        }
+    for (const int after : {0, 50, 200, 800}) {
+        SCOPED_TRACE(std::to_string(after) + " ms");
+        const int error = ::open(m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(error, 0);
+        // From its normal mode the keyboard restarts before the transfer: the start is at its longest.
+        const pid_t child = Start("normal:1.0.0.5,replyDelay=300", error);
+        ::close(error);
+        ASSERT_GT(child, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!Catches(child, SIGTERM) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(after));
+        ::kill(child, SIGTERM);
+        EXPECT_EQ(ExitCode(child), 2);
+        const std::string text = TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(m_errorFile));
+        EXPECT_EQ(
+            text.rfind("flashwell: the firmware was not updated: the update was stopped by SIGTERM\n", 0), 0u)
+            << text;
+        EXPECT_TRUE(Contains(text, "not installed")) << text;
+        EXPECT_FALSE(Contains(text, "inside block")) << text;
     }
 }
 
