@@ -208,7 +208,8 @@ TEST_F(SimulatedKeyboardTest, ACorrectTransferHasAnEmptyRecordAtItsLastDoneAndIn
     EXPECT_EQ(TestSupport::SendImage(host, kImage), "");
     auto record = keyboard.Record(); // at once: the keyboard judged every chunk before its Done
     EXPECT_EQ(record.violations, std::vector<std::string>{});
-    EXPECT_EQ(record.transfer, "installing");
+    // Its restart of a few milliseconds may be over already when a busy machine pauses this thread.
+    EXPECT_TRUE(record.transfer == "installing" || record.transfer == "installed") << record.transfer;
     EXPECT_EQ(record.image, kImage);
     ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, TestSupport::kPatience));
     record = keyboard.Record();
