@@ -42,16 +42,6 @@ std::vector<std::string> DeviceNames(SimulatedDriver& driver) {
     return names;
 }
 
-// Polls what only shows as a state of the keyboard or the driver; false after five seconds.
-template <typename Condition>
-bool Eventually(Condition condition) {
-    for (auto deadline = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < deadline;
-         std::this_thread::yield())
-        if (condition())
-            return true;
-    return false;
-}
-
 // A correct transfer that gives up on an acknowledgement after `ackTimeout`.
 TestSupport::TransferSteps Patient(std::chrono::milliseconds ackTimeout) {
     TestSupport::TransferSteps steps;
@@ -68,7 +58,7 @@ protected:
         ASSERT_EQ(normal.Send(kEnterUpdateMode), Status::Ok);
         ASSERT_EQ(normal.NextMessage(), (Bytes{0xF0, 0x15, 0xF7}));
         normal.Close();
-        ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Update, 5s));
+        ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Update, TestSupport::kPatience));
         ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
     }
 
@@ -104,9 +94,9 @@ TEST_F(SimulatedKeyboardTest, ItsPortsAreGoneWhileItRestarts) {
     ASSERT_EQ(host.Open("KD25"), Status::Ok);
     ASSERT_EQ(host.Send(kEnterUpdateMode), Status::Ok);
     ASSERT_TRUE(host.NextMessage());
-    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Restarting, 5s));
+    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Restarting, TestSupport::kPatience));
     // The device goes right after its reply; a send that finds it gone fails.
-    EXPECT_TRUE(Eventually([&] { return host.Send(kIdentityRequest) == Status::DeviceGone; }));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return host.Send(kIdentityRequest) == Status::DeviceGone; }));
     EXPECT_TRUE(DeviceNames(driver).empty());
 }
 
@@ -119,7 +109,7 @@ TEST_F(SimulatedKeyboardTest, TakesAWholeImageBlockByBlockAndComesBackWithTheNew
     MidiHost host(driver);
     EnterUpdateMode(keyboard, host);
     EXPECT_EQ(TestSupport::SendImage(host, image), "");
-    EXPECT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 5s));
+    EXPECT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, TestSupport::kPatience));
     EXPECT_EQ(keyboard.Image(), image);
     EXPECT_EQ(keyboard.Violations(), std::vector<std::string>{});
     EXPECT_EQ(keyboard.Version(), FirmwareVersion::Parse("1.0.0.6"));
@@ -131,7 +121,8 @@ TEST_F(SimulatedKeyboardTest, WithoutABlockCountAQuietTimeEndsTheImage) {
     MidiHost host(driver);
     ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
     EXPECT_EQ(TestSupport::SendImage(host, {0x00, 0x01, 0x41}), "");
-    EXPECT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 5s)) << keyboard.Record().Line();
+    EXPECT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, TestSupport::kPatience))
+        << keyboard.Record().Line();
     EXPECT_EQ(keyboard.Image(), (Bytes{0x00, 0x01, 0x41}));
 }
 
@@ -142,11 +133,11 @@ TEST_F(SimulatedKeyboardTest, InManualModeRestartsOnlyWhenPowerCycled) {
     ASSERT_EQ(host.Open("KD25"), Status::Ok);
     ASSERT_EQ(host.Send(kEnterUpdateMode), Status::Ok);
     ASSERT_EQ(host.NextMessage(), (Bytes{0xF0, 0x15, 0xF7}));
-    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::AwaitingPowerCycle, 5s));
+    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::AwaitingPowerCycle, TestSupport::kPatience));
     EXPECT_EQ(DeviceNames(driver), std::vector<std::string>{"KD25"});
     host.Close();
     keyboard.PowerCycle();
-    EXPECT_TRUE(keyboard.WaitForMode(KeyboardMode::Update, 5s));
+    EXPECT_TRUE(keyboard.WaitForMode(KeyboardMode::Update, TestSupport::kPatience));
 }
 
 TEST_F(SimulatedKeyboardTest, ReportsAHostThatDoesNotWaitForTheAcknowledgement) {
@@ -160,7 +151,7 @@ TEST_F(SimulatedKeyboardTest, ReportsAHostThatDoesNotWaitForTheAcknowledgement) 
               "block 0 was not acknowledged");
     // A host that goes on anyway breaks the rule, and the keyboard says so.
     host.Send(TestSupport::HexChunk(std::vector<std::uint8_t>{0x00, 0x03, 1, 2, 3}));
-    ASSERT_TRUE(Eventually([&] { return !keyboard.Violations().empty(); }));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !keyboard.Violations().empty(); }));
     EXPECT_NE(keyboard.Violations()[0].find("before the acknowledgement"), std::string::npos);
 }
 
@@ -217,9 +208,10 @@ TEST_F(SimulatedKeyboardTest, ACorrectTransferHasAnEmptyRecordAtItsLastDoneAndIn
     EXPECT_EQ(TestSupport::SendImage(host, kImage), "");
     auto record = keyboard.Record(); // at once: the keyboard judged every chunk before its Done
     EXPECT_EQ(record.violations, std::vector<std::string>{});
-    EXPECT_EQ(record.transfer, "installing");
+    // Its restart of a few milliseconds may be over already when a busy machine pauses this thread.
+    EXPECT_TRUE(record.transfer == "installing" || record.transfer == "installed") << record.transfer;
     EXPECT_EQ(record.image, kImage);
-    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 5s));
+    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, TestSupport::kPatience));
     record = keyboard.Record();
     EXPECT_TRUE(record.installed);
     EXPECT_EQ(record.transfer, "installed");
@@ -264,7 +256,8 @@ TEST_F(SimulatedKeyboardTest, EveryBrokenRuleIsRecordedAndNothingInstalled) {
                           return;
                       t.ackTimeout = 0ms; // none comes any more
                       keyboard.PowerCycle();
-                      ASSERT_TRUE(Eventually([&] { return keyboard.Record().transfer != "running"; }));
+                      ASSERT_TRUE(
+                          TestSupport::WaitUntil([&] { return keyboard.Record().transfer != "running"; }));
                   };
               },
               "a power cycle cut the transfer"},
@@ -340,7 +333,8 @@ TEST_F(SimulatedKeyboardTest, AWithheldAcknowledgementOfTheLastBlockDoesNotStopT
     ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
     EXPECT_EQ(TestSupport::SendImage(host, kImage), "");
     EXPECT_FALSE(host.NextMessage(50ms));
-    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 5s)) << keyboard.Record().Line();
+    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, TestSupport::kPatience))
+        << keyboard.Record().Line();
     EXPECT_TRUE(keyboard.Record().installed);
 }
 
@@ -419,7 +413,7 @@ TEST_F(SimulatedKeyboardTest, ThePortsStayAwayForTheRestartDelayCountedFromWhenT
     settings.timings.restartDelay = 50ms;
     SimulatedKeyboard keyboard(host, settings);
     keyboard.PowerCycle();
-    ASSERT_TRUE(Eventually([&] { return host.Presentations() == 2; }));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return host.Presentations() == 2; }));
     EXPECT_GE(host.LastAbsence(), 50ms);
 }
 
@@ -434,8 +428,8 @@ TEST_F(SimulatedKeyboardTest, AQuietTimeSetBeforeAPowerCycleDoesNothingAfterIt) 
     ASSERT_EQ(host.Open(kUpdateModePort), Status::Ok);
     EXPECT_EQ(TestSupport::SendImage(host, {0x00, 0x01, 0x41}), "");
     keyboard.PowerCycle();
-    ASSERT_TRUE(Eventually([&] { return keyboard.Record().transfer != "running"; }));
-    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Update, 5s));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return keyboard.Record().transfer != "running"; }));
+    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Update, TestSupport::kPatience));
     auto record = keyboard.Record();
     EXPECT_EQ(record.transfer, "not installed: a power cycle cut the transfer");
     EXPECT_EQ(record.mode, KeyboardMode::Update);
@@ -457,7 +451,8 @@ TEST_F(SimulatedKeyboardTest, ATransferBegunAgainIsJudgedByItsOwnChunksOnly) {
             std::this_thread::sleep_for(150ms); // past the quiet time of the first transfer's chunk
     };
     EXPECT_EQ(TestSupport::SendImage(host, image, again), "");
-    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, 5s)) << keyboard.Record().Line();
+    ASSERT_TRUE(keyboard.WaitForMode(KeyboardMode::Normal, TestSupport::kPatience))
+        << keyboard.Record().Line();
     EXPECT_TRUE(keyboard.Record().installed);
     EXPECT_EQ(keyboard.Violations(), std::vector<std::string>{});
 }
@@ -474,7 +469,7 @@ TEST_F(SimulatedKeyboardTest, AnExpectingKeyboardWaitsOutASilenceInsideABlockBut
     EXPECT_EQ(keyboard.Record().transfer, "running");
     ASSERT_EQ(SendChunk(host, image, 11, 11), Status::Ok);
     EXPECT_EQ(host.NextMessage(), (Bytes{0xF0, kBlockAcknowledged, 0xF7}));
-    ASSERT_TRUE(Eventually([&] { return keyboard.Record().transfer != "running"; }));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return keyboard.Record().transfer != "running"; }));
     EXPECT_EQ(keyboard.Record().transfer, "not installed: the transfer stopped at byte 22 of 45");
     EXPECT_EQ(keyboard.Violations(), std::vector<std::string>{"the transfer stopped at byte 22 of 45"});
 }
@@ -504,7 +499,7 @@ TEST_F(SimulatedKeyboardTest, AnIdentityReplyCutBeforeItsEndNeverArrivesWhole) {
     EXPECT_FALSE(host.NextMessage(50ms));
     // The next reply's F0 breaks the unfinished one off.
     ASSERT_EQ(host.Send(kIdentityRequest), Status::Ok);
-    EXPECT_TRUE(Eventually([&] { return host.LongErrors() == 1; }));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return host.LongErrors() == 1; }));
     EXPECT_FALSE(host.NextMessage(0ms));
 }
 

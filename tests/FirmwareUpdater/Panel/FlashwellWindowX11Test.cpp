@@ -40,6 +40,10 @@ namespace {
 using Rect = Platform::Graphics::Rect;
 using namespace std::chrono_literals;
 
+// How long a click on NEXT may take to start the transfer before it counts as one that came too early: far
+// longer than the keyboard's restart, even on a busy machine.
+constexpr std::chrono::milliseconds kNextPatience = 10s;
+
 // Where the menu "File" lies in the window, and its first item, with its popup open; the colour of the
 // popup's frame.
 struct FileMenu {
@@ -144,10 +148,12 @@ protected:
         ASSERT_GT(m_child, 0);
     }
     // Waits until the condition holds while the program runs; false at once when it has ended, its messages
-    // passed on, so that a sanitizer's report ends the case at once and shows.
-    bool WaitWhileRunning(const std::function<bool()>& done) {
+    // passed on, so that a sanitizer's report ends the case at once and shows. The cases wait so for whatever
+    // the program shows.
+    bool WaitWhileRunning(const std::function<bool()>& done,
+                          std::chrono::milliseconds patience = TestSupport::kPatience) {
         bool held = false;
-        TestSupport::WaitUntil([&] { return (held = done()) || HasEnded(); });
+        TestSupport::WaitUntil([&] { return (held = done()) || HasEnded(); }, patience);
         if (!held)
             PassReports(HasEnded());
         return held;
@@ -390,16 +396,18 @@ void FlashwellWindowX11Test::UpdateThroughTheWindow(bool restartFirst) {
         // The keyboard's version goes away while it restarts, the image's alone is left; NEXT lies where
         // UPDATE FIRMWARE was.
         ASSERT_NO_FATAL_FAILURE(ExpectGolden(m_labels, "flashwell_window_restart_labels"));
-        // NEXT does nothing until the keyboard is back in its update mode, which a busy machine may delay: it
-        // is clicked again, as a user would, until the bar shows.
-        ASSERT_TRUE(WaitWhileRunning([&] {
-            if (FillWidth() >= 0)
-                return true;
-            if (ButtonShown(m_update))
-                Click(m_update);
-            std::this_thread::sleep_for(250ms);
-            return FillWidth() >= 0;
-        })) << "NEXT did not start the transfer";
+        // NEXT does nothing until the keyboard is back from its restart, which the window does not show. A
+        // user clicks it once the screen has settled, which may still come before; so one more click comes if
+        // the first did not start the transfer within a while far longer than the keyboard's restart. A NEXT
+        // that needs more clicks fails.
+        ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_update) && Settled(m_labels); }))
+            << "no NEXT button";
+        bool started = false;
+        for (int click = 0; click < 2 && !started; ++click) {
+            Click(m_update);
+            started = WaitWhileRunning([&] { return FillWidth() >= 0; }, kNextPatience);
+        }
+        ASSERT_TRUE(started) << "two clicks on NEXT did not start the transfer";
     }
     // The bar's widths, sampled every 50 ms from the first shown track to the end of the transfer.
     std::set<int> widths;
@@ -475,7 +483,7 @@ TEST_F(FlashwellWindowX11Test, AWindowDestroyedByAnotherClientEndsTheProgramOnce
         if (transferring) {
             ASSERT_NO_FATAL_FAILURE(StartTheTransfer());
         } else {
-            ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit); })) << "no EXIT button";
+            ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_exit); })) << "no EXIT button";
         }
         XDestroyWindow(m_look, m_window);
         XSync(m_look, False);
@@ -493,7 +501,7 @@ TEST_F(FlashwellWindowX11Test, AWindowDestroyedByAnotherClientEndsTheProgramOnce
 
         Start("normal:1.0.0.6");
         ASSERT_TRUE(FindWindow()) << "a later start opened no window";
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit); })) << "no EXIT button";
+        ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_exit); })) << "no EXIT button";
         Click(m_exit);
         EXPECT_EQ(WaitForExit(), 1) << "the later start did not end with its code";
     }
@@ -508,7 +516,7 @@ TEST_F(FlashwellWindowX11Test, ASecondSignalDuringTheWaitAfterTheFirstEndsThePro
     ASSERT_NO_FATAL_FAILURE(StartTheTransfer());
     ::kill(m_child, SIGTERM);
     // Signals of one kind that wait together count once: the second goes once the first has arrived.
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !TestSupport::SignalPending(m_child, SIGTERM); }));
+    ASSERT_TRUE(WaitWhileRunning([&] { return !TestSupport::SignalPending(m_child, SIGTERM); }));
     ::kill(m_child, SIGTERM);
     EXPECT_EQ(WaitForExit(), 128 + SIGTERM) << Messages();
 }
@@ -547,7 +555,7 @@ TEST_F(FlashwellWindowX11Test, ASignalWithNothingRunningEndsAsTheCloseButtonDoes
         std::filesystem::remove(profile);
         Start("normal:1.0.0.6");
         ASSERT_TRUE(FindWindow()) << "the window was not shown";
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit); })) << "no EXIT button";
+        ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_exit); })) << "no EXIT button";
         ::kill(m_child, signal);
         EXPECT_EQ(WaitForExit(), 1) << "the program did not end with its code";
         EXPECT_TRUE(TestSupport::Contains(TestSupport::ReadFileText(profile), "WP=")) << profile;
@@ -571,7 +579,7 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
     Start("normal:1.0.0.5", "-FIRMWARE_IMAGE_NAME=absent.led");
     ASSERT_TRUE(FindWindow()) << "the window was not shown";
     // Without an image the update button stays hidden.
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
+    ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
         << "the window did not settle";
     EXPECT_FALSE(ButtonShown(m_update));
     // What the labels read with the image found, in process.
@@ -593,7 +601,7 @@ TEST_F(FlashwellWindowX11Test, TheFileMenuChoosesAnotherImageThroughTheDesktopsC
                                                    "--attach=" + std::to_string(m_window)}));
 
     // The labels then read as those of the window in process with the image found.
-    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+    EXPECT_TRUE(WaitWhileRunning([&] {
         const std::unique_ptr<Platform::Graphics::Image> labels = Capture(m_labels);
         return labels && TestSupport::LooksLike(*labels, *expected, TestSupport::kTextTolerance);
     })) << "the labels do not show the chosen image";
@@ -650,7 +658,12 @@ TEST_P(FlashwellChooserX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
     const pid_t later = TestSupport::StartFlashwell("normal:1.0.0.6", "", error);
     ::close(error);
     int status = 0;
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return ::waitpid(later, &status, WNOHANG) == later; }));
+    const bool handedOver = WaitWhileRunning([&] { return ::waitpid(later, &status, WNOHANG) == later; });
+    if (!handedOver) {
+        ::kill(later, SIGKILL);
+        ::waitpid(later, &status, 0);
+    }
+    EXPECT_TRUE(handedOver) << "the later start did not end";
     EXPECT_EQ(TestSupport::ExitCodeOf(status), 255)
         << TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(laterErrors));
     std::filesystem::remove(laterErrors);
@@ -659,7 +672,7 @@ TEST_P(FlashwellChooserX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
         const auto shown = [&](::Window window) {
             return TestSupport::IsShown(m_look, window);
         };
-        EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        EXPECT_TRUE(WaitWhileRunning([&] {
             return TestSupport::IsAbove(m_look, dialog, m_window) && shown(dialog) && shown(m_window);
         })) << "the chooser was not shown above the window: the chooser is "
             << (shown(dialog) ? "shown" : "not shown") << ", the window "
@@ -671,8 +684,7 @@ TEST_P(FlashwellChooserX11Test, ALaterStartRaisesTheOpenChooserAboveTheWindow) {
         // read the window's map, and so after any focus it took there.
         const TestSupport::WindowsMayGo mayGo(m_look);
         BlackOutAndExpose(m_look, m_window, m_exit);
-        EXPECT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit); }))
-            << "the window was not painted";
+        EXPECT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_exit); })) << "the window was not painted";
         ::Window focus = 0;
         int revert = 0;
         XGetInputFocus(m_look, &focus, &revert);
@@ -720,7 +732,7 @@ TEST_F(FlashwellWindowX11Test, ASilentRunWhoseWindowClosesWithoutAnUpdateEndsWit
         SCOPED_TRACE(options);
         Start(keyboard, options);
         ASSERT_TRUE(FindWindow()) << "the window was not shown";
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
+        ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
             << "the window did not settle";
         TestSupport::SendWindowClose(m_look, m_window);
         EXPECT_EQ(WaitForExit(), 2) << Messages();
@@ -740,7 +752,7 @@ TEST_F(FlashwellWindowX11Test, ASilentRunWhoseUpdateWentOutInTheWindowEndsWithOn
     ZenityOnPath(place, "#!/bin/sh\n: > '" + log + "'\nprintf '%s\\n' '" + FLASHWELL_SAMPLE_IMAGE + "'\n");
     Start("update", "-SILENT -FIRMWARE_IMAGE_NAME=absent.led");
     ASSERT_TRUE(FindWindow()) << "the window was not shown";
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
+    ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
         << "the window did not settle";
     ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu(log));
     UpdateThroughTheWindow(false);
@@ -798,14 +810,14 @@ TEST_F(FlashwellWindowX11Test, AMessageBoxOverTheWindowLeavesItPaintedAndALaterS
     m_path.emplace("PATH", (place / "bin").c_str());
     Start("normal:1.0.0.6");
     ASSERT_TRUE(FindWindow()) << "the window was not shown";
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
+    ASSERT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_exit) && Settled(m_labels); }))
         << "the window did not settle";
     ASSERT_NO_FATAL_FAILURE(ChooseFromTheFileMenu(noted));
     const pid_t box = std::stoi(TestSupport::ReadFileText(noted));
 
     // An area uncovered: the test blacks it out and has the server expose it.
     BlackOutAndExpose(m_look, m_window, m_exit);
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return ButtonShown(m_exit); }))
+    EXPECT_TRUE(WaitWhileRunning([&] { return ButtonShown(m_exit); }))
         << "the window was not painted while the box is open";
 
     const Platform::Shell::SingleInstance later(OV::GetApplicationName().ToUTF8().GetBuffer());

@@ -45,17 +45,11 @@ TEST_F(MidiCommTest, ALongMessageNeverDoneFailsAndThePortStaysUsable) {
     driver.Faults("KD25 MIDI 1").doneNeverComes = true;
     EXPECT_EQ(impatient->Send(render, MessageOf(message)), E_FAIL);
     driver.Faults("KD25 MIDI 1").doneNeverComes = false;
-    // The next send has the same 50 ms for its Done, which a busy machine may miss now and then: it is sent
-    // again until one is done. A port that stays unusable fails every one.
-    size_t sends = 0;
-    OVRESULT sent = E_FAIL;
-    const auto deadline = std::chrono::steady_clock::now() + TestSupport::kPatience;
-    while (sent == E_FAIL && std::chrono::steady_clock::now() < deadline) {
-        sent = impatient->Send(render, MessageOf(message));
-        ++sends;
-    }
-    EXPECT_EQ(sent, 6);
-    EXPECT_EQ(inbox.WaitFor(1 + sends), std::vector<Bytes>(1 + sends, message));
+    // The same port, sent to once more through a service whose wait for the Done no pause of a busy
+    // machine reaches: a port left unusable, or one that reports a delivered message as failed, fails it.
+    RCPtr<LMidiComm> patient = LMidiComm::Create(driver, TestSupport::kPatience);
+    EXPECT_EQ(patient->Send(render, MessageOf(message)), 6);
+    EXPECT_EQ(inbox.WaitFor(2), std::vector<Bytes>(2, message));
 }
 
 TEST_F(MidiCommTest, SendingToAVanishedDeviceFails) {

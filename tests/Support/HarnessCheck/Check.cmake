@@ -1,7 +1,8 @@
 # The check of the test harness: the probe's cases are registered through cmake/TestShards.cmake, as every test
 # program's are, and run by the Makefile's run_ctest in a scratch folder: a case that fails makes the run fail, past
 # the list of skipped cases; a shard whose every case skipped or is disabled is reported skipped, one that passes
-# passes; a case that ends the program early, by exit, quick_exit or _exit, with 0 or 77, fails its shard; the list
+# passes; a case that ends the program early, by exit, quick_exit or _exit, with 0 or 77, fails its shard; every
+# shard, whether it ends so or at CTest's time-out, leaves its TMPDIR empty; the list
 # names every skipped and disabled case with its reason, a case run again as another user by the child's reason,
 # and a shard that ends with 77 without a listed case of its own fails the run; a run that finds no tests fails.
 # Run on their own, the probe's runs show: an environment's skip skips every case, a failed run is a failure
@@ -11,6 +12,9 @@
 #   -DPROBE=<probe program> -DCTEST=<ctest> -DSCRATCH=<folder> -DROOT=<project folder> -DSANITIZE=<sanitizers>
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
+# The shards' TMPDIR, which every shard leaves empty however it ended.
+set(temporary "${SCRATCH}/tmp")
+file(MAKE_DIRECTORY "${temporary}")
 set(faults "")
 # Each run of the probe ends within this many seconds, or the check names it instead of hanging to CTest's limit.
 set(limit 120)
@@ -23,12 +27,13 @@ function(check_listed folder expected)
     endif()
 endfunction()
 
-# The Makefile's run_ctest over the probe's shards with further ctest options; its output and exit code in
-# run_output and run_result. ctest comes from the same folder as the one that runs this check.
+# The Makefile's run_ctest over the probe's shards with further ctest options, and the further variables of the
+# environment given after them; its output and exit code in run_output and run_result. ctest comes from the same
+# folder as the one that runs this check.
 function(run_ctest options)
     get_filename_component(ctest_folder "${CTEST}" DIRECTORY)
     execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL
-            "PATH=${ctest_folder}:$ENV{PATH}"
+            "PATH=${ctest_folder}:$ENV{PATH}" "TMPDIR=${temporary}" ${ARGN}
             make -C "${ROOT}" --no-print-directory JOBS=4 "--eval=harness-probe: ; $(call run_ctest,${SCRATCH},${options})"
             harness-probe
         OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT ${limit})
@@ -101,6 +106,27 @@ if(run_result EQUAL 0 OR NOT run_output MATCHES "Test +#[0-9]+: Quitting:1/2 \\.
         "${run_output}\n")
 endif()
 string(APPEND output "${run_output}")
+
+# A shard that CTest ends at its time-out, by SIGKILL to each of its processes, which no handler hears.
+run_ctest("-R Hanging --timeout 10" OV_PROBE_HANG_IN=suite)
+if(NOT run_output MATCHES "Test +#[0-9]+: Hanging \\.+\\*\\*\\*Timeout")
+    string(APPEND faults "the shard that hangs did not reach CTest's time-out:\n${run_output}\n")
+endif()
+string(APPEND output "${run_output}")
+
+# Every shard above, whether it passed, failed, ended by _exit or by CTest's time-out, left its TMPDIR as it found
+# it: the run's marker and the folders of the sanitizers' reports are gone, soon after the shard's end.
+string(TIMESTAMP now "%s")
+math(EXPR waited "${now} + ${limit}")
+file(GLOB left "${temporary}/*")
+while(left AND now LESS waited)
+    execute_process(COMMAND sleep 0.1)
+    file(GLOB left "${temporary}/*")
+    string(TIMESTAMP now "%s")
+endwhile()
+if(left)
+    string(APPEND faults "the shards left in their TMPDIR: ${left}\n")
+endif()
 
 # A label that no test has finds no tests, which fails.
 run_ctest("-L no-such-label")
