@@ -159,6 +159,13 @@ int MessageLoop::RunModal(WindowId window, WindowId owner, const IdleHandler& id
 
 bool MessageLoop::RunDialog(WindowId owner, int descriptor, int process, const std::function<bool()>& step) {
     Modal modal{0, process};
+    // The dialog's windows are the owner's while the loop waits for it, however the wait ends.
+    struct Ownership {
+        WindowSystem& system;
+        int process;
+        ~Ownership() { system.SetDialogOwner(process, 0); }
+    } ownership{m_system, process};
+    m_system.SetDialogOwner(process, owner);
     AddDescriptor(descriptor, [&] {
         if (step()) {
             modal.ended = true;

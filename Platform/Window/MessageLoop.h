@@ -94,9 +94,9 @@ public:
     // again for the outer loop; -1) or the loss of the display (-1). The owner is enabled again after. A
     // dialog of the desktop's own that the loop waits for names its process (else 0).
     int RunModal(WindowId window, WindowId owner, const IdleHandler& idle, int dialogProcess = 0);
-    // Runs a modal loop for a dialog of the desktop's own (its process), with the owner disabled and no idle
-    // pass, until `step`, called each time the descriptor can be read, answers true (true then), a quit or
-    // the loss of the display (false).
+    // Runs a modal loop for a dialog of the desktop's own (its process, which leads its group), with the
+    // owner disabled and owning the dialog's windows, and no idle pass, until `step`, called each time the
+    // descriptor can be read, answers true (true then), a quit or the loss of the display (false).
     bool RunDialog(WindowId owner, int descriptor, int process, const std::function<bool()>& step);
     void EndModal(WindowId window, int result);
     bool IsModal(WindowId window) const;

@@ -138,6 +138,11 @@ bool TwinWindowSystem::BringProcessToTop(int process) {
     return false;
 }
 
+void TwinWindowSystem::SetDialogOwner(int process, WindowId owner) {
+    if (!m_gone)
+        Record("owner of process " + std::to_string(process) + " " + std::to_string(owner));
+}
+
 void TwinWindowSystem::SetTopMost(WindowId window, bool topMost) {
     if (Find(window))
         Record("topmost " + std::to_string(window) + " " + (topMost ? "1" : "0"));

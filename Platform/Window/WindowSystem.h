@@ -109,9 +109,14 @@ public:
     virtual FrameExtents GetFrameExtents(WindowId window) = 0;
     // Raises the window and asks the window manager to activate it.
     virtual void BringToTop(WindowId window) = 0;
-    // The same for the windows of another program's process (its id), such as the desktop's dialog that this
-    // one runs, those minimized shown again first; false when it has none shown or minimized.
+    // The same for the windows of another program's process group (its leader's id), such as the desktop's
+    // dialog that this one runs, those minimized shown again first; false when it has none shown or
+    // minimized.
     virtual bool BringProcessToTop(int process) = 0;
+    // Marks the top-level windows of the dialog's process group (its leader's id) as the window's
+    // (WM_TRANSIENT_FOR), those it shows already and those it makes from now on, whatever the dialog program
+    // sets: the window manager keeps them above the window. Owner 0: its windows are no longer marked.
+    virtual void SetDialogOwner(int process, WindowId owner) = 0;
     virtual void SetTopMost(WindowId window, bool topMost) = 0;
     // Gives the window the keyboard focus (once it is mapped).
     virtual void SetFocus(WindowId window) = 0;

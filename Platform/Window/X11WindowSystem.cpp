@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/Xfixes.h>
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <poll.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -99,6 +101,21 @@ std::vector<long> ReadItems(Display* display, ::Window window, Atom property, At
     return values;
 }
 
+// The root's child that the event tells was made, shown, or taken into a window manager's frame, unless it
+// is one that no window manager manages; 0 for another event.
+::Window ChildComing(const XEvent& event) {
+    switch (event.type) {
+    case CreateNotify:
+        return event.xcreatewindow.override_redirect ? 0 : event.xcreatewindow.window;
+    case MapNotify:
+        return event.xmap.override_redirect ? 0 : event.xmap.window;
+    case ReparentNotify:
+        return event.xreparent.override_redirect ? 0 : event.xreparent.window;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 struct X11WindowSystem::Connection {
@@ -136,6 +153,11 @@ struct X11WindowSystem::Connection {
     std::vector<std::string> errors;
     // BadWindow errors are expected while windows of other clients are looked at, which may go at any moment.
     bool probingOthers = false;
+    // The server tells the process of a client of this machine (X Resource extension), as it does of ours.
+    bool knowsProcesses = false;
+    // The process groups of the dialogs that run (each led by the dialog's process), with the window that
+    // owns each one's windows.
+    std::map<long, ::Window> dialogOwners;
 
     explicit Connection(Display* opened) : display(opened) {
         const std::lock_guard lock(RegistryMutex());
@@ -264,50 +286,103 @@ struct X11WindowSystem::Connection {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
     }
 
+    std::vector<::Window> TopLevelWindows();
+    pid_t ClientProcess(XID resource);
+    bool NamesProcessHere(::Window window, long process);
+    bool IsOfProcessGroup(::Window window, long group);
+    void OwnIfOfDialog(::Window window);
     bool BringProcessBack(long process);
     void Translate(XEvent& event, std::deque<Event>& events);
     void TranslateConfigure(const XConfigureEvent& configure, State& state, std::deque<Event>& events);
 };
 
-// Raises the top-level windows that name the process of this machine as theirs, among the clients the window
-// manager lists (in its order) or without one among the root's children (lowest first), and asks the window
-// manager to activate the last: those shown, and those the window manager keeps unmapped for the user
-// (minimized, or hidden to show the desktop), whose WM_STATE says normal or iconic. These are mapped first:
-// by ICCCM a client leaves the iconic state by mapping its window, which a window manager takes as its
-// request to show it again. False when the process has no such window.
-bool X11WindowSystem::Connection::BringProcessBack(long process) {
-    const std::string host = Shell::HostName();
-    if (host.empty())
-        return false;
+// The top-level windows of the clients, those the window manager lists (in its order) or without one the
+// root's children (lowest first).
+std::vector<::Window> X11WindowSystem::Connection::TopLevelWindows() {
     std::vector<long> clients = ReadItems(display, root, atoms[kNetClientList], XA_WINDOW, 4096);
-    if (clients.empty()) {
-        ::Window rootReturn = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) && children)
-            clients.assign(children, children + count);
-        if (children)
-            XFree(children);
+    if (!clients.empty())
+        return {clients.begin(), clients.end()};
+    ::Window rootReturn = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<::Window> windows;
+    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) && children)
+        windows.assign(children, children + count);
+    if (children)
+        XFree(children);
+    return windows;
+}
+
+// The process of the client that made the resource, as the server knows it; -1 when it does not.
+pid_t X11WindowSystem::Connection::ClientProcess(XID resource) {
+    XResClientIdSpec spec{resource, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* ids = nullptr;
+    pid_t process = -1;
+    if (XResQueryClientIds(display, 1, &spec, &count, &ids) == Success) {
+        for (long index = 0; index < count && process <= 0; ++index)
+            process = XResGetClientPid(&ids[index]);
     }
+    if (ids)
+        XResClientIdsDestroy(count, ids);
+    return process;
+}
+
+// Whether the window names the process as its own (_NET_WM_PID), which means this machine's process only
+// where the window says it comes from here.
+bool X11WindowSystem::Connection::NamesProcessHere(::Window window, long process) {
+    const std::vector<long> pid = ReadItems(display, window, atoms[kNetWmPid], XA_CARDINAL, 1);
+    if (pid.empty() || pid[0] != process)
+        return false;
+    const std::string host = Shell::HostName();
+    XTextProperty machine{};
+    const bool here = !host.empty() && XGetWMClientMachine(display, window, &machine) && machine.value &&
+                      machine.format == 8 &&
+                      std::string(reinterpret_cast<const char*>(machine.value), machine.nitems) == host;
+    if (machine.value)
+        XFree(machine.value);
+    return here;
+}
+
+// Whether a process of the group (a dialog leads its own, so that a window of a program it runs counts)
+// made the window: by the client's process that the server knows, whatever the window says, or else by the
+// process that the window names.
+bool X11WindowSystem::Connection::IsOfProcessGroup(::Window window, long group) {
+    if (knowsProcesses) {
+        const pid_t process = ClientProcess(window);
+        if (process > 0 && (process == group || getpgid(process) == group))
+            return true;
+    }
+    return NamesProcessHere(window, group);
+}
+
+// A window of a dialog that runs is marked as its owner's (WM_TRANSIENT_FOR), as a modal dialog is owned:
+// the window manager keeps it above the owner, whatever the dialog program asked for.
+void X11WindowSystem::Connection::OwnIfOfDialog(::Window window) {
+    probingOthers = true;
+    for (const auto& [group, owner] : dialogOwners) {
+        if (!gone && IsOfProcessGroup(window, group)) {
+            XSetTransientForHint(display, window, owner);
+            break;
+        }
+    }
+    probingOthers = false;
+}
+
+// Raises the top-level windows of the process group and asks the window manager to activate the last: those
+// shown, and those the window manager keeps unmapped for the user (minimized, or hidden to show the
+// desktop), whose WM_STATE says normal or iconic. These are mapped first: by ICCCM a client leaves the
+// iconic state by mapping its window, which a window manager takes as its request to show it again. False
+// when the group has no such window.
+bool X11WindowSystem::Connection::BringProcessBack(long process) {
     ::Window last = 0;
     probingOthers = true;
-    for (const long client : clients) {
+    for (const ::Window window : TopLevelWindows()) {
         if (gone)
             break;
-        const auto window = static_cast<::Window>(client);
-        const std::vector<long> pid = ReadItems(display, window, atoms[kNetWmPid], XA_CARDINAL, 1);
-        if (pid.empty() || pid[0] != process)
-            continue;
-        // A process number means this machine's process only where the window says it comes from here.
-        XTextProperty machine{};
-        const bool here = XGetWMClientMachine(display, window, &machine) && machine.value &&
-                          machine.format == 8 &&
-                          std::string(reinterpret_cast<const char*>(machine.value), machine.nitems) == host;
-        if (machine.value)
-            XFree(machine.value);
         XWindowAttributes attributes{};
-        if (!here || !XGetWindowAttributes(display, window, &attributes))
+        if (!IsOfProcessGroup(window, process) || !XGetWindowAttributes(display, window, &attributes))
             continue;
         if (attributes.map_state != IsViewable) {
             const std::vector<long> state = ReadItems(display, window, atoms[kWmState], atoms[kWmState], 1);
@@ -338,6 +413,13 @@ void X11WindowSystem::Connection::Translate(XEvent& event, std::deque<Event>& ev
             events.push_back({{entry.first, WM_DISPLAYCHANGE, static_cast<uint64_t>(depth),
                                MakeLParam(size.width, size.height)},
                               {}});
+        return;
+    }
+    // While dialogs run the root's children are watched: a dialog's window is owned before the window manager
+    // shows it, and again once shown, whatever its program set meanwhile.
+    if (event.xany.window == root) {
+        if (const ::Window child = ChildComing(event))
+            OwnIfOfDialog(child);
         return;
     }
     const auto found = windows.find(event.xany.window);
@@ -482,6 +564,16 @@ X11WindowSystem::Connection* X11WindowSystem::Open() {
     int fixesMinor = 0;
     x.fixes = XFixesQueryExtension(display, &fixesEvent, &fixesError) &&
               XFixesQueryVersion(display, &fixesMajor, &fixesMinor) && fixesMajor >= 4;
+    // The server tells the processes of this machine's clients alone, and not across a forwarded connection
+    // or from another process namespace: it must tell this one's own.
+    int resEvent = 0;
+    int resError = 0;
+    int resMajor = 0;
+    int resMinor = 0;
+    x.knowsProcesses = XResQueryExtension(display, &resEvent, &resError) &&
+                       XResQueryVersion(display, &resMajor, &resMinor) &&
+                       (resMajor > 1 || (resMajor == 1 && resMinor >= 2)) &&
+                       x.ClientProcess(XAllocID(display)) == getpid();
     // The root's own configuration tells a change of the screen size.
     XSelectInput(display, x.root, StructureNotifyMask);
     return Live();
@@ -672,6 +764,24 @@ void X11WindowSystem::BringToTop(WindowId window) {
 bool X11WindowSystem::BringProcessToTop(int process) {
     Connection* x = Live();
     return x && process > 0 && x->BringProcessBack(process);
+}
+
+void X11WindowSystem::SetDialogOwner(int process, WindowId owner) {
+    Connection* x = Live();
+    if (!x || process <= 0)
+        return;
+    if (x->Find(owner))
+        x->dialogOwners[process] = owner;
+    else
+        x->dialogOwners.erase(process);
+    // The root's children are watched only while dialogs run: every other window's moves would come here too.
+    XSelectInput(x->display, x->root,
+                 StructureNotifyMask | (x->dialogOwners.empty() ? NoEventMask : SubstructureNotifyMask));
+    // Those it made already; those it makes from now on are told by the root's events.
+    if (x->Find(owner)) {
+        for (const ::Window window : x->TopLevelWindows())
+            x->OwnIfOfDialog(window);
+    }
 }
 
 void X11WindowSystem::SetTopMost(WindowId window, bool topMost) {

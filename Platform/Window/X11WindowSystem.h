@@ -34,6 +34,7 @@ public:
     FrameExtents GetFrameExtents(WindowId window) override;
     void BringToTop(WindowId window) override;
     bool BringProcessToTop(int process) override;
+    void SetDialogOwner(int process, WindowId owner) override;
     void SetTopMost(WindowId window, bool topMost) override;
     void SetFocus(WindowId window) override;
     bool HasFocus(WindowId window) const override;

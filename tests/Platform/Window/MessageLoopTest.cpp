@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -320,6 +321,43 @@ TEST_F(LoopTest, ADialogIsWaitedForInAModalLoopThatServesTheOwner) {
     EXPECT_EQ(RunWithoutIdle(), 6);
     for (const int descriptor : {ends[0], ends[1], other[0], other[1], quiet[0], quiet[1]})
         ::close(descriptor);
+}
+
+// The dialog's windows are the owner's while the loop waits for it, and no longer once the wait ended,
+// answered or by a quit.
+TEST_F(LoopTest, ADialogsWindowsAreTheOwnersWhileTheLoopWaitsForIt) {
+    const auto owners = [&] {
+        std::vector<std::string> found;
+        std::copy_if(twin.GetRequests().begin(), twin.GetRequests().end(), std::back_inserter(found),
+                     [](const std::string& request) { return request.rfind("owner", 0) == 0; });
+        return found;
+    };
+    const std::string owned = "owner of process 4321 " + std::to_string(one);
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "a quit");
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        std::vector<std::string> expected = owners();
+        std::vector<std::string> during;
+        twin.At(twin.Now() + 5, [&] {
+            during = owners();
+            if (answered) {
+                EXPECT_EQ(::write(ends[1], "y", 1), 1);
+            } else {
+                loop.PostQuit(3);
+            }
+        });
+        EXPECT_EQ(loop.RunDialog(one, ends[0], 4321, [] { return true; }), answered);
+        expected.push_back(owned);
+        EXPECT_EQ(during, expected);
+        expected.push_back("owner of process 4321 0");
+        EXPECT_EQ(owners(), expected);
+        if (!answered) {
+            EXPECT_EQ(RunWithoutIdle(), 3);
+        }
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
 }
 
 TEST_F(LoopTest, AQuitInAModalLoopEndsItAndThenTheOuterLoop) {

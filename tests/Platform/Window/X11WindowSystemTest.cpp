@@ -1,15 +1,21 @@
 #include "Platform/Window/X11WindowSystem.h"
 #include "Platform/Graphics/LostDisplays.h"
 #include "Platform/Graphics/WindowPresenter.h"
+#include "Platform/Shell/Dialog.h"
 #include "Platform/Shell/HostName.h"
 #include "Platform/Window/Log.h"
 #include "Platform/Window/MessageLoop.h"
 #include "tests/Platform/Window/X11Fixture.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -239,6 +245,84 @@ TEST_F(X11Test, AProcessIsRaisedByItsShownOrMinimizedWindowsThatNameItAndThisMac
         XDestroyWindow(look, other);
         XSync(look, False);
     }
+    EXPECT_TRUE(log.empty()) << testing::PrintToString(log);
+}
+
+// The desktop's dialogs that a test starts: a stand-in client that sets nothing on its window (no process,
+// no owner, no hint), the same run by a script as the script's child, and the real xmessage.
+enum class DialogProgram { StandIn, StandInRunByAScript, Xmessage };
+
+struct X11DialogTest : X11Test, testing::WithParamInterface<DialogProgram> {};
+
+INSTANTIATE_TEST_SUITE_P(Programs, X11DialogTest,
+                         testing::Values(DialogProgram::StandIn, DialogProgram::StandInRunByAScript,
+                                         DialogProgram::Xmessage),
+                         [](const testing::TestParamInfo<DialogProgram>& info) {
+                             return info.param == DialogProgram::StandIn               ? "StandIn"
+                                    : info.param == DialogProgram::StandInRunByAScript ? "StandInRunByAScript"
+                                                                                       : "Xmessage";
+                         });
+
+// While the window's loop waits for the desktop's dialog, the dialog's window is the window's
+// (WM_TRANSIENT_FOR), which a window manager keeps above it, whatever the dialog program sets; the window,
+// brought above the dialog as a window manager does when it is clicked, raises the dialog again at the
+// click. The user, on a thread of its own, ends the dialog last.
+TEST_P(X11DialogTest, TheDialogsWindowIsTheWindowsAndAClickOnTheWindowRaisesIt) {
+    const WindowId window = MakeMainWindow();
+    ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window); }));
+    const TestSupport::TemporaryFolder place;
+    const std::string noted = place / "shown";
+    const char* const title = "Flashwell dialog";
+    std::vector<std::string> arguments{STAND_IN_DIALOG, displayName, noted};
+    if (GetParam() == DialogProgram::StandInRunByAScript) {
+        TestSupport::WriteProgramFile(place / "dialog",
+                                      std::string("#!/bin/sh\n'") + STAND_IN_DIALOG + "' \"$@\"\n");
+        arguments[0] = place / "dialog";
+    } else if (GetParam() == DialogProgram::Xmessage) {
+        arguments = {"xmessage", "-display", displayName, "-title", title, "A message"};
+    }
+    Platform::Shell::Dialog dialog;
+    int error = 0;
+    if (!dialog.Start(arguments, -1, -1, error) && error == ENOENT && GetParam() == DialogProgram::Xmessage)
+        GTEST_SKIP() << "xmessage (Debian package x11-utils) is not installed";
+    ASSERT_GT(dialog.GetProcess(), 0) << std::strerror(error);
+    const pid_t process = dialog.GetProcess();
+
+    ::Window box = 0;
+    ::Window owner = 0;
+    bool buried = false;
+    bool raised = false;
+    std::jthread user([&] {
+        const auto shown = [&] {
+            if (GetParam() == DialogProgram::Xmessage)
+                box = TestSupport::FindShownWindow(look, title);
+            else if (const std::string id = TestSupport::ReadFileText(noted); !id.empty())
+                box = std::stoul(id);
+            return box != 0;
+        };
+        if (TestSupport::WaitUntil(shown)) {
+            TestSupport::WaitUntil([&] {
+                return XGetTransientForHint(look, box, &owner) && owner == static_cast<::Window>(window);
+            });
+            XRaiseWindow(look, window);
+            XSync(look, False);
+            buried = IsAbove(window, box);
+            XTestFakeMotionEvent(look, DefaultScreen(look), 200, 150, CurrentTime);
+            XTestFakeButtonEvent(look, 1, True, CurrentTime);
+            XTestFakeButtonEvent(look, 1, False, CurrentTime);
+            XTestFakeMotionEvent(look, DefaultScreen(look), 1000, 700, CurrentTime);
+            XSync(look, False);
+            raised = TestSupport::WaitUntil([&] { return IsAbove(box, window); });
+        }
+        ::kill(-process, SIGTERM);
+    });
+    EXPECT_TRUE(loop->RunDialog(window, dialog.GetEndDescriptor(), process, [] { return true; }));
+    user.join();
+    dialog.Finish();
+    ASSERT_NE(box, 0u) << "the dialog's window was not shown";
+    EXPECT_EQ(owner, static_cast<::Window>(window)) << "the dialog's window is not the window's";
+    ASSERT_TRUE(buried);
+    EXPECT_TRUE(raised) << "the click on the window did not raise the dialog";
     EXPECT_TRUE(log.empty()) << testing::PrintToString(log);
 }
 
