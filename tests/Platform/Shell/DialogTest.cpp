@@ -83,11 +83,17 @@ TEST_F(DialogTest, ADialogIsOutOfTheTerminalsReach) {
             char typed[16] = {};
             Expect(::read(0, typed, sizeof typed) == 6 && std::string(typed) == "typed\n",
                    "the user's typing is gone");
+            // The terminal hands on what is written to it a moment later.
             fcntl(user, F_SETFL, O_NONBLOCK);
-            char shown[4096] = {};
-            const ssize_t count = ::read(user, shown, sizeof shown - 1);
-            Expect(count > 0 && std::string(shown).find("a warning of the dialog") != std::string::npos,
-                   "the dialog's warning did not show on the terminal");
+            std::string shown;
+            const bool warned = TestSupport::WaitUntil([&] {
+                char part[4096];
+                const ssize_t count = ::read(user, part, sizeof part);
+                if (count > 0)
+                    shown.append(part, static_cast<std::size_t>(count));
+                return shown.find("a warning of the dialog") != std::string::npos;
+            });
+            Expect(warned, "the dialog's warning did not show on the terminal");
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");
