@@ -6,8 +6,8 @@
 #include "OVFramework/ControlBase/RootWindow.h"
 #include "OVFramework/Notification/NotificationCenterManager.h"
 #include "OVFramework/Notification/NotificationNames.h"
-#include "Platform/Shell/ChildProcess.h"
 #include "Platform/Shell/Desktop.h"
+#include "Platform/Shell/Dialog.h"
 
 #include <pthread.h>
 

@@ -2,9 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <mutex>
-#include <set>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -43,22 +42,8 @@ int Prepare(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes, 
     return 0;
 }
 
-// The dialogs' processes that EndDialogs may signal, each the leader of its process group. A process leaves
-// the list before it is reaped, so that the group signalled is never one that the system has given to
-// another process since (a group's number stays its leader's until the leader is reaped).
-struct Dialogs {
-    std::mutex lock;
-    std::set<pid_t> processes;
-    bool ended = false;
-};
-
-Dialogs& RunningDialogs() {
-    static Dialogs dialogs;
-    return dialogs;
-}
-
-// Starts the program; with `ownGroup` it leads a process group of its own.
-std::optional<pid_t> Start(const std::vector<std::string>& arguments, int input, int output, bool ownGroup,
+// Starts the program; `detached`: out of the terminal's reach, as StartDetachedProgram says.
+std::optional<pid_t> Start(const std::vector<std::string>& arguments, int input, int output, bool detached,
                            int& error) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -79,9 +64,9 @@ std::optional<pid_t> Start(const std::vector<std::string>& arguments, int input,
         return std::nullopt;
     }
     pid_t child = 0;
-    error = Prepare(actions, attributes, input, output, ownGroup ? POSIX_SPAWN_SETPGROUP : 0);
-    if (error == 0 && ownGroup)
-        error = posix_spawnattr_setpgroup(&attributes, 0);
+    error = Prepare(actions, attributes, input, output, detached ? POSIX_SPAWN_SETSID : 0);
+    if (error == 0 && detached && input < 0)
+        error = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (error == 0)
         error = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
@@ -98,6 +83,11 @@ std::optional<pid_t> StartProgram(const std::vector<std::string>& arguments, int
     return Start(arguments, input, output, false, error);
 }
 
+std::optional<pid_t> StartDetachedProgram(const std::vector<std::string>& arguments, int input, int output,
+                                          int& error) {
+    return Start(arguments, input, output, true, error);
+}
+
 std::optional<int> WaitForProgram(pid_t child) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
@@ -105,51 +95,6 @@ std::optional<int> WaitForProgram(pid_t child) {
             return std::nullopt;
     }
     return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::nullopt;
-}
-
-std::optional<pid_t> StartDialog(const std::vector<std::string>& arguments, int input, int output,
-                                 int& error) {
-    // Started and noted under the lock: EndDialogs either keeps it from starting or reaches it.
-    Dialogs& dialogs = RunningDialogs();
-    const std::lock_guard hold(dialogs.lock);
-    if (dialogs.ended) {
-        error = ECANCELED;
-        return std::nullopt;
-    }
-    // A group of its own, so that a dialog's helpers (a wrapper script's zenity) end with it.
-    const std::optional<pid_t> dialog = Start(arguments, input, output, true, error);
-    if (dialog)
-        dialogs.processes.insert(*dialog);
-    return dialog;
-}
-
-std::optional<int> WaitForDialog(pid_t dialog) {
-    // Its end is awaited without reaping it, so that its number stays its own until it leaves the list, and
-    // EndDialogs still reaches it meanwhile.
-    siginfo_t end;
-    while (waitid(P_PID, static_cast<id_t>(dialog), &end, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-    }
-    {
-        Dialogs& dialogs = RunningDialogs();
-        const std::lock_guard hold(dialogs.lock);
-        dialogs.processes.erase(dialog);
-    }
-    return WaitForProgram(dialog);
-}
-
-void EndDialog(pid_t dialog) {
-    Dialogs& dialogs = RunningDialogs();
-    const std::lock_guard hold(dialogs.lock);
-    if (dialogs.processes.contains(dialog))
-        kill(-dialog, SIGTERM);
-}
-
-void EndDialogs() {
-    Dialogs& dialogs = RunningDialogs();
-    const std::lock_guard hold(dialogs.lock);
-    dialogs.ended = true;
-    for (const pid_t dialog : dialogs.processes)
-        kill(-dialog, SIGTERM);
 }
 
 } // namespace Platform::Shell

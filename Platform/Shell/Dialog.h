@@ -2,14 +2,16 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
 
 namespace Platform::Shell {
 
-// One dialog of the desktop's (StartDialog, ChildProcess.h) as the program holds it: a descriptor reads its
-// end, so that a loop waits for it among its other work, and a dialog still running when the object goes is
+// One dialog of the desktop's (a message box, the file chooser) as the program holds it: a program of its
+// own, started out of the terminal's reach (StartDetachedProgram, ChildProcess.h), whose end a descriptor
+// reads, so that a loop waits for it among its other work. A dialog still running when the object goes is
 // ended with its whole process group.
 class Dialog {
 public:
@@ -18,13 +20,12 @@ public:
     Dialog(const Dialog&) = delete;
     Dialog& operator=(const Dialog&) = delete;
 
-    // Starts it as StartDialog does; false, with errno's value in `error`, when it did not start or one
-    // runs already.
+    // Starts it as StartDetachedProgram does; false, with errno's value in `error`, when it did not start,
+    // one runs already (EBUSY) or EndDialogs ran (ECANCELED).
     bool Start(const std::vector<std::string>& arguments, int input, int output, int& error);
     // Its process from Start to Finish, else -1.
     pid_t GetProcess() const { return m_process; }
-    // Readable once its process has ended; -1 without one, or where the system gives no such descriptor
-    // (then only Finish waits for it).
+    // Readable once its process has ended; -1 without one.
     int GetEndDescriptor() const { return m_end; }
     // Ends its whole process group, as closing it would.
     void End();
@@ -34,6 +35,14 @@ public:
 private:
     pid_t m_process = -1;
     int m_end = -1;
+    // Where the system gives no descriptor for a process: the thread that waits for it and then closes the
+    // other end of m_end's pipe.
+    std::thread m_endWatch;
 };
+
+// The program waits for its dialogs; a program asked to end ends them first, or it would wait on a dialog
+// that nobody answers (a closed terminal). From any thread: ends every dialog that runs (each whole process
+// group), as closing it would, and keeps later ones from starting.
+void EndDialogs();
 
 } // namespace Platform::Shell

@@ -34,7 +34,7 @@ std::vector<std::string> FileChooserArguments(const FileChoice& choice);
 
 // The desktop's file chooser as a program of its own whose answer arrives on a descriptor, so that the
 // caller's loop can keep painting while the user chooses. A chooser still running when the object goes is
-// ended. EndDialogs (ChildProcess.h) ends it as a cancel does: its descriptor reads the end, Finish finds no
+// ended. EndDialogs (Dialog.h) ends it as a cancel does: its descriptor reads the end, Finish finds no
 // path, and a later Begin answers Failed.
 class FileChooser {
 public:

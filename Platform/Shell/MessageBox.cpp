@@ -30,8 +30,7 @@ std::optional<int> Run(DialogHost& host, const std::vector<std::string>& argumen
     int error = 0;
     if (!dialog.Start(arguments, input, -1, error))
         return std::nullopt;
-    const int end = dialog.GetEndDescriptor();
-    abandoned = end >= 0 && !host.Wait(end, dialog.GetProcess(), [] { return true; });
+    abandoned = !host.Wait(dialog.GetEndDescriptor(), dialog.GetProcess(), [] { return true; });
     if (abandoned)
         dialog.End();
     return dialog.Finish();

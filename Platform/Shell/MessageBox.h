@@ -21,7 +21,7 @@ std::vector<std::string> ZenityArguments(const std::string& text, const std::str
 
 // Writes "<caption>: <text>" to standard error. With a display (DISPLAY or WAYLAND_DISPLAY) it also shows the
 // box with zenity, or, where zenity is missing, does not exit or exits with 255, with `xmessage -file -`, and
-// waits in the host until the box is closed, until EndDialogs (ChildProcess.h) closes it, or until the host's
+// waits in the host until the box is closed, until EndDialogs (Dialog.h) closes it, or until the host's
 // wait ends (the box is closed then). Answers OK.
 int32_t ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags,
                        DialogHost& host = WindowlessDialogHost());

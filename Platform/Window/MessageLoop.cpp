@@ -152,8 +152,8 @@ int MessageLoop::Run(const IdleHandler& idle) {
     return Loop(idle, nullptr);
 }
 
-int MessageLoop::RunModal(WindowId window, WindowId owner, const IdleHandler& idle, int dialogProcess) {
-    Modal modal{window, dialogProcess};
+int MessageLoop::RunModal(WindowId window, WindowId owner, const IdleHandler& idle) {
+    Modal modal{window};
     return RunModal(modal, owner, idle);
 }
 
@@ -166,28 +166,44 @@ bool MessageLoop::RunDialog(WindowId owner, int descriptor, int process, const s
         ~Ownership() { system.SetDialogOwner(process, 0); }
     } ownership{m_system, process};
     m_system.SetDialogOwner(process, owner);
-    AddDescriptor(descriptor, [&] {
+    // Once its end is read the descriptor stays readable: a loop that still polled it (a later dialog's, run
+    // from a handler meanwhile) would never sleep.
+    AddDescriptor(descriptor, [&, descriptor] {
         if (step()) {
+            RemoveDescriptor(descriptor);
             modal.ended = true;
             modal.result = 1;
         }
     });
+    // On every way out, an exception from a handler too.
+    struct Served {
+        MessageLoop& loop;
+        int descriptor;
+        ~Served() { loop.RemoveDescriptor(descriptor); }
+    } served{*this, descriptor};
     const int result = RunModal(modal, owner, [](int) { return false; });
-    RemoveDescriptor(descriptor);
     return result == 1 && modal.ended;
 }
 
 int MessageLoop::RunModal(Modal& modal, WindowId owner, const IdleHandler& idle) {
-    const bool ownerWasEnabled = owner != 0 && IsEnabled(owner);
-    if (ownerWasEnabled)
+    // The owner enabled again and the modal forgotten on every way out, an exception from a handler too,
+    // which the framework catches to show a box over the windows.
+    struct Undo {
+        MessageLoop& loop;
+        Modal& modal;
+        WindowId owner;
+        bool ownerWasEnabled;
+        ~Undo() {
+            std::erase(loop.m_modals, &modal);
+            if (ownerWasEnabled)
+                loop.SetEnabled(owner, true);
+        }
+    } undo{*this, modal, owner, owner != 0 && IsEnabled(owner)};
+    if (undo.ownerWasEnabled)
         SetEnabled(owner, false);
     SetEnabled(modal.window, true);
     m_modals.push_back(&modal);
-    const int result = Loop(idle, &modal);
-    m_modals.pop_back();
-    if (ownerWasEnabled)
-        SetEnabled(owner, true);
-    return result;
+    return Loop(idle, &modal);
 }
 
 void MessageLoop::EndModal(WindowId window, int result) {

@@ -91,12 +91,14 @@ public:
     // Runs until a quit (its code) or until the display went away (-1).
     int Run(const IdleHandler& idle);
     // Runs a nested loop for the window with the owner disabled, until EndModal (its result), a quit (posted
-    // again for the outer loop; -1) or the loss of the display (-1). The owner is enabled again after. A
-    // dialog of the desktop's own that the loop waits for names its process (else 0).
-    int RunModal(WindowId window, WindowId owner, const IdleHandler& idle, int dialogProcess = 0);
+    // again for the outer loop; -1) or the loss of the display (-1). The owner is enabled again after, also
+    // when a handler throws.
+    int RunModal(WindowId window, WindowId owner, const IdleHandler& idle);
     // Runs a modal loop for a dialog of the desktop's own (its process, which leads its group), with the
     // owner disabled and owning the dialog's windows, and no idle pass, until `step`, called each time the
-    // descriptor can be read, answers true (true then), a quit or the loss of the display (false).
+    // descriptor can be read, answers true (true then), a quit or the loss of the display (false). From that
+    // answer on, and on every way out, the descriptor is served no more; the owner is enabled again after,
+    // also when a handler throws.
     bool RunDialog(WindowId owner, int descriptor, int process, const std::function<bool()>& step);
     void EndModal(WindowId window, int result);
     bool IsModal(WindowId window) const;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace OV::Testing {
 namespace {
 
@@ -243,17 +245,19 @@ TEST_F(OSWindowTest, AHandedOverCommandLineBringsTheWindowBackAndReachesTheAppli
 // and then the dialog above it, leaving it the focus; the disabled window takes no command line.
 TEST_F(OSWindowTest, AHandOverWhileADialogIsOpenRaisesTheDialogAboveTheWindow) {
     OSWindow* window = Make();
+    int dialogEnd[2];
+    ASSERT_EQ(::pipe(dialogEnd), 0);
     std::vector<std::string> requests;
     twin.At(10, [&] {
         const std::size_t before = twin.GetRequests().size();
         window->TakeHandOver(UTF8String("flashwell -x"));
         requests.assign(twin.GetRequests().begin() + static_cast<std::ptrdiff_t>(before),
                         twin.GetRequests().end());
-        loop.EndModal(0, 1);
+        EXPECT_EQ(::write(dialogEnd[1], "x", 1), 1);
     });
-    EXPECT_EQ(loop.RunModal(
-                  0, window->GetWindowId(), [](int) { return false; }, 4321),
-              1);
+    EXPECT_TRUE(loop.RunDialog(window->GetWindowId(), dialogEnd[0], 4321, [] { return true; }));
+    ::close(dialogEnd[0]);
+    ::close(dialogEnd[1]);
     EXPECT_EQ(requests, (std::vector<std::string>{"top 1", "top process 4321"}));
     EXPECT_TRUE(host.handedOver.empty());
 }

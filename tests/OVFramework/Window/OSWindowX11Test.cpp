@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
 // After the test framework: Xlib's macros would break its headers.
 #include "tests/Support/XClient.h"
 
@@ -180,21 +183,21 @@ TEST_F(OSWindowX11Test, AWindowBroughtBackUnderADialogOfTheProcessLeavesTheFocus
             return handedOver && PixelAt(12, 12) != kMarker;
         };
         if (c.dialog) {
-            // The modal loop ends once the window was painted, or when the patience ran out.
+            // The dialog's wait looks every 10 ms (a timer's descriptor) and ends once the window was
+            // painted, or when the patience ran out.
             const auto deadline = Clock::now() + TestSupport::kPatience;
-            loop->SetTimer(id, 98, 10);
-            EXPECT_EQ(loop->RunModal(
-                          0, id,
-                          [&](int) {
-                              if (!handedOver)
-                                  handOver();
-                              else if (painted() || Clock::now() > deadline)
-                                  loop->EndModal(0, painted() ? 1 : 0);
-                              return false;
-                          },
-                          kProcess),
-                      1);
-            loop->KillTimer(id, 98);
+            const int ticks = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+            const itimerspec every10Milliseconds{{0, 10'000'000}, {0, 10'000'000}};
+            ASSERT_EQ(timerfd_settime(ticks, 0, &every10Milliseconds, nullptr), 0);
+            EXPECT_TRUE(loop->RunDialog(id, ticks, kProcess, [&] {
+                uint64_t expired = 0;
+                std::ignore = ::read(ticks, &expired, sizeof expired);
+                if (!handedOver)
+                    handOver();
+                return painted() || Clock::now() > deadline;
+            }));
+            ::close(ticks);
+            EXPECT_TRUE(painted());
         } else {
             handOver();
             EXPECT_TRUE(RunUntil(painted));

@@ -1,5 +1,6 @@
 #include "Platform/Shell/FileChooser.h"
-#include "Platform/Shell/ChildProcess.h"
+#include "Platform/Shell/Dialog.h"
+#include "tests/Platform/Shell/ChildChecks.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -21,21 +22,11 @@
 namespace Platform::Shell {
 namespace {
 
-// Ends the death test's child with what went wrong, or with 0.
-void Check(bool holds, const char* what) {
-    if (holds)
-        return;
-    std::fprintf(stderr, "%s\n", what);
-    std::_Exit(1);
-}
-
 // Whether the process has ended: gone, or a zombie that its new parent has not reaped yet.
 bool HasEnded(pid_t process) {
     if (::kill(process, 0) != 0)
         return errno == ESRCH;
-    const std::string stat = TestSupport::ReadFileText("/proc/" + std::to_string(process) + "/stat");
-    const std::size_t state = stat.rfind(')');
-    return state != std::string::npos && stat.compare(state, 3, ") Z") == 0;
+    return ProcessState(process) == 'Z';
 }
 
 // Stand-in choosers that never answer: the program itself, and a wrapper script whose own child holds the

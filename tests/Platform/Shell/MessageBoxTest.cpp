@@ -1,5 +1,5 @@
 #include "Platform/Shell/MessageBox.h"
-#include "Platform/Shell/ChildProcess.h"
+#include "Platform/Shell/Dialog.h"
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/SanitizerReports.h"
 #include "tests/Support/ScopedEnvironment.h"
@@ -9,16 +9,44 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+
 namespace Platform::Shell {
 namespace {
+
+// From here on pidfd_open fails in this process and its children, as on a kernel before 5.3 or under a
+// filter that refuses it. False when the filter could not be set.
+bool RefuseProcessDescriptors() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0 &&
+           syscall(SYS_pidfd_open, getpid(), 0) < 0;
+}
 
 // A box with an owner window is its modal dialog, which the window manager keeps above it.
 TEST(MessageBoxTest, ZenityShowsTheTextsAsTheyAreInTheBoxOfTheirKindAboveItsOwner) {
@@ -160,6 +188,38 @@ TEST_F(MessageBoxViewerTest, TheBoxBelongsToItsHostsWindowAndClosesWhenTheHostsW
     ASSERT_GT(host.waitedFor, 0);
     EXPECT_TRUE(::kill(host.waitedFor, 0) != 0 && errno == ESRCH) << "the box's process is left";
     EXPECT_EQ(Arguments("xmessage"), std::nullopt);
+}
+
+// The window's loop, which waits for the box's end among its other work, noting that it did.
+struct LoopHost final : DialogHost {
+    bool waited = false;
+
+    uint64_t GetOwner() const override { return 0; }
+    bool Wait(int descriptor, pid_t, const std::function<bool()>& step) override {
+        waited = descriptor >= 0 && TestSupport::WaitUntil([&] {
+                     pollfd entry{descriptor, POLLIN, 0};
+                     return ::poll(&entry, 1, 100) == 1 && step();
+                 });
+        return waited;
+    }
+};
+
+// Where the system gives no descriptor for a process, the box is still waited for in the host, whose loop
+// keeps the window painted meanwhile, rather than in a wait that blocks it. In a child process, as the
+// filter that refuses the call holds for the rest of the process.
+TEST_F(MessageBoxViewerTest, WithoutProcessDescriptorsTheBoxIsStillWaitedForInItsHost) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AddViewer("zenity", 0);
+    AddViewer("xmessage", 0);
+    EXPECT_EXIT(
+        {
+            if (!RefuseProcessDescriptors())
+                std::_Exit(2);
+            LoopHost host;
+            Show(":7", host);
+            std::_Exit(!host.waited ? 3 : Arguments("zenity") ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

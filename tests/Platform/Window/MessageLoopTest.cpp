@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -252,24 +254,102 @@ TEST_F(LoopTest, TheOpenDialogsAreRaisedOutermostFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inner);
         EXPECT_FALSE(loop.BringDialogsToTop()) << "no modal loop runs";
-        const WindowId inner = c.innerProcess != 0 ? 0 : one;
+        int dialogEnd[2];
+        ASSERT_EQ(::pipe(dialogEnd), 0);
         std::vector<std::string> raised;
         twin.At(twin.Now() + 10, [&] {
             const std::size_t before = twin.GetRequests().size();
             EXPECT_TRUE(loop.BringDialogsToTop());
             raised.assign(twin.GetRequests().begin() + static_cast<std::ptrdiff_t>(before),
                           twin.GetRequests().end());
-            loop.EndModal(inner, 1);
+            if (c.innerProcess != 0) {
+                EXPECT_EQ(::write(dialogEnd[1], "x", 1), 1);
+            } else {
+                loop.EndModal(one, 1);
+            }
         });
         twin.At(twin.Now() + 5, [&] {
-            EXPECT_EQ(loop.RunModal(
-                          inner, two, [](int) { return false; }, c.innerProcess),
-                      1);
+            if (c.innerProcess != 0) {
+                EXPECT_TRUE(loop.RunDialog(two, dialogEnd[0], c.innerProcess, [] { return true; }));
+            } else {
+                EXPECT_EQ(loop.RunModal(one, two, [](int) { return false; }), 1);
+            }
             loop.EndModal(two, 2);
         });
         EXPECT_EQ(loop.RunModal(two, 0, [](int) { return false; }), 2);
         EXPECT_EQ(raised, c.raised);
+        ::close(dialogEnd[0]);
+        ::close(dialogEnd[1]);
     }
+}
+
+// A handler that throws out of a modal loop, which the framework catches to show a box over the windows,
+// leaves the owner enabled, no modal loop behind (nothing left to raise) and the dialog's descriptor no
+// longer served.
+TEST_F(LoopTest, AnExceptionOutOfAModalLoopLeavesTheOwnerEnabledAndNoModalBehind) {
+    for (const bool desktopDialog : {false, true}) {
+        SCOPED_TRACE(desktopDialog ? "the desktop's dialog" : "the program's window");
+        int dialogEnd[2];
+        ASSERT_EQ(::pipe(dialogEnd), 0);
+        Recorder thrower;
+        const WindowId throwing =
+            twin.CreateWindow({"Test", "thrower", {0, 0, 100, 100}, 0, 0, false, false});
+        loop.AddWindow(throwing, thrower);
+        thrower.then = [](const Message& message) {
+            if (message.id == WM_APP_TEST)
+                throw std::runtime_error("from a handler");
+        };
+        loop.Post({throwing, WM_APP_TEST, 0, 0});
+        int steps = 0;
+        // Were the descriptor still served, its end would be read into a frame that is gone.
+        const std::function<bool()> step = [&] {
+            ++steps;
+            loop.PostQuit(0);
+            return false;
+        };
+        EXPECT_THROW(desktopDialog ? loop.RunDialog(one, dialogEnd[0], 4321, step)
+                                   : loop.RunModal(two, one, [](int) { return false; }) != 0,
+                     std::runtime_error);
+        EXPECT_TRUE(loop.IsEnabled(one));
+        EXPECT_FALSE(loop.IsModal(two));
+        EXPECT_FALSE(loop.BringDialogsToTop()) << "a modal loop that ended is still listed";
+        EXPECT_EQ(::write(dialogEnd[1], "x", 1), 1);
+        twin.At(twin.Now() + 5, [&] { loop.PostQuit(0); });
+        EXPECT_EQ(RunWithoutIdle(), 0);
+        EXPECT_EQ(steps, 0) << "the dialog's descriptor is still served";
+        loop.DestroyWindow(throwing);
+        ::close(dialogEnd[0]);
+        ::close(dialogEnd[1]);
+    }
+}
+
+// A dialog whose end was read while a later dialog's loop ran (the later one opened from a handler
+// meanwhile) is not polled again: its descriptor stays readable, and serving it again and again would keep
+// the later loop from ever sleeping.
+TEST_F(LoopTest, ADialogWhoseEndWasReadIsNotPolledWhileALaterDialogRuns) {
+    int earlier[2];
+    int later[2];
+    ASSERT_EQ(::pipe(earlier), 0);
+    ASSERT_EQ(::pipe(later), 0);
+    int earlierSteps = 0;
+    bool laterAnswered = false;
+    twin.At(10, [&] {
+        twin.At(20, [&] { EXPECT_EQ(::write(earlier[1], "x", 1), 1); });
+        twin.At(100, [&] { EXPECT_EQ(::write(later[1], "y", 1), 1); });
+        laterAnswered = loop.RunDialog(one, later[0], 2, [] { return true; });
+    });
+    // The answer is read but left in the pipe, as the end of a process stays readable; a step that kept
+    // being called ends the later dialog itself, so that a fault fails the test rather than hangs it.
+    EXPECT_TRUE(loop.RunDialog(one, earlier[0], 1, [&] {
+        if (++earlierSteps == 50) {
+            EXPECT_EQ(::write(later[1], "y", 1), 1);
+        }
+        return true;
+    }));
+    EXPECT_TRUE(laterAnswered);
+    EXPECT_EQ(earlierSteps, 1);
+    for (const int descriptor : {earlier[0], earlier[1], later[0], later[1]})
+        ::close(descriptor);
 }
 
 // A dialog of the desktop's is waited for in a modal loop: the owner is disabled and its paints, timers and
