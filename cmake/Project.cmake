@@ -27,6 +27,7 @@ function(ov_library target)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+        ov_unity_build(${target} 8 ${sources})
     else()
         # A folder of templates only.
         if(ARG_PRIVATE_DEPS)
@@ -88,14 +89,18 @@ function(ov_test_compile_options target)
     endif()
 endfunction()
 
-# A test program's sources compile in batches of eight, each batch one translation unit: they share their headers
-# and their many instances of the same templates (GoogleTest's assertions above all), which costs a sanitized build
-# more than the tests themselves. Xlib's headers define macros (FillTiled, None, Bool, ...) that would reach the
-# framework's names in the sources after them, so a source that includes them compiles on its own.
-function(ov_test_unity_build target sources)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    foreach(source IN LISTS sources)
-        file(STRINGS ${source} xlib REGEX "#include [<\"](X11/|GL/glx|.*(XClient|GLDisplay|XInputTest|GLRendererFixture)\\.h)")
+# ov_unity_build(<target> <batch size> <sources>...)
+# A library's or a test program's sources compile in batches, each batch one translation unit: they share their
+# headers and their many instances of the same templates (the framework's strings and containers, GoogleTest's
+# assertions), which cost a build more than the sources themselves. A file-local name (an anonymous namespace's or a
+# static one) is thus one name for the whole batch: two files of a target that define the same one do not compile
+# together, so each such name is unique in its target. Xlib's headers define macros (FillTiled, None, Bool, ...)
+# that would reach the framework's names in the sources after them, so a source that includes them compiles on its
+# own.
+function(ov_unity_build target size)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+    foreach(source IN LISTS ARGN)
+        file(STRINGS ${source} xlib REGEX "#include [<\"](X11/|GL/glx|.*(X11ConnectionLoss|XClient|GLDisplay|XInputTest|GLRendererFixture)\\.h)")
         if(xlib)
             set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
@@ -120,7 +125,7 @@ function(ov_test target)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_RESOURCES} test_deadline GTest::gtest GTest::gmock)
     ov_test_compile_options(${target})
     target_precompile_headers(${target} REUSE_FROM test_precompiled_headers)
-    ov_test_unity_build(${target} "${sources}")
+    ov_unity_build(${target} 8 ${sources})
     if(ARG_BESIDE_PROGRAMS)
         set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OV_PROGRAM_FOLDER})
     endif()

@@ -11,7 +11,7 @@ namespace OV {
 namespace {
 
 constexpr const char* kSource = "ControlBase\\Look";
-constexpr uint32_t kTransparentWhite = 0x00FFFFFF;
+constexpr uint32_t kLookTransparentWhite = 0x00FFFFFF;
 
 // Limits to low..high; an empty range gives low.
 int64_t Limit(int64_t value, int64_t low, int64_t high) {
@@ -228,7 +228,7 @@ OVRESULT LLook::DrawLabelText(LRenderer& renderer, const RectRegion& updateRegio
 }
 
 uint32_t LLook::GetColorAtPoint(const PointT<int32_t>& point) const {
-    uint32_t color = kTransparentWhite;
+    uint32_t color = kLookTransparentWhite;
     const auto ask = [&](const RCPtr<LVisualPart>& part, const RectT<int32_t>& rect) {
         if (!part || (color >> 24))
             return;

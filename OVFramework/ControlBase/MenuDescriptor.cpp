@@ -18,7 +18,7 @@ struct GatheredMenus {
     std::map<WString, EntryList> submenus;
 };
 
-bool IsDigit(char16_t unit) {
+bool IsIndexDigit(char16_t unit) {
     return unit >= u'0' && unit <= u'9';
 }
 
@@ -30,7 +30,7 @@ int64_t ReadIndex(const WString& component) {
         return -1;
     int64_t number = 0;
     for (const char16_t unit : digits) {
-        if (!IsDigit(unit))
+        if (!IsIndexDigit(unit))
             return -1;
         number = number * 10 + (unit - u'0');
         if (number > UINT32_MAX)
@@ -49,7 +49,7 @@ void Gather(const Array<LStringTable::Entry>& pairs, GatheredMenus& gathered) {
         EntryList* list = &gathered.top;
         int64_t position = 0;
         WString identifier;
-        if (IsDigit(first.GetView()[0])) {
+        if (IsIndexDigit(first.GetView()[0])) {
             position = ReadIndex(first);
             identifier = *parts.GetItem(1);
         } else {

@@ -19,8 +19,8 @@ RCPtr<LBitmap> LoadImage(const ImageSpec& image) {
     return whole ? whole->CreateSubBitmap(image.x, image.y, image.width, image.height) : RCPtr<LBitmap>();
 }
 
-constexpr const char* kSource = "ControlBase\\VisualPart";
-constexpr uint32_t kTransparentWhite = 0x00FFFFFF;
+constexpr const char* kVisualPartSource = "ControlBase\\VisualPart";
+constexpr uint32_t kPartTransparentWhite = 0x00FFFFFF;
 constexpr float kSizeTolerance = 1.1920929e-6f;
 
 // floor() of a value of 0 or more, except that a value within one part in 2^23 below a whole number gives
@@ -86,7 +86,7 @@ OVRESULT LVisualPart::Draw(LRenderer& renderer, const PointT<float>& size) {
         return S_OK;
     }
     if (!m_colorizer)
-        Raise(ErrorKind::Runtime, {}, {"OV::LVisualPart::Draw", kSource, 218});
+        Raise(ErrorKind::Runtime, {}, {"OV::LVisualPart::Draw", kVisualPartSource, 218});
     ColorT<float> color = m_colorizer->color;
     color.a *= m_alphaFactor;
     if (!(color.a > 0))
@@ -100,14 +100,14 @@ OVRESULT LVisualPart::Draw(LRenderer& renderer, const PointT<float>& size) {
 
 uint32_t LVisualPart::GetColorAtPoint(int32_t x, int32_t y) const {
     if (x < 0 || x >= m_width || y < 0 || y >= m_height)
-        return kTransparentWhite;
+        return kPartTransparentWhite;
     if (m_bitmap)
         return m_bitmap->GetPixel(x, y).ToARGB();
     if (!m_colorizer)
-        Raise(ErrorKind::Runtime, {}, {"OV::LVisualPart::GetColorAtPoint", kSource, 91});
+        Raise(ErrorKind::Runtime, {}, {"OV::LVisualPart::GetColorAtPoint", kVisualPartSource, 91});
     if (m_colorizer->IsGradient())
         Raise(ErrorKind::Runtime, {},
-              {"OV::LVisualPart::GetColorAtPoint", kSource,
+              {"OV::LVisualPart::GetColorAtPoint", kVisualPartSource,
                m_colorizer->type == LColorizer::kRadialGradient ? 81 : 76});
     ColorT<float> color = m_colorizer->color;
     color.a *= m_alphaFactor;
@@ -121,14 +121,14 @@ uint32_t LVisualPart::GetColorAtPoint(const PointT<float>& point, const PointT<f
         std::fabs(drawnSize.y - partHeight) <= kSizeTolerance)
         return GetColorAtPoint(RoundToLong(point.x), RoundToLong(point.y));
     if (!(point.x >= 0 && point.x < drawnSize.x && point.y >= 0 && point.y < drawnSize.y))
-        return kTransparentWhite;
+        return kPartTransparentWhite;
     switch (m_resizeType) {
     case LVisualPartDescriptor::kTile: {
         const int64_t tileWidth = TruncateToInt64(partWidth + 0.5);
         const int64_t tileHeight = TruncateToInt64(partHeight + 0.5);
         // A tile of no size repeats nothing: there is nothing to see.
         if (tileWidth <= 0 || tileHeight <= 0)
-            return kTransparentWhite;
+            return kPartTransparentWhite;
         return GetColorAtPoint(static_cast<int32_t>(TruncateToInt64(point.x + 0.5) % tileWidth),
                                static_cast<int32_t>(TruncateToInt64(point.y + 0.5) % tileHeight));
     }
@@ -138,7 +138,7 @@ uint32_t LVisualPart::GetColorAtPoint(const PointT<float>& point, const PointT<f
     case LVisualPartDescriptor::kStretch:
         break;
     default:
-        Raise(ErrorKind::Runtime, {}, {"OV::LVisualPart::GetColorAtPoint", kSource, 165});
+        Raise(ErrorKind::Runtime, {}, {"OV::LVisualPart::GetColorAtPoint", kVisualPartSource, 165});
     }
     const double scaleX = partWidth / drawnSize.x;
     const double scaleY = partHeight / drawnSize.y;
@@ -151,7 +151,7 @@ uint32_t LVisualPart::GetColorAtPoint(const PointT<float>& point, const PointT<f
     const int64_t top = FloorOfBlockEdge(startY);
     const int64_t right = std::max(left + 1, FloorOfBlockEdge(startX + std::max(scaleX, 1.0)));
     const int64_t bottom = std::max(top + 1, FloorOfBlockEdge(startY + std::max(scaleY, 1.0)));
-    uint32_t color = kTransparentWhite;
+    uint32_t color = kPartTransparentWhite;
     for (int64_t x = left; x < right; ++x) {
         for (int64_t y = top; y < bottom; ++y) {
             color = GetColorAtPoint(static_cast<int32_t>(x), static_cast<int32_t>(y));

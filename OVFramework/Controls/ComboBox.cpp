@@ -16,12 +16,12 @@ namespace OV {
 
 namespace {
 
-constexpr uint32_t kEnter = KeyCode::Pressed(Platform::Window::VK_RETURN);
-constexpr uint32_t kEscape = KeyCode::Pressed(Platform::Window::VK_ESCAPE);
-constexpr uint32_t kDown = KeyCode::Pressed(Platform::Window::VK_DOWN);
+constexpr uint32_t kComboEnter = KeyCode::Pressed(Platform::Window::VK_RETURN);
+constexpr uint32_t kComboEscape = KeyCode::Pressed(Platform::Window::VK_ESCAPE);
+constexpr uint32_t kComboDown = KeyCode::Pressed(Platform::Window::VK_DOWN);
 
 // The list keeps this far from the window's top and bottom edges.
-constexpr double kWindowMargin = 5;
+constexpr double kListWindowMargin = 5;
 
 // An index from a number of any size: truncated, and held within the 32-bit range.
 int32_t ToIndex(double number) {
@@ -224,8 +224,8 @@ void LComboBox::PlaceList(LListBox& list) {
     const RCPtr<LRootWindow>& window = GetRootWindowRef();
     const double clientHeight = window ? window->GetSize().y : 0;
     const double top = GetPositionInRoot().y;
-    const double below = clientHeight - (top + GetRect().height) - kWindowMargin;
-    const double above = top - kWindowMargin;
+    const double below = clientHeight - (top + GetRect().height) - kListWindowMargin;
+    const double above = top - kListWindowMargin;
     const double wanted = double(list.GetItemCount()) * list.GetItemHeight();
     const RCPtr<LControlDescriptor>& descriptor = list.GetDescriptor();
     const double skinMaximum =
@@ -275,11 +275,11 @@ int32_t LComboBox::OnKey(const RCPtr<LKeyParam>& key) {
     if (!key)
         return 1;
     const uint32_t word = key->key.keyWord;
-    if (!IsDroppedDown() && (word == kDown || word == kEnter)) {
+    if (!IsDroppedDown() && (word == kComboDown || word == kComboEnter)) {
         ShowDropDown(true);
         return 0;
     }
-    if (IsDroppedDown() && word == kEscape) {
+    if (IsDroppedDown() && word == kComboEscape) {
         m_listBox->SetVisible(false);
         return 0;
     }
@@ -287,7 +287,7 @@ int32_t LComboBox::OnKey(const RCPtr<LKeyParam>& key) {
 }
 
 OVRESULT LComboBox::HandleHotKey(const RCPtr<LKeyParam>& key) {
-    if (key && key->key.keyWord == kEscape && IsDroppedDown()) {
+    if (key && key->key.keyWord == kComboEscape && IsDroppedDown()) {
         m_listBox->SetVisible(false);
         return S_OK;
     }

@@ -9,12 +9,12 @@ namespace OV {
 
 namespace {
 
-constexpr uint32_t kEscape = KeyCode::Pressed(Platform::Window::VK_ESCAPE);
+constexpr uint32_t kComboMenuEscape = KeyCode::Pressed(Platform::Window::VK_ESCAPE);
 
-constexpr int32_t kNormalLook = 0;
-constexpr int32_t kPointerOverLook = 1;
-constexpr int32_t kOpenLook = 2;
-constexpr int32_t kDisabledLook = 3;
+constexpr int32_t kComboMenuNormalLook = 0;
+constexpr int32_t kComboMenuPointerOverLook = 1;
+constexpr int32_t kComboMenuOpenLook = 2;
+constexpr int32_t kComboMenuDisabledLook = 3;
 
 constexpr char16_t kPopupName[] = u"popupMenu";
 
@@ -85,7 +85,7 @@ OVRESULT LComboMenu::ShowDropDown(bool open) {
 
 OVRESULT LComboMenu::HandleHotKey(const RCPtr<LKeyParam>& key) {
     const RCPtr<LPopupMenu> popup = GetPopup();
-    if (!key || key->key.keyWord != kEscape || !popup || !IsDroppedDown())
+    if (!key || key->key.keyWord != kComboMenuEscape || !popup || !IsDroppedDown())
         return LDropDownControl::HandleHotKey(key);
     const RCPtr<LComboMenu> self(this);
     popup->RestoreFocusBeforeMenu();
@@ -112,11 +112,11 @@ OVRESULT LComboMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& conditio
 
 void LComboMenu::UpdateLook() {
     if (!IsEnabled(true))
-        SelectLook(kDisabledLook);
+        SelectLook(kComboMenuDisabledLook);
     else if (IsDroppedDown())
-        SelectLook(kOpenLook);
+        SelectLook(kComboMenuOpenLook);
     else
-        SelectLook(m_pointerOver ? kPointerOverLook : kNormalLook);
+        SelectLook(m_pointerOver ? kComboMenuPointerOverLook : kComboMenuNormalLook);
 }
 
 int LComboMenu::OnPopupVisibilityChange(RCPtr<LNotificationDistributor>, RCPtr<LNotification>) {

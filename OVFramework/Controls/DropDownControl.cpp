@@ -10,10 +10,10 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kFocusedLook = 1;
-constexpr int32_t kPointerOverLook = 2;
-constexpr int32_t kOpenLook = 4;
-constexpr int32_t kDisabledLook = 6;
+constexpr int32_t kDropDownFocusedLook = 1;
+constexpr int32_t kDropDownPointerOverLook = 2;
+constexpr int32_t kDropDownOpenLook = 4;
+constexpr int32_t kDropDownDisabledLook = 6;
 
 } // namespace
 
@@ -57,10 +57,11 @@ int LDropDownControl::OnOwnMouseDown(RCPtr<LNotificationDistributor>, RCPtr<LNot
 int32_t LDropDownControl::ChooseDropDownLook() const {
     const bool pointerOver = (ComputeConditions() & kPointerOver) != 0;
     if (!IsEnabled(true))
-        return kDisabledLook;
+        return kDropDownDisabledLook;
     if (IsDroppedDown())
-        return kOpenLook + (pointerOver ? 1 : 0);
-    return (HasFocus() || ContainsFocus() ? kFocusedLook : 0) + (pointerOver ? kPointerOverLook : 0);
+        return kDropDownOpenLook + (pointerOver ? 1 : 0);
+    return (HasFocus() || ContainsFocus() ? kDropDownFocusedLook : 0) +
+           (pointerOver ? kDropDownPointerOverLook : 0);
 }
 
 void LDropDownControl::KeepDropDownInsideWindow(LControl& dropDown) {

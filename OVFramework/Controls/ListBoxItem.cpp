@@ -7,7 +7,7 @@ namespace OV {
 namespace {
 
 constexpr int32_t kSeparatorLook = 13;
-constexpr int32_t kDisabledLook = 6;
+constexpr int32_t kItemDisabledLook = 6;
 constexpr int32_t kSelectedLooks = 7;
 constexpr int32_t kMarkedLooks = 3;
 
@@ -18,7 +18,7 @@ int32_t LListBoxItem::GetLookIndex() const {
     if (m_separator)
         return kSeparatorLook;
     if (!IsEnabled(true))
-        return selected ? kSeparatorLook : kDisabledLook;
+        return selected ? kSeparatorLook : kItemDisabledLook;
     const int32_t conditions = ComputeConditions();
     const bool hot = (conditions & kHover) != 0;
     const bool captured = (conditions & kCapture) != 0;

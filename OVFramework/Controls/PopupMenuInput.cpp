@@ -10,12 +10,12 @@ namespace {
 
 constexpr uint32_t kSubmenuDelay = 250;
 
-constexpr uint32_t kLeft = KeyCode::Pressed(Platform::Window::VK_LEFT);
-constexpr uint32_t kRight = KeyCode::Pressed(Platform::Window::VK_RIGHT);
-constexpr uint32_t kEscape = KeyCode::Pressed(Platform::Window::VK_ESCAPE);
-constexpr uint32_t kEnter = KeyCode::Pressed(Platform::Window::VK_RETURN);
+constexpr uint32_t kMenuLeft = KeyCode::Pressed(Platform::Window::VK_LEFT);
+constexpr uint32_t kMenuRight = KeyCode::Pressed(Platform::Window::VK_RIGHT);
+constexpr uint32_t kMenuEscape = KeyCode::Pressed(Platform::Window::VK_ESCAPE);
+constexpr uint32_t kMenuEnter = KeyCode::Pressed(Platform::Window::VK_RETURN);
 
-uint32_t Now() {
+uint32_t TickNow() {
     return GetApplicationServices().GetTickCount();
 }
 
@@ -58,17 +58,17 @@ int32_t LPopupMenu::OnKey(const RCPtr<LKeyParam>& key) {
     const RCPtr<LControl> self(this);
     const uint32_t word = key->key.keyWord;
     const int32_t caret = GetCaretIndex();
-    if (word == kLeft) {
+    if (word == kMenuLeft) {
         if (const RCPtr<LPopupMenu> parent = GetParentPopup())
             parent->CloseSubmenu();
         return 0;
     }
-    if (word == kRight) {
+    if (word == kMenuRight) {
         if (HasSubItems(caret))
             EnterSubmenu(caret, true);
         return 0;
     }
-    if (word == kEscape) {
+    if (word == kMenuEscape) {
         if (m_closeOnActivate) {
             if (!m_closing)
                 CloseMenu();
@@ -82,7 +82,7 @@ int32_t LPopupMenu::OnKey(const RCPtr<LKeyParam>& key) {
         return 1;
     }
     // An item with sub-items opens its submenu, as Right does; nothing hides or closes.
-    if (word == kEnter && HasSubItems(caret)) {
+    if (word == kMenuEnter && HasSubItems(caret)) {
         EnterSubmenu(caret, false);
         return 0;
     }
@@ -142,7 +142,7 @@ OVRESULT LPopupMenu::OnMouseMoved(const RCPtr<LPointWithModifiersParam>& param) 
 }
 
 OVRESULT LPopupMenu::OnIdle() {
-    if (m_submenuTimerPending && Now() - m_submenuTimerStart > kSubmenuDelay) {
+    if (m_submenuTimerPending && TickNow() - m_submenuTimerStart > kSubmenuDelay) {
         const RCPtr<LControl> self(this);
         CloseSubmenu();
         const int32_t caret = GetCaretIndex();
@@ -153,7 +153,7 @@ OVRESULT LPopupMenu::OnIdle() {
 }
 
 void LPopupMenu::StartSubmenuTimer() {
-    m_submenuTimerStart = Now();
+    m_submenuTimerStart = TickNow();
     if (!m_submenuTimerPending) {
         m_submenuTimerPending = true;
         BeginIdleProcessing();

@@ -19,12 +19,12 @@ namespace OV {
 
 namespace {
 
-constexpr int32_t kNormalLook = 0;
+constexpr int32_t kTextBoxNormalLook = 0;
 constexpr int32_t kHotLook = 1;
 constexpr int32_t kCueBaseLook = 2;
-constexpr int32_t kFocusedLook = 3;
+constexpr int32_t kTextBoxFocusedLook = 3;
 constexpr int32_t kFocusedHotLook = 4;
-constexpr int32_t kDisabledLook = 6;
+constexpr int32_t kTextBoxDisabledLook = 6;
 constexpr int32_t kCueLook = 9;
 constexpr int32_t kSelectionLook = 10;
 constexpr int32_t kSelectionHotLook = 11;
@@ -115,7 +115,7 @@ OVRESULT LTextBox::UpdateText(const WString& text, bool resetCaret) {
     if (!SetText(text, true))
         return 1;
     int32_t width = 0, height = 0;
-    if (const RCPtr<LLook>& look = GetLook(kNormalLook); look && look->GetLabel())
+    if (const RCPtr<LLook>& look = GetLook(kTextBoxNormalLook); look && look->GetLabel())
         look->GetLabel()->GetTextExtent(width, height);
     SetClientExtent(std::clamp<double>(width, -kExtentLimit, kExtentLimit),
                     std::clamp<double>(height, -kExtentLimit, kExtentLimit));
@@ -182,9 +182,9 @@ double LTextBox::MeasurePrefix(int32_t count) const {
 }
 
 RectT<double> LTextBox::GetTextArea() const {
-    const RCPtr<LLook>& look = GetLook(kNormalLook);
+    const RCPtr<LLook>& look = GetLook(kTextBoxNormalLook);
     if (!look || !look->GetLabel())
-        return GetClientRect(kNormalLook);
+        return GetClientRect(kTextBoxNormalLook);
     const PointT<int32_t>& origin = look->GetLabelOrigin();
     return {static_cast<double>(origin.x), static_cast<double>(origin.y),
             static_cast<double>(look->GetLabel()->GetWidth()),
@@ -193,7 +193,7 @@ RectT<double> LTextBox::GetTextArea() const {
 
 void LTextBox::UpdateCaretRect() {
     RectT<double> area = GetTextArea();
-    if (const RCPtr<LLook>& look = GetLook(kNormalLook);
+    if (const RCPtr<LLook>& look = GetLook(kTextBoxNormalLook);
         look && look->GetLabel() && look->GetLabel()->Layout() > 0) {
         const RectT<float> line = look->GetLabel()->GetLineRect(0);
         area.x += line.x;
@@ -656,7 +656,7 @@ void LTextBox::UpdateLooks() {
     };
     if (!IsEnabled(true)) {
         ClearAllLookRegions();
-        SelectLook(kDisabledLook);
+        SelectLook(kTextBoxDisabledLook);
         return;
     }
     const RectT<double> area = GetTextArea();
@@ -676,9 +676,9 @@ void LTextBox::UpdateLooks() {
         return;
     }
     // Without a cue look the box falls through to its normal looks.
-    int32_t base = hot ? kHotLook : kNormalLook;
+    int32_t base = hot ? kHotLook : kTextBoxNormalLook;
     if (m_hasFocus)
-        base = hot ? kFocusedHotLook : kFocusedLook;
+        base = hot ? kFocusedHotLook : kTextBoxFocusedLook;
     const int32_t selectionLook = hot ? kSelectionHotLook : kSelectionLook;
     ClearAllLookRegions();
     if (m_hasFocus && HasSelection() && has(selectionLook) && has(base)) {

@@ -14,7 +14,7 @@ std::atomic<bool> poolingEnabled{false};
 // A stack of notifications kept for reuse, guarded by the identifier lock; each one holds the reference that
 // its last holder gave up, so that going into the pool and out of it again changes no count. Never destroyed,
 // like the lock itself, so that notifications released during the program's exit still find it.
-std::vector<LNotification*>& Pool() {
+std::vector<LNotification*>& RecyclePool() {
     static auto* pool = new std::vector<LNotification*>();
     return *pool;
 }
@@ -30,9 +30,9 @@ RCPtr<LNotification>& LNotification::Create(RCPtr<LNotification>& out, const cha
         const NotificationID id = InternNotificationID(name);
         if (!id)
             return out;
-        if (poolingEnabled.load() && !Pool().empty()) {
-            out = RCPtr<LNotification>::Adopt(Pool().back());
-            Pool().pop_back();
+        if (poolingEnabled.load() && !RecyclePool().empty()) {
+            out = RCPtr<LNotification>::Adopt(RecyclePool().back());
+            RecyclePool().pop_back();
         }
         if (!out)
             out = RCPtr<LNotification>(new LNotification());
@@ -53,10 +53,10 @@ void LNotification::SetPoolingEnabled(bool on) {
         LNotification* pooled = nullptr;
         {
             MutexLock guard(&GetNotificationIDLock());
-            if (Pool().empty())
+            if (RecyclePool().empty())
                 return;
-            pooled = Pool().back();
-            Pool().pop_back();
+            pooled = RecyclePool().back();
+            RecyclePool().pop_back();
         }
         pooled->Release();
     }
@@ -64,7 +64,7 @@ void LNotification::SetPoolingEnabled(bool on) {
 
 uint32_t LNotification::GetPooledCount() {
     MutexLock guard(&GetNotificationIDLock());
-    return static_cast<uint32_t>(Pool().size());
+    return static_cast<uint32_t>(RecyclePool().size());
 }
 
 bool LNotification::ReturnToPool(LNotification* notification) {
@@ -75,7 +75,7 @@ bool LNotification::ReturnToPool(LNotification* notification) {
     MutexLock guard(&GetNotificationIDLock());
     if (!poolingEnabled.load())
         return false;
-    Pool().push_back(notification);
+    RecyclePool().push_back(notification);
     return true;
 }
 

@@ -10,7 +10,7 @@ namespace OV {
 namespace {
 
 // The smallest power of two at least that high; 0 above what an atlas can have.
-int32_t PowerOfTwoAtLeast(int64_t height) {
+int32_t AtlasPowerOfTwoAtLeast(int64_t height) {
     int64_t power = 1;
     while (power < height)
         power *= 2;
@@ -62,7 +62,7 @@ bool LGLGlyphRenderer::LCachedFont::Reserve(int32_t width, int32_t height) {
     const int64_t needed = int64_t{m_rowsUsed} + m_rowHeight;
     if (m_atlas && needed <= m_atlas->GetHeight())
         return true;
-    const int32_t rows = PowerOfTwoAtLeast(needed);
+    const int32_t rows = AtlasPowerOfTwoAtLeast(needed);
     if (rows == 0)
         return false;
     if (!m_atlas)
