@@ -98,13 +98,12 @@ TEST_F(LoopTest, TheTimerGivesAboutThirtyIdlePeriodsASecondOfAtMostThreePasses) 
     EXPECT_EQ(periodsOf10Seconds(true), quiet + 1);
 }
 
-// With nothing to do and no timer the loop sleeps in one wait; two wakes from another thread end that wait
-// alone and start no idle period: the wait handler runs again, and the timer it sets then ends the next wait.
+// With nothing to do and no timer the loop sleeps in one wait; a wake from another thread ends that wait
+// and starts no idle period: the wait handler runs again, and the timer it sets then ends the next wait.
 TEST_F(LoopTest, ALoopWithNothingToDoSleepsUntilAnotherThreadWakesIt) {
     twin.SetSleepPatience(TestSupport::kPatience);
     std::jthread waker([&] {
         TestSupport::WaitUntil([&] { return twin.IsAsleep(); });
-        loop.Wake();
         loop.Wake();
     });
     int handlerRuns = 0;
@@ -123,6 +122,27 @@ TEST_F(LoopTest, ALoopWithNothingToDoSleepsUntilAnotherThreadWakesIt) {
     EXPECT_EQ(periods, 1) << "the first only";
     EXPECT_EQ(handlerRuns, 2);
     EXPECT_EQ(twin.GetWaitCount(), 2);
+    EXPECT_EQ(twin.Now(), 40u);
+}
+
+// Two wakes that come before the loop takes them end one wait, not two. (Raised while the loop sleeps, the
+// second may come after the loop took the first, which is a wake of its own.)
+TEST_F(LoopTest, TwoWakesBeforeTheLoopTakesThemEndOneWait) {
+    std::jthread([&] {
+        loop.Wake();
+        loop.Wake();
+    }).join();
+    int handlerRuns = 0;
+    loop.SetWaitHandler([&] {
+        if (++handlerRuns == 2)
+            loop.SetTimer(one, 1, 40);
+    });
+    first.then = [&](const Message&) {
+        loop.PostQuit(0);
+    };
+    RunWithoutIdle();
+    EXPECT_EQ(handlerRuns, 2);
+    EXPECT_EQ(twin.GetWaitCount(), 2) << "each wake ended a wait";
     EXPECT_EQ(twin.Now(), 40u);
 }
 
