@@ -316,11 +316,11 @@ std::vector<::Window> X11WindowSystem::Connection::TopLevelWindows() {
 
 // The process of the client that made the resource, as the server knows it; -1 when it does not.
 pid_t X11WindowSystem::Connection::ClientProcess(XID resource) {
-    XResClientIdSpec spec{resource, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec wanted{resource, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* ids = nullptr;
     pid_t process = -1;
-    if (XResQueryClientIds(display, 1, &spec, &count, &ids) == Success) {
+    if (XResQueryClientIds(display, 1, &wanted, &count, &ids) == Success) {
         for (long index = 0; index < count && process <= 0; ++index)
             process = XResGetClientPid(&ids[index]);
     }

@@ -40,6 +40,18 @@ struct LoopTest : testing::Test {
     int RunWithoutIdle() {
         return loop.Run([](int) { return false; });
     }
+
+    // The wait handler's second run sets a timer 40 ms ahead, whose message ends the loop.
+    int waitHandlerRuns = 0;
+    void EndAtATimerOfTheSecondWaitHandler() {
+        loop.SetWaitHandler([this] {
+            if (++waitHandlerRuns == 2)
+                loop.SetTimer(one, 1, 40);
+        });
+        first.then = [this](const Message&) {
+            loop.PostQuit(0);
+        };
+    }
 };
 
 TEST_F(LoopTest, PostedComeBeforeInputInputBeforePaintAndPaintBeforeADueTimer) {
@@ -106,21 +118,14 @@ TEST_F(LoopTest, ALoopWithNothingToDoSleepsUntilAnotherThreadWakesIt) {
         TestSupport::WaitUntil([&] { return twin.IsAsleep(); });
         loop.Wake();
     });
-    int handlerRuns = 0;
-    loop.SetWaitHandler([&] {
-        if (++handlerRuns == 2)
-            loop.SetTimer(one, 1, 40);
-    });
-    first.then = [&](const Message&) {
-        loop.PostQuit(0);
-    };
+    EndAtATimerOfTheSecondWaitHandler();
     int periods = 0;
     loop.Run([&](int count) {
         periods += count == 0;
         return false;
     });
     EXPECT_EQ(periods, 1) << "the first only";
-    EXPECT_EQ(handlerRuns, 2);
+    EXPECT_EQ(waitHandlerRuns, 2);
     EXPECT_EQ(twin.GetWaitCount(), 2);
     EXPECT_EQ(twin.Now(), 40u);
 }
@@ -132,16 +137,9 @@ TEST_F(LoopTest, TwoWakesBeforeTheLoopTakesThemEndOneWait) {
         loop.Wake();
         loop.Wake();
     }).join();
-    int handlerRuns = 0;
-    loop.SetWaitHandler([&] {
-        if (++handlerRuns == 2)
-            loop.SetTimer(one, 1, 40);
-    });
-    first.then = [&](const Message&) {
-        loop.PostQuit(0);
-    };
+    EndAtATimerOfTheSecondWaitHandler();
     RunWithoutIdle();
-    EXPECT_EQ(handlerRuns, 2);
+    EXPECT_EQ(waitHandlerRuns, 2);
     EXPECT_EQ(twin.GetWaitCount(), 2) << "each wake ended a wait";
     EXPECT_EQ(twin.Now(), 40u);
 }
