@@ -1,7 +1,9 @@
 #include "FirmwareUpdater/Engine/StopSignals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,7 +17,7 @@ namespace {
 
 // The write end of the watcher's pipe, for the handler; -1 without a watch.
 std::atomic<int> handlerPipe{-1};
-// The stop signals the handler got since the watch began.
+// The stop signals that came since the watch began, to the handler or the descriptor.
 std::atomic<int> signalsCome{0};
 // The decided exit code, before the decision none an exit code can be.
 constexpr int kUndecided = std::numeric_limits<int>::min();
@@ -44,39 +46,43 @@ void OnSignal(int signal) {
 StopSignals::StopSignals(Stage early) : m_early(std::move(early)) {
     if (current)
         throw std::logic_error("a second owner of the stop signals");
-    if (::pipe2(m_pipe, O_CLOEXEC) != 0)
+    sigemptyset(&m_taken);
+    for (size_t index = 0; index < kSignals.size(); ++index) {
+        ::sigaction(kSignals[index], nullptr, &m_previous[index]);
+        if (m_previous[index].sa_handler != SIG_IGN)
+            sigaddset(&m_taken, kSignals[index]);
+    }
+    m_signals = ::signalfd(-1, &m_taken, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (m_signals < 0)
+        throw std::runtime_error("no descriptor for the stop signals");
+    if (::pipe2(m_pipe, O_CLOEXEC) != 0) {
+        ::close(m_signals);
         throw std::runtime_error("no pipe for the stop signals");
+    }
     // A full pipe drops a repeated signal rather than blocking the handler.
     ::fcntl(m_pipe[1], F_SETFL, O_NONBLOCK);
-    // The watcher never takes a stop signal itself: a handler deferred there (as ThreadSanitizer defers one)
-    // would wait behind the restarted read for the very byte it writes, and the signal would be lost.
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int signal : kSignals)
-        sigaddset(&stops, signal);
-    sigset_t previousMask;
-    ::pthread_sigmask(SIG_BLOCK, &stops, &previousMask);
+    signalsCome = 0;
+    decidedExit = kUndecided;
+    // Before the watcher starts, which keeps the mask too.
+    ::pthread_sigmask(SIG_BLOCK, &m_taken, &m_previousMask);
     try {
         m_watcher = std::thread([this] { Watch(); });
     } catch (...) {
-        ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+        ::pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
+        ::close(m_signals);
         ::close(m_pipe[0]);
         ::close(m_pipe[1]);
         throw;
     }
-    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     current = this;
-    signalsCome = 0;
-    decidedExit = kUndecided;
     handlerPipe = m_pipe[1];
     struct sigaction action {};
     action.sa_handler = OnSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (size_t index = 0; index < kSignals.size(); ++index) {
-        ::sigaction(kSignals[index], nullptr, &m_previous[index]);
-        if (m_previous[index].sa_handler != SIG_IGN)
-            ::sigaction(kSignals[index], &action, nullptr);
+    for (const int signal : kSignals) {
+        if (sigismember(&m_taken, signal))
+            ::sigaction(signal, &action, nullptr);
     }
 }
 
@@ -88,11 +94,14 @@ StopSignals::~StopSignals() {
             ::sigaction(kSignals[index], &m_previous[index], nullptr);
     }
     handlerPipe = -1;
-    // A zero byte ends the watcher.
+    // A zero byte ends the watcher, once it took the signals that came before.
     const unsigned char end = 0;
     while (::write(m_pipe[1], &end, 1) < 0 && errno == EINTR) {
     }
     m_watcher.join();
+    // A signal that comes from now on reaches the handler in this thread.
+    ::pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
+    ::close(m_signals);
     ::close(m_pipe[0]);
     ::close(m_pipe[1]);
     current = nullptr;
@@ -131,14 +140,30 @@ const char* StopSignals::Name(int signal) {
 }
 
 void StopSignals::Watch() {
+    pollfd watched[2] = {{m_signals, POLLIN, 0}, {m_pipe[0], POLLIN, 0}};
     for (;;) {
-        unsigned char signal = 0;
-        const ssize_t read = ::read(m_pipe[0], &signal, 1);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0 || signal == 0)
+        if (::poll(watched, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
             return;
+        }
+        TakeWaiting();
+        if ((watched[1].revents & (POLLIN | POLLHUP)) == 0)
+            continue;
+        unsigned char signal = 0;
+        if (::read(m_pipe[0], &signal, 1) <= 0 || signal == 0) {
+            TakeWaiting();
+            return;
+        }
         Take(signal);
+    }
+}
+
+void StopSignals::TakeWaiting() {
+    signalfd_siginfo taken{};
+    while (::read(m_signals, &taken, sizeof taken) == static_cast<ssize_t>(sizeof taken)) {
+        signalsCome.fetch_add(1);
+        Take(static_cast<int>(taken.ssi_signo));
     }
 }
 

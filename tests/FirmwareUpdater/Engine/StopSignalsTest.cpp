@@ -1,5 +1,6 @@
 #include "FirmwareUpdater/Engine/StopSignals.h"
 #include "tests/Support/Deadline/Deadline.h"
+#include "tests/Support/SignalThisProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -25,9 +27,10 @@ bool ThreadBlocks(pid_t thread, int signal) {
     return false;
 }
 
-// A signal that the kernel gives the watcher's thread would be lost where the handler is deferred until the
-// thread's read returns (as ThreadSanitizer defers it): the read waits for the byte that handler writes.
-TEST(StopSignalsTest, TheWatchersThreadNeverTakesAStopSignal) {
+// No thread of the watch takes a signal itself, where a handler could be deferred until the thread's next
+// call of the system (as ThreadSanitizer defers it), perhaps the end of a long wait: the thread that made
+// the watch, the watcher's and any started meanwhile block them, and the watcher reads them.
+TEST(StopSignalsTest, NoThreadOfTheWatchTakesAStopSignal) {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     struct sigaction previous {};
@@ -35,12 +38,18 @@ TEST(StopSignalsTest, TheWatchersThreadNeverTakesAStopSignal) {
     std::atomic<pid_t> watcher{0};
     {
         const StopSignals watch([&watcher](int) { watcher = ::gettid(); });
-        std::raise(SIGTERM);
+        std::thread([&] {
+            for (const int signal : StopSignals::kSignals)
+                EXPECT_TRUE(ThreadBlocks(::gettid(), signal)) << "a thread started meanwhile";
+        }).join();
+        TestSupport::SignalThisProcess(SIGTERM);
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return watcher.load() != 0; }));
-        for (const int signal : StopSignals::kSignals)
+        for (const int signal : StopSignals::kSignals) {
             EXPECT_TRUE(ThreadBlocks(watcher, signal)) << StopSignals::Name(signal);
+            EXPECT_TRUE(ThreadBlocks(::gettid(), signal)) << StopSignals::Name(signal);
+        }
     }
-    EXPECT_FALSE(ThreadBlocks(::gettid(), SIGTERM)) << "the mask of the thread that made the watch changed";
+    EXPECT_FALSE(ThreadBlocks(::gettid(), SIGTERM)) << "the mask of the thread that made the watch stayed";
     ::sigaction(SIGTERM, &previous, nullptr);
 }
 
@@ -103,11 +112,11 @@ TEST(StopSignalsTest, EachSignalGoesToTheStageThatRunsWhenItIsHandedOn) {
             if (signal == SIGHUP)
                 TestSupport::WaitUntil([&] { return !holdUp.load(); });
         });
-        std::raise(SIGTERM);
+        TestSupport::SignalThisProcess(SIGTERM);
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return count() == 1; }));
         stops.SetStage([&](int signal) { note(std::string("first ") + StopSignals::Name(signal)); });
         stops.SetStage([&](int signal) { note(std::string("second ") + StopSignals::Name(signal)); });
-        std::raise(SIGTERM);
+        TestSupport::SignalThisProcess(SIGTERM);
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return count() == 3; }));
     }
     {
@@ -115,7 +124,7 @@ TEST(StopSignalsTest, EachSignalGoesToTheStageThatRunsWhenItIsHandedOn) {
             note(std::string("early ") + StopSignals::Name(signal));
             TestSupport::WaitUntil([&] { return !holdUp.load(); });
         });
-        std::raise(SIGHUP);
+        TestSupport::SignalThisProcess(SIGHUP);
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return count() == 4; }));
         stops.SetStage([&](int signal) { note(std::string("late ") + StopSignals::Name(signal)); });
         holdUp = false;
@@ -141,10 +150,10 @@ void RaiseTwiceAfterTheDecision(bool watchEnded) {
         stops.Decide(7);
         stops.Decide(8);
         if (!watchEnded) {
-            std::raise(SIGTERM);
+            TestSupport::SignalThisProcess(SIGTERM);
             if (!TestSupport::WaitUntil([&] { return staged.load() == SIGTERM; }))
                 std::_Exit(3);
-            std::raise(SIGINT);
+            TestSupport::SignalThisProcess(SIGINT);
             TestSupport::WaitUntil([] { return false; });
             std::_Exit(4);
         }

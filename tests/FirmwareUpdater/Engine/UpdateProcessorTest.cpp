@@ -7,6 +7,7 @@
 #include "tests/Support/Deadline/Deadline.h"
 #include "tests/Support/Deadline/UnprivilegedRun.h"
 #include "tests/Support/FailingAllocation/FailingAllocation.h"
+#include "tests/Support/SignalThisProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -561,7 +562,7 @@ TEST_F(UpdateProcessorTest, ASignalStopsASilentTransferInOrder) {
         connected = {ScriptedEngine::Device(true)};
         std::atomic<bool> abortSeen{false};
         transfer = [&abortSeen, signal](ScriptedEngine& engine) {
-            std::raise(signal);
+            TestSupport::SignalThisProcess(signal);
             abortSeen = TestSupport::WaitUntil([&engine] { return engine.IsAbortRequested(); },
                                                std::chrono::seconds(10));
             engine.SetUpdateResult(Engine::UpdateFailed);
@@ -590,7 +591,7 @@ TEST_F(UpdateProcessorTest, AnIgnoredHangUpLeavesTheTransferAlone) {
     ASSERT_EQ(::sigaction(SIGHUP, &ignore, &previous), 0);
     connected = {ScriptedEngine::Device(true)};
     transfer = [](ScriptedEngine& engine) {
-        std::raise(SIGHUP);
+        TestSupport::SignalThisProcess(SIGHUP);
         engine.SetUpdateResult(engine.IsAbortRequested() ? Engine::UpdateFailed : Engine::UpdateSent);
         return S_OK;
     };

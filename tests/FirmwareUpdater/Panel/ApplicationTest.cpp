@@ -15,6 +15,7 @@
 #include "tests/Support/SanitizerReports.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/ScriptedEngine.h"
+#include "tests/Support/SignalThisProcess.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -514,9 +515,9 @@ void RunASilentUpdateStoppedTwice() {
     const RCPtr<LApplication> application = UpdaterWithTransfer(
         MFCFrameworkAppCore::LoadDocuments(Platform::Shell::kEnglishLanguageId),
         [](ScriptedEngine& self) {
-            std::raise(SIGTERM);
+            TestSupport::SignalThisProcess(SIGTERM);
             TestSupport::WaitUntil([&self] { return self.IsAbortRequested(); });
-            std::raise(SIGINT);
+            TestSupport::SignalThisProcess(SIGINT);
             TestSupport::WaitUntil([] { return false; });
             self.SetUpdateResult(Engine::UpdateFailed);
             return E_FAIL;
@@ -554,10 +555,10 @@ void RunASilentRunInItsWindowStoppedTwice(bool updateSent) {
                               LFirmwareUpdateCompletedNotificationData::Create(true));
         application->Receive(nullptr, completed);
     }
-    std::raise(SIGTERM);
+    TestSupport::SignalThisProcess(SIGTERM);
     if (!TestSupport::WaitUntil([&] { return application->GetUpdateProcessor()->GetStopSignal() != 0; }))
         std::_Exit(4);
-    std::raise(SIGINT);
+    TestSupport::SignalThisProcess(SIGINT);
     TestSupport::WaitUntil([] { return false; });
     std::_Exit(5);
 }
@@ -598,7 +599,7 @@ void RunASilentUpdateStoppedAt(StartPoint point, bool handedOnLate) {
         if (handedOnLate)
             handOn = true;
         else
-            std::raise(SIGTERM);
+            TestSupport::SignalThisProcess(SIGTERM);
         TestSupport::WaitUntil([&] { return application->GetUpdateProcessor()->GetStopSignal() != 0; });
     };
     std::atomic<bool> sentWhole{false};
@@ -631,7 +632,7 @@ void RunASilentUpdateStoppedAt(StartPoint point, bool handedOnLate) {
             return RCPtr<Engine>(engine);
         });
     if (point == StartPoint::BeforeStartUp || handedOnLate) {
-        std::raise(SIGTERM);
+        TestSupport::SignalThisProcess(SIGTERM);
         TestSupport::WaitUntil([&] { return read.load(); });
     }
     if (!LFrameworkApp::IsQuietExitResult(application->RunApplicationStartup()))
@@ -684,7 +685,7 @@ void RunASilentUpdateWhoseEndHangs(Engine::UpdateResult result, bool stopped, Ha
             engine->updateNeeded = true;
             engine->transfer = [result, stopped](ScriptedEngine& self) {
                 if (stopped) {
-                    std::raise(SIGTERM);
+                    TestSupport::SignalThisProcess(SIGTERM);
                     TestSupport::WaitUntil([&self] { return self.IsAbortRequested(); });
                 }
                 self.SetUpdateResult(result);
@@ -710,7 +711,7 @@ void RunASilentUpdateWhoseEndHangs(Engine::UpdateResult result, bool stopped, Ha
         application = nullptr;
     for (const int signal : {SIGTERM, SIGINT}) {
         if (!(stopped && signal == SIGTERM))
-            std::raise(signal);
+            TestSupport::SignalThisProcess(signal);
     }
     TestSupport::WaitUntil([] { return false; });
     std::_Exit(5);

@@ -247,23 +247,36 @@ bool Catches(pid_t child, int signal) {
     return false;
 }
 
+// A silent run with the keyboard given, sent the signal `after` the program catches it; its standard error
+// goes to the file.
+Outcome StopASilentRun(const std::string& keyboard, int signal, std::chrono::milliseconds after,
+                       const std::string& errorFile) {
+    const int error = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(error, 0);
+    const pid_t child = Start(keyboard, error);
+    ::close(error);
+    EXPECT_GT(child, 0);
+    if (child <= 0)
+        return {};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Catches(child, signal) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(after);
+    ::kill(child, signal);
+    Outcome outcome;
+    outcome.exitCode = ExitCode(child);
+    outcome.error = TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(errorFile));
+    return outcome;
+}
+
 // Also the hang-up of a closed terminal or a dropped session.
 TEST_F(FlashwellProgramTest, ASignalEndsASilentTransferAfterTheBlockInFlight) {
     for (const auto& [signal, name] : TestSupport::kStopSignals) {
         SCOPED_TRACE(name);
-        const int error = ::open(m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(error, 0);
         // Slow acknowledgements keep the transfer going for seconds.
-        const pid_t child = Start("update,replyDelay=300", error);
-        ::close(error);
-        ASSERT_GT(child, 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!Catches(child, signal) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        ::kill(child, signal);
-        EXPECT_EQ(ExitCode(child), 2);
-        const std::string text = TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(m_errorFile));
+        const auto [exitCode, text] =
+            StopASilentRun("update,replyDelay=300", signal, std::chrono::milliseconds(500), m_errorFile);
+        EXPECT_EQ(exitCode, 2);
         EXPECT_EQ(
             text.rfind(std::string("flashwell: the firmware was not updated: the update was stopped by ") +
                            name + "\n",
@@ -277,25 +290,32 @@ TEST_F(FlashwellProgramTest, ASignalEndsASilentTransferAfterTheBlockInFlight) {
     }
 }
 
+// A program started with a stop signal blocked, as its parent may leave it, still takes it.
+TEST_F(FlashwellProgramTest, AStopSignalBlockedWhenTheProgramStartsStillStopsIt) {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigset_t before;
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &term, &before), 0);
+    const auto [exitCode, text] =
+        StopASilentRun("update,replyDelay=300", SIGTERM, std::chrono::milliseconds(500), m_errorFile);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    EXPECT_EQ(exitCode, 2);
+    EXPECT_EQ(text.rfind("flashwell: the firmware was not updated: the update was stopped by SIGTERM\n", 0),
+              0u)
+        << text;
+}
+
 // A signal at any point of the start, from the program's first line on, stops the run: no update goes out,
 // and the run ends with 2 and the signal's line. The points are spread over the start; wherever a busy
 // machine puts them, the outcome is the same.
 TEST_F(FlashwellProgramTest, ASignalAtAnyPointOfTheStartStopsASilentRun) {
     for (const int after : {0, 50, 200, 800}) {
         SCOPED_TRACE(std::to_string(after) + " ms");
-        const int error = ::open(m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(error, 0);
         // From its normal mode the keyboard restarts before the transfer: the start is at its longest.
-        const pid_t child = Start("normal:1.0.0.5,replyDelay=300", error);
-        ::close(error);
-        ASSERT_GT(child, 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!Catches(child, SIGTERM) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(after));
-        ::kill(child, SIGTERM);
-        EXPECT_EQ(ExitCode(child), 2);
-        const std::string text = TestSupport::ShowSanitizerReports(TestSupport::ReadFileText(m_errorFile));
+        const auto [exitCode, text] = StopASilentRun("normal:1.0.0.5,replyDelay=300", SIGTERM,
+                                                     std::chrono::milliseconds(after), m_errorFile);
+        EXPECT_EQ(exitCode, 2);
         EXPECT_EQ(
             text.rfind("flashwell: the firmware was not updated: the update was stopped by SIGTERM\n", 0), 0u)
             << text;
