@@ -94,7 +94,9 @@ endfunction()
 # headers and their many instances of the same templates (the framework's strings and containers, GoogleTest's
 # assertions), which cost a build more than the sources themselves. A file-local name (an anonymous namespace's or a
 # static one) is thus one name for the whole batch: two files of a target that define the same one do not compile
-# together, so each such name is unique in its target. Xlib's headers define macros (FillTiled, None, Bool, ...)
+# together, so each such name is unique in its target. A file's `using namespace` reaches the files after it in its
+# batch as well: each file says its own, as one that compiled only through another's would break when a batch
+# changes. Xlib's headers define macros (FillTiled, None, Bool, ...)
 # that would reach the framework's names in the sources after them, so a source that includes them compiles on its
 # own.
 function(ov_unity_build target size)

@@ -18,7 +18,7 @@ namespace {
 // The write end of the watcher's pipe, for the handler; -1 without a watch.
 std::atomic<int> handlerPipe{-1};
 // The stop signals that came since the watch began, to the handler or the descriptor.
-std::atomic<int> signalsCome{0};
+std::atomic<int> signalsReceived{0};
 // The decided exit code, before the decision none an exit code can be.
 constexpr int kUndecided = std::numeric_limits<int>::min();
 std::atomic<int> decidedExit{kUndecided};
@@ -28,7 +28,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler reads and coun
 
 void OnSignal(int signal) {
     const int saved = errno;
-    const int come = signalsCome.fetch_add(1) + 1;
+    const int come = signalsReceived.fetch_add(1) + 1;
     const int descriptor = handlerPipe.load();
     if (descriptor < 0) {
         // No watcher reads the byte any more: the process is ending with its code decided.
@@ -52,24 +52,25 @@ StopSignals::StopSignals(Stage early) : m_early(std::move(early)) {
         if (m_previous[index].sa_handler != SIG_IGN)
             sigaddset(&m_taken, kSignals[index]);
     }
-    m_signals = ::signalfd(-1, &m_taken, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (m_signals < 0)
+    m_signalDescriptor = ::signalfd(-1, &m_taken, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (m_signalDescriptor < 0)
         throw std::runtime_error("no descriptor for the stop signals");
     if (::pipe2(m_pipe, O_CLOEXEC) != 0) {
-        ::close(m_signals);
+        ::close(m_signalDescriptor);
         throw std::runtime_error("no pipe for the stop signals");
     }
     // A full pipe drops a repeated signal rather than blocking the handler.
     ::fcntl(m_pipe[1], F_SETFL, O_NONBLOCK);
-    signalsCome = 0;
+    signalsReceived = 0;
     decidedExit = kUndecided;
+    sigset_t previousMask;
     // Before the watcher starts, which keeps the mask too.
-    ::pthread_sigmask(SIG_BLOCK, &m_taken, &m_previousMask);
+    ::pthread_sigmask(SIG_BLOCK, &m_taken, &previousMask);
     try {
         m_watcher = std::thread([this] { Watch(); });
     } catch (...) {
-        ::pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
-        ::close(m_signals);
+        ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+        ::close(m_signalDescriptor);
         ::close(m_pipe[0]);
         ::close(m_pipe[1]);
         throw;
@@ -87,10 +88,12 @@ StopSignals::StopSignals(Stage early) : m_early(std::move(early)) {
 }
 
 StopSignals::~StopSignals() {
-    // A signal whose action was the default stays with the handler: the process is ending then, and the
-    // signal would kill it before it says how it ended.
+    // A signal whose action was the default stays with the handler once the run's end is decided: the
+    // process is ending then, and the signal would kill it before it says how it ended. Undecided, it is the
+    // default again.
+    const bool decided = decidedExit.load() != kUndecided;
     for (size_t index = 0; index < kSignals.size(); ++index) {
-        if (m_previous[index].sa_handler != SIG_DFL)
+        if (m_previous[index].sa_handler != SIG_DFL || !decided)
             ::sigaction(kSignals[index], &m_previous[index], nullptr);
     }
     handlerPipe = -1;
@@ -99,9 +102,9 @@ StopSignals::~StopSignals() {
     while (::write(m_pipe[1], &end, 1) < 0 && errno == EINTR) {
     }
     m_watcher.join();
-    // A signal that comes from now on reaches the handler in this thread.
-    ::pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
-    ::close(m_signals);
+    // From now on this thread takes them, also those that came since the watcher's last read.
+    ::pthread_sigmask(SIG_UNBLOCK, &m_taken, nullptr);
+    ::close(m_signalDescriptor);
     ::close(m_pipe[0]);
     ::close(m_pipe[1]);
     current = nullptr;
@@ -140,7 +143,7 @@ const char* StopSignals::Name(int signal) {
 }
 
 void StopSignals::Watch() {
-    pollfd watched[2] = {{m_signals, POLLIN, 0}, {m_pipe[0], POLLIN, 0}};
+    pollfd watched[2] = {{m_signalDescriptor, POLLIN, 0}, {m_pipe[0], POLLIN, 0}};
     for (;;) {
         if (::poll(watched, 2, -1) < 0) {
             if (errno == EINTR)
@@ -161,32 +164,27 @@ void StopSignals::Watch() {
 
 void StopSignals::TakeWaiting() {
     signalfd_siginfo taken{};
-    while (::read(m_signals, &taken, sizeof taken) == static_cast<ssize_t>(sizeof taken)) {
-        signalsCome.fetch_add(1);
+    while (::read(m_signalDescriptor, &taken, sizeof taken) == static_cast<ssize_t>(sizeof taken)) {
+        signalsReceived.fetch_add(1);
         Take(static_cast<int>(taken.ssi_signo));
     }
 }
 
 void StopSignals::Take(int signal) {
     // The user insists on an end that is decided: nothing is left to do in order.
-    if (const int code = decidedExit.load(); code != kUndecided && signalsCome.load() >= 2)
+    if (const int code = decidedExit.load(); code != kUndecided && signalsReceived.load() >= 2)
         std::_Exit(code);
-    // Outside the lock: the early stage may take its time, and the signal then goes to the stage of that
-    // time.
-    if (m_early) {
-        bool staged = false;
-        {
-            const std::lock_guard hold(m_lock);
-            staged = m_staged;
+    {
+        const std::lock_guard hold(m_lock);
+        if (m_staged) {
+            if (m_stage)
+                m_stage(signal);
+            return;
         }
-        if (!staged)
-            m_early(signal);
-    }
-    const std::lock_guard hold(m_lock);
-    if (!m_staged) {
+        // Kept before the early stage runs, which may take its time: a stage set meanwhile takes it.
         if (m_kept == 0)
             m_kept = signal;
-    } else if (m_stage) {
-        m_stage(signal);
     }
+    if (m_early)
+        m_early(signal);
 }

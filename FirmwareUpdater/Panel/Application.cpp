@@ -55,8 +55,8 @@ LApplication::LApplication(const RCPtr<LControlFactory>& factory, const UTF8Stri
       m_createEngine(std::move(createEngine)), m_silentRun(IsSilentRun(commandLine)) {}
 
 LApplication::~LApplication() {
-    if (m_takesStopSignals)
-        StopSignals::Current()->SetStage(nullptr);
+    if (StopSignals* stops = StopSignals::Current(); stops && m_takesStopSignals)
+        stops->SetStage(nullptr);
 }
 
 uintptr_t LApplication::LoadCursor(const char16_t* name) {
@@ -98,8 +98,9 @@ OVRESULT LApplication::RunApplicationStartup() {
     // Before the update processor runs: a signal that comes while a silent update starts keeps it from going
     // out, and one that came before the program was ready for it is taken now.
     if (StopSignals* stops = StopSignals::Current()) {
-        stops->SetStage([this](int signal) { RequestStop(signal); });
+        // Set first: a kept signal's stage may throw, and the stage must go with this object all the same.
         m_takesStopSignals = true;
+        stops->SetStage([this](int signal) { RequestStop(signal); });
     }
     WString commandLine;
     if (Failed(ConvertUTF8ToUTF16(commandLine, GetCommandLine().GetBuffer(), GetCommandLine().GetLength()))) {

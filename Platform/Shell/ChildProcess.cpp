@@ -13,12 +13,11 @@ namespace Platform::Shell {
 
 namespace {
 
-// The child's start: standard input and output from the descriptors given, nothing else open beyond
-// standard error, no signal blocked, and the signals the program ignores or handles at their defaults (a
-// viewer that inherited an ignored SIGPIPE would write to a closed pipe for ever). The first failure's errno
-// value; 0 when all is set.
-int Prepare(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes, int input, int output,
-            short extraFlags) {
+// The child's start: standard input and output from the descriptors given (input from /dev/null where none
+// is), nothing else open beyond standard error, a session of its own, no signal blocked, and the signals the
+// program ignores or handles at their defaults (a viewer that inherited an ignored SIGPIPE would write to a
+// closed pipe for ever). The first failure's errno value; 0 when all is set.
+int Prepare(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes, int input, int output) {
     sigset_t none;
     sigset_t reset;
     sigemptyset(&none);
@@ -26,14 +25,15 @@ int Prepare(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes, 
     for (const int signal : {SIGPIPE, SIGINT, SIGTERM})
         sigaddset(&reset, signal);
     const int results[] = {
-        input >= 0 ? posix_spawn_file_actions_adddup2(&actions, input, 0) : 0,
+        input >= 0 ? posix_spawn_file_actions_adddup2(&actions, input, 0)
+                   : posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0),
         output >= 0 ? posix_spawn_file_actions_adddup2(&actions, output, 1) : 0,
         // A descriptor that a library opened without close-on-exec stays with the program too.
         posix_spawn_file_actions_addclosefrom_np(&actions, 3),
         posix_spawnattr_setsigmask(&attributes, &none),
         posix_spawnattr_setsigdefault(&attributes, &reset),
-        posix_spawnattr_setflags(
-            &attributes, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | extraFlags)),
+        posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSIGMASK |
+                                                                 POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID)),
     };
     for (const int result : results) {
         if (result != 0)
@@ -42,9 +42,10 @@ int Prepare(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes, 
     return 0;
 }
 
-// Starts the program; `detached`: out of the terminal's reach, as StartDetachedProgram says.
-std::optional<pid_t> Start(const std::vector<std::string>& arguments, int input, int output, bool detached,
-                           int& error) {
+} // namespace
+
+std::optional<pid_t> StartDetachedProgram(const std::vector<std::string>& arguments, int input, int output,
+                                          int& error) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -64,9 +65,7 @@ std::optional<pid_t> Start(const std::vector<std::string>& arguments, int input,
         return std::nullopt;
     }
     pid_t child = 0;
-    error = Prepare(actions, attributes, input, output, detached ? POSIX_SPAWN_SETSID : 0);
-    if (error == 0 && detached && input < 0)
-        error = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    error = Prepare(actions, attributes, input, output);
     if (error == 0)
         error = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
@@ -74,18 +73,6 @@ std::optional<pid_t> Start(const std::vector<std::string>& arguments, int input,
     if (error != 0)
         return std::nullopt;
     return child;
-}
-
-} // namespace
-
-std::optional<pid_t> StartProgram(const std::vector<std::string>& arguments, int input, int output,
-                                  int& error) {
-    return Start(arguments, input, output, false, error);
-}
-
-std::optional<pid_t> StartDetachedProgram(const std::vector<std::string>& arguments, int input, int output,
-                                          int& error) {
-    return Start(arguments, input, output, true, error);
 }
 
 std::optional<int> WaitForProgram(pid_t child) {

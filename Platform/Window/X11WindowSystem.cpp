@@ -110,7 +110,10 @@ std::vector<long> ReadItems(Display* display, ::Window window, Atom property, At
     case MapNotify:
         return event.xmap.override_redirect ? 0 : event.xmap.window;
     case ReparentNotify:
-        return event.xreparent.override_redirect ? 0 : event.xreparent.window;
+        // Given back to the root, the window is no longer managed: it is going.
+        return event.xreparent.override_redirect || event.xreparent.parent == event.xreparent.event
+                   ? 0
+                   : event.xreparent.window;
     default:
         return 0;
     }
@@ -364,6 +367,8 @@ void X11WindowSystem::Connection::OwnIfOfDialog(::Window window) {
     for (const auto& [group, owner] : dialogOwners) {
         if (!gone && IsOfProcessGroup(window, group)) {
             XSetTransientForHint(display, window, owner);
+            // The window may be gone meanwhile: its error comes while this still probes.
+            XSync(display, False);
             break;
         }
     }

@@ -55,8 +55,9 @@ TEST(StopSignalsTest, NoThreadOfTheWatchTakesAStopSignal) {
 
 std::atomic<int> ownHandlerCalls{0};
 
-// In a child process: each signal raised after the last watch ended, as the system, the caller and a handler
-// of its own had set it before. Ends with 0 when the process lived through them and its handler was called.
+// In a child process: each signal raised after the last watch ended, which decided nothing, as the system,
+// the caller and a handler of its own had set it before; SIGTERM, at its default, comes last. Ends with 1
+// when the process lived through them all.
 void RaiseEachAfterTheLastWatch() {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
@@ -67,23 +68,25 @@ void RaiseEachAfterTheLastWatch() {
         ++ownHandlerCalls;
     };
     ::sigaction(SIGTERM, &standard, nullptr);
-    ::sigaction(SIGQUIT, &standard, nullptr);
     ::sigaction(SIGINT, &ignore, nullptr);
     ::sigaction(SIGHUP, &own, nullptr);
     {
         const StopSignals watch([](int) {});
     }
-    for (const int signal : StopSignals::kSignals)
+    for (const int signal : {SIGINT, SIGHUP})
         std::raise(signal);
-    std::_Exit(ownHandlerCalls.load() == 1 ? 0 : 1);
+    if (ownHandlerCalls.load() != 1)
+        std::_Exit(2);
+    std::raise(SIGTERM);
+    std::_Exit(1);
 }
 
-// The process is ending once its last watch ended: a signal with the default action would kill it before
-// it says how it ended, and is dropped; an ignored one stays ignored and a handler of the program's own comes
-// back.
-TEST(StopSignalsTest, AfterTheLastWatchADefaultStopSignalIsDroppedAndOthersAreAsBefore) {
+// Once the last watch ended and the run's end was not decided, each signal does what it did before: one at
+// its default ends the process, as a developer's Ctrl-C in a test program must; an ignored one stays
+// ignored, and a handler of the program's own comes back.
+TEST(StopSignalsTest, AfterTheLastWatchThatDecidedNothingEachSignalIsAsBefore) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RaiseEachAfterTheLastWatch(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RaiseEachAfterTheLastWatch(), testing::KilledBySignal(SIGTERM), "");
 }
 
 // Each signal goes to the stage that runs when the watcher hands it on: the first one before any stage is

@@ -49,7 +49,7 @@ protected:
         sigset_t before;
         pthread_sigmask(SIG_BLOCK, &blocked, &before);
         int error = 0;
-        const std::optional<pid_t> child = StartProgram(arguments, -1, outputDescriptor, error);
+        const std::optional<pid_t> child = StartDetachedProgram(arguments, -1, outputDescriptor, error);
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
         sigaction(SIGPIPE, &previous, nullptr);
         close(outputDescriptor);
@@ -81,9 +81,9 @@ TEST_F(ChildProcessTest, AChildStartsWithNoSignalBlockedAndTheProgramsSignalsAtT
 
 TEST_F(ChildProcessTest, NoProgramNameOrNoSuchProgramIsAnError) {
     int error = 0;
-    EXPECT_FALSE(StartProgram({}, -1, -1, error));
+    EXPECT_FALSE(StartDetachedProgram({}, -1, -1, error));
     EXPECT_EQ(error, EINVAL);
-    EXPECT_FALSE(StartProgram({"no-such-program-here"}, -1, -1, error));
+    EXPECT_FALSE(StartDetachedProgram({"no-such-program-here"}, -1, -1, error));
     EXPECT_EQ(error, ENOENT);
 }
 
