@@ -404,6 +404,7 @@ void FlashwellWindowX11Test::UpdateThroughTheWindow(bool restartFirst) {
             << "no NEXT button";
         bool started = false;
         for (int click = 0; click < 2 && !started; ++click) {
+            ASSERT_TRUE(ButtonShown(m_update)) << "NEXT went away without starting the transfer";
             Click(m_update);
             started = WaitWhileRunning([&] { return FillWidth() >= 0; }, kNextPatience);
         }

@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -19,6 +20,8 @@
 #include <optional>
 #include <thread>
 #include <utility>
+
+#include <unistd.h>
 
 namespace Platform::Window {
 namespace {
@@ -226,7 +229,8 @@ TEST_F(X11Test, AProcessIsRaisedByItsShownOrMinimizedWindowsThatNameItAndThisMac
         {"let go by the window manager", host.c_str(), true, WithdrawnState, false},
         {"never shown", host.c_str(), false, std::nullopt, false},
     };
-    constexpr long kProcess = 4321;
+    // Neither this process nor its group, whose windows would count too.
+    const long kProcess = std::max<long>(::getpid(), ::getpgrp()) + 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ::Window other = TestSupport::MakeWindowOfProcess(look, kProcess, c.machine, c.shown);
