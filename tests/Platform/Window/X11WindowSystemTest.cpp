@@ -273,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, X11DialogTest,
 // click. The user, on a thread of its own, ends the dialog last.
 TEST_P(X11DialogTest, TheDialogsWindowIsTheWindowsAndAClickOnTheWindowRaisesIt) {
     const WindowId window = MakeMainWindow();
-    ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window); }));
+    // The focus it takes once shown raises a dialog too: it comes before the dialog does.
+    ASSERT_TRUE(RunUntil(window, [&] { return IsMapped(window) && handler.Got(WM_SETFOCUS); }));
     const TestSupport::TemporaryFolder place;
     const std::string noted = place / "shown";
     const char* const title = "Flashwell dialog";
@@ -308,9 +309,12 @@ TEST_P(X11DialogTest, TheDialogsWindowIsTheWindowsAndAClickOnTheWindowRaisesIt) 
             TestSupport::WaitUntil([&] {
                 return XGetTransientForHint(look, box, &owner) && owner == static_cast<::Window>(window);
             });
-            XRaiseWindow(look, window);
-            XSync(look, False);
-            buried = IsAbove(window, box);
+            // The dialog program may still raise its window as it settles.
+            buried = TestSupport::WaitUntil([&] {
+                XRaiseWindow(look, window);
+                XSync(look, False);
+                return IsAbove(window, box);
+            });
             XTestFakeMotionEvent(look, DefaultScreen(look), 200, 150, CurrentTime);
             XTestFakeButtonEvent(look, 1, True, CurrentTime);
             XTestFakeButtonEvent(look, 1, False, CurrentTime);
